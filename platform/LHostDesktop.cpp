@@ -1,0 +1,86 @@
+// Host seam of a desktop build (the default): the panel runs as an ordinary
+// program on a build machine. Commands that only touch the project's own
+// folders run; every other command is printed and recorded, never run. The
+// real-time clock is the machine's clock plus an offset that setting the time
+// changes, kept in <host root>/rtc-offset.
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "LHost.h"
+#include "LHostExec.h"
+
+namespace {
+// Commands that act only on files of the project (below the home or the host
+// root) and are therefore run in a desktop build as well.
+bool IsHarmless(const std::vector<std::string>& argv) {
+  if (argv.empty()) return false;
+  const std::string& c = argv[0];
+  return c == "tar" || c == "/bin/tar";
+}
+
+std::string Joined(const std::vector<std::string>& argv) {
+  std::string s;
+  for (const std::string& a : argv) {
+    if (!s.empty()) s += ' ';
+    s += a;
+  }
+  return s;
+}
+
+int Record(const std::vector<std::string>& argv) {
+  std::fprintf(stderr, "[host] would run: %s\n", Joined(argv).c_str());
+  return 0;
+}
+
+long& OffsetRef() {
+  static long s_offset = 0;
+  static bool s_loaded = false;
+  if (!s_loaded) {
+    s_loaded = true;
+    FILE* f = std::fopen(HostPath("/rtc-offset").c_str(), "r");
+    if (f) {
+      if (std::fscanf(f, "%ld", &s_offset) != 1) s_offset = 0;
+      std::fclose(f);
+    }
+  }
+  return s_offset;
+}
+}  // namespace
+
+int HostRunCommand(const std::vector<std::string>& argv) {
+  if (argv.size() == 1 && argv[0] == "sync") {
+    ::sync();
+    return 0;
+  }
+  if (IsHarmless(argv)) return HostExecWait(argv, nullptr);
+  return Record(argv);
+}
+
+int HostRunCommandOutput(const std::vector<std::string>& argv, std::string& out) {
+  out.clear();
+  if (IsHarmless(argv)) return HostExecWait(argv, &out);
+  return Record(argv);
+}
+
+u32 HostMonotonicMs() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<u32>(static_cast<u64>(ts.tv_sec) * 1000u + static_cast<u64>(ts.tv_nsec) / 1000000u);
+}
+
+void HostSleepMs(u32 ms) { ::usleep(static_cast<useconds_t>(ms) * 1000u); }
+
+time_t HostWallNow() { return ::time(nullptr) + OffsetRef(); }
+
+bool HostSetWallClock(time_t t) {
+  long off = static_cast<long>(t - ::time(nullptr));
+  OffsetRef() = off;
+  std::string s = std::to_string(off) + "\n";
+  std::fprintf(stderr, "[host] clock set (simulated), offset %ld s\n", off);
+  if (!HostGetRoot().empty()) HostWriteFileAtomic(HostPath("/rtc-offset"), s.data(), s.size());
+  return true;
+}

@@ -1,0 +1,87 @@
+// The one place where processes are started: fork and execvp of a fixed
+// argument vector (never a shell line), descriptors of the panel closed in the
+// child by close-on-exec.
+#include "LHostExec.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "LHost.h"
+
+namespace {
+std::vector<char*> MakeArgv(const std::vector<std::string>& v) {
+  std::vector<char*> a;
+  a.reserve(v.size() + 1);
+  for (const std::string& s : v) a.push_back(const_cast<char*>(s.c_str()));
+  a.push_back(nullptr);
+  return a;
+}
+
+void RedirectOrNull(int fd, int target) {
+  if (fd >= 0) {
+    if (fd != target) ::dup2(fd, target);
+    return;
+  }
+  int nul = ::open("/dev/null", O_RDWR);
+  if (nul >= 0) {
+    ::dup2(nul, target);
+    if (nul != target) ::close(nul);
+  }
+}
+}  // namespace
+
+int HostExecWait(const std::vector<std::string>& argv, std::string* out) {
+  if (argv.empty()) return -1;
+  int pipefd[2] = {-1, -1};
+  if (out && ::pipe2(pipefd, O_CLOEXEC) != 0) return -1;
+  std::vector<char*> a = MakeArgv(argv);
+  pid_t pid = ::fork();
+  if (pid < 0) {
+    if (out) {
+      ::close(pipefd[0]);
+      ::close(pipefd[1]);
+    }
+    return -1;
+  }
+  if (pid == 0) {
+    if (out) ::dup2(pipefd[1], 1);
+    ::execvp(a[0], a.data());
+    ::_exit(127);
+  }
+  if (out) {
+    ::close(pipefd[1]);
+    char buf[512];
+    ssize_t n;
+    while ((n = ::read(pipefd[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR)) {
+      if (n > 0) out->append(buf, static_cast<size_t>(n));
+    }
+    ::close(pipefd[0]);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int HostSpawnChild(const std::vector<std::string>& argv, const std::vector<std::string>& envp,
+                   int fdIn, int fdOut, int fdErr, const char* workDir) {
+  if (argv.empty()) return -1;
+  std::vector<char*> a = MakeArgv(argv);
+  std::vector<char*> e = MakeArgv(envp);
+  pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    RedirectOrNull(fdIn, 0);
+    RedirectOrNull(fdOut, 1);
+    RedirectOrNull(fdErr, 2);
+    ::signal(SIGPIPE, SIG_DFL);
+    if (workDir && ::chdir(workDir) != 0) ::_exit(127);
+    ::execve(a[0], a.data(), e.data());
+    ::_exit(127);
+  }
+  return pid;
+}

@@ -1,0 +1,31 @@
+// Host seam of the panel itself: commands run, the real clock is set.
+// Linked only into a build configured for the panel (VANTOR_PANEL=ON).
+#include <time.h>
+#include <unistd.h>
+
+#include "LHost.h"
+#include "LHostExec.h"
+
+int HostRunCommand(const std::vector<std::string>& argv) { return HostExecWait(argv, nullptr); }
+
+int HostRunCommandOutput(const std::vector<std::string>& argv, std::string& out) {
+  out.clear();
+  return HostExecWait(argv, &out);
+}
+
+u32 HostMonotonicMs() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<u32>(static_cast<u64>(ts.tv_sec) * 1000u + static_cast<u64>(ts.tv_nsec) / 1000000u);
+}
+
+void HostSleepMs(u32 ms) { ::usleep(static_cast<useconds_t>(ms) * 1000u); }
+
+time_t HostWallNow() { return ::time(nullptr); }
+
+bool HostSetWallClock(time_t t) {
+  struct timespec ts;
+  ts.tv_sec = t;
+  ts.tv_nsec = 0;
+  return clock_settime(CLOCK_REALTIME, &ts) == 0;
+}

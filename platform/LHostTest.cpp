@@ -1,0 +1,88 @@
+// Host seam of the unit tests: a fake clock that tests move, sleeps that move
+// it, and a journal of every command instead of running any.
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "LHost.h"
+
+namespace {
+const time_t kDefaultWall = 1704067200;  // 2024-01-01 00:00:00 UTC
+
+struct State {
+  u32 tick = 0;
+  u64 wallMs = static_cast<u64>(kDefaultWall) * 1000u;
+  bool realTime = false;
+  int result = 0;
+  std::string output;
+  std::vector<std::vector<std::string>> journal;
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+u32 RealMs() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<u32>(static_cast<u64>(ts.tv_sec) * 1000u + static_cast<u64>(ts.tv_nsec) / 1000000u);
+}
+}  // namespace
+
+int HostRunCommand(const std::vector<std::string>& argv) {
+  S().journal.push_back(argv);
+  return S().result;
+}
+
+int HostRunCommandOutput(const std::vector<std::string>& argv, std::string& out) {
+  S().journal.push_back(argv);
+  out = S().output;
+  return S().result;
+}
+
+u32 HostMonotonicMs() { return S().realTime ? RealMs() : S().tick; }
+
+void HostSleepMs(u32 ms) {
+  if (S().realTime) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return;
+  }
+  hosttest::AdvanceMs(ms);
+}
+
+time_t HostWallNow() { return static_cast<time_t>(S().wallMs / 1000u); }
+
+bool HostSetWallClock(time_t t) {
+  S().wallMs = static_cast<u64>(t) * 1000u;
+  return true;
+}
+
+namespace hosttest {
+void Reset() { S() = State(); }
+void AdvanceMs(u32 ms) {
+  S().tick += ms;
+  S().wallMs += ms;
+}
+void SetTickMs(u32 ms) { S().tick = ms; }
+void SetWallClock(time_t t) { S().wallMs = static_cast<u64>(t) * 1000u; }
+void UseRealTime(bool on) { S().realTime = on; }
+const std::vector<std::vector<std::string>>& Journal() { return S().journal; }
+std::vector<std::string> JournalLines() {
+  std::vector<std::string> lines;
+  for (const auto& argv : S().journal) {
+    std::string s;
+    for (const std::string& a : argv) {
+      if (!s.empty()) s += ' ';
+      s += a;
+    }
+    lines.push_back(s);
+  }
+  return lines;
+}
+void ClearJournal() { S().journal.clear(); }
+void SetCommandResult(int code) { S().result = code; }
+void SetCommandOutput(const std::string& out) { S().output = out; }
+}  // namespace hosttest

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Fails when a source outside the host layer runs shell commands, starts
+# programs or sets the clock. Only the panel's host implementation and the one
+# process starter may do so.
+set -u
+root=${1:-.}
+cd "$root" || exit 2
+allowed='^(platform/LHostPanel\.cpp|platform/LHostExec\.cpp)$'
+hits=$(git ls-files --cached --others --exclude-standard -- '*.c' '*.cc' '*.cpp' '*.h' '*.hpp' 2>/dev/null \
+  | grep -v -E "$allowed" | grep -v -E '^tests/check_host_calls' \
+  | xargs -r grep -n -E '(^|[^A-Za-z0-9_])(system|popen|execl|execlp|execle|execv|execvp|execvpe|execve|fexecve|clock_settime|settimeofday|stime)[[:space:]]*\(' \
+  | grep -v -E '^[^:]+:[0-9]+:[[:space:]]*//' )
+if [ -n "$hits" ]; then
+  echo "host calls outside the host layer:"
+  echo "$hits"
+  exit 1
+fi
+echo "ok"
