@@ -7,7 +7,7 @@ MCmdTarget::MCmdTarget() : m_i64Kind(MCMDTARGET_PLAIN), m_bRegistered(false), m_
 MCmdTarget::~MCmdTarget() {
   // Dialogs live on the stack: a timer entry or queued message left behind
   // would later be delivered to freed memory.
-  theSystem.vForgetTarget(this);
+  if (MfwSystemAlive()) theSystem.vForgetTarget(this);
   m_bRegistered = false;
 }
 

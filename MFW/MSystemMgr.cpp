@@ -17,7 +17,10 @@ static tagMTIME s_tSystemTime = {0, 0, 0, 1, 1, 1, 2000};
 // the clip-reset message.
 static void vClearGlobalClip() {}
 
+static bool s_bSystemAlive = false;
+
 MSystemMgr* MfwGetSystem() { return &theSystem; }
+bool MfwSystemAlive() { return s_bSystemAlive; }
 
 void MSystemMgr::SendClipReset() { vClearGlobalClip(); }
 
@@ -25,9 +28,11 @@ MSystemMgr::MSystemMgr() : m_pu8FrameworkBlob(nullptr) {
   m_MsgQueue.Init(MFW_QUEUE_SLOTS);
   vInitState();
   m_bRunning = false;
+  s_bSystemAlive = true;
 }
 
 MSystemMgr::~MSystemMgr() {
+  s_bSystemAlive = false;
   m_bRunning = false;
   m_WndList.vClear();
   m_MsgQueue.Init(0);
@@ -110,6 +115,7 @@ bool MSystemMgr::DoSystemLoop() {
     tagMMSG msg = *slot;
     if (msg.code == MFWMSG_DELETED) continue;
     if (!msg.target) {
+      HostTraceMessage(msg.code, msg.wParam, msg.lParam);
       HandleWindowMessages(&msg);
       continue;
     }

@@ -119,6 +119,9 @@ class MSystemMgr {
 
 extern MSystemMgr theSystem;
 MSystemMgr* MfwGetSystem();
+// False before theSystem is constructed and after it is destroyed: targets
+// destroyed at program exit after it have nothing left to forget.
+bool MfwSystemAlive();
 
 // The framework's entry points, called by the platform's application object.
 int MfwFrameworkStart(int iArgc, char** ppArgv, i64 i64Param);

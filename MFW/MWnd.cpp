@@ -30,7 +30,9 @@ MWnd::MWnd()
   m_au8Text[0] = 0;
 }
 
-MWnd::~MWnd() { theSystem.vForgetWindow(this); }
+MWnd::~MWnd() {
+  if (MfwSystemAlive()) theSystem.vForgetWindow(this);
+}
 
 i64 MWnd::i64PassInput(u16 msg, u16 wParam, i64 lParam) {
   // Input to a disabled window: a visible one swallows it, an invisible one

@@ -5,9 +5,6 @@
 #include "MSystemMgr.h"
 #include "MfwPlatform.h"
 
-// Trace output of the framework; this build prints nothing.
-static void DEBUG_OUT(const char*) {}
-
 int MfwFrameworkStart(int, char**, i64 i64Param) {
   DEBUG_OUT("\nMFW MAIN\n");
   theSystem.m_i64StartParam = i64Param;

@@ -1,15 +1,7 @@
-// The platform functions the framework calls (device services, the GTK
-// host's pump, the data-file names).
+// The platform functions the framework calls: the host's pass, the device
+// services, the data-file names and the message trace.
 #pragma once
-#include "LTypes.h"
-
-int HWOnIdle();
-void vSetHWOnIdleHook(int (*pfn)());
-u16 RTCTimeGet(int item);
-u32 SysGetTicks();
-u32 SysGetTickDiff(u32 since);
-int PlaySystemSound(int n);
-int LCDBacklightGetFeature(int feature);
-void LCDBacklightOn();
-void HWSystemInit();
-void HWSystemShutDown();
+#include "LDevice.h"
+#include "LFlashFile.h"
+#include "LHostLoop.h"
+#include "LTrace.h"

@@ -6,8 +6,10 @@
 
 #include <vector>
 
-#include "FakePlatform.h"
+#include "LDevice.h"
 #include "LHost.h"
+#include "LHostLoop.h"
+#include "LInterfaceFrameSink.h"
 #include "MApplication.h"
 #include "MSystemMgr.h"
 #include "MWnd.h"
@@ -72,12 +74,26 @@ class TestApp : public MApplication {
   void vOnIdle() override { ++m_iIdleCalls; }
 };
 
+// Keeps the key clicks the platform sends to the interface: 1 for a click
+// (handled press, click sound on), 2 for the silent frame of an unhandled one.
+class ClickRecorder : public IInterfaceFrameSink {
+ public:
+  ClickRecorder() { vSetInterfaceFrameSink(this); }
+  ~ClickRecorder() override { vSetInterfaceFrameSink(nullptr); }
+  void vSendFrame(u8 cmd, const u8* data, int len) override {
+    if (cmd == 0x60 && len == 3) m_sounds.push_back(data[1] ? 1 : 2);
+  }
+  std::vector<int> m_sounds;
+};
+
 class MfwTest : public ::testing::Test {
  protected:
   void SetUp() override {
     hosttest::Reset();
     hosttest::SetTickMs(100000);  // a tick of 0 means "idle reported"
-    fakeplat::Reset();
+    vResetBacklightFeatures();
+    EnableSystemSound(1);
+    vSetHWOnIdleHook(nullptr);
     theSystem.vResetForTest();
     theSystem.m_pApp = &m_app;
     Log().clear();
@@ -100,5 +116,9 @@ class MfwTest : public ::testing::Test {
     w.Create(owner, 1, x, y, cx, cy, reinterpret_cast<const u8*>(""), style);
   }
 
+  // Backlight wake: the current level goes to the on level (100).
+  static bool BacklightWoken() { return i32GetStoredBacklightFeature(7) == 100; }
+
   TestApp m_app;
+  ClickRecorder m_clicks;
 };

@@ -4,7 +4,6 @@
 #include <ctime>
 #include <memory>
 
-#include "MfwPlatform.h"
 #include "MfwProbe.h"
 
 namespace {
@@ -155,8 +154,8 @@ TEST_P(PenRouting, PressGoesToTheRightWindowAndClicksAsHandled) {
     EXPECT_EQ(downs[0].target, windows[c.receiver]);
     EXPECT_EQ(theSystem.GetFocus(), windows[c.receiver]);
   }
-  EXPECT_EQ(fakeplat::Sounds(), c.sounds);
-  EXPECT_EQ(fakeplat::BacklightOns(), c.backlightOns);
+  EXPECT_EQ(m_clicks.m_sounds, c.sounds);
+  EXPECT_EQ(BacklightWoken(), c.backlightOns != 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
