@@ -174,6 +174,13 @@ TEST_F(HostInput, TimeToolRunsOnceWhileTheKeyRepeats) {
   EXPECT_EQ(hosttest::Journal().size(), 2u);
 }
 
+TEST_F(HostInput, TimeToolStartsAtOnceEvenRightAfterTheTickBegan) {
+  root.Write("proc/bus/input/devices", "N: Name=\"usb keyboard\"\n");
+  hosttest::SetTickMs(100);
+  vHostKey('t', 0x8);
+  EXPECT_EQ(hosttest::JournalLines(), (std::vector<std::string>{"gpe-conf time"}));
+}
+
 TEST_F(HostInput, AltF4EndsTheProgramLikeClosingTheWindow) {
   root.Write("proc/bus/input/devices", "N: Name=\"usb keyboard\"\n");
   EXPECT_EQ(ZEPHRunSystemLoop(), 1);
