@@ -23,6 +23,7 @@ namespace {
 GtkWidget* g_pWindow = nullptr;
 cairo_t* pIS = nullptr;  // context on the window, kept for the run
 u32 g_u32StartTick = 0;
+bool g_bInMessageBox = false;  // the box runs its own GTK loop; no framework pass meanwhile
 i64 g_i64ExitAfterMs = -1;
 
 // Before the first expose there is no back buffer; a fill then goes to a
@@ -105,6 +106,7 @@ gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer) {
 }
 
 gboolean OnIdle(gpointer) {
+  if (g_bInMessageBox) return TRUE;
   if (g_i64ExitAfterMs >= 0 && static_cast<i64>(LTime::getTickCount() - g_u32StartTick) >= g_i64ExitAfterMs) {
     vHostDestroy();
   }
@@ -126,7 +128,9 @@ int GtkMessageBox(const char* text) {
   gtk_box_pack_start(GTK_BOX(box), gtk_label_new(text), FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(GTK_DIALOG(dialog)->vbox), box, FALSE, FALSE, 0);
   gtk_widget_show_all(dialog);
+  g_bInMessageBox = true;
   gtk_dialog_run(GTK_DIALOG(dialog));
+  g_bInMessageBox = false;
   gtk_widget_destroy(dialog);
   return 1;
 }
