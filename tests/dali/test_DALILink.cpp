@@ -15,6 +15,7 @@
 
 #include "DaliSim.h"
 #include "LDALI.h"
+#include "LDevice.h"
 #include "LHost.h"
 #include "MARMDALIBus.h"
 #include "MDALICommand.h"
@@ -167,21 +168,28 @@ TEST_F(DALILink, FramesHeardFromOtherMastersReachTheCallback) {
 }
 
 TEST_F(DALILink, FrameLightAndClickFramesReachTheInterface) {
-  const u8 light[6] = {0, 100, 50, 0x12, 0x34, 0x56};
-  DALIPort.vSendFrame(0x50, light, 6);
-  const u8 click[3] = {0, 1, 0}, silent[3] = {0, 0, 0};
-  DALIPort.vSendFrame(0x60, click, 3);
-  DALIPort.vSendFrame(0x60, silent, 3);
-  for (int i = 0; i < 200 && sim.iClicks(false) < 1; ++i)
+  // The platform's device functions send through the DALI port.
+  vResetBacklightFeatures();
+  LCDBacklightSetFeature(1, 1);
+  LCDBacklightSetFeature(52, 0x123456);
+  EnableSystemSound(1);
+  PlaySystemSound(1);
+  EnableSystemSound(0);
+  PlaySystemSound(1);  // sound off: the frame still goes out, silent
+  PlaySystemSound(3);  // not a sound: nothing
+    for (int i = 0; i < 200 && sim.iClicks(false) < 1; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   std::vector<tagSimFrameLight> lights = sim.tFrameLights();
   ASSERT_EQ(lights.size(), 1u);
-  EXPECT_EQ(lights[0].u8Mode, 50);
+  EXPECT_EQ(lights[0].u8Level, 100);
+  EXPECT_EQ(lights[0].u8Mode, 100);
   EXPECT_EQ(lights[0].u8R, 0x12);
+  EXPECT_EQ(lights[0].u8G, 0x34);
   EXPECT_EQ(lights[0].u8B, 0x56);
   EXPECT_EQ(sim.iClicks(true), 1);
   EXPECT_EQ(sim.iClicks(false), 1);
   EXPECT_EQ(sim.u32Requests(), 0u);  // none of them waits for an answer
+  EXPECT_EQ(Send(busA, 160, 0, 3, 0), 254);
 }
 
 TEST_F(DALILink, FaultsGiveTheirDefinedResult) {
