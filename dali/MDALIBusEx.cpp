@@ -149,14 +149,19 @@ int MDALIBusEx::SetXY(u32 xy, int mode, int address, bool activate) {
   return r;
 }
 
-int MDALIBusEx::SetColorTemperatureMirek(int mirek, int mode, int address, bool activate) {
-  if (mirek < 50) mirek = 50;
-  if (mirek > 1000) mirek = 1000;
-  i32Send(DALI_DTR1, (u32)mirek >> 8, 0, 0);
-  i32Send(DALI_DTR, (u32)mirek & 0xFF, 0, 0);
+// DTR1 high byte, DTR low byte, then SET TEMPORARY COLOUR TEMPERATURE.
+void MDALIBusEx::vMirekPart(u32 mirek, int mode, int address, bool activate) {
+  i32Send(DALI_DTR1, mirek >> 8, 0, 0);
+  i32Send(DALI_DTR, mirek & 0xFF, 0, 0);
   i32EnableDT8();
   i32Send(SET_TEMPORARY_COLOUR_TEMPERATURE, 0, mode, address);
   if (activate) vActivate(mode, address);
+}
+
+int MDALIBusEx::SetColorTemperatureMirek(int mirek, int mode, int address, bool activate) {
+  if (mirek < 50) mirek = 50;
+  if (mirek > 1000) mirek = 1000;
+  vMirekPart((u32)mirek, mode, address, activate);
   return mirek;
 }
 
@@ -171,11 +176,7 @@ int MDALIBusEx::SetColorTemperature(int kelvin, int mode, int address, bool acti
     if (mirek < 1) mirek = 1;
     if (mirek > 0xFFFE) mirek = 0xFFFE;
   }
-  i32Send(DALI_DTR1, (u32)mirek >> 8, 0, 0);
-  i32Send(DALI_DTR, (u32)mirek & 0xFF, 0, 0);
-  i32EnableDT8();
-  i32Send(SET_TEMPORARY_COLOUR_TEMPERATURE, 0, mode, address);
-  if (activate) vActivate(mode, address);
+  vMirekPart((u32)mirek, mode, address, activate);
   return 0;
 }
 
