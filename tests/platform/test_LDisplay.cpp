@@ -35,17 +35,8 @@ LRect Dirty() {
   return {iLCDUpdateRectLeft, iLCDUpdateRectTop, iLCDUpdateRectRight, iLCDUpdateRectBottom};
 }
 
-// A w x h PNG of one opaque colour (0xRRGGBB).
 std::string WritePng(const TempDir& dir, const char* name, int w, int h, u32 rgb) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  cairo_t* cr = cairo_create(s);
-  cairo_set_source_rgb(cr, (rgb >> 16) / 255.0, (rgb >> 8 & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  std::string path = dir.File(name);
-  cairo_surface_write_to_png(s, path.c_str());
-  cairo_surface_destroy(s);
-  return path;
+  return WriteSolidPng(dir.File(name), w, h, rgb);
 }
 
 class Display : public ::testing::Test {

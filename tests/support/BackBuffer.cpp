@@ -50,3 +50,14 @@ PxSet Block(int left, int top, int right, int bottom) {
     for (int x = left; x <= right; ++x) out.insert({x, y});
   return out;
 }
+
+std::string WriteSolidPng(const std::string& path, int w, int h, u32 rgb) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(s);
+  cairo_set_source_rgb(cr, (rgb >> 16) / 255.0, (rgb >> 8 & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_write_to_png(s, path.c_str());
+  cairo_surface_destroy(s);
+  return path;
+}

@@ -4,6 +4,7 @@
 #include <cairo.h>
 
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -24,3 +25,5 @@ PxSet PixelsOf(u32 rgb);
 PxSet ToSet(const std::vector<Px>& v);
 // The filled rectangle left..right, top..bottom, inclusive.
 PxSet Block(int left, int top, int right, int bottom);
+// Writes a w x h PNG of one opaque colour (0xRRGGBB) and returns its path.
+std::string WriteSolidPng(const std::string& path, int w, int h, u32 rgb);
