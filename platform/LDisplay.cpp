@@ -141,7 +141,9 @@ void LFillRect(LDC* dc, const LRect* r, u32 rgb, int rop) {
 
 void LCDFillRect(i64 x, i64 y, i64 dx, i64 dy, u8 colour, int rop) {
   if (dx == 0 || dy == 0) return;
-  LRect r = {i32Clamp(x), i32Clamp(y), i32Clamp(x + dx), i32Clamp(y + dy)};
+  // A negative size fills the same span from the other end.
+  LRect r = {i32Clamp(std::min(x, x + dx)), i32Clamp(std::min(y, y + dy)),
+             i32Clamp(std::max(x, x + dx)), i32Clamp(std::max(y, y + dy))};
   vGrowUpdateRect(r.left, r.top, r.right, r.bottom);
   // Only the bottom edge is clipped here; the drawing context clips the rest
   // before it calls. Without a platform clip there is no bottom edge.
