@@ -1,0 +1,45 @@
+#include "LTrace.h"
+
+#include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+FILE*& TraceFile() {
+  static FILE* s_file = nullptr;
+  return s_file;
+}
+}  // namespace
+
+void debugmsg(const char*, ...) {}
+
+bool HostTraceOpen(const std::string& path) {
+  FILE*& f = TraceFile();
+  if (f) {
+    std::fclose(f);
+    f = nullptr;
+  }
+  if (path.empty()) return true;
+  f = std::fopen(path.c_str(), "w");
+  return f != nullptr;
+}
+
+bool HostTraceEnabled() { return TraceFile() != nullptr; }
+
+void HostTraceMessage(u16 code, u16 wParam, i64 lParam) {
+  FILE* f = TraceFile();
+  if (!f) return;
+  std::fprintf(f, "msg %u %u %" PRId64 "\n", static_cast<unsigned>(code), static_cast<unsigned>(wParam), lParam);
+  std::fflush(f);
+}
+
+void HostTraceLine(const char* fmt, ...) {
+  FILE* f = TraceFile();
+  if (!f) return;
+  va_list args;
+  va_start(args, fmt);
+  std::vfprintf(f, fmt, args);
+  va_end(args);
+  std::fputc('\n', f);
+  std::fflush(f);
+}
