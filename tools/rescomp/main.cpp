@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
   for (const std::string& e : c.Errors()) std::cerr << "rescomp: " << e << "\n";
   if (!ok) return 1;
   if (c.Missing() > 0) {
-    std::cout << "rescomp: " << c.Missing() << " texts still lack a translation (English used):";
+    const std::string blobName = !symbol.empty() ? symbol : !bin.empty() ? bin : "blob";
+    std::cout << "rescomp: " << blobName << ": " << c.Missing() << " texts still lack a translation (English used):";
     for (const std::string& m : c.MissingReport()) std::cout << " " << m;
     std::cout << "\n";
   }
