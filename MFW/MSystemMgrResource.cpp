@@ -1,6 +1,10 @@
 // The system manager's and the application's resource loaders, the language
 // switch and the time zone, over the blob lookup of MResource.
+#include <cstring>
+
+#include "LPath.h"
 #include "MApplication.h"
+#include "MBitmap.h"
 #include "MCmdTarget.h"
 #include "MFont.h"
 #include "MResource.h"
@@ -12,6 +16,25 @@ namespace {
 void SyncFrameworkBlob() {
   if (theSystem.m_pu8FrameworkBlob && theSystem.m_pu8FrameworkBlob != MfwGetFrameworkBlob())
     MfwSetFrameworkBlob(theSystem.m_pu8FrameworkBlob);
+}
+
+// Fills bmp from bitmap record id of blob: its id, its image's full path
+// (<home>resource/[System/]name.png) and the image. True once the record is
+// found, also when the image cannot be read; a path that does not fit in the
+// bitmap's buffer leaves it without image.
+bool LoadBitmap(MBitmap* bmp, int id, const u8* blob) {
+  tagMRESREC rec;
+  if (!bmp || !MfwFindResource(blob, id, MRT_BITMAP, MRT_BITMAP2, &rec)) return false;
+  bmp->m_u16Id = static_cast<u16>(id);
+  bmp->m_Image.Destroy();
+  char path[MBITMAP_PATH_SIZE];
+  if (MfwGetBitmapResourceName(id, blob, path, sizeof path) && SysAddResourcePath(path, sizeof path)) {
+    memcpy(bmp->m_szPath, path, sizeof path);
+    bmp->m_Image.LoadFromFile(reinterpret_cast<const u8*>(bmp->m_szPath));
+  } else {
+    bmp->m_szPath[0] = 0;
+  }
+  return true;
 }
 }  // namespace
 
@@ -38,6 +61,11 @@ bool MSystemMgr::LoadDialogResource(tagMDLGRSC* dlg, int id, const u8* blob) {
 bool MSystemMgr::LoadDlgCtrlResource(tagCTRLRSC* ctrl, int dlgId, int ctrlId, const u8* blob) {
   SyncFrameworkBlob();
   return MfwLoadDlgCtrlResource(ctrl, dlgId, ctrlId, blob);
+}
+
+bool MSystemMgr::LoadBitmapResource(MBitmap* bmp, int id, const u8* blob) {
+  SyncFrameworkBlob();
+  return LoadBitmap(bmp, id, blob);
 }
 
 int MSystemMgr::SetLanguage(int lang, bool notify) {
@@ -87,4 +115,10 @@ bool MApplication::bLoadDialogResource(tagMDLGRSC* dlg, int id) {
 bool MApplication::bLoadDlgCtrlResource(tagCTRLRSC* ctrl, int dlgId, int ctrlId) {
   SyncFrameworkBlob();
   return MfwAppLoadDlgCtrlResource(m_pu8AppBlob, ctrl, dlgId, ctrlId);
+}
+
+bool MApplication::bLoadBitmapResource(MBitmap* bmp, int id) {
+  SyncFrameworkBlob();
+  const u8* blob = MfwAppFindBitmapBlob(m_pu8AppBlob, id);
+  return blob && LoadBitmap(bmp, id, blob);
 }
