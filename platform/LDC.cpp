@@ -2,20 +2,6 @@
 
 #include "LBitmap.h"
 
-cairo_operator_t LRopOperator(int rop, cairo_operator_t current) {
-  switch (rop) {
-    case 4:
-    case 6:
-      return CAIRO_OPERATOR_DIFFERENCE;
-    case 7:
-      return CAIRO_OPERATOR_XOR;
-    case 17:
-      return CAIRO_OPERATOR_DARKEN;
-    default:
-      return current;
-  }
-}
-
 LDC::LDC()
     : m_pCr(nullptr),
       m_pFont(nullptr),
