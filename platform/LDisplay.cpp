@@ -85,17 +85,26 @@ tagDIRECT tDirectOf(cairo_surface_t* s) {
           cairo_image_surface_get_height(s)};
 }
 
-// ARGB32 pixel values of the 256 RGB332 colours.
+// RGB332 widened to 0x00BBGGRR by bit replication (red in the low byte).
+constexpr u32 u32Widen(u8 colour) {
+  const u32 r = colour >> 5 & 7;
+  const u32 g = colour >> 2 & 7;
+  const u32 b = colour & 3;
+  return (b << 6 | b << 4 | b << 2 | b) << 16 | (g << 5 | g << 2 | g >> 1) << 8 |
+         (r << 5 | r << 2 | r >> 1);
+}
+
+// ARGB32 pixel values of the 256 RGB332 colours, ready at compile time.
 struct tagPIXELS {
   u32 au32[256];
-  tagPIXELS() {
+  constexpr tagPIXELS() : au32() {
     for (int c = 0; c < 256; ++c) {
-      const u32 bgr = TranslateColor(static_cast<u8>(c));
+      const u32 bgr = u32Widen(static_cast<u8>(c));
       au32[c] = 0xFF000000u | (bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16 & 0xFF);
     }
   }
 };
-const tagPIXELS s_tPixels;
+constexpr tagPIXELS s_tPixels;
 
 void vFillTarget(const LRect& r, u32 rgb, int rop) {
   if (LDC* dc = ptTargetDC()) {
@@ -168,15 +177,7 @@ void ClearDragImage() {
 
 void vSetLCDWindowContextHook(cairo_t* (*pfnCreate)()) { s_pfnWindowContext = pfnCreate; }
 
-u32 TranslateColor(u8 colour) {
-  const u32 r = colour >> 5 & 7;
-  const u32 g = colour >> 2 & 7;
-  const u32 b = colour & 3;
-  const u32 red = r << 5 | r << 2 | r >> 1;
-  const u32 green = g << 5 | g << 2 | g >> 1;
-  const u32 blue = b << 6 | b << 4 | b << 2 | b;
-  return blue << 16 | green << 8 | red;
-}
+u32 TranslateColor(u8 colour) { return u32Widen(colour); }
 
 void LFillRect(LDC* dc, const LRect* r, u32 rgb, int rop) {
   if (!dc) dc = ptTargetDC();
