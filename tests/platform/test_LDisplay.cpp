@@ -170,7 +170,11 @@ TEST_F(Display, UnreadableImagesGiveAnEmptyBitmapThatDrawsNothing) {
   const std::string missing = dir.File("none.png");
   const std::string garbage = dir.Write("bad.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16));
   const std::string text = dir.Write("text.png", "not an image at all");
-  for (const std::string& path : {missing, garbage, text}) {
+  // A real image cut off in the middle of its data.
+  std::string whole = dir.Read(WritePng(dir, "whole.png", 40, 40, 0x123456).substr(dir.Path().size()));
+  ASSERT_GT(whole.size(), 60u);
+  const std::string cut = dir.Write("cut.png", whole.substr(0, whole.size() / 2));
+  for (const std::string& path : {missing, garbage, text, cut}) {
     LBITMAP bmp;
     EXPECT_FALSE(bmp.LoadFromFile(reinterpret_cast<const u8*>(path.c_str()))) << path;
     EXPECT_TRUE(bmp.bIsEmpty());
