@@ -9,6 +9,7 @@
 #include "MFont.h"
 #include "MResource.h"
 #include "MSystemMgr.h"
+#include "MTime.h"
 
 namespace {
 // The framework's blob as the system manager holds it (the resource module
@@ -85,6 +86,10 @@ bool MSystemMgr::GetSystemFont(int id, tagFONT* font) { return ::GetSystemFont(i
 int MSystemMgr::SetSystemTimeZone(int zone) { return MfwSetSystemTimeZone(zone); }
 
 int MSystemMgr::GetSystemTimeZone() { return MfwGetSystemTimeZone(); }
+
+void MSystemMgr::GetSystemTime(MTime* t) {
+  if (t) *t = g_SystemTime;
+}
 
 // ---- the application's accessors ------------------------------------------------
 const u8* MApplication::LoadStringResource(int id) {

@@ -10,6 +10,8 @@
 #include "MFont.h"
 #include "MResource.h"
 #include "MTextLayout.h"
+#include "MWnd.h"
+#include "RcCompiler.h"
 
 namespace {
 
@@ -129,6 +131,28 @@ TEST_F(TinyText, SetFontReturnsThePreviousIdAndFallsBack) {
   EXPECT_EQ(dc.SetFont(3, 1), 7);    // font 5 is missing: record 9 and id 9
   EXPECT_EQ(dc.m_iFontId, 9);
   EXPECT_EQ(dc.m_Font.u16Id, 9);
+}
+
+TEST_F(TinyText, StringResourcesComeThroughTheOwnersBlob) {
+  rc::Compiler c;
+  ASSERT_TRUE(c.SetLanguages({"en"}));
+  ASSERT_TRUE(c.AddText("strings", "5 * \"ab\"\n", "s.str"));
+  ASSERT_TRUE(c.Build());
+  const rc::Bytes blob = c.Blob();
+  dc.m_bTransparentText = 1;
+  dc.m_u32TextAlign = 0x08 | 0x01;
+  EXPECT_EQ(dc.TextOut(10, 10, 5), 10);  // no owner: nothing drawn, the anchor x back
+  MWnd owner;
+  owner.m_pu8ResourceBlob = blob.data();
+  dc.m_pWnd = &owner;
+  EXPECT_EQ(dc.TextOut(10, 10, 5), 18);
+  EXPECT_EQ(Origins(), PxSet({{10, 10}, {14, 10}}));
+  EXPECT_EQ(dc.TextOut(10, 10, 6), 10);  // no such string
+  MRect rc = {30, 30, 60, 60};
+  EXPECT_EQ(dc.TextOut(&rc, 6, 0x09, kRed), 0);
+  EXPECT_EQ(dc.TextOut(&rc, 5, 0x09 | MFW_TF_TRANSPARENT, kRed), 38);
+  EXPECT_EQ(Origins(), PxSet({{10, 10}, {14, 10}, {30, 30}, {34, 30}}));
+  dc.m_pWnd = nullptr;
 }
 
 // Lines of real text in the fonts the build drew: every glyph cell holds
