@@ -112,7 +112,7 @@ void CDaliSim::vStop() {
 void CDaliSim::vServe() {
   u8 buf[512];
   for (;;) {
-    int timeoutMs = 50;
+    u64 timeoutUs = 50000;
     {
       std::lock_guard<std::mutex> lk(m_mtx);
       if (m_bStop) break;
@@ -134,10 +134,13 @@ void CDaliSim::vServe() {
         }
       }
       m_atOut.swap(later);
-      if (next != ~0ull) timeoutMs = static_cast<int>((next - now + 999) / 1000);
+      if (next != ~0ull) timeoutUs = next - now;
     }
     struct pollfd p[2] = {{m_iMaster, POLLIN, 0}, {m_aiWake[0], POLLIN, 0}};
-    int r = poll(p, 2, timeoutMs);
+    // Microsecond wake-ups, so that simulated bus times are kept closely.
+    struct timespec ts = {static_cast<time_t>(timeoutUs / 1000000),
+                          static_cast<long>(timeoutUs % 1000000) * 1000};
+    int r = ppoll(p, 2, &ts, nullptr);
     if (r <= 0) continue;
     if (p[1].revents & POLLIN) {
       while (read(m_aiWake[0], buf, sizeof buf) > 0) {
