@@ -127,6 +127,54 @@ TEST_F(DALILink, LevelsGroupsAndScenesReachTheGear) {
   EXPECT_NE(sim.tBusLogText().find("GO TO SCENE 3"), std::string::npos);
 }
 
+TEST_F(DALILink, ConfigurationCommandsNeedTheSecondCopyInTime) {
+  // Two single copies more than 100 ms apart are two first copies.
+  EXPECT_EQ(Send(busA, 96 + 7, 0, 3, 0, 0), -1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_EQ(Send(busA, 96 + 7, 0, 3, 0, 0), -1);
+  EXPECT_EQ(sim.tGear(0, 0).u16Groups, 1u);
+  // Another frame between the copies breaks the pair too.
+  EXPECT_EQ(Send(busA, 160, 0, 3, 0, 0), 254);
+  EXPECT_EQ(Send(busA, 96 + 7, 0, 3, 0, 0), -1);
+  EXPECT_EQ(Send(busA, 160, 0, 3, 0, 0), 254);
+  EXPECT_EQ(Send(busA, 96 + 7, 0, 3, 0, 0), -1);
+  EXPECT_EQ(sim.tGear(0, 0).u16Groups, 1u);
+  EXPECT_EQ(Send(busA, 96 + 7, 0, 3, 0), -1);  // the panel's own double send
+  EXPECT_EQ(sim.tGear(0, 0).u16Groups, 0x81u);
+}
+
+TEST_F(DALILink, ColourGearTakesTheTemporaryColourOnActivate) {
+  auto dt8 = [&](u32 cmd) { Send(busA, 272, 8, 0, 0); return Send(busA, cmd, 0, 3, 2); };
+  Send(busA, 257, 0x34, 0, 0);  // x = 0x1234
+  Send(busA, 273, 0x12, 0, 0);
+  dt8(224);
+  Send(busA, 257, 0x78, 0, 0);  // y = 0x5678
+  Send(busA, 273, 0x56, 0, 0);
+  dt8(225);
+  EXPECT_EQ(sim.tGear(0, 2).tColour.u16X, 0xFFFF);  // not yet active
+  Send(busA, 33, 0, 3, 2);                          // STORE ACTUAL LEVEL IN DTR
+  Send(busA, 64 + 1, 0, 3, 2, 4);                   // STORE DTR AS SCENE 1 (twice, no DTR)
+  dt8(226);                                         // ACTIVATE
+  tagSimGear g = sim.tGear(0, 2);
+  EXPECT_EQ(g.atSceneColour[1].u16X, 0x1234);
+  EXPECT_EQ(g.atSceneColour[1].u16Y, 0x5678);
+  EXPECT_EQ(g.au8Scene[1], 254);
+
+  Send(busA, 257, 250, 0, 0);  // colour temperature 250 mirek
+  Send(busA, 273, 0, 0, 0);
+  dt8(231);
+  dt8(226);
+  EXPECT_EQ(sim.tGear(0, 2).tColour.u16Mirek, 250);
+  EXPECT_EQ(sim.tGear(0, 2).tColour.u8Type, 0x20);
+  Send(busA, 257, 2, 0, 0);    // QUERY COLOUR VALUE of the colour temperature
+  EXPECT_EQ(dt8(250), 0);
+  EXPECT_EQ(Send(busA, 152, 0, 3, 2), 250);  // low byte in DTR
+  // Recalling the scene brings its colour back.
+  Send(busA, 16 + 1, 0, 0, 0);
+  EXPECT_EQ(sim.tGear(0, 2).tColour.u16X, 0x1234);
+  EXPECT_EQ(sim.tGear(0, 2).tColour.u8Type, 0x10);
+}
+
 TEST_F(DALILink, AnswersAndTheirAbsence) {
   EXPECT_EQ(Send(busA, 5, 0, 0, 0), -1);        // a command: sent, no answer
   EXPECT_EQ(Send(busA, 160, 0, 3, 40), -2);     // nobody at short address 40
@@ -439,4 +487,31 @@ TEST(DALIPortRequest, SilentPeerTimesOutOnTheHostClock) {
   EXPECT_TRUE(port.bWrite(b, 1, false, 0));  // without waiting, always true
   port.bClosePort();
   CRS232::vSetDevicePath("");
+}
+
+TEST(DaliSimInstallation, BadLinesAreRefusedWithTheirNumber) {
+  const struct {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"gear C short=1", "line 1: bus must be A or B"},
+      {"# comment\ngear A short=64", "line 2: short must be 0-63 or none"},
+      {"gear A groups=1,16", "line 1: groups are 0-15"},
+      {"gear A colour=purple", "line 1: colour is a list of xy, tc, rgb, rgbwaf"},
+      {"lamp A", "line 1: unknown entry 'lamp'"},
+      {"firmware 1.3", "line 1: firmware needs major.minor.patch"},
+      {"ostra B address=2 value=1:300:5", "line 1: value needs instance:opcode:answer"},
+      {"gear A short", "line 1: expected key=value, got 'short'"},
+  };
+  for (const auto& c : cases) {
+    CDaliSim sim;
+    std::string err;
+    EXPECT_FALSE(sim.bLoadInstallation(c.text, &err)) << c.text;
+    EXPECT_EQ(err, c.error);
+  }
+  CDaliSim sim;
+  std::string err;
+  ASSERT_TRUE(sim.bLoadInstallationFile(VANTOR_SOURCE_DIR "/tools/dalisim/demo.install", &err)) << err;
+  EXPECT_GT(sim.nGear(0), 0u);
+  EXPECT_GT(sim.nGear(1), 0u);
 }
