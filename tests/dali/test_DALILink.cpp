@@ -515,3 +515,41 @@ TEST(DaliSimInstallation, BadLinesAreRefusedWithTheirNumber) {
   EXPECT_GT(sim.nGear(0), 0u);
   EXPECT_GT(sim.nGear(1), 0u);
 }
+
+TEST_F(DALILink, VersionQueryThroughTheBootLoaderTransport) {
+  YnFRAME req{}, ans{};
+  req.u8Cmd = 0x14;
+  req.u8Len = 1;
+  EXPECT_FALSE(LDALI::bYnSendReceive(&req, &ans, 100, nullptr));
+  ASSERT_TRUE(LDALI::bYnSendReceive(&req, &ans, 100, &DALIPort));
+  EXPECT_EQ(ans.u8Cmd, 0x20);
+  ASSERT_EQ(ans.u8Len, 3);
+  EXPECT_EQ(ans.au8Data[0], 1);
+  EXPECT_EQ(ans.au8Data[1], 3);
+  EXPECT_EQ(ans.au8Data[2], 10);
+  // Unanswered: the answer frame holds the request.
+  req.u8Cmd = 0x0C;
+  req.au8Data[0] = 2;
+  EXPECT_FALSE(LDALI::bYnSendReceive(&req, &ans, 50, &DALIPort));
+  EXPECT_EQ(ans.u8Cmd, 0x0C);
+  EXPECT_EQ(ans.au8Data[0], 2);
+}
+
+TEST(DaliSimRule, WhichFramesExpectAnAnswer) {
+  const struct {
+    u16 frame;
+    u8 enabled;
+    bool expected;
+  } cases[] = {
+      {0x01A0, 0, true},   {0xFF90, 0, true},   {0x81DF, 0, true},  {0x018F, 0, false},
+      {0x00A0, 0, false},  // direct arc power
+      {0xA900, 0, true},   {0xB903, 0, true},   {0xBB00, 0, true},  {0xA500, 0, false},
+      {0xA3A0, 0, false},  // DTR carries 160 as data, not a query
+      {0x01FC, 0, false},  {0x01FF, 0, true},   {0x01F7, 8, true},  {0x01FC, 8, true},
+      {0x01FD, 8, false},  {0x01E2, 8, false},  {0x01F1, 1, true},  {0x01FD, 1, true},
+      {0x01FE, 1, false},  {0x01F0, 1, false},  {0x01F7, 1, true},  {0x01FF, 8, true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(bSimExpectsAnswer(c.frame, c.enabled), c.expected)
+        << std::hex << c.frame << " after type " << int(c.enabled);
+}
