@@ -408,6 +408,7 @@ class PtyPeer {
     return m_bytes;
   }
   std::atomic<bool> m_answer{false};
+  std::atomic<bool> m_partialFirst{false};  // a torn frame, a pause, then the answer
   std::string m_slave;
 
  private:
@@ -429,7 +430,13 @@ class PtyPeer {
   static void OnFrame(void* ctx, const YnFRAME& f, i32) {
     PtyPeer* self = static_cast<PtyPeer*>(ctx);
     if (!self->m_answer || f.u8Cmd != 0x22) return;
-    u8 ans[11] = {f.au8Data[0], f.au8Data[1], 0, 3, 0, 0, 0, 0, 0, 0, 0};
+    u8 ans[11] = {f.au8Data[0], f.au8Data[1], 2, 3, 0, 0, 0x42, 0, 0, 0, 0};
+    if (self->m_partialFirst) {
+      const u8 torn[5] = {0x59, 0x22, 0x0B, 1, 2};
+      if (write(self->m_master, torn, sizeof torn) < 0) {
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    }
     u8 wire[YN_MAX_WIRE];
     u32 n = u32YnBuild(0x22, ans, 11, wire);
     if (write(self->m_master, wire, n) < 0) {
@@ -451,9 +458,10 @@ TEST(DALIPortRequest, RequestBytesAndSequence) {
   CRS232::vSetDevicePath(peer.m_slave);
   ASSERT_TRUE(bDaliPortOpen(0));
   DALIPort.m_u8Sequence = 254;
-  EXPECT_EQ(u8DaliOut(0x01A0, 0, 1, 1, 0), 0);
-  EXPECT_EQ(u8DaliOut(0x030F31, 0, 2, 0, 0), 0);
-  EXPECT_EQ(u8DaliOut(0xFF05, 0, 1, 0, 0), 0);
+  EXPECT_EQ(u8DaliOut(0x01A0, 0, 1, 1, 0), 1);
+  EXPECT_EQ(GetDALIAnswer(1), 0x0142);
+  EXPECT_EQ(u8DaliOut(0x030F31, 0, 2, 0, 0), 1);
+  EXPECT_EQ(u8DaliOut(0xFF05, 0, 1, 0, 0), 1);
   DALI_PortClose(0);
   CRS232::vSetDevicePath("");
   auto frame = [](std::vector<u8> d) {
@@ -467,6 +475,21 @@ TEST(DALIPortRequest, RequestBytesAndSequence) {
                   frame({0, 0, 0, 3, 0, 0, 0xFF, 0x05, 0, 0, 0})})
     want.insert(want.end(), f.begin(), f.end());
   EXPECT_EQ(peer.Bytes(), want);
+}
+
+TEST(DALIPortRequest, TornFrameBeforeAPauseIsDropped) {
+  // The bytes of a frame cut short must not swallow the answer after them.
+  hosttest::Reset();
+  hosttest::UseRealTime(true);
+  PtyPeer peer;
+  peer.m_answer = true;
+  peer.m_partialFirst = true;
+  CRS232::vSetDevicePath(peer.m_slave);
+  ASSERT_TRUE(bDaliPortOpen(0));
+  EXPECT_EQ(u8DaliOut(0x01A0, 0, 1, 0, 0), 1);
+  EXPECT_EQ(GetDALIAnswer(0), 0x0142);
+  DALI_PortClose(0);
+  CRS232::vSetDevicePath("");
 }
 
 TEST(DALIPortRequest, SilentPeerTimesOutOnTheHostClock) {
