@@ -147,7 +147,7 @@ void ApplyOptions(const tagHOSTOPTIONS& opt) {
 #else
   const std::string defaultRoot = GetHomePath(0) + "sim-root/";
 #endif
-  HostSetRoot(opt.bHostRootGiven ? opt.strHostRoot : defaultRoot);
+  HostSetRoot(opt.strHostRoot.empty() ? defaultRoot : opt.strHostRoot);
   if (!HostGetRoot().empty()) {
     MakeDir(HostGetRoot());
     MakeDir(HostPath("/etc"));

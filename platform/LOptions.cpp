@@ -22,11 +22,12 @@ bool SetExitAfter(tagHOSTOPTIONS& o, const char* v) {
 
 const tagOPTION kOptions[] = {
     {"--home", "DIR", [](tagHOSTOPTIONS& o, const char* v) { o.strHome = v; return *v != '\0'; }},
+    // The host root is a folder of the program's own: the machine's root
+    // itself ("" or "/") is refused, so no run writes the host's /etc.
     {"--host-root", "DIR",
      [](tagHOSTOPTIONS& o, const char* v) {
        o.strHostRoot = v;
-       o.bHostRootGiven = true;
-       return true;
+       return o.strHostRoot.find_first_not_of('/') != std::string::npos;
      }},
     {"--exit-after", "MS", SetExitAfter},
     {"--headless", nullptr, [](tagHOSTOPTIONS& o, const char*) { o.bHeadless = true; return true; }},

@@ -7,8 +7,7 @@
 
 struct tagHOSTOPTIONS {
   std::string strHome;        // --home DIR: "" = the executable's directory
-  std::string strHostRoot;    // --host-root DIR: "" = the build's default
-  bool bHostRootGiven = false;
+  std::string strHostRoot;    // --host-root DIR: "" = the build's default (never the machine's root)
   i64 i64ExitAfterMs = -1;    // --exit-after MS: end cleanly after MS; -1 never
   bool bHeadless = false;     // --headless: no blocking message boxes
   std::string strTrace;       // --trace FILE: record framework messages

@@ -3,7 +3,7 @@
 set -u
 vantor=$1
 fail=0
-for args in "--bogus" "--exit-after" "--exit-after soon"; do
+for args in "--bogus" "--exit-after" "--exit-after soon" "--host-root /"; do
   # shellcheck disable=SC2086
   err=$("$vantor" $args 2>&1 >/dev/null)
   rc=$?

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "BackBuffer.h"
 #include "LDisplay.h"
 #include "TempDir.h"
 
@@ -16,25 +17,17 @@ static std::ostream& operator<<(std::ostream& o, const LRect& r) {
 
 namespace {
 
-// 0x00RRGGBB of a back-buffer pixel (or of the drag image).
-u32 Pixel(int x, int y, cairo_surface_t* s = nullptr) {
-  if (!s) s = ptGetBackBufferSurface();
-  cairo_surface_flush(s);
-  const u8* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
-  return reinterpret_cast<const u32*>(row)[x] & 0xFFFFFF;
-}
+u32 Pixel(int x, int y, cairo_surface_t* s = nullptr) { return BackBufferPixel(x, y, s); }
 
 // The bounding box of the pixels of one colour; left > right when none.
 LRect Find(u32 rgb) {
   LRect box = {10000, 10000, -1, -1};
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 800; ++x)
-      if (Pixel(x, y) == rgb) {
-        box.left = std::min(box.left, x);
-        box.top = std::min(box.top, y);
-        box.right = std::max(box.right, x);
-        box.bottom = std::max(box.bottom, y);
-      }
+  for (const Px& p : PixelsOf(rgb)) {
+    box.left = std::min(box.left, p.first);
+    box.top = std::min(box.top, p.second);
+    box.right = std::max(box.right, p.first);
+    box.bottom = std::max(box.bottom, p.second);
+  }
   return box;
 }
 
@@ -42,27 +35,15 @@ LRect Dirty() {
   return {iLCDUpdateRectLeft, iLCDUpdateRectTop, iLCDUpdateRectRight, iLCDUpdateRectBottom};
 }
 
-// A w x h PNG of one opaque colour (0xRRGGBB).
 std::string WritePng(const TempDir& dir, const char* name, int w, int h, u32 rgb) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  cairo_t* cr = cairo_create(s);
-  cairo_set_source_rgb(cr, (rgb >> 16) / 255.0, (rgb >> 8 & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  std::string path = dir.File(name);
-  cairo_surface_write_to_png(s, path.c_str());
-  cairo_surface_destroy(s);
-  return path;
+  return WriteSolidPng(dir.File(name), w, h, rgb);
 }
 
 class Display : public ::testing::Test {
  protected:
   void SetUp() override {
-    vPlatformDestroyBackBuffer();
-    ASSERT_TRUE(bPlatformCreateBackBuffer(800, 480));
-    g_bDrawToDragDC = false;
-    g_ClipRect = {0, 0, 0, 0};
-    LCDResetUpdateRect();
+    FreshBackBuffer();
+    ASSERT_NE(ptGetBackBufferSurface(), nullptr);
   }
   void TearDown() override { vPlatformDestroyBackBuffer(); }
 };
@@ -98,6 +79,10 @@ TEST_F(Display, FillIncludesBothEndsAndZeroSizeDrawsNothing) {
   LCDFillRect(10, 10, 1, 1, 0xE0, 13);
   EXPECT_EQ(Find(0xFF0000), (LRect{10, 10, 11, 11}));
   EXPECT_EQ(Dirty(), (LRect{10, 10, 11, 11}));
+
+  // A negative size covers the same span from the other end, nothing beyond.
+  LCDFillRect(50, 60, -3, -2, 0x03, 13);
+  EXPECT_EQ(Find(0x0000FF), (LRect{47, 58, 50, 60}));
 }
 
 TEST_F(Display, FillIsCutAtTheClipBottomOnly) {
@@ -185,7 +170,11 @@ TEST_F(Display, UnreadableImagesGiveAnEmptyBitmapThatDrawsNothing) {
   const std::string missing = dir.File("none.png");
   const std::string garbage = dir.Write("bad.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16));
   const std::string text = dir.Write("text.png", "not an image at all");
-  for (const std::string& path : {missing, garbage, text}) {
+  // A real image cut off in the middle of its data.
+  std::string whole = dir.Read(WritePng(dir, "whole.png", 40, 40, 0x123456).substr(dir.Path().size()));
+  ASSERT_GT(whole.size(), 60u);
+  const std::string cut = dir.Write("cut.png", whole.substr(0, whole.size() / 2));
+  for (const std::string& path : {missing, garbage, text, cut}) {
     LBITMAP bmp;
     EXPECT_FALSE(bmp.LoadFromFile(reinterpret_cast<const u8*>(path.c_str()))) << path;
     EXPECT_TRUE(bmp.bIsEmpty());
@@ -214,6 +203,24 @@ TEST_F(Display, CopiesShareTheImageAndExposeItsPixels) {
   EXPECT_EQ(reinterpret_cast<const u32*>(copy.pu8GetData())[0] & 0xFFFFFF, 0x123456u);
   LCDDrawBitmap(0, 0, 0, 0, 0, &copy, 13, nullptr);
   EXPECT_EQ(Pixel(2, 1), 0x123456u);
+}
+
+TEST_F(Display, PixelsReachTheWindowAndLaterCairoDrawing) {
+  // The host's copy to the window: cairo must know of pixels written into a
+  // freshly created (clear) back buffer, or it skips the copy.
+  LCDSetPixel(3, 4, 0xE0, 13);
+  cairo_surface_t* window = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 10, 10);
+  cairo_t* cr = cairo_create(window);
+  cairo_set_source_surface(cr, ptGetBackBufferSurface(), 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  EXPECT_EQ(Pixel(3, 4, window), 0xFF0000u);
+  cairo_surface_destroy(window);
+  // A cairo fill after a pixel sees it: inverting turns red into cyan.
+  LCDSetPixel(6, 6, 0xE0, 13);
+  LCDFillRect(6, 6, 1, 1, 0xFF, 6);
+  EXPECT_EQ(Pixel(6, 6), 0x00FFFFu);
+  EXPECT_EQ(Pixel(7, 7), 0xFFFFFFu);
 }
 
 TEST_F(Display, RasterOperations) {

@@ -18,13 +18,12 @@ bool Parse(std::vector<std::string> args, tagHOSTOPTIONS& opt, std::string& err)
 TEST(Options, AllOptionsTogether) {
   tagHOSTOPTIONS opt;
   std::string err;
-  ASSERT_TRUE(Parse({"--home", "/tmp/h", "--host-root", "", "--exit-after", "3000", "--headless", "--trace", "/tmp/t",
+  ASSERT_TRUE(Parse({"--home", "/tmp/h", "--host-root", "/tmp/r", "--exit-after", "3000", "--headless", "--trace", "/tmp/t",
                      "--time-server", "ntp.example.org", "--serial", "/dev/pts/7"},
                     opt, err))
       << err;
   EXPECT_EQ(opt.strHome, "/tmp/h");
-  EXPECT_TRUE(opt.bHostRootGiven);
-  EXPECT_EQ(opt.strHostRoot, "");
+  EXPECT_EQ(opt.strHostRoot, "/tmp/r");
   EXPECT_EQ(opt.i64ExitAfterMs, 3000);
   EXPECT_TRUE(opt.bHeadless);
   EXPECT_EQ(opt.strTrace, "/tmp/t");
@@ -35,13 +34,15 @@ TEST(Options, AllOptionsTogether) {
   ASSERT_TRUE(Parse({}, none, err));
   EXPECT_EQ(none.i64ExitAfterMs, -1);
   EXPECT_FALSE(none.bHeadless);
-  EXPECT_FALSE(none.bHostRootGiven);
+  EXPECT_EQ(none.strHostRoot, "");
 }
 
 TEST(Options, BadCommandLines) {
   const std::vector<std::vector<std::string>> bad = {
       {"--bogus"}, {"--home"}, {"--exit-after", "soon"}, {"--exit-after", "-5"}, {"--exit-after", "12x"},
       {"--headless", "extra"}, {"--time-server", "-s"},  {"--home", ""},
+      // the machine's own root is never the host root
+      {"--host-root", ""}, {"--host-root", "/"}, {"--host-root", "//"},
       {"--serial", ""},
   };
   for (const auto& args : bad) {
