@@ -1,0 +1,51 @@
+// Feeds arbitrary bytes to the Intel HEX import as a file. The first byte
+// picks the addressing mode and whether the update's 0..0xFFFF window
+// applies; the image must never grow past the window or the size cap, and
+// nothing may be written outside it (the sanitizers watch that).
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "C_MemoryBlock.h"
+
+namespace {
+int FileFd() {
+  static int fd = memfd_create("hexfuzz", 0);
+  return fd;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  int mode = data[0] % 3;
+  bool window = (data[0] & 0x80) == 0;
+  data++;
+  size--;
+
+  // Straight to the line parser, as a NUL-terminated line.
+  std::vector<u8> line(data, data + size);
+  line.push_back(0);
+  LineRecord rec;
+  C_MemoryBlock lineImage(0x100);
+  if (lineImage.ConvertLine_Intelhex(line.data(), &rec)) {
+    lineImage.AddLineRec2Buffer(&rec, mode, 0, window ? 0xFF : -1);
+  }
+  lineImage.ConvertLine_Motorola(line.data(), &rec);
+
+  int fd = FileFd();
+  if (fd < 0) return 0;
+  if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) return 0;
+  std::string path = "/proc/self/fd/" + std::to_string(fd);
+  C_MemoryBlock image(0x10000);
+  image.bImportIntelHex(reinterpret_cast<const u8*>(path.c_str()), mode, 0, window ? 0xFFFF : -1);
+  if (window && image.i32GetSize() != 0x10000) abort();
+  if (image.i32GetSize() > C_MemoryBlock::kMaxSize || image.i32GetSize() % 4 != 0) abort();
+  u8 text[64];
+  image.ErrorMessage(text, image.GetErrorNr(), sizeof text);
+  return 0;
+}
