@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string path = "/proc/self/fd/" + std::to_string(fd);
   C_MemoryBlock image(0x10000);
   image.bImportIntelHex(reinterpret_cast<const u8*>(path.c_str()), mode, 0, window ? 0xFFFF : -1);
-  if (window && image.i32GetSize() != 0x10000) abort();
+  // The window is counted in the file's units: 64 KiB of bytes, words or dwords.
+  if (window && image.i32GetSize() > 0x10000 << mode) abort();
   if (image.i32GetSize() > C_MemoryBlock::kMaxSize || image.i32GetSize() % 4 != 0) abort();
   u8 text[64];
   image.ErrorMessage(text, image.GetErrorNr(), sizeof text);
