@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "C_YnBootloader_Port.h"
@@ -56,6 +57,17 @@ void CSimBootLoader::vConfigure(const tagSimBootConfig& config) {
   }
   vResetPageBuffer();
   m_bBootLoader = !bStartFirmware();
+}
+
+void CSimBootLoader::vSetFactoryVersion(u32 version) {
+  tagSimBootConfig config = tConfig();
+  config.u32FactoryVersion = version;
+  vConfigure(config);
+}
+
+tagSimBootConfig CSimBootLoader::tConfig() const {
+  std::lock_guard<std::mutex> lk(m_mtx);
+  return m_tConfig;
 }
 
 void CSimBootLoader::vResetPageBuffer() {
@@ -230,4 +242,31 @@ std::string CSimBootLoader::tLogText() const {
     text += item;
   }
   return text;
+}
+
+const char* const kBootOptionsUsage =
+    "  --old-hardware      the old V1.0 interface: no boot loader (use with --firmware 1.0.x)\n"
+    "  --in-bootloader     no firmware in the flash: the boot loader runs at power-up\n"
+    "  --refuse-page N     the boot loader refuses every write of page N\n"
+    "  --silent-bootloader the boot loader, once entered, answers nothing\n"
+    "  --page-size N       flash page size of the boot loader (default 128)\n";
+
+bool bParseBootOption(int& i, int argc, char** argv, tagSimBootConfig& config) {
+  std::string a = argv[i];
+  auto number = [&](long lo, long hi, long& v) {
+    if (i + 1 >= argc) return false;
+    char* end = nullptr;
+    v = strtol(argv[i + 1], &end, 0);
+    if (!*argv[i + 1] || *end || v < lo || v > hi) return false;
+    ++i;
+    return true;
+  };
+  long v;
+  if (a == "--old-hardware") config.bOldHardware = true;
+  else if (a == "--in-bootloader") config.bStartInBootLoader = true;
+  else if (a == "--silent-bootloader") config.bSilentBootLoader = true;
+  else if (a == "--refuse-page" && number(0, 0xFFFF, v)) config.iRefusePage = static_cast<int>(v);
+  else if (a == "--page-size" && number(1, 0x8000, v)) config.u16PageSize = static_cast<u16>(v);
+  else return false;
+  return true;
 }

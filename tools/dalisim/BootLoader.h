@@ -24,6 +24,11 @@ struct tagSimBootConfig {
   u16 u16PageSize = kSimPageSize;
 };
 
+// Command-line options of the simulator program for the boot loader:
+// consumes argv[i] (and its value) into 'config' and returns true when it is one.
+bool bParseBootOption(int& i, int argc, char** argv, tagSimBootConfig& config);
+extern const char* const kBootOptionsUsage;
+
 struct tagSimBootLogEntry {
   u8 u8Cmd;
   std::vector<u8> data;
@@ -39,6 +44,9 @@ class CSimBootLoader {
   CSimBootLoader();
   // Power-up with a new configuration: the flash gets the factory firmware.
   void vConfigure(const tagSimBootConfig& config);
+  // The same with only the factory version changed.
+  void vSetFactoryVersion(u32 version);
+  tagSimBootConfig tConfig() const;
 
   // One frame from the panel. True when it was for the firmware's version
   // query or enter request, or anything while the boot loader runs; the
