@@ -12,6 +12,16 @@ typedef int16_t i16;
 typedef int32_t i32;
 typedef int64_t i64;
 
-// Plain calendar date and time of day; the framework's MTime derives from it,
-// so platform functions can take it without including the framework.
-struct tagMTIME { u8 u8Second, u8Minute, u8Hour, u8Day, u8WeekDay, u8Month; u16 u16Year; };
+// Date and time as the panel's clock reports it: weekday 1 = Sunday .. 7 =
+// Saturday, month 1..12, four-digit year; all fields 0 is the empty time.
+// The framework's time value derives from it, so platform functions take it
+// without knowing the framework.
+struct tagMTIME {
+  u8 u8Second;
+  u8 u8Minute;
+  u8 u8Hour;
+  u8 u8Day;
+  u8 u8WeekDay;
+  u8 u8Month;
+  u16 u16Year;
+};
