@@ -17,11 +17,6 @@ const u32 kRestartWaitMs = 200;
 const int kRestartQueries = 5;
 // The chunk index of a page-data request is one byte.
 const u32 kMaxPageSize = 256 * kPageChunk;
-
-u32 u32Le(const u8* p) {
-  return static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 | static_cast<u32>(p[2]) << 16 |
-         static_cast<u32>(p[3]) << 24;
-}
 }  // namespace
 
 C_YnBootloader_Port::C_YnBootloader_Port() : m_tImage(kImageSize), m_tRequest{}, m_tAnswer{} {}
@@ -107,8 +102,8 @@ bool C_YnBootloader_Port::bReadoutInfoBlock() {
   m_u16PageSize = static_cast<u16>(d[3] | d[4] << 8);
 
   if (!bInfoRequest(0x80, 12)) return false;
-  m_u32SumAddress = u32Le(d + 2);
-  m_u32XorAddress = u32Le(d + 6);
+  m_u32SumAddress = u32GetLe32(d + 2);
+  m_u32XorAddress = u32GetLe32(d + 6);
   m_u8SumSeed = d[10];
   m_u8XorSeed = d[11];
 
@@ -116,8 +111,8 @@ bool C_YnBootloader_Port::bReadoutInfoBlock() {
     if (!bInfoRequest(static_cast<u8>(i), 10)) return false;
     tagAREA& area = m_atArea[i - 1];
     area.u32Kind = d[1];
-    area.u32First = u32Le(d + 2);
-    area.u32Last = u32Le(d + 6);
+    area.u32First = u32GetLe32(d + 2);
+    area.u32Last = u32GetLe32(d + 6);
   }
 
   // The boot loader's values index the 64 KiB image and divide addresses
@@ -178,8 +173,10 @@ bool C_YnBootloader_Port::bReadPage(u8* image, u32 address, u32 count, bool veri
   for (u32 off = 0; off < count; off += kReadChunk) {
     u32 n = count - off < kReadChunk ? count - off : kReadChunk;
     u32 a = address + off;
-    const u8 req[6] = {static_cast<u8>(a), static_cast<u8>(a >> 8), static_cast<u8>(a >> 16),
-                       static_cast<u8>(a >> 24), static_cast<u8>(n), kAreaFlash};
+    u8 req[6];
+    vPutLe32(req, a);
+    req[4] = static_cast<u8>(n);
+    req[5] = kAreaFlash;
     if (!bRequest(YN_BL_READ, req, sizeof req, kPageTimeoutMs, YN_BL_READ_ANSWER, static_cast<int>(n)))
       return false;
     if (verify) {

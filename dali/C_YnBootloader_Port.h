@@ -37,6 +37,15 @@ const u8 kPageXorSeed = 0xA5;
 const u32 kPageChunk = 128;
 const u32 kReadChunk = YN_MAX_DATA;
 
+// Addresses travel as 32-bit little-endian numbers in boot-loader frames.
+inline u32 u32GetLe32(const u8* p) {
+  return static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 | static_cast<u32>(p[2]) << 16 |
+         static_cast<u32>(p[3]) << 24;
+}
+inline void vPutLe32(u8* p, u32 v) {
+  for (int i = 0; i < 4; i++) p[i] = static_cast<u8>(v >> (8 * i));
+}
+
 typedef bool (*YNTXRXFUNC)(YnFRAME* request, YnFRAME* answer, u32 timeoutMs, void* context);
 
 class C_YnBootloader_Port {

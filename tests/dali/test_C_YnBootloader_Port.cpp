@@ -65,14 +65,8 @@ class BootloaderClient : public ::testing::Test {
   RecordingPort port{&SimLink::bTxRx, &link};
 };
 
-tagSimBootConfig Factory(u32 version) {
-  tagSimBootConfig c;
-  c.u32FactoryVersion = version;
-  return c;
-}
-
 TEST_F(BootloaderClient, UpdatesAnOlderFirmwareAndTheFlashedVersionRuns) {
-  Configure(Factory(0x010309));
+  Configure(tagSimBootConfig::tFactory(0x010309));
   ASSERT_TRUE(port.bReadVersion());
   EXPECT_EQ(0x010309u, port.u32GetVersion());
   EXPECT_EQ(0, port.m_u8BootloaderRunning);
@@ -106,7 +100,7 @@ TEST_F(BootloaderClient, UpdatesAnOlderFirmwareAndTheFlashedVersionRuns) {
 }
 
 TEST_F(BootloaderClient, PageOf130BytesGoesOutAsChunksOf128And2) {
-  tagSimBootConfig c = Factory(0x010200);
+  tagSimBootConfig c = tagSimBootConfig::tFactory(0x010200);
   c.u16PageSize = 130;
   Configure(c);
   ASSERT_TRUE(port.bUpdateAndVerify(kHex.c_str()));
@@ -143,18 +137,18 @@ TEST_F(BootloaderClient, FailedUpdatesStopWhereTheyFail) {
     bool erased;
     u32 version;  // stored after the failure
   };
-  tagSimBootConfig refused = Factory(0x010309);
+  tagSimBootConfig refused = tagSimBootConfig::tFactory(0x010309);
   refused.iRefusePage = 0;
-  tagSimBootConfig silent = Factory(0x010309);
+  tagSimBootConfig silent = tagSimBootConfig::tFactory(0x010309);
   silent.bSilentBootLoader = true;
-  tagSimBootConfig old = Factory(0x010002);
+  tagSimBootConfig old = tagSimBootConfig::tFactory(0x010002);
   old.bOldHardware = true;
   Case cases[] = {
       {"page refused twice", refused, "", 2, true, CSimBootLoader::kBootLoaderNumber << 16},
       {"silent boot loader", silent, "", 0, false, 0},
       {"old hardware ignores the enter request", old, "", 0, false, 0x010002},
-      {"missing HEX file", Factory(0x010309), "missing.hex", 0, false, CSimBootLoader::kBootLoaderNumber << 16},
-      {"bad HEX checksum", Factory(0x010309), ":0400100001020304E3\n", 0, false,
+      {"missing HEX file", tagSimBootConfig::tFactory(0x010309), "missing.hex", 0, false, CSimBootLoader::kBootLoaderNumber << 16},
+      {"bad HEX checksum", tagSimBootConfig::tFactory(0x010309), ":0400100001020304E3\n", 0, false,
        CSimBootLoader::kBootLoaderNumber << 16},
   };
   for (const Case& c : cases) {
@@ -177,7 +171,7 @@ TEST_F(BootloaderClient, FailedUpdatesStopWhereTheyFail) {
 }
 
 TEST_F(BootloaderClient, VerifyFindsAFlashThatDiffersFromTheImage) {
-  Configure(Factory(0x010309));
+  Configure(tagSimBootConfig::tFactory(0x010309));
   const u8 enter[2] = {kBootGuard[0], kBootGuard[1]};
   YnFRAME f{YN_BL_ENTER, 2, {}};
   memcpy(f.au8Data, enter, 2);
@@ -193,7 +187,7 @@ TEST_F(BootloaderClient, VerifyFindsAFlashThatDiffersFromTheImage) {
 }
 
 TEST_F(BootloaderClient, ChecksumsLeaveTheirOwnAddressesOut) {
-  Configure(Factory(0x010309));
+  Configure(tagSimBootConfig::tFactory(0x010309));
   port.m_u16PageSize = 128;
   port.m_u8AreaCount = 1;
   port.m_atArea[0] = {0, 0, 0xFF};
@@ -234,9 +228,9 @@ struct ScriptedBoot {
 };
 
 std::vector<u8> Area(u32 kind, u32 first, u32 last) {
-  std::vector<u8> a = {0, static_cast<u8>(kind)};
-  for (u32 v : {first, last})
-    for (int i = 0; i < 4; i++) a.push_back(static_cast<u8>(v >> (8 * i)));
+  std::vector<u8> a = {0, static_cast<u8>(kind), 0, 0, 0, 0, 0, 0, 0, 0};
+  vPutLe32(&a[2], first);
+  vPutLe32(&a[6], last);
   return a;
 }
 

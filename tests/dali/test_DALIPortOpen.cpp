@@ -78,14 +78,8 @@ class PortOpenAndUpdate : public ::testing::Test {
   CDaliSim sim;
 };
 
-tagSimBootConfig Factory(u32 version) {
-  tagSimBootConfig c;
-  c.u32FactoryVersion = version;
-  return c;
-}
-
 TEST_F(PortOpenAndUpdate, CurrentFirmwareIsQueriedOnceAndLeftAlone) {
-  Start(Factory(kDaliFirmwareVersion));
+  Start(tagSimBootConfig::tFactory(kDaliFirmwareVersion));
   EXPECT_EQ("", Open());
   EXPECT_EQ(1, DALIPort.m_u8PortOpen);
   EXPECT_TRUE(g_boxes.empty());
@@ -103,7 +97,7 @@ TEST_F(PortOpenAndUpdate, CurrentFirmwareIsQueriedOnceAndLeftAlone) {
 }
 
 TEST_F(PortOpenAndUpdate, OlderFirmwareIsUpdatedAndTheFlashedFirmwareRuns) {
-  Start(Factory(0x010309));
+  Start(tagSimBootConfig::tFactory(0x010309));
   EXPECT_EQ("Updating co-processor: 0x10309->0x1030a\n", Open());
   EXPECT_EQ(1, DALIPort.m_u8PortOpen);
   EXPECT_TRUE(g_boxes.empty());
@@ -139,9 +133,9 @@ TEST_F(PortOpenAndUpdate, FailedOpeningsEndWithTheirMessage) {
     u8 portOpen;
     u32 speed;
   };
-  tagSimBootConfig refused = Factory(0x010309);
+  tagSimBootConfig refused = tagSimBootConfig::tFactory(0x010309);
   refused.iRefusePage = 0;
-  tagSimBootConfig old = Factory(0x010002);
+  tagSimBootConfig old = tagSimBootConfig::tFactory(0x010002);
   old.bOldHardware = true;
   tagSimBootConfig silent;
   silent.bStartInBootLoader = true;

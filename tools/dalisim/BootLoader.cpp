@@ -19,15 +19,6 @@ YnFRAME tFrame(u8 cmd, const u8* data, u32 len) {
   return f;
 }
 
-void vPutLe(u8* p, u32 v) {
-  for (int i = 0; i < 4; i++) p[i] = static_cast<u8>(v >> (8 * i));
-}
-
-u32 u32GetLe(const u8* p) {
-  return static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 | static_cast<u32>(p[2]) << 16 |
-         static_cast<u32>(p[3]) << 24;
-}
-
 bool bValidChecksums(const std::vector<u8>& flash) {
   u8 sum = kSimSumSeed, xr = kSimXorSeed;
   C_YnBootloader_Port::vAddChecksums(flash.data(), kSimFlashFirst, kSimFlashLast, kSimSumAddress,
@@ -129,16 +120,16 @@ void CSimBootLoader::vHandleBootLoader(const YnFRAME& req, std::vector<YnFRAME>&
         const u8 info[5] = {0, kBootLoaderNumber, 2, static_cast<u8>(pageSize), static_cast<u8>(pageSize >> 8)};
         replies.push_back(tFrame(YN_BL_INFO_ANSWER, info, 5));
       } else if (d[0] == 0x80) {
-        vPutLe(a + 2, kSimSumAddress);
-        vPutLe(a + 6, kSimXorAddress);
+        vPutLe32(a + 2, kSimSumAddress);
+        vPutLe32(a + 6, kSimXorAddress);
         a[10] = kSimSumSeed;
         a[11] = kSimXorSeed;
         replies.push_back(tFrame(YN_BL_INFO_ANSWER, a, 12));
       } else if (d[0] == 1 || d[0] == 2) {
         bool flash = d[0] == 1;
         a[1] = flash ? 0 : 1;
-        vPutLe(a + 2, flash ? kSimFlashFirst : kSimEepromFirst);
-        vPutLe(a + 6, flash ? kSimFlashLast : kSimEepromLast);
+        vPutLe32(a + 2, flash ? kSimFlashFirst : kSimEepromFirst);
+        vPutLe32(a + 6, flash ? kSimFlashLast : kSimEepromLast);
         replies.push_back(tFrame(YN_BL_INFO_ANSWER, a, 10));
       }
       return;
@@ -176,7 +167,7 @@ void CSimBootLoader::vHandleBootLoader(const YnFRAME& req, std::vector<YnFRAME>&
     }
     case YN_BL_READ: {
       if (len < 6) return vRefuse();
-      u32 address = u32GetLe(d), count = d[4];
+      u32 address = u32GetLe32(d), count = d[4];
       const std::vector<u8>& mem = d[5] == 1 ? m_au8Eeprom : m_au8Flash;
       if (d[5] > 1 || count == 0 || count > YN_MAX_DATA || address >= mem.size() || count > mem.size() - address) return vRefuse();
       replies.push_back(tFrame(YN_BL_READ_ANSWER, &mem[address], count));

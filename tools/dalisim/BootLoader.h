@@ -22,6 +22,11 @@ struct tagSimBootConfig {
   int iRefusePage = -1;             // the write of this page is refused every time
   bool bSilentBootLoader = false;   // once entered, the boot loader answers nothing
   u16 u16PageSize = kSimPageSize;
+  static tagSimBootConfig tFactory(u32 version) {
+    tagSimBootConfig c;
+    c.u32FactoryVersion = version;
+    return c;
+  }
 };
 
 // Command-line options of the simulator program for the boot loader:
