@@ -1,0 +1,51 @@
+// Answers every request of the boot-loader client with frames taken from the
+// input, as a broken or hostile interface might: info blocks, areas, page
+// sizes, checksum addresses and read-backs of any value. Nothing the answers
+// say may make the client index outside its image, divide by zero or loop
+// without end (the sanitizers and libFuzzer's time-out watch that).
+#include <cstring>
+
+#include "C_YnBootloader_Port.h"
+#include "LHost.h"
+
+namespace {
+struct Script {
+  const uint8_t* data;
+  size_t size;
+  size_t pos = 0;
+  bool bTake(u8& v) {
+    if (pos >= size) return false;
+    v = data[pos++];
+    return true;
+  }
+};
+
+// One answer: a flag byte (bit 0: answered), the command, the length, the data.
+bool bTxRx(YnFRAME* req, YnFRAME* ans, u32, void* ctx) {
+  Script* s = static_cast<Script*>(ctx);
+  *ans = *req;
+  u8 flag, cmd, len;
+  if (!s->bTake(flag) || !s->bTake(cmd) || !s->bTake(len)) return false;
+  if (len > YN_MAX_DATA) len = YN_MAX_DATA;
+  ans->u8Cmd = cmd;
+  ans->u8Len = len;
+  for (u32 i = 0; i < len; i++)
+    if (!s->bTake(ans->au8Data[i])) ans->au8Data[i] = 0;
+  return flag & 1;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  hosttest::Reset();
+  Script script{data, size};
+  C_YnBootloader_Port port(&bTxRx, &script);
+  port.bReadVersion();
+  if (port.bReadoutInfoBlock()) {
+    port.bEraseFlash();
+    u8* image = port.tGetImage().pu8GetBytes();
+    port.bProgramEntireFlash(image, C_YnBootloader_Port::kProgram | C_YnBootloader_Port::kVerify |
+                                        C_YnBootloader_Port::kRead);
+  }
+  port.bExit();
+  return 0;
+}
