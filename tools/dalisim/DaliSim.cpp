@@ -30,7 +30,7 @@ std::string tStatusText(u8 status, u8 answer) {
 
 std::string tagSimLogEntry::tLine() const {
   char b[96];
-  snprintf(b, sizeof b, "%9.1f ms  %c  %2d  %0*X  %-8s ", u64Ms / 1.0, iBus == 0 ? 'A' : 'B', iBits,
+  snprintf(b, sizeof b, "%8llu ms  %c  %2d  %0*X  %-8s ", static_cast<unsigned long long>(u64Ms), iBus == 0 ? 'A' : 'B', iBits,
            iBits == 24 ? 6 : 4, u32Frame, bInjected ? "heard" : "panel");
   std::string s = b;
   s += strText;
@@ -110,7 +110,7 @@ void CDaliSim::vStop() {
 void CDaliSim::vServe() {
   u8 buf[512];
   for (;;) {
-    int timeoutMs = 50;
+    u64 timeoutUs = 50000;
     {
       std::lock_guard<std::mutex> lk(m_mtx);
       if (m_bStop) break;
@@ -132,10 +132,13 @@ void CDaliSim::vServe() {
         }
       }
       m_atOut.swap(later);
-      if (next != ~0ull) timeoutMs = static_cast<int>((next - now + 999) / 1000);
+      if (next != ~0ull) timeoutUs = next - now;
     }
     struct pollfd p[2] = {{m_iMaster, POLLIN, 0}, {m_aiWake[0], POLLIN, 0}};
-    int r = poll(p, 2, timeoutMs);
+    // Microsecond wake-ups, so that simulated bus times are kept closely.
+    struct timespec ts = {static_cast<time_t>(timeoutUs / 1000000),
+                          static_cast<long>(timeoutUs % 1000000) * 1000};
+    int r = ppoll(p, 2, &ts, nullptr);
     if (r <= 0) continue;
     if (p[1].revents & POLLIN) {
       while (read(m_aiWake[0], buf, sizeof buf) > 0) {
@@ -184,17 +187,30 @@ void CDaliSim::vQueueFrame(u8 cmd, const u8* data, u32 len, u64 dueUs, bool badC
 }
 
 void CDaliSim::vHandleFirmware(const YnFRAME& f) {
+  const u64 now = u64NowUs();
   switch (f.u8Cmd) {
     case YN_DALI:
       vHandleDALI(f);
       break;
     case YN_FRAMELIGHT:
-      if (f.u8Len >= 6)
+      if (f.u8Len >= 6) {
         m_atFrameLights.push_back({f.au8Data[1], f.au8Data[2], f.au8Data[3], f.au8Data[4], f.au8Data[5]});
+        char b[80];
+        snprintf(b, sizeof b, "%8llu ms  frame light %02X%02X%02X, level %u, mode %u",
+                 static_cast<unsigned long long>((now - m_u64StartUs) / 1000), f.au8Data[3], f.au8Data[4], f.au8Data[5],
+                 f.au8Data[1], f.au8Data[2]);
+        if (m_fnLog) m_fnLog(b);
+      }
       m_cv.notify_all();
       break;
     case YN_CLICK:
-      if (f.u8Len >= 2) ++m_aiClicks[f.au8Data[1] ? 1 : 0];
+      if (f.u8Len >= 2) {
+        ++m_aiClicks[f.au8Data[1] ? 1 : 0];
+        char b[48];
+        snprintf(b, sizeof b, "%8llu ms  %s", static_cast<unsigned long long>((now - m_u64StartUs) / 1000),
+                 f.au8Data[1] ? "click" : "click (silent)");
+        if (m_fnLog) m_fnLog(b);
+      }
       m_cv.notify_all();
       break;
     default:
