@@ -50,3 +50,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   image.ErrorMessage(text, image.GetErrorNr(), sizeof text);
   return 0;
 }
+
+#ifdef VANTOR_FUZZ_SEEDS
+// Seeds: a few sound files, byte window and no window, with the record kinds.
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  const std::string seeds[] = {
+      std::string(1, '\x00') + ":0400100001020304E2\n:020000040001F9\n:0100000055AA\n:00000001FF\n",
+      std::string(1, '\x80') + ":020000021000EC\n:01001000559A\n",
+      std::string(1, '\x01') + ":10000000000102030405060708090A0B0C0D0E0F78\n:10000800101112131415161718191A1B1C1D1E1F70\n",
+      std::string(1, '\x00') + "S1130000285F245F2212226A000424290008237C2A\n",
+  };
+  int n = 0;
+  for (const std::string& seed : seeds) {
+    std::string path = std::string(argv[1]) + "/seed" + std::to_string(n++);
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) return 1;
+    fwrite(seed.data(), 1, seed.size(), f);
+    fclose(f);
+  }
+  return 0;
+}
+#endif

@@ -3,7 +3,10 @@
 // sizes, checksum addresses and read-backs of any value. Nothing the answers
 // say may make the client index outside its image, divide by zero or loop
 // without end (the sanitizers and libFuzzer's time-out watch that).
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "C_YnBootloader_Port.h"
 #include "LHost.h"
@@ -49,3 +52,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   port.bExit();
   return 0;
 }
+
+#ifdef VANTOR_FUZZ_SEEDS
+// Seed: the answers of a sound boot loader (version, info block, one flash
+// area of eight 128-byte pages, acknowledgements, blank read-backs).
+namespace {
+void vAdd(std::vector<u8>& s, u8 cmd, const std::vector<u8>& data) {
+  s.push_back(1);
+  s.push_back(cmd);
+  s.push_back(static_cast<u8>(data.size()));
+  s.insert(s.end(), data.begin(), data.end());
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  std::vector<u8> s;
+  vAdd(s, YN_FW_VERSION_ANSWER, {1, 3, 9});
+  vAdd(s, YN_BL_INFO_ANSWER, {0, 2, 1, 128, 0});
+  vAdd(s, YN_BL_INFO_ANSWER, {0, 0, 0xFE, 0x03, 0, 0, 0xFF, 0x03, 0, 0, 0x5A, 0xC3});
+  vAdd(s, YN_BL_INFO_ANSWER, {0, 0, 0, 0, 0, 0, 0xFF, 0x03, 0, 0});
+  for (int i = 0; i < 21; i++) vAdd(s, YN_BL_ANSWER_OK, {});
+  for (int i = 0; i < 8; i++) vAdd(s, YN_BL_READ_ANSWER, std::vector<u8>(128, 0xFF));
+  std::string path = std::string(argv[1]) + "/sound";
+  FILE* f = fopen(path.c_str(), "wb");
+  if (!f) return 1;
+  fwrite(s.data(), 1, s.size(), f);
+  fclose(f);
+  return 0;
+}
+#endif
