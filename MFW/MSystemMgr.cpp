@@ -3,15 +3,14 @@
 #include <cstring>
 
 #include "MApplication.h"
+#include "MResource.h"
+#include "MTime.h"
 #include "MWnd.h"
 #include "MfwPlatform.h"
 
 tagMTIMER m_Timer[MFW_TIMER_COUNT];
 MSystemMgr theSystem;
 
-// The framework's cached local time, refreshed by the routing of the time
-// message.
-static tagMTIME s_tSystemTime = {0, 0, 0, 1, 1, 1, 2000};
 
 // The framework-wide clip of the drawing context is cleared at start and on
 // the clip-reset message.
@@ -61,7 +60,8 @@ void MSystemMgr::vResetForTest() {
   vInitState();
   m_bRunning = false;
   m_pu8FrameworkBlob = nullptr;
-  s_tSystemTime = tagMTIME{0, 0, 0, 1, 1, 1, 2000};
+  MfwSetLanguageIndex(0);
+  g_SystemTime = MTime(tagMTIME{0, 0, 0, 1, 1, 1, 2000});
   vClearGlobalClip();
 }
 
@@ -198,7 +198,8 @@ bool MSystemMgr::RoutePenDown(tagMMSG* msg) {
 }
 
 bool MSystemMgr::RouteTimeChanged() {
-  tagMTIME& t = s_tSystemTime;
+  // g_SystemTime is the framework's cached local time.
+  tagMTIME& t = g_SystemTime;
   i64 mask = 0;
   u8 second = static_cast<u8>(RTCTimeGet(1));
   if (second != t.u8Second) {

@@ -2,10 +2,12 @@
 // system manager so that programs and tests that never start the framework
 // need no application object.
 #include "MApplication.h"
+#include "MResource.h"
 #include "MSystemMgr.h"
 #include "MfwPlatform.h"
 
 int MfwFrameworkStart(int, char**, i64 i64Param) {
+  g_SystemTimeZone = 0;
   DEBUG_OUT("\nMFW MAIN\n");
   theSystem.m_i64StartParam = i64Param;
   MApplication* app = MfwAppEntry();
@@ -14,6 +16,8 @@ int MfwFrameworkStart(int, char**, i64 i64Param) {
     HWSystemInit();
     theSystem.m_bRunning = true;
   }
+  MfwSetFrameworkBlob(g_au8MfwResource);
+  theSystem.m_pu8FrameworkBlob = g_au8MfwResource;
   theSystem.m_pApp = app;
   if (app) app->bInitApplication(nullptr);
   theSystem.SendClipReset();
