@@ -10,6 +10,7 @@
 
 #include "LApplication.h"
 #include "LDevice.h"
+#include "LDisplay.h"
 #include "LHost.h"
 #include "LHostInput.h"
 #include "LHostLoop.h"
@@ -20,25 +21,15 @@
 
 namespace {
 GtkWidget* g_pWindow = nullptr;
-cairo_t* pIS = nullptr;                       // context on the window, kept for the run
-cairo_surface_t* g_pImageSurface = nullptr;   // the back buffer
-cairo_surface_t* g_pDragImage = nullptr;      // the 100 x 100 drag image
+cairo_t* pIS = nullptr;  // context on the window, kept for the run
 u32 g_u32StartTick = 0;
+bool g_bInMessageBox = false;  // the box runs its own GTK loop; no framework pass meanwhile
 i64 g_i64ExitAfterMs = -1;
 
-// ---- the back buffer ---------------------------------------------------------
-void CreateBackBuffer(int w, int h) {
-  g_pImageSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  cairo_t* cr = cairo_create(g_pImageSurface);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  g_pDragImage = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 100, 100);
-}
-
-void ReleaseBackBuffer() {
-  if (g_pImageSurface) cairo_surface_destroy(g_pImageSurface);
-  g_pImageSurface = nullptr;
+// Before the first expose there is no back buffer; a fill then goes to a
+// context on the window made for it.
+cairo_t* WindowContext() {
+  return (g_pWindow && g_pWindow->window) ? gdk_cairo_create(g_pWindow->window) : nullptr;
 }
 
 // ---- what the host loop asks of the window -----------------------------------
@@ -51,7 +42,9 @@ void QueueDraw(int x, int y, int w, int h) {
 }
 
 void DestroyWindowState() {
-  ReleaseBackBuffer();
+  // The back buffer's context goes with its surface, so a drawing later in
+  // the same pass finds no context instead of a dangling one.
+  vPlatformDestroyBackBuffer();
   if (pIS) cairo_destroy(pIS);
   pIS = nullptr;
   gtk_main_quit();
@@ -61,18 +54,21 @@ const tagHOSTWINDOW kWindow = {PumpEvents, QueueDraw, DestroyWindowState};
 
 // ---- signal handlers -------------------------------------------------------------
 gboolean OnExpose(GtkWidget* widget, GdkEventExpose* event, gpointer) {
-  if (!g_pImageSurface) {
-    if (!g_bAppRunning) return TRUE;
-    CreateBackBuffer(widget->allocation.width, widget->allocation.height);
-    pIS = gdk_cairo_create(widget->window);
+  if (!g_bAppRunning) return TRUE;
+  if (!ptGetBackBufferSurface()) {
+    if (!bPlatformCreateBackBuffer(widget->allocation.width, widget->allocation.height)) return TRUE;
+    if (!pIS) pIS = gdk_cairo_create(widget->window);
   }
-  if (!pIS) return TRUE;
+  cairo_surface_t* back = ptGetBackBufferSurface();
+  if (!pIS || !back) return TRUE;
   const GdkRectangle& a = event->area;
-  cairo_set_source_surface(pIS, g_pImageSurface, 0, 0);
+  cairo_set_source_surface(pIS, back, 0, 0);
   cairo_rectangle(pIS, a.x, a.y, a.width + 1, a.height + 1);
   cairo_fill(pIS);
-  if (g_bDoDragDrop && g_pDragImage) {
-    cairo_set_source_surface(pIS, g_pDragImage, g_iTrackX - 50, g_iTrackY - 50);
+  cairo_surface_t* drag = ptGetDragImageSurface();
+  if (g_bDoDragDrop && drag) {
+    cairo_set_source_surface(pIS, drag, g_iTrackX - cairo_image_surface_get_width(drag) / 2,
+                             g_iTrackY - cairo_image_surface_get_height(drag) / 2);
     cairo_paint(pIS);
   }
   return TRUE;
@@ -110,6 +106,7 @@ gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer) {
 }
 
 gboolean OnIdle(gpointer) {
+  if (g_bInMessageBox) return TRUE;
   if (g_i64ExitAfterMs >= 0 && static_cast<i64>(LTime::getTickCount() - g_u32StartTick) >= g_i64ExitAfterMs) {
     vHostDestroy();
   }
@@ -131,7 +128,9 @@ int GtkMessageBox(const char* text) {
   gtk_box_pack_start(GTK_BOX(box), gtk_label_new(text), FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(GTK_DIALOG(dialog)->vbox), box, FALSE, FALSE, 0);
   gtk_widget_show_all(dialog);
+  g_bInMessageBox = true;
   gtk_dialog_run(GTK_DIALOG(dialog));
+  g_bInMessageBox = false;
   gtk_widget_destroy(dialog);
   return 1;
 }
@@ -174,7 +173,7 @@ int main(int argc, char** argv) {
   g_u32StartTick = LTime::getTickCount();
 
   pIS = nullptr;
-  g_pImageSurface = nullptr;
+  g_bDrawToDragDC = false;
   vHostReset();
   vHostLoopReset();
 
@@ -212,6 +211,7 @@ int main(int argc, char** argv) {
   vSetHostWindow(&kWindow);
   vSetHWOnIdleHook(ZEPHRunSystemLoop);
   vSetMessageBoxHook(GtkMessageBox);
+  vSetLCDWindowContextHook(WindowContext);
 
   g_timeout_add(20, OnIdle, nullptr);
   gtk_widget_show(g_pWindow);

@@ -1,5 +1,6 @@
 #include "LHostLoop.h"
 
+#include "LDisplay.h"
 #include "LHost.h"
 #include "LNetServices.h"
 
@@ -11,8 +12,16 @@ int (*g_pfnHWOnIdle)() = nullptr;
 int g_iPassCounter = 0;
 
 // The back buffer's dirty rectangle as x, y, width, height; false when empty.
-// Empties it.
-bool TakeDirtyRect(int&, int&, int&, int&) { return false; }
+// Empties it. Its edges are inclusive, so a change one pixel wide is shown.
+bool TakeDirtyRect(int& x, int& y, int& w, int& h) {
+  LRect rc;
+  if (!bLCDGetUpdateRect(&rc, true)) return false;
+  x = rc.left;
+  y = rc.top;
+  w = rc.right - rc.left + 1;
+  h = rc.bottom - rc.top + 1;
+  return true;
+}
 }  // namespace
 
 void vSetHostWindow(const tagHOSTWINDOW* win) { g_pWindow = win; }

@@ -87,6 +87,12 @@ bool SetFileExtension(LString* s, const u8* ext) {
 
 void vSetHomePath(const std::string& dir) {
   g_strHomeOverride = dir;
+  // A relative home is taken from the current directory now, so that the
+  // data files stay where they are if the directory changes later.
+  if (!dir.empty() && dir[0] != '/') {
+    char cwd[4096];
+    if (::getcwd(cwd, sizeof(cwd))) g_strHomeOverride = std::string(cwd) + "/" + dir;
+  }
   if (!g_strHomeOverride.empty() && g_strHomeOverride.back() != '/') g_strHomeOverride += '/';
 }
 

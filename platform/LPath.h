@@ -24,8 +24,8 @@ bool SysAddResourcePath(char* name, size_t size);
 // false, unchanged, when the name has none.
 bool SetFileExtension(LString* s, const u8* ext);
 
-// Home given on the command line (a trailing '/' is added); "" returns to the
-// executable's directory.
+// Home given on the command line (made absolute, a trailing '/' added); ""
+// returns to the executable's directory.
 void vSetHomePath(const std::string& dir);
 // The executable path used in place of the process's own link (tests);
 // "" reads the link again.

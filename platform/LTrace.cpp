@@ -1,7 +1,6 @@
 #include "LTrace.h"
 
 #include <cinttypes>
-#include <cstdarg>
 #include <cstdio>
 
 namespace {
@@ -24,22 +23,9 @@ bool HostTraceOpen(const std::string& path) {
   return f != nullptr;
 }
 
-bool HostTraceEnabled() { return TraceFile() != nullptr; }
-
 void HostTraceMessage(u16 code, u16 wParam, i64 lParam) {
   FILE* f = TraceFile();
   if (!f) return;
   std::fprintf(f, "msg %u %u %" PRId64 "\n", static_cast<unsigned>(code), static_cast<unsigned>(wParam), lParam);
-  std::fflush(f);
-}
-
-void HostTraceLine(const char* fmt, ...) {
-  FILE* f = TraceFile();
-  if (!f) return;
-  va_list args;
-  va_start(args, fmt);
-  std::vfprintf(f, fmt, args);
-  va_end(args);
-  std::fputc('\n', f);
   std::fflush(f);
 }

@@ -11,8 +11,5 @@ void debugmsg(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // Opens (truncates) the trace file; an empty name turns the trace off.
 bool HostTraceOpen(const std::string& path);
-bool HostTraceEnabled();
 // One line "msg <code> <wParam> <lParam>", flushed at once.
 void HostTraceMessage(u16 code, u16 wParam, i64 lParam);
-// A free-form line, flushed at once.
-void HostTraceLine(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -201,6 +201,24 @@ TEST_F(Display, CopiesShareTheImageAndExposeItsPixels) {
   EXPECT_EQ(Pixel(2, 1), 0x123456u);
 }
 
+TEST_F(Display, PixelsReachTheWindowAndLaterCairoDrawing) {
+  // The host's copy to the window: cairo must know of pixels written into a
+  // freshly created (clear) back buffer, or it skips the copy.
+  LCDSetPixel(3, 4, 0xE0, 13);
+  cairo_surface_t* window = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 10, 10);
+  cairo_t* cr = cairo_create(window);
+  cairo_set_source_surface(cr, ptGetBackBufferSurface(), 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  EXPECT_EQ(Pixel(3, 4, window), 0xFF0000u);
+  cairo_surface_destroy(window);
+  // A cairo fill after a pixel sees it: inverting turns red into cyan.
+  LCDSetPixel(6, 6, 0xE0, 13);
+  LCDFillRect(6, 6, 1, 1, 0xFF, 6);
+  EXPECT_EQ(Pixel(6, 6), 0x00FFFFu);
+  EXPECT_EQ(Pixel(7, 7), 0xFFFFFFu);
+}
+
 TEST_F(Display, RasterOperations) {
   // Difference with white inverts, also for single pixels.
   LCDFillRect(0, 0, 9, 9, 0xE0, 13);

@@ -55,6 +55,10 @@ TEST_F(Files, HomeAndResourcePathsFromTheExecutable) {
   EXPECT_EQ(GetHomePath(0), "/tmp/panel-home/");
   EXPECT_EQ(GetResourcePath(), "/tmp/panel-home/resource/");
   EXPECT_EQ(GetHomePath(1), "/opt/app/bin/panel");
+  char cwd[4096];
+  ASSERT_NE(::getcwd(cwd, sizeof(cwd)), nullptr);
+  vSetHomePath("rel/home");
+  EXPECT_EQ(GetHomePath(0), std::string(cwd) + "/rel/home/");
 }
 
 TEST_F(Files, TheProgramsOwnLinkGivesItsDirectory) {

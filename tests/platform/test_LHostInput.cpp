@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "LApplication.h"
+#include "LDisplay.h"
 #include "LHost.h"
 #include "LHostInput.h"
 #include "LHostLoop.h"
@@ -173,6 +174,13 @@ TEST_F(HostInput, TimeToolRunsOnceWhileTheKeyRepeats) {
   EXPECT_EQ(hosttest::Journal().size(), 2u);
 }
 
+TEST_F(HostInput, TimeToolStartsAtOnceEvenRightAfterTheTickBegan) {
+  root.Write("proc/bus/input/devices", "N: Name=\"usb keyboard\"\n");
+  hosttest::SetTickMs(100);
+  vHostKey('t', 0x8);
+  EXPECT_EQ(hosttest::JournalLines(), (std::vector<std::string>{"gpe-conf time"}));
+}
+
 TEST_F(HostInput, AltF4EndsTheProgramLikeClosingTheWindow) {
   root.Write("proc/bus/input/devices", "N: Name=\"usb keyboard\"\n");
   EXPECT_EQ(ZEPHRunSystemLoop(), 1);
@@ -192,14 +200,36 @@ namespace {
 int g_iPolls = 0;
 }
 
-TEST_F(HostInput, EveryPassPollsAndEvery51stSleepsTenMilliseconds) {
+TEST_F(HostInput, EveryPassPollsAndEvery51stSleepsAndFlushes) {
+  // A modal loop runs passes back to back; only every 51st pauses and
+  // brings the back buffer's changes to the screen.
+  ASSERT_TRUE(bPlatformCreateBackBuffer(800, 480));
+  LCDResetUpdateRect();
   vSetTCPIPPollHook([] { ++g_iPolls; });
   for (int call = 1; call <= 102; ++call) {
+    if (call == 3 || call == 60) LCDFillRect(10, 20, 5, 7, 0xFF, 0);
+    g_window.clear();
     u32 before = HostMonotonicMs();
     ZEPHRunSystemLoop();
     u32 slept = HostMonotonicMs() - before;
-    EXPECT_EQ(slept, (call % 51 == 0) ? 10u : 0u) << "call " << call;
+    bool flush = call % 51 == 0;
+    EXPECT_EQ(slept, flush ? 10u : 0u) << "call " << call;
+    std::vector<std::string> want = {"pump"};
+    if (flush) want.push_back("draw 10 20 6 8");
+    EXPECT_EQ(g_window, want) << "call " << call;
   }
   EXPECT_EQ(g_iPolls, 102);
   vSetTCPIPPollHook(nullptr);
+  vPlatformDestroyBackBuffer();
+}
+
+TEST_F(HostInput, FlushQueuesNothingWhenNothingChanged) {
+  ASSERT_TRUE(bPlatformCreateBackBuffer(800, 480));
+  LCDResetUpdateRect();
+  vHostFlushDirtyRect();
+  LCDSetPixel(799, 479, 0x1C, 0);
+  vHostFlushDirtyRect();
+  vHostFlushDirtyRect();
+  EXPECT_EQ(g_window, (std::vector<std::string>{"draw 799 479 1 1"}));
+  vPlatformDestroyBackBuffer();
 }
