@@ -7,6 +7,16 @@ std::atomic<DALICMDHANDLER> g_DALICmdHandler[2] = {{nullptr}, {nullptr}};
 u16 m_u16DALIAnswer[2] = {0, 0};
 
 namespace {
+// The platform's frame-light and click frames go out through DALIPort.
+struct tagSINKINSTALLER {
+  tagSINKINSTALLER() { vSetInterfaceFrameSink(&DALIPort); }
+  ~tagSINKINSTALLER() {
+    if (ptGetInterfaceFrameSink() == &DALIPort) vSetInterfaceFrameSink(nullptr);
+  }
+} g_tSinkInstaller;
+}  // namespace
+
+namespace {
 const u32 kDALIAnswerTimeoutMs = 1000;
 const u32 kDALIPortNumber = 1;
 const u32 kDALIBaud = 38400;

@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "CRS232Yn.h"
+#include "LInterfaceFrameSink.h"
 
 // Yn commands of the interface.
 enum {
@@ -27,7 +28,7 @@ enum {
 // Monitor callback of a bus: code 7 = a 16-bit frame, 6 = a 24-bit frame.
 typedef int (*DALICMDHANDLER)(u16 code, u32 frame);
 
-class LDALI : public CRS232Yn {
+class LDALI : public CRS232Yn, public IInterfaceFrameSink {
  public:
   LDALI();
   ~LDALI() override;
@@ -38,8 +39,9 @@ class LDALI : public CRS232Yn {
   // frame to the bus's callback on the reader thread. Returns 0.
   virtual i32 i32OnReceiveDALI(u16 message, u32 frame, u8 bus);
 
-  // Frames without answer to the interface (frame light, click sound).
-  void vSendFrame(u8 cmd, const u8* data, int len);
+  // Frames without answer to the interface (frame light, click sound). The
+  // global DALIPort is the platform's frame sink.
+  void vSendFrame(u8 cmd, const u8* data, int len) override;
 
   // Transport of the boot-loader client: sends the request and copies the
   // answer (or, when none came, the request) to 'answer'. 'context' is the

@@ -19,7 +19,7 @@ TEST(Options, AllOptionsTogether) {
   tagHOSTOPTIONS opt;
   std::string err;
   ASSERT_TRUE(Parse({"--home", "/tmp/h", "--host-root", "", "--exit-after", "3000", "--headless", "--trace", "/tmp/t",
-                     "--time-server", "ntp.example.org"},
+                     "--time-server", "ntp.example.org", "--serial", "/dev/pts/7"},
                     opt, err))
       << err;
   EXPECT_EQ(opt.strHome, "/tmp/h");
@@ -29,6 +29,7 @@ TEST(Options, AllOptionsTogether) {
   EXPECT_TRUE(opt.bHeadless);
   EXPECT_EQ(opt.strTrace, "/tmp/t");
   EXPECT_EQ(opt.strTimeServer, "ntp.example.org");
+  EXPECT_EQ(opt.strSerial, "/dev/pts/7");
 
   tagHOSTOPTIONS none;
   ASSERT_TRUE(Parse({}, none, err));
@@ -41,6 +42,7 @@ TEST(Options, BadCommandLines) {
   const std::vector<std::vector<std::string>> bad = {
       {"--bogus"}, {"--home"}, {"--exit-after", "soon"}, {"--exit-after", "-5"}, {"--exit-after", "12x"},
       {"--headless", "extra"}, {"--time-server", "-s"},  {"--home", ""},
+      {"--serial", ""},
   };
   for (const auto& args : bad) {
     tagHOSTOPTIONS opt;
