@@ -80,7 +80,17 @@ class ReadingSink : public MTextSink {
   for (int c = 0; c < 255; ++c) all[c] = static_cast<u8>(c + 1);
   all[255] = 0;
   const u8 words[] = "aa bbb\n\ncccc d eeeeeeeeeeee f g";
-  for (int id = 0; id < 112; ++id) {
+  // The ids of the first records (8-byte headers), and one that is missing.
+  std::vector<int> ids = {9};
+  const u8* p = blob + 4;
+  const u8* end = p + Rd32(blob);
+  for (int n = 0; n < 8 && end - p >= 8; ++n) {
+    ids.push_back(p[0] | p[1] << 8);
+    const u32 len = Rd32(p + 4);
+    if (len < 8 || len > static_cast<u32>(end - p)) break;
+    p += len;
+  }
+  for (int id : ids) {
     tagFONT f;
     if (!GetSystemFont(id, &f)) continue;
     MfwGetTextLength(&f, all);
@@ -125,8 +135,16 @@ int main(int argc, char** argv) {
   for (const auto& s : seeds) {
     FILE* f = fopen((std::string(argv[1]) + "/" + s.name).c_str(), "wb");
     if (!f) return 1;
+    u32 n = Rd32(s.blob);
+    if (s.selector == 1) {
+      // The first two fonts are seed enough.
+      n = Rd32(s.blob + 4 + 4);
+      n += Rd32(s.blob + 4 + n + 4);
+    }
+    const u8 size[4] = {static_cast<u8>(n), static_cast<u8>(n >> 8), static_cast<u8>(n >> 16), static_cast<u8>(n >> 24)};
     fputc(s.selector, f);
-    fwrite(s.blob, 1, 4 + Rd32(s.blob), f);
+    fwrite(size, 1, 4, f);
+    fwrite(s.blob + 4, 1, n, f);
     fclose(f);
   }
   return 0;
