@@ -7,10 +7,12 @@
 // below (one line each).
 void MfwRegisterButtonClasses();
 void MfwRegisterCheckBoxClass();
+void MfwRegisterScrollbarClass();
 
 void MfwRegisterFrameworkControls() {
   MfwRegisterButtonClasses();
   MfwRegisterCheckBoxClass();
+  MfwRegisterScrollbarClass();
 }
 
 // ---- the table --------------------------------------------------------------------
