@@ -8,11 +8,13 @@
 void MfwRegisterButtonClasses();
 void MfwRegisterCheckBoxClass();
 void MfwRegisterScrollbarClass();
+void MfwRegisterListCtrlClass();
 
 void MfwRegisterFrameworkControls() {
   MfwRegisterButtonClasses();
   MfwRegisterCheckBoxClass();
   MfwRegisterScrollbarClass();
+  MfwRegisterListCtrlClass();
 }
 
 // ---- the table --------------------------------------------------------------------
