@@ -9,12 +9,16 @@ void MfwRegisterButtonClasses();
 void MfwRegisterCheckBoxClass();
 void MfwRegisterScrollbarClass();
 void MfwRegisterListCtrlClass();
+void MfwRegisterComboBoxClass();
+void MfwRegisterBitmapCtrlClass();
 
 void MfwRegisterFrameworkControls() {
   MfwRegisterButtonClasses();
   MfwRegisterCheckBoxClass();
   MfwRegisterScrollbarClass();
   MfwRegisterListCtrlClass();
+  MfwRegisterComboBoxClass();
+  MfwRegisterBitmapCtrlClass();
 }
 
 // ---- the table --------------------------------------------------------------------
