@@ -2,9 +2,11 @@
 // arrows, page areas and thumb, auto-repeat timing, attaching to a window.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "HeadlessHost.h"
+#include "LPath.h"
 #include "MControlRegistry.h"
 #include "MScrollWnd.h"
 #include "MScrollbar.h"
@@ -212,6 +214,17 @@ TEST_F(ScrollbarTest, AttachingToAWindow) {
     EXPECT_EQ(parent.Codes(), (std::vector<u16>{230}));
     parent.Clear();
   }
+}
+
+TEST_F(ScrollbarTest, ArrowsAndTrackAreTheFrameworksImages) {
+  vSetHomePath(std::string(VANTOR_BINARY_DIR) + "/");
+  MScrollbar bar;
+  Make(bar, 9, 5, 0);
+  // Up arrow, track below the thumb, down arrow: each shows its image.
+  for (MRect r : {MRect{kL + 1, kT + 1, kL + kW - 1, kT + 28}, MRect{kL + 1, 300, kL + kW - 1, 400},
+                  MRect{kL + 1, kT + kH - 28, kL + kW - 1, kT + kH - 1}})
+    EXPECT_FALSE(HeadlessHost::IsRectFilled(r, bar.m_u8BackgroundColor)) << r.top;
+  vSetHomePath("");
 }
 
 TEST_F(ScrollbarTest, TemplatesBuildScrollBars) {
