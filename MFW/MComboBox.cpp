@@ -39,6 +39,9 @@ MComboBox::MComboBox() : m_rcList{0, 0, 0, 0}, m_bListShown(0), m_i32ListHeightL
 }
 
 MComboBox::~MComboBox() {
+  // A combo box freed while open (without DestroyWindow) leaves no capture
+  // or modal slot behind; at the end of the program there is nothing to clear.
+  if (!MfwSystemAlive()) return;
   HideList();
   m_List.DestroyWindow();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "MControlRegistry.h"
+#include "MSystemMgr.h"
 
 namespace {
 
@@ -59,7 +60,9 @@ MListCtrl::MListCtrl()
   }
 }
 
-MListCtrl::~MListCtrl() { m_ScrollBar.DestroyWindow(); }
+MListCtrl::~MListCtrl() {
+  if (MfwSystemAlive()) m_ScrollBar.DestroyWindow();
+}
 
 int MListCtrl::NoOfColumns() const { return std::max(1, std::min<int>(m_i32Columns, MLIST_MAX_COLUMNS)); }
 

@@ -213,6 +213,21 @@ TEST_F(ListTest, PressesAndReleasesAreJudgedAtThePenDownPoint) {
   }
 }
 
+TEST_F(ListTest, OwnerInvertFramesThePressFeedbackInAPass) {
+  MListCtrl list;
+  Make(list, kOn, 242, 5);
+  list.m_bOwnerInvert = 1;
+  list.SelectItem(0);
+  host.Tap(200, 146);  // row 2
+  ASSERT_TRUE(host.RunScript());
+  // Row 0 drawn unselected, row 1 passed over, row 2 drawn selected; then the press and the release.
+  EXPECT_EQ(parent.Codes(), (std::vector<u16>{247, 245, 245, 248, 248, 245, 245, 248, 252, 240}));
+  std::vector<std::pair<int, bool>> drawn;
+  for (const Cell* c : Of(NN_DRAWITEM)) drawn.push_back({c->row, c->selected});
+  EXPECT_EQ(drawn, (std::vector<std::pair<int, bool>>{{0, false}, {0, false}, {2, true}, {2, true}}));
+  EXPECT_EQ(list.GetSelectedItem(), 2);
+}
+
 TEST_F(ListTest, DrawingAsksTheParentForEveryCell) {
   MListCtrl list;
   Make(list, kOn | MLS_NOHEADER, 242, 3, 30, 3);

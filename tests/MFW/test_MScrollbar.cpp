@@ -103,6 +103,30 @@ TEST_F(ScrollbarTest, ArrowsAndPageAreasStepThePositionAndTellTheParent) {
   }
 }
 
+TEST_F(ScrollbarTest, HorizontalBarStepsAlongX) {
+  // 400 x 44 at (100, 400): arrows of 29 pixels, the track from x 129 to 471.
+  struct Case {
+    const char* name;
+    int pos, pressX, expect;
+    std::vector<u16> codes;
+  } cases[] = {
+      {"right arrow", 0, 490, 1, {230, 205, 209}},
+      {"left arrow", 3, 110, 2, {230, 206, 209}},
+      {"page area right of the thumb", 0, 400, 4, {230, 207, 209}},
+      {"page area left of the thumb", 5, 140, 1, {230, 208, 209}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MScrollbar bar;
+    Make(bar, 9, 5, c.pos, 100, 400, 400, 44, MWS_VISIBLE | MWS_ENABLED | MSBS_HORIZONTAL);
+    host.Tap(c.pressX, 422);
+    ASSERT_TRUE(host.RunScript());
+    EXPECT_EQ(bar.GetScrollPos(), c.expect);
+    EXPECT_EQ(parent.Codes(), c.codes);
+    bar.DestroyWindow();
+  }
+}
+
 TEST_F(ScrollbarTest, HeldArrowRepeatsAfterThreeTicksAndStopsWithTheBar) {
   MScrollbar bar;
   Make(bar, 99, 10, 0);
