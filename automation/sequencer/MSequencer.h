@@ -72,7 +72,6 @@ class MSequencer : public MCmdTarget {
   void vPause(Sequence* seq, int depth);
   void vRewind(Sequence* seq, int depth);
   void vTakeOverChild(Sequence* seq);
-  u16 u16SlotOf(const Sequence* seq);
 
   MSequencerHost* m_pHost;
 };
