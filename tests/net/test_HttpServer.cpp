@@ -481,6 +481,131 @@ TEST_F(HttpServerTest, OneLogLinePerRequest) {
   EXPECT_TRUE(HttpTestServer::LogHas("127.0.0.1 - - \"GET /hello.txt HTTP/1.0\" 200 100 \"http://r/\" \"agent?x\""));
 }
 
+// A stand-in for the application's hook: two generated files sharing one
+// buffer (as the panel's report texts do), an empty one, one it fails to
+// supply, and HTML pages it rewrites into blocks of its own.
+std::vector<std::string> g_calls;
+char g_send_buffer[300000];
+char g_fill = 'A';
+size_t g_text_len = 200000;
+int AppHook(int fd, char* name, char* text, struct stat* sb, void** data, unsigned kind) {
+  (void)fd;
+  g_calls.push_back(std::to_string(kind) + ":" + name + (kind == 3 ? std::string(":") + text : ""));
+  std::string n = name;
+  if (kind == 2) {
+    off_t size;
+    if (n == "Status.txt" || n == "Other.txt") {
+      memset(g_send_buffer, n == "Status.txt" ? g_fill : 'O', g_text_len);
+      size = static_cast<off_t>(g_text_len);
+    } else if (n == "Empty.txt") {
+      size = 0;
+    } else if (n == "Broken.bin") {
+      size = 10;
+    } else {
+      return 0;
+    }
+    memset(sb, 0, sizeof *sb);
+    sb->st_mode = 0x8004;
+    sb->st_size = size;
+    sb->st_atime = sb->st_mtime = sb->st_ctime = HostWallNow();
+    return 1;
+  }
+  if (kind == 1) {
+    if (n == "Status.txt" || n == "Other.txt") {
+      *data = g_send_buffer;
+      return static_cast<int>(sb->st_size);
+    }
+    if (strncmp(text, "text/html", 9) == 0) {
+      std::string page(static_cast<size_t>(sb->st_size), '\0');
+      if (read(fd, &page[0], page.size()) != static_cast<ssize_t>(page.size())) return 0;
+      size_t at = page.find("PLACEHOLDER");
+      if (at != std::string::npos) page.replace(at, 11, "the panel");
+      char* p = static_cast<char*>(httpd_alloc_content(page.size()));
+      memcpy(p, page.data(), page.size());
+      *data = p;
+      sb->st_size = static_cast<off_t>(page.size());
+      return static_cast<int>(page.size());
+    }
+  }
+  return 0;
+}
+
+class HttpHookTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hosttest::Reset();
+    g_calls.clear();
+    g_fill = 'A';
+    srv.Write("page.html", "<p>PLACEHOLDER</p>");
+    srv.Write("plain.txt", "plain");
+    ASSERT_TRUE(srv.Start(AppHook));
+  }
+  HttpTestServer srv;
+};
+
+TEST_F(HttpHookTest, VirtualFilesAndActions) {
+  HttpReply r = srv.Curl({}, "/Status.txt?action=off");
+  EXPECT_EQ(200, r.status);
+  EXPECT_EQ(std::to_string(g_text_len), r.Header("Content-Length"));
+  EXPECT_EQ(std::string(g_text_len, 'A'), r.body);
+  EXPECT_EQ((std::vector<std::string>{"3:Status.txt:action=off", "2:Status.txt", "1:Status.txt"}), g_calls);
+  EXPECT_FALSE(r.HasHeader("Last-Modified"));
+
+  g_calls.clear();
+  HttpReply h = srv.Curl({"-I"}, "/Status.txt?action=off");
+  EXPECT_EQ((std::vector<std::string>{"3:Status.txt:action=off", "2:Status.txt"}), g_calls);
+  EXPECT_TRUE(h.HasHeader("Last-Modified"));
+  EXPECT_EQ(std::to_string(g_text_len), h.Header("Content-Length"));
+
+  g_calls.clear();
+  HttpReply e = srv.Curl({}, "/Empty.txt");
+  EXPECT_EQ(200, e.status);
+  EXPECT_EQ("0", e.Header("Content-Length"));
+  EXPECT_EQ((std::vector<std::string>{"2:Empty.txt"}), g_calls);
+
+  // A virtual file whose content the hook does not give is an error, never
+  // a read of some other descriptor.
+  EXPECT_EQ(500, srv.Curl({}, "/Broken.bin").status);
+
+  // An action acts even on a name that is then not found.
+  g_calls.clear();
+  EXPECT_EQ(404, srv.Curl({}, "/nothing?action=scene1").status);
+  EXPECT_EQ("3:nothing:action=scene1", g_calls.at(0));
+
+  // Pages the hook rewrites are served as rewritten, and go with their
+  // request; plain files are served from the disk and stay cached.
+  HttpReply p = srv.Curl({}, "/page.html");
+  EXPECT_EQ("<p>the panel</p>", p.body);
+  EXPECT_EQ("16", p.Header("Content-Length"));
+  EXPECT_EQ("plain", srv.Curl({}, "/plain.txt").body);
+  EXPECT_EQ(1, mmc_map_count());
+}
+
+TEST_F(HttpHookTest, DownloadKeepsItsContentWhileTheBufferIsRegenerated) {
+  int slow = srv.Connect(4096);
+  const char* req = "GET /Status.txt HTTP/1.0\r\n\r\n";
+  send(slow, req, strlen(req), 0);
+  for (int i = 0; i < 10; ++i) {
+    HttpTestServer::Pass();
+    hosttest::AdvanceMs(20);
+  }
+  // Other requests regenerate the shared buffer meanwhile.
+  g_fill = 'B';
+  EXPECT_EQ(std::string(g_text_len, 'B'), srv.Curl({}, "/Status.txt").body);
+  EXPECT_EQ(std::string(g_text_len, 'O'), srv.Curl({}, "/Other.txt").body);
+  HttpReply r = HttpTestServer::Parse(SlowRead(slow, 8192));
+  close(slow);
+  EXPECT_EQ(g_text_len, r.body.size());
+  EXPECT_TRUE(r.body == std::string(g_text_len, 'A'));
+  EXPECT_EQ(0, mmc_map_count());
+}
+
+TEST(HttpServerNoHook, VirtualNamesFallBackToTheDisk) {
+  HttpTestServer srv;
+  ASSERT_TRUE(srv.Start());
+  EXPECT_EQ(404, srv.Curl({}, "/Status.txt").status);
+}
+
 TEST(HttpServerStart, FailsWithoutItsDirectoryOrPort) {
   HttpTestServer srv;
   HTTPServerConfigure("127.0.0.1", 0);
