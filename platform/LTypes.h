@@ -11,3 +11,17 @@ typedef int8_t i8;
 typedef int16_t i16;
 typedef int32_t i32;
 typedef int64_t i64;
+
+// Date and time as the panel's clock reports it: weekday 1 = Sunday .. 7 =
+// Saturday, month 1..12, four-digit year; all fields 0 is the empty time.
+// The framework's time value derives from it, so platform functions take it
+// without knowing the framework.
+struct tagMTIME {
+  u8 u8Second;
+  u8 u8Minute;
+  u8 u8Hour;
+  u8 u8Day;
+  u8 u8WeekDay;
+  u8 u8Month;
+  u16 u16Year;
+};

@@ -1,0 +1,32 @@
+#include "CSimuApp.h"
+
+#include "MCmdTarget.h"
+#include "MMsgQueue.h"
+#include "MSystemMgr.h"
+
+CSimuApp theApp;
+
+LApplication* LGetApplication() { return &theApp; }
+
+// The pen position as the framework carries it: x in bits 0-15, y in 16-31.
+// The host has already limited both to the screen.
+static i64 Pack(int x, int y) { return static_cast<i32>(static_cast<u32>(x) | static_cast<u32>(y) << 16); }
+
+void CSimuApp::OnAppInit() {
+  m_rcClient = {0, 0, 800, 480};
+  m_strTitle = "dimora II";
+}
+
+void CSimuApp::OnAppStart() { MfwFrameworkStart(0, nullptr, 0); }
+void CSimuApp::OnAppRun() {}
+void CSimuApp::OnAppExit() { MfwFrameworkStop(); }
+
+void CSimuApp::OnIdle() {
+  MfwFrameworkStepRun();
+  LApplication::OnIdle();
+}
+
+void CSimuApp::OnTap(int x, int y) { MfwPostMessage(MFWMSG_PENDOWN, 64, Pack(x, y)); }
+void CSimuApp::OnTapMove(int x, int y) { MfwPostMessage(MFWMSG_PENMOVE, 64, Pack(x, y)); }
+void CSimuApp::OnTapRelease(int x, int y) { MfwPostMessage(MFWMSG_PENUP, 64, Pack(x, y)); }
+void CSimuApp::OnChar(unsigned key, unsigned flags) { MfwPostMessage(MFWMSG_CHAR, static_cast<u16>(flags & 0xFFFF), key); }

@@ -1,0 +1,215 @@
+#include "MDC.h"
+
+#include <algorithm>
+
+#include "LDisplay.h"
+
+MRect g_GlobalClipRect = {0, 0, 0, 0};
+MRect g_pClipWndRect[MDC_MAX_CLIP_WINDOWS];
+i32 g_iNoOfClipWindows = 0;
+i32 g_iTotalClippingCalls = 0;
+
+namespace {
+
+// The dotted-pen rhythm, shared by all contexts: a dotted line draws every
+// second pixel, carrying on from the previous dotted line.
+bool s_bDotOn = true;
+
+bool bRectSet(const MRect& r) { return r.left || r.top || r.right || r.bottom; }
+
+bool bInside(const MRect& r, i64 x, i64 y) {
+  return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}
+
+MRect rcNormalised(const MRect& r) {
+  return {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+          std::max(r.top, r.bottom)};
+}
+
+// Sets the platform clip to the context's rectangle (scaled by k) and hands
+// the image to the platform.
+void vBlit(const MRect& clip, i32 k, const MRect& dst, u32 flags, const MBitmap* bmp, i32 rop,
+           const MRect* src) {
+  LCDSetClipRect(clip.left * k, clip.top * k, clip.right * k, clip.bottom * k);
+  const LRect rcSrc = src ? LRect{src->left, src->top, src->right, src->bottom} : LRect{};
+  LCDDrawBitmap(dst.left, dst.top, dst.right, dst.bottom, flags, &bmp->m_Image, rop,
+                src ? &rcSrc : nullptr);
+}
+
+}  // namespace
+
+MDC::MDC()
+    : m_u8BkColor(255),
+      m_u8PenColor(0),
+      m_iPenStyle(MDC_PEN_SOLID),
+      m_u8TextColor(0),
+      m_bTransparentText(0),
+      m_iPenWidth(1),
+      m_iFontId(9),
+      m_u32TextAlign(10),
+      m_u32TextFormat(0x1000),
+      m_iRop(MDC_ROP_COPY),
+      m_iMode(0),
+      m_ptCurPos{0, 0},
+      m_rcClip{0, 0, 800, 480},
+      m_rcFormat{0, 0, 0, 0},
+      m_Font(),
+      m_pWnd(nullptr),
+      m_pWndList(nullptr),
+      m_bBmpTransparent(0),
+      m_u8BmpTransColor(0) {
+  // Without a font blob the font stays empty and text draws nothing.
+  MfwSelectFont(&m_Font, 9, 0);
+  g_iNoOfClipWindows = 0;
+}
+
+MDC::~MDC() {}
+
+u32 MDC::Color2RGB(u8 colour) {
+  const u32 r = colour >> 5 & 7;
+  const u32 g = colour >> 2 & 7;
+  const u32 b = colour & 3;
+  const u32 red = r ? (r << 5 | 31) : 0;
+  const u32 green = g ? (g << 5 | 31) : 0;
+  const u32 blue = b ? (b << 6 | 63) : 0;
+  return red << 16 | green << 8 | blue;
+}
+
+i64 MDC::GetDeviceCaps(i64 index) {
+  const bool bCanvas = m_iMode == 1;
+  switch (index) {
+    case 1: return 256;
+    case 2: return 150;
+    case 3: return 90;
+    case 4: return bCanvas ? 160 : 800;
+    case 5: return bCanvas ? 2000 : 480;
+    case 6: return bCanvas ? 1 : 24;
+    case 7: return 1;
+    case 8: return 0;
+    case 9: return 1;
+    case 10: return 14;
+    case 11: return 0xFFFFFF;
+    case 12: return 100;
+    case 13: return 98;
+    case 14: return 1;
+    default: return -1;
+  }
+}
+
+i32 MDC::SetDCMode(i32 mode) {
+  if (mode > 1) return 0;
+  m_iMode = mode;
+  if (mode == 1) m_rcClip = {0, 0, 160, 2000};
+  return 1;
+}
+
+bool MDC::CheckClippingArea(i64 x1, i64 y1, i64 x2, i64 y2) {
+  MRect area = {static_cast<i32>(x1), static_cast<i32>(y1), static_cast<i32>(x2),
+                static_cast<i32>(y2)};
+  bool bResult = false;
+  if (bRectSet(g_GlobalClipRect))
+    bResult = !(bInside(g_GlobalClipRect, area.left, area.top) &&
+                bInside(g_GlobalClipRect, area.right, area.bottom));
+  // Every area test starts a new covering list, so the point tests of this
+  // operation never see the windows of an earlier one.
+  g_iNoOfClipWindows = 0;
+  if (m_iMode == 0 && m_pWnd) {
+    area = rcNormalised(area);
+    if (bCheckCoveringWindows(&area)) bResult = true;
+  }
+  ++g_iTotalClippingCalls;
+  return bResult;
+}
+
+bool MDC::CheckClippingArea(MRect* r) {
+  return r ? CheckClippingArea(r->left, r->top, r->right, r->bottom) : false;
+}
+
+i32 MDC::CheckClipping(i64 x, i64 y) {
+  if (!bInside(m_rcClip, x, y)) return 0;
+  if (bRectSet(g_GlobalClipRect) && !bInside(g_GlobalClipRect, x, y)) return 0;
+  if (m_iMode == 1) return 1;
+  for (i32 i = 0; i < g_iNoOfClipWindows; ++i)
+    if (bInside(g_pClipWndRect[i], x, y)) return 0;
+  return 1;
+}
+
+i32 MDC::CheckRectsOverlap(MRect* a, MRect* b) {
+  return a->left <= b->right && b->left <= a->right && a->top <= b->bottom && b->top <= a->bottom;
+}
+
+void MDC::SetPixel(i64 x, i64 y, u8 colour, i32 rop) { LCDSetPixel(x, y, colour, rop); }
+
+void MDC::SetPixelForLine(i64 x, i64 y, u8 colour, i32 rop, bool bClip) {
+  if (m_iPenStyle == MDC_PEN_DOTTED) {
+    s_bDotOn = !s_bDotOn;
+    if (!s_bDotOn) return;
+  } else {
+    s_bDotOn = true;
+  }
+  if (bClip && !CheckClipping(x, y)) return;
+  LCDSetPixel(x, y, colour, rop);
+}
+
+i32 MDC::FillSolidRect(tagMRECT* rect, u8 colour, i32 flags) {
+  if (!rect) return 1;
+  MRect r = rcNormalised(*rect);
+  if (flags & MDC_TEST_PIXELS) return 1;
+  if (!(flags & MDC_NO_TEST) && CheckClippingArea(&r)) return 1;
+  LCDSetClipRect(m_rcClip.left, m_rcClip.top, m_rcClip.right, m_rcClip.bottom);
+  LCDFillRect(r.left, r.top, static_cast<i64>(r.right) - r.left,
+              static_cast<i64>(r.bottom) - r.top, colour, m_iRop);
+  return 1;
+}
+
+i32 MDC::InvertRect(tagMRECT* rect) {
+  if (!rect) return 1;
+  const i32 oldRop = m_iRop;
+  m_iRop = MDC_ROP_INVERT;
+  if (!CheckClippingArea(rect)) {
+    const i64 x = std::max(rect->left, m_rcClip.left);
+    const i64 y = std::max(rect->top, m_rcClip.top);
+    const i64 dx = std::min(rect->right, m_rcClip.right) - x;
+    const i64 dy = std::min(rect->bottom, m_rcClip.bottom) - y;
+    // A rectangle wholly outside the context's rectangle inverts nothing.
+    if (dx > 0 && dy > 0) LCDFillRect(x, y, dx, dy, 255, MDC_ROP_INVERT);
+  }
+  m_iRop = oldRop;
+  return 1;
+}
+
+i32 MDC::PutBitmap(i64 x, i64 y, MBitmap* bmp, MRect* src, bool bDouble) {
+  const i64 ax = bDouble ? x / 2 : x;
+  const i64 ay = bDouble ? y / 2 : y;
+  if (CheckClippingArea(ax, ay, ax + 1, ay + 1)) return 0;
+  if (!bmp || bmp->bIsEmpty()) return 0;
+  const MRect dst = {static_cast<i32>(x), static_cast<i32>(y), 0, 0};
+  vBlit(m_rcClip, bDouble ? 2 : 1, dst, bDouble ? 0x109 : 9, bmp, m_iRop, src);
+  return 1;
+}
+
+i32 MDC::PutBitmap(i64 x, i64 y, i32 id, bool, MRect* src) {
+  MBitmap bmp;
+  if (!bLoadOwnerBitmap(&bmp, id)) return 0;
+  return PutBitmap(x, y, &bmp, src, false);
+}
+
+i32 MDC::PutBitmap(MRect* dst, MBitmap* bmp, u32 flags, u8 trans, MRect* src) {
+  if (!dst || !bmp || CheckClippingArea(dst)) return 0;
+  vBlit(m_rcClip, 1, *dst, flags, bmp, trans == 255 ? MDC_ROP_DARKEN : m_iRop, src);
+  return 1;
+}
+
+i32 MDC::PutBitmap(MRect* dst, i32 id, u32 flags, u8 trans, MRect* src) {
+  MBitmap bmp;
+  if (!dst || !bLoadOwnerBitmap(&bmp, id)) return 0;
+  return PutBitmap(dst, &bmp, flags, trans, src);
+}
+
+i32 MDC::PutBitmap_fade(MRect* dst, MBitmap* bmp, u32 flags, u8 trans, MRect* src) {
+  if (!dst || !bmp) return 0;
+  CheckClippingArea(dst);  // rebuilds the covering list; the layer is drawn regardless
+  vBlit(m_rcClip, 1, *dst, flags, bmp, trans == 255 ? MDC_ROP_DARKEN : m_iRop, src);
+  return 1;
+}
+

@@ -1,0 +1,124 @@
+// The framework's drawing context. Every window holds one and draws through
+// it: colours (RGB332), pen, font and text flags, the rectangle the window may
+// draw into, and the visibility rules (the context's rectangle, the global
+// clip and the windows lying on top of the owner). Pixels, fills and bitmaps
+// go to the platform's LCD functions.
+#pragma once
+#include "LTypes.h"
+#include "MBitmap.h"
+#include "MFont.h"
+#include "MTypes.h"
+
+class MWnd;
+class MWndList;
+struct MWLElem;
+
+enum {
+  MDC_MAX_CLIP_WINDOWS = 50,
+  // Flags of the drawing operations: the caller's known answer of the area test.
+  MDC_TEST_AREA = 0,   // test the shape's rectangle, then pixels only when needed
+  MDC_TEST_PIXELS = 1, // test every pixel (fills: draw nothing)
+  MDC_NO_TEST = 2,     // draw without a test
+  MDC_PEN_SOLID = 1,
+  MDC_PEN_DOTTED = 2,
+  MDC_ROP_COPY = 13,
+  MDC_ROP_INVERT = 6,
+  MDC_ROP_DARKEN = 17,
+};
+
+// Framework-wide clip (all 0 = none) and the covering list of the last area test.
+extern MRect g_GlobalClipRect;
+extern MRect g_pClipWndRect[MDC_MAX_CLIP_WINDOWS];
+extern i32 g_iNoOfClipWindows;
+extern i32 g_iTotalClippingCalls;
+
+class MDC {
+ public:
+  MDC();
+  ~MDC();
+
+  // RGB332 widened to 0x00RRGGBB: a non-zero field f of 3 bits gives f << 5 | 31,
+  // of 2 bits (blue) f << 6 | 63; a zero field stays 0.
+  static u32 Color2RGB(u8 colour);
+  i64 GetDeviceCaps(i64 index);
+  // 0 screen, 1 canvas; anything above 1 is refused (0).
+  i32 SetDCMode(i32 mode);
+
+  // Visibility. The area test returns true when the area is not wholly visible
+  // and leaves the covering windows in g_pClipWndRect for the point tests.
+  bool CheckClippingArea(i64 x1, i64 y1, i64 x2, i64 y2);
+  bool CheckClippingArea(MRect* r);
+  i32 CheckClipping(i64 x, i64 y);
+  static i32 CheckRectsOverlap(MRect* a, MRect* b);
+  bool CheckSysModalWnds(MRect* area, bool* pInModal);
+  bool CheckWndListBranch(MRect* area, MWLElem* elem);
+
+  // Pixels, fills, bitmaps.
+  void SetPixel(i64 x, i64 y, u8 colour, i32 rop);
+  void SetPixelForLine(i64 x, i64 y, u8 colour, i32 rop, bool bClip);
+  i32 FillSolidRect(tagMRECT* rect, u8 colour, i32 flags);
+  i32 InvertRect(tagMRECT* rect);
+  i32 PutBitmap(i64 x, i64 y, MBitmap* bmp, MRect* src, bool bDouble);
+  i32 PutBitmap(i64 x, i64 y, i32 id, bool, MRect* src);
+  i32 PutBitmap(MRect* dst, MBitmap* bmp, u32 flags, u8 trans, MRect* src);
+  i32 PutBitmap(MRect* dst, i32 id, u32 flags, u8 trans, MRect* src);
+  i32 PutBitmap_fade(MRect* dst, MBitmap* bmp, u32 flags, u8 trans, MRect* src);
+
+  // Lines and shapes (MDCShapes.cpp).
+  void DrawLine(i64 x1, i64 y1, i64 x2, i64 y2, u8 colour, i32 flags);
+  i32 LineTo(i64 x, i64 y, i32 flags);
+  i32 LineTo(tagMPOINT pt, i32 flags);
+  i32 PolyLineTo(tagMPOINT* pts, i32 n, i32 flags);
+  i32 FrameRect(tagMRECT* rc, i32 flags);
+  void DrawCircle(i64 x, i64 y, i64 r, u8 colour, i32 flags);
+  i32 Circle(i64 x, i64 y, i64 r, i32 flags);
+  void DrawArc(i64 x, i64 y, i64 r, i32 quadrant, u8 colour, i32 flags);
+  i32 Arc(i64 x, i64 y, i64 r, i32 quadrant, i32 flags);
+  i32 FillCircle(i64 x, i64 y, i64 r, u8 colour, i32 flags);
+  i32 RoundRect(tagMRECT* rc, i64 r, i32 flags);
+  i32 FillRoundRect(tagMRECT* rc, i64 r, u8 colour, i32 flags);
+
+  // Text and fonts (MDCText.cpp, with the font code).
+  i32 SetFont(i32 id, u8 set = 0);
+  i32 GetTextHeight();
+  i32 GetTextAscent();
+  i32 GetAveCharWidth();
+  i32 GetTextLength(const u8* text);
+  void GetTextExtent(const u8* text, i32 n, i32* w, i32* h);
+  i32 DrawPrintChar(u8 ch, i64 x, i64 y, bool bClip);
+  i32 FormatTextLines(i32 x, i32 y, const u8* text, bool bDraw, i32* pEndX, bool bClip);
+  i32 GetNumberOfLines(u8* text);
+  i32 TextOut(i32 x, i32 y, const u8* text);
+  i32 TextOut(MRect* rc, u8* text, u32 format, u8 colour);
+  i32 TextOut(MRect* rc, i32 id, u32 format, u8 colour);
+  i32 TextOut(i32 x, i32 y, i32 id);
+
+  u8 m_u8BkColor;
+  u8 m_u8PenColor;
+  i32 m_iPenStyle;
+  u8 m_u8TextColor;
+  i32 m_bTransparentText;
+  i32 m_iPenWidth;
+  i32 m_iFontId;
+  u32 m_u32TextAlign;
+  u32 m_u32TextFormat;
+  i32 m_iRop;
+  i32 m_iMode;
+  tagMPOINT m_ptCurPos;
+  MRect m_rcClip;
+  MRect m_rcFormat;
+  tagFONT m_Font;
+  MWnd* m_pWnd;
+  MWndList* m_pWndList;
+  u8 m_bBmpTransparent;
+  u8 m_u8BmpTransColor;
+
+ private:
+  // The window part of the area test (covering system-modal windows and later
+  // siblings); true when something covers the normalised area.
+  bool bCheckCoveringWindows(MRect* area);
+  // Loads bitmap resource id through the owner's blob or its application.
+  bool bLoadOwnerBitmap(MBitmap* bmp, i32 id);
+  // The pen-width segment from (cx, cy) to (x, y) as w one-pixel lines.
+  void vPenSegment(i64 cx, i64 cy, i64 x, i64 y, u8 colour, i32 flags);
+};

@@ -1,0 +1,132 @@
+// The system manager: the one global object theSystem of the framework. It
+// owns the message queue, the window tree, the millisecond timers, focus,
+// capture and the system-modal stack, the idle timeout and the language, and
+// runs the system loop (one pass every 20 ms, nested passes in modal loops).
+#pragma once
+#include "MMsgQueue.h"
+#include "MWndList.h"
+
+class MApplication;
+class MBitmap;
+class MTime;
+class MWnd;
+struct tagCTRLRSC;
+struct tagFONT;
+struct tagMDLGRSC;
+
+enum {
+  MFW_TIMER_COUNT = 65,
+  MFW_SYSMODAL_SLOTS = 20,
+  MFW_QUEUE_SLOTS = 500,
+};
+
+// One millisecond timer; a null target marks a free entry.
+struct tagMTIMER {
+  u32 u32Remaining;
+  u32 u32Period;
+  u16 u16Id;
+  MCmdTarget* pTarget;
+};
+extern tagMTIMER m_Timer[MFW_TIMER_COUNT];
+
+class MSystemMgr {
+ public:
+  MSystemMgr();
+  virtual ~MSystemMgr();
+  virtual void OnSystemInit();
+  virtual void OnSystemShutdown();
+  virtual void OnIdle(bool b10msTick);
+
+  // One pass of the system loop; returns the running flag.
+  bool DoSystemLoop();
+  // Routes one system message (no target); true when its receiver handled it.
+  bool HandleWindowMessages(tagMMSG* msg);
+  MApplication* GetApp() { return m_pApp; }
+  MWndList* GetWndList() { return &m_WndList; }
+
+  bool SetTimer(MCmdTarget* t, u16 id, u32 ms);
+  bool KillTimer(MCmdTarget* t, u16 id);
+  u32 GetTimerPeriod(MCmdTarget* t, u16 id);
+  void SetIdleTimeOut(int ms);
+
+  MWnd* SetFocus(MWnd* w);
+  MWnd* GetFocus() { return m_pFocusWnd; }
+  bool SetSysModal(MWnd* w);
+  bool ReleaseSysModal();
+  MWnd* GetSysModalWnd() { return m_pSysModalWnd[m_i32SysModalTop]; }
+
+  bool RegisterCommandTarget(MCmdTarget* t);
+  bool UnregisterCommandTarget(MCmdTarget* t);
+  MWnd* FindWindowFromPoint(int x, int y);
+
+  // Resources, languages, fonts and the time zone: declared here, defined
+  // with the resource loaders (MSystemMgrResource.cpp).
+  const u8* LoadStringResource(int id, const u8* blob);
+  const u8* LoadHtmlResource(int id, const u8* blob);
+  int LoadCustomResource(const u8** data, int id, const u8* blob);
+  bool LoadDialogResource(tagMDLGRSC* dlg, int id, const u8* blob);
+  bool LoadDlgCtrlResource(tagCTRLRSC* ctrl, int dlgId, int ctrlId, const u8* blob);
+  bool LoadBitmapResource(MBitmap* bmp, int id, const u8* blob);
+  int SetLanguage(int lang, bool notify);
+  int GetLanguage();
+  bool GetSystemFont(int id, tagFONT* font);
+  int SetSystemTimeZone(int zone);
+  int GetSystemTimeZone();
+  void GetSystemTime(MTime* t);
+
+  // Called by dying targets and windows: drop every timer entry, queued
+  // message and pointer (application, focus, capture, modal slot, tree node)
+  // that still refers to them. The tree node goes without a destroy message.
+  void vForgetTarget(MCmdTarget* t);
+  void vForgetWindow(MWnd* w);
+
+  // Clears the framework-wide clip rectangle of the drawing context.
+  void SendClipReset();
+
+  // Tests only: back to the state after construction (queue, timers, window
+  // tree, focus, capture, modal stack, clip, idle and loop state).
+  void vResetForTest();
+
+  i64 m_i64StartParam;
+  bool m_bRunning;
+  const u8* m_pu8FrameworkBlob;
+  MApplication* m_pApp;
+  MWndList m_WndList;
+  MMsgQueue m_MsgQueue;
+  MWnd* m_pFocusWnd;
+  MWnd* m_pCaptureWnd;
+  MWnd* m_pSysModalWnd[MFW_SYSMODAL_SLOTS];
+  i32 m_i32SysModalTop;
+  bool m_bRoundButtons;
+  u8 m_u8LastSecond;
+  u32 m_u32IdleTimeout;
+  u32 m_u32LastInputTick;
+
+  // Loop state: tick of the previous pass, accumulated ms, the 10 ms flag.
+  u32 m_u32PrevTick;
+  u32 m_u32AccumMs;
+  bool m_b10msTick;
+
+  MSystemMgr(const MSystemMgr&) = delete;
+  MSystemMgr& operator=(const MSystemMgr&) = delete;
+
+ private:
+  void KillAllTimers(MCmdTarget* t);
+  bool RoutePenDown(tagMMSG* msg);
+  bool RouteTimeChanged();
+  void vInitState();
+};
+
+extern MSystemMgr theSystem;
+MSystemMgr* MfwGetSystem();
+// False before theSystem is constructed and after it is destroyed: targets
+// destroyed at program exit after it have nothing left to forget.
+bool MfwSystemAlive();
+
+// The framework's entry points, called by the platform's application object.
+int MfwFrameworkStart(int iArgc, char** ppArgv, i64 i64Param);
+int MfwFrameworkStepRun();
+int MfwFrameworkStop();
+// The application object: defined by the application (or the framework's
+// minimal one in the program, or a test's).
+MApplication* MfwAppEntry();

@@ -1,0 +1,18 @@
+// Plain geometry records shared by the whole window framework.
+#pragma once
+#include "LTypes.h"
+
+// A rectangle in screen pixels. Window rectangles have right = left + width
+// and bottom = top + height; hit tests treat all four edges as inside.
+struct tagMRECT {
+  i32 left;
+  i32 top;
+  i32 right;
+  i32 bottom;
+};
+typedef tagMRECT MRect;
+
+struct tagMPOINT {
+  i32 x;
+  i32 y;
+};

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# CPU share of the running panel at rest over 10 s, read from /proc (goal:
+# under 1 % of one core). Starts a virtual display when there is none.
+# usage: bench/rest_cpu.sh [path/to/vantor]
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+vantor=${1:-$top/build/run/vantor}
+[ -x "$vantor" ] || { echo "no program at $vantor (run scripts/run or give its path)"; exit 2; }
+seconds=10
+
+xvfb_pid=""
+home=$(mktemp -d)
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$home"
+}
+trap cleanup EXIT
+if [ -z "${DISPLAY:-}" ]; then
+  n=120
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=":$n"
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+fi
+
+"$vantor" --headless --home "$home" --exit-after $(((seconds + 3) * 1000)) >/dev/null 2>&1 &
+pid=$!
+sleep 2  # past the start and the first screen
+cpu() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+hz=$(getconf CLK_TCK)
+t0=$(date +%s.%N)
+c0=$(cpu)
+sleep $seconds
+c1=$(cpu)
+t1=$(date +%s.%N)
+wait "$pid" || true
+awk -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$hz" 'BEGIN {
+  share = (c1 - c0) / hz / (t1 - t0) * 100
+  printf "vantor at rest: %.0f ms CPU in %.1f s = %.2f %% of one core (goal < 1 %%)\n", (c1 - c0) / hz * 1000, t1 - t0, share
+}'

@@ -1,0 +1,57 @@
+// Yn framing on the serial port: sends frames, parses received bytes into
+// frames on the reader thread, and offers a blocking send-and-receive.
+// The parser belongs to the reader thread; the sender only arms a fresh answer
+// slot, which the reader fills with the first answer frame that finishes.
+#pragma once
+#include <atomic>
+
+#include "CRS232.h"
+#include "YnFrame.h"
+
+class CRS232Yn : public CRS232 {
+ public:
+  CRS232Yn();
+  ~CRS232Yn() override;
+
+  bool bOpen(int port, u32 baud) { return bMyInit(static_cast<u32>(port), baud, 0); }
+  // Sends one frame (data cut to 250 bytes). With 'wait': true when an answer
+  // frame (valid or with a checksum error) finished within the time-out.
+  bool bSendFrame(const YnFRAME* frame, bool wait, u32 timeoutMs);
+  // Sends and waits. On a time-out false, the frame unchanged. Otherwise the
+  // answer is copied over the frame, and the result is true only when its
+  // checksum was valid.
+  bool bSendAndReceiveFrame(YnFRAME* frame, u32 timeoutMs);
+
+  // The byte parser (reader thread; unit tests feed it directly). Returns 1
+  // when no frame finished, else the result of the last one: 0 valid,
+  // 2 checksum error.
+  virtual i32 i32YnFrameHandler(const u8* bytes, i32 count);
+  // Called for every valid frame, on the reader thread.
+  virtual void vOnYnFrameReceived(const YnFRAME& frame);
+  // Whether a finished frame answers the waiting sender. Unsolicited frames
+  // never end a wait.
+  virtual bool bIsAnswerFrame(const YnFRAME& frame, i32 result) const;
+  void vFlush() {}
+
+  // Result of the last finished frame: 1 none yet, 0 valid, 2 checksum error.
+  i32 i32LastResult() const { return m_i32Result.load(); }
+
+ protected:
+  bool bOnReceive(const u8* data, i32 count) override;
+  void vOnReceiveIdle() override;
+  void vOnArmAnswer() override;
+
+ private:
+  static void vFrameDone(void* ctx, const YnFRAME& frame, i32 result);
+
+  CYnParser m_tParser;               // reader thread only
+  std::atomic<u32> m_u32ResetGen;    // bumped by the sender: drop a partial frame
+  u32 m_u32SeenGen;                  // reader thread only
+  i32 m_i32IdlePolls;                // reader thread only
+  std::atomic<i32> m_i32Result;
+  // The answer slot, guarded by the answer lock of CRS232.
+  YnFRAME m_tAnswer;
+  i32 m_i32AnswerResult;
+  bool m_bAnswerFilled;
+  bool m_bAwaiting;
+};

@@ -1,0 +1,75 @@
+// The records of the bus's device tables: one DALI control gear, one Ostra
+// extended device. A slot is free when its address is 255.
+#pragma once
+#include <cstring>
+
+#include "LTypes.h"
+
+struct DALIBallast {
+  u16 m_u16GroupMask;      // bit g = member of group g
+  u8 m_u8SecondAddress;    // extra address of emergency gear, 255 = none
+  u8 m_u8ShortAddress;     // 0-63, 255 = slot free
+  u8 m_u8SwitchAddress;
+  u8 m_u8DeviceType;       // as answered to QUERY DEVICE TYPE (1 emergency, 8 colour)
+  u8 m_u8ColourFeatures;
+  char m_szText1[255];
+  char m_szText2[255];
+  char m_szText3[255];
+  u8 m_u8Param1;
+  u8 m_u8Param2;
+  u32 m_u32Flags;
+  u8 m_u8Param3;
+  u8 m_u8Param4;
+  bool m_bOption1;
+  bool m_bOption2;
+  u32 m_u32Word1;
+  u32 m_u32Word2;
+
+  DALIBallast() { Clear(); }
+  void Clear() {
+    m_u16GroupMask = 0;
+    m_u8SecondAddress = 255;
+    m_u8ShortAddress = 255;
+    m_u8SwitchAddress = 0;
+    m_u8DeviceType = 0;
+    m_u8ColourFeatures = 0;
+    strcpy(m_szText1, "?");
+    strcpy(m_szText2, "?");
+    strcpy(m_szText3, "-");
+    m_u8Param1 = 70;
+    m_u8Param2 = 5;
+    m_u32Flags = 0x10000000;
+    m_u8Param3 = 2;
+    m_u8Param4 = 1;
+    m_bOption1 = false;
+    m_bOption2 = false;
+    m_u32Word1 = 0;
+    m_u32Word2 = 0;
+  }
+};
+
+struct OstraDevice {
+  u8 m_u8Class;     // 5 = the only class the tables handle, 255 = empty
+  u8 m_u8TypeBits;  // bit mask of the device's instance types
+  u8 m_u8Address;   // 0-63, 255 = slot free
+  u8 m_u8Byte1;
+  u8 m_u8Byte2;
+  u16 m_u16Word;
+  u8 m_au8Bytes[4];
+  char m_szLocation[50];
+  char m_szName[50];
+
+  OstraDevice() { Clear(); }
+  virtual ~OstraDevice() {}
+  void Clear() {
+    m_u8Class = 255;
+    m_u8TypeBits = 0;
+    m_u8Address = 255;
+    m_u8Byte1 = 0;
+    m_u8Byte2 = 0;
+    m_u16Word = 0;
+    memset(m_au8Bytes, 0, sizeof m_au8Bytes);
+    strcpy(m_szLocation, "unknown location");
+    strcpy(m_szName, "unknown name");
+  }
+};

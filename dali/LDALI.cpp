@@ -1,0 +1,150 @@
+#include "LDALI.h"
+
+#include <cstring>
+
+LDALI DALIPort;
+std::atomic<DALICMDHANDLER> g_DALICmdHandler[2] = {{nullptr}, {nullptr}};
+u16 m_u16DALIAnswer[2] = {0, 0};
+
+namespace {
+const u32 kDALIAnswerTimeoutMs = 1000;
+const u32 kDALIPortNumber = 1;
+const u32 kDALIBaud = 38400;
+}  // namespace
+
+LDALI::LDALI() : m_u8PortOpen(0), m_u8Sequence(0) {}
+
+LDALI::~LDALI() { bClosePort(); }
+
+bool LDALI::bIsAnswerFrame(const YnFRAME& frame, i32 /*result*/) const {
+  // A frame heard on a bus is dispatched, never taken as the answer; a frame
+  // whose command reads as one is not trusted as an answer either.
+  return frame.u8Cmd != YN_CMD_MONITOR;
+}
+
+void LDALI::vOnYnFrameReceived(const YnFRAME& frame) {
+  if (frame.u8Cmd != YN_CMD_MONITOR || frame.u8Len < 7) return;
+  const u8* d = frame.au8Data;
+  if (d[1] > 1) return;
+  u16 message;
+  switch (d[2] & 15) {
+    case 3:
+    case 5:
+    case 6:
+      message = 951;
+      break;
+    case 4:
+      message = 952;
+      break;
+    default:
+      return;
+  }
+  u32 value = static_cast<u32>(d[3]) << 24 | static_cast<u32>(d[4]) << 16 |
+              static_cast<u32>(d[5]) << 8 | d[6];
+  i32OnReceiveDALI(message, value, d[1]);
+}
+
+i32 LDALI::i32OnReceiveDALI(u16 message, u32 frame, u8 bus) {
+  u16 code;
+  if (message == 951)
+    code = 7;
+  else if (message == 952)
+    code = 6;
+  else
+    return 0;
+  if (bus > 1) return 0;
+  DALICMDHANDLER fn = g_DALICmdHandler[bus].load();
+  if (fn) fn(code, frame);
+  return 0;
+}
+
+void LDALI::vSendFrame(u8 cmd, const u8* data, int len) {
+  YnFRAME f;
+  f.u8Cmd = cmd;
+  if (len < 0) len = 0;
+  if (len > static_cast<int>(YN_MAX_DATA)) len = YN_MAX_DATA;
+  f.u8Len = static_cast<u8>(len);
+  if (len) memcpy(f.au8Data, data, len);
+  bSendFrame(&f, false, 0);
+}
+
+bool LDALI::bYnSendReceive(YnFRAME* request, YnFRAME* answer, u32 timeoutMs, void* context) {
+  if (!context) return false;
+  YnFRAME local = *request;
+  bool ok = static_cast<LDALI*>(context)->bSendAndReceiveFrame(&local, timeoutMs);
+  *answer = local;
+  return ok;
+}
+
+int DALI_PortInit() { return 1; }
+
+bool bDaliPortOpen(u8 bus) {
+  if (bus != 0) return true;
+  DALIPort.m_u8PortOpen = DALIPort.bOpen(kDALIPortNumber, kDALIBaud) ? 1 : 0;
+  return true;
+}
+
+int DALI_PortClose(u8 bus) {
+  if (bus == 0) {
+    DALIPort.bClosePort();
+    DALIPort.m_u8PortOpen = 0;
+  }
+  return 1;
+}
+
+bool SetDALICmdHandler(u8 bus, DALICMDHANDLER handler) {
+  if (bus > 1) return false;
+  g_DALICmdHandler[bus].store(handler);
+  return true;
+}
+
+u8 u8DecodeDALIAnswer(const YnFRAME& answer, u32 bus, u8* answerByte) {
+  *answerByte = 0;
+  if (answer.u8Cmd != YN_CMD_DALI || answer.u8Len < 7 || answer.au8Data[1] != bus)
+    return DALI_INTERFACE_ERROR;
+  const u8 s = answer.au8Data[2] & 15;
+  if (s == 0) return DALI_SENT_NO_ANSWER;
+  if (s == 1) return DALI_NO_BACKWARD_FRAME;
+  if (s == 2) {
+    *answerByte = answer.au8Data[6];
+    return DALI_ANSWER;
+  }
+  if (s <= 7 && answer.au8Data[6] == 3) return DALI_INVALID_OR_NOT_SENT;
+  return DALI_INTERFACE_ERROR;
+}
+
+u8 u8DaliOut(u32 frame, u32 /*u32Unused*/, u32 type, u32 bus, u32 /*u32Unused2*/) {
+  u8 code;
+  u8 byte = 0;
+  if (!DALIPort.m_u8PortOpen || (type != 1 && type != 2)) {
+    code = DALI_INVALID_OR_NOT_SENT;
+  } else {
+    YnFRAME f;
+    f.u8Cmd = YN_CMD_DALI;
+    f.u8Len = 11;
+    const u8 req[11] = {DALIPort.m_u8Sequence,
+                        static_cast<u8>(bus),
+                        0,
+                        static_cast<u8>(type == 1 ? 3 : 4),
+                        static_cast<u8>(frame >> 24),
+                        static_cast<u8>(frame >> 16),
+                        static_cast<u8>(frame >> 8),
+                        static_cast<u8>(frame),
+                        0,
+                        0,
+                        0};
+    memcpy(f.au8Data, req, sizeof req);
+    ++DALIPort.m_u8Sequence;
+    // A time-out or a corrupted answer is an interface error.
+    if (DALIPort.bSendAndReceiveFrame(&f, kDALIAnswerTimeoutMs))
+      code = u8DecodeDALIAnswer(f, bus, &byte);
+    else
+      code = DALI_INTERFACE_ERROR;
+  }
+  if (bus <= 1) m_u16DALIAnswer[bus] = static_cast<u16>(code << 8 | byte);
+  return code;
+}
+
+u16 GetDALIAnswer(u8 bus) { return bus <= 1 ? m_u16DALIAnswer[bus] : 0; }
+
+u32 GetDALIStatus() { return 0; }

@@ -1,0 +1,71 @@
+// The panel's one link to the DALI interface (the global DALIPort) and the
+// flat functions of the DALI port: one forward frame on bus 0 (DALI A) or
+// bus 1 (DALI B) with its outcome, the per-bus monitor callbacks for frames
+// heard on the buses, and the frame-light and click frames of the platform.
+#pragma once
+#include <atomic>
+
+#include "CRS232Yn.h"
+
+// Yn commands of the interface.
+enum {
+  YN_CMD_MONITOR = 0x21,     // interface -> panel: a frame heard on a bus
+  YN_CMD_DALI = 0x22,        // panel -> interface: send one forward frame; answered
+  YN_CMD_FRAMELIGHT = 0x50,  // panel -> interface: frame-light colour; not answered
+  YN_CMD_CLICK = 0x60,       // panel -> interface: key-click sound; not answered
+};
+
+// Status codes of u8DaliOut, also the high byte of a bus's answer word.
+enum {
+  DALI_SENT_NO_ANSWER = 0,
+  DALI_ANSWER = 1,
+  DALI_NO_BACKWARD_FRAME = 2,
+  DALI_INVALID_OR_NOT_SENT = 3,
+  DALI_INTERFACE_ERROR = 4,
+};
+
+// Monitor callback of a bus: code 7 = a 16-bit frame, 6 = a 24-bit frame.
+typedef int (*DALICMDHANDLER)(u16 code, u32 frame);
+
+class LDALI : public CRS232Yn {
+ public:
+  LDALI();
+  ~LDALI() override;
+
+  void vOnYnFrameReceived(const YnFRAME& frame) override;
+  bool bIsAnswerFrame(const YnFRAME& frame, i32 result) const override;
+  // 951 (16-bit frame) gives code 7, 952 (24-bit frame) code 6; hands the
+  // frame to the bus's callback on the reader thread. Returns 0.
+  virtual i32 i32OnReceiveDALI(u16 message, u32 frame, u8 bus);
+
+  // Frames without answer to the interface (frame light, click sound).
+  void vSendFrame(u8 cmd, const u8* data, int len);
+
+  // Transport of the boot-loader client: sends the request and copies the
+  // answer (or, when none came, the request) to 'answer'. 'context' is the
+  // LDALI to use.
+  static bool bYnSendReceive(YnFRAME* request, YnFRAME* answer, u32 timeoutMs, void* context);
+
+  u8 m_u8PortOpen;  // GUI thread only: gates u8DaliOut
+  u8 m_u8Sequence;  // GUI thread only: sequence byte of 0x22 requests
+};
+
+extern LDALI DALIPort;
+extern std::atomic<DALICMDHANDLER> g_DALICmdHandler[2];
+extern u16 m_u16DALIAnswer[2];  // GUI thread only: status << 8 | answer byte
+
+int DALI_PortInit();
+// Bus 0 opens the serial link (port 1, 38400 Bd) and sets the port-open flag;
+// other buses do nothing. Always true.
+bool bDaliPortOpen(u8 bus);
+int DALI_PortClose(u8 bus);
+bool SetDALICmdHandler(u8 bus, DALICMDHANDLER handler);
+// Sends one forward frame: type 1 = 16-bit, 2 = 24-bit. Returns the status
+// code (0-4) and stores the bus's answer word. Nothing sendable (port closed,
+// another type) gives 3 and stores status 3, so no earlier answer is reused.
+u8 u8DaliOut(u32 frame, u32 u32Unused, u32 type, u32 bus, u32 u32Unused2);
+u16 GetDALIAnswer(u8 bus);
+u32 GetDALIStatus();
+// Decodes an interface answer to a 0x22 request on 'bus' into a status code
+// and answer byte (byte 0 unless the status is 1).
+u8 u8DecodeDALIAnswer(const YnFRAME& answer, u32 bus, u8* answerByte);

@@ -1,0 +1,230 @@
+#include "MDALIBus.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "LDALI.h"
+#include "MDALICommand.h"
+
+namespace {
+// Ostra frames (kind 1): which codes go twice and which are answered depends
+// on the instance. instance: -1 any, 0 only instance 0, 1 any other, 2 only 2.
+struct tagOSTRARULE {
+  i8 i8Instance;
+  u16 u16First, u16Last;
+  bool bTwice, bAnswer;
+};
+const tagOSTRARULE g_atOstraRules[] = {
+    {-1, 256, 256, true, false}, {-1, 258, 258, true, false}, {0, 64, 69, true, false},
+    {1, 32, 33, true, false},    {-1, 0, 1, false, true},     {0, 32, 34, false, true},
+    {0, 80, 92, false, true},    {1, 48, 52, false, true},    {2, 64, 65, false, true},
+};
+
+bool bOstraRule(u32 code, u32 instance, bool twice) {
+  for (const tagOSTRARULE& r : g_atOstraRules) {
+    if ((twice ? r.bTwice : r.bAnswer) == false) continue;
+    if (code < r.u16First || code > r.u16Last) continue;
+    if (r.i8Instance == 0 && instance != 0) continue;
+    if (r.i8Instance == 1 && instance == 0) continue;
+    if (r.i8Instance == 2 && instance != 2) continue;
+    return true;
+  }
+  return false;
+}
+
+i32 i32MapAnswer(u16 answer) {
+  switch (answer >> 8) {
+    case DALI_SENT_NO_ANSWER:
+      return DALI_RES_NO_ANSWER;
+    case DALI_ANSWER:
+      return answer & 0xFF;
+    case DALI_NO_BACKWARD_FRAME:
+      return DALI_RES_NO_BACKWARD_FRAME;
+    case DALI_INVALID_OR_NOT_SENT:
+      return DALI_RES_INVALID_ANSWER;
+    default:
+      return DALI_RES_INTERFACE_ERROR;
+  }
+}
+}  // namespace
+
+MDALIBus::MDALIBus()
+    : m_u8Bus(0), m_u8Open(0), m_u32CmdCode(0), m_u32Kind(0), m_u32Instance(0), m_u32TopByte(0),
+      m_u32Spacing(0), m_u32Flags(0), m_u8Line(0) {}
+
+MDALIBus::~MDALIBus() {
+  if (m_u8Open) MDALIBus::bOnDALIBusClose();
+}
+
+u32 MDALIBus::u32OnGetStatus() { return GetDALIStatus(); }
+
+bool MDALIBus::bDALIBusInit(bool b) {
+  bool r = bOnDALIBusInit(b);
+  m_u32CmdCode = 0;
+  return r;
+}
+
+bool MDALIBus::bDaliBusOpen(u8 bus) {
+  m_u8Open = bOnDALIBusOpen(bus) ? 1 : 0;
+  return m_u8Open != 0;
+}
+
+bool MDALIBus::bDALIBusClose() {
+  if (bOnDALIBusClose()) m_u8Open = 0;
+  return true;
+}
+
+bool MDALIBus::bDALIBusCleanupAndSave() {
+  if (m_u8Open) bDALIBusClose();
+  return bOnDALIBusCleanupAndSave();
+}
+
+bool MDALIBus::bDALICmdNeedSendTwice(u32 code, u32 kind) const {
+  if (kind == DALI_KIND_OSTRA) return bOstraRule(code, m_u32Instance, true);
+  if (kind != DALI_KIND_GEAR) return false;
+  const tagDALICMD* c = ptDALIFindCommand(code, 0);
+  return c && c->bTwice;
+}
+
+bool MDALIBus::bDALICmdHasAnswer(u32 code, u8 kind) const {
+  if (kind == DALI_KIND_OSTRA) return bOstraRule(code, m_u32Instance, false);
+  const tagDALICMD* c = ptDALIFindCommand(code, 0);
+  return c && c->bAnswer;
+}
+
+bool MDALIBus::bIsSpecialCmd(u32 code, u32 kind) {
+  return kind == DALI_KIND_GEAR ? (code >= 256 && code <= 275) : code > 255;
+}
+
+u32 MDALIBus::u32GetSpecialCommandCode(u32 code, u32 kind) {
+  if (!bIsSpecialCmd(code, kind)) return code;
+  if (kind == DALI_KIND_OSTRA) return ((code - 176) * 2 + 1) & 0xFF;
+  if (code <= 275) return static_cast<u32>(iSpecialCmdCodes[code - 256]);
+  return code & 0xFF;
+}
+
+i32 MDALIBus::i32SendDALICommand(u32 command, u32 value, u8 mode, u8 address, u32 flags,
+                                 u32 spacing) {
+  m_u32CmdCode = command & 0xFFFF;
+  m_u32Instance = (command >> 16) & 15;
+  m_u32Kind = (command >> 20) & 15;
+  m_u32TopByte = command >> 24;
+  m_u32Spacing = spacing;
+  m_u32Flags = flags;
+  const u32 code = m_u32CmdCode;
+
+  if (!m_u8Open) return DALI_RES_BUS_CLOSED;
+  if (u32OnGetStatus() & 0x10000) return DALI_RES_BAD_ADDRESS;
+  if (code == DALI_PSEUDO_RAW) {
+    m_u32Kind = DALI_KIND_GEAR;
+    u32OnDALIOut(value & 0xFFFF, false);
+    return DALI_RES_NO_ANSWER;
+  }
+  if (code == DALI_PSEUDO_KIND4) {
+    m_u32Kind = 4;
+    u32OnDALIOut(value, false);
+    return DALI_RES_NO_ANSWER;
+  }
+
+  bool twice = (flags & DALI_FLAG_TWICE) ||
+               ((flags & 0xFF) && bDALICmdNeedSendTwice(code, m_u32Kind));
+  u8 addressByte = 0x01;
+  u8 dataByte = static_cast<u8>(code);
+  u32 frame;
+
+  if (bIsSpecialCmd(code, m_u32Kind)) {
+    addressByte = static_cast<u8>(u32GetSpecialCommandCode(code, m_u32Kind));
+    dataByte = static_cast<u8>(value);
+  } else if (address == 255 || mode == 0 || mode == 255) {
+    addressByte = 0xFF;
+  } else if (mode == 2) {
+    if (address > 15) return DALI_RES_BAD_ADDRESS;
+    addressByte = static_cast<u8>(0x80 | address << 1 | 1);
+  } else {
+    u8 a = address;
+    if (mode == 4) a = u8OnGetDALIAddress(address);
+    if (a > 63) return DALI_RES_BAD_ADDRESS;
+    addressByte = static_cast<u8>(a << 1 | 1);
+  }
+
+  if (m_u32Kind == DALI_KIND_GEAR) {
+    const tagDALICMD* c = code <= 275 ? ptDALIFindCommand(code, 0) : nullptr;
+    if (c && c->bPreloadDTR && code < 256) {
+      if (flags & DALI_FLAG_DTR)
+        u32OnDALIOut(static_cast<u32>(iSpecialCmdCodes[DALI_DTR - 256]) << 8 | (value & 0xFF),
+                     true);
+    } else if (code == DALI_PROGRAM_SHORT_ADDRESS || code == DALI_VERIFY_SHORT_ADDRESS) {
+      dataByte = static_cast<u8>((value & 63) << 1 | 1);
+    } else if (code == DALI_PSEUDO_DEVICE24) {
+      m_u32Kind = DALI_KIND_OSTRA;
+      dataByte = addressByte;
+      addressByte = static_cast<u8>(value >> 8);
+      if ((flags & DALI_FLAG_952_TWICE) && value >= 64 && value <= 68) twice = true;
+    } else if (code == DALI_PSEUDO_PERCENT) {
+      dataByte = value == 255 ? 255 : static_cast<u8>(u32GetDSIVal(value, true));
+      addressByte &= 0xFE;
+    } else if (code == DALI_PSEUDO_LEVEL) {
+      dataByte = static_cast<u8>(value);
+      addressByte &= 0xFE;
+    } else if (code == DALI_PSEUDO_KIND2) {
+      m_u32Kind = 2;
+    } else if (code < 256) {
+      vOnComposeCommand(code, value, mode, address, flags, &addressByte, &dataByte);
+    }
+  }
+  if (m_u32Kind == 2 && code == DALI_PSEUDO_KIND2)
+    frame = value & 0xFFFF;
+  else
+    frame = static_cast<u32>(addressByte) << 8 | dataByte;
+
+  if (twice) {
+    u32OnDALIOut(frame, true);
+    m_u32Spacing = 0;
+  }
+  u32OnDALIOut(frame, true);
+
+  u16 answer = u16OnGetDALIAnswer();
+  if (command & DALI_CMD_REPEAT) {
+    int budget = 4;
+    for (;;) {
+      const u8 status = answer >> 8;
+      if (status == DALI_NO_BACKWARD_FRAME)
+        budget -= 2;
+      else if (status == DALI_INVALID_OR_NOT_SENT || status == DALI_INTERFACE_ERROR)
+        budget -= 1;
+      else
+        break;
+      if (budget <= 0) break;
+      u32OnDALIOut(frame, true);
+      answer = u16OnGetDALIAnswer();
+    }
+  }
+  return i32MapAnswer(answer);
+}
+
+u32 MDALIBus::u32GetDSIVal(u32 percent, bool dali) {
+  if (percent == 0) return 0;
+  const double lg = std::log10(static_cast<double>(percent));
+  if (dali) {
+    double v = std::trunc((lg + 1.0) * 253.0 / 3.0) + 1.0;
+    return v > 254.0 ? 254 : v < 0.0 ? 0 : static_cast<u32>(v);
+  }
+  double v = std::trunc(lg * 127.0) + 1.0;
+  return v > 255.0 ? 255 : v < 0.0 ? 0 : static_cast<u32>(v);
+}
+
+double MDALIBus::dGetDSIPercentValue(u32 level, bool dali) {
+  if (level == 0) return 0.0;
+  const double l = static_cast<double>(level) - 1.0;
+  double p = dali ? std::pow(10.0, l / (253.0 / 3.0) - 1.0) : std::pow(10.0, l / 127.0);
+  return p > 100.0 ? 100.0 : p;
+}
+
+void MDALIBus::vGetDSIPercentText(u32 level, u8* text, bool dali, size_t size) {
+  char* t = reinterpret_cast<char*>(text);
+  if (dali && level == 255)
+    snprintf(t, size, "MASK");
+  else
+    snprintf(t, size, dali ? "%.3f%%" : "%.1f%%", dGetDSIPercentValue(level, dali));
+}

@@ -1,0 +1,93 @@
+// One DALI bus: encodes a command number, value and address into a DALI
+// forward frame (16-bit for control gear, 24-bit for Ostra devices), sends it
+// once or twice with DTR first where the command needs it, repeats it on
+// failure, and maps the outcome to the answer byte or a negative error.
+// The output, answer, address and open hooks are virtual; the bus object on
+// the serial interface binds them.
+#pragma once
+#include <cstddef>
+
+#include "LTypes.h"
+
+// Command word: bits 0-15 code, 16-19 instance, 20-23 frame kind, 24 repeat.
+enum {
+  DALI_CMD_REPEAT = 0x1000000,
+  DALI_KIND_GEAR = 0,
+  DALI_KIND_OSTRA = 1,
+  DALI_PSEUDO_KIND4 = 950,
+  DALI_PSEUDO_RAW = 951,
+  DALI_PSEUDO_DEVICE24 = 952,
+  DALI_PSEUDO_PERCENT = 998,
+  DALI_PSEUDO_LEVEL = 999,
+  DALI_PSEUDO_KIND2 = 1000,
+};
+// Flags (fifth argument of i32SendDALICommand).
+enum {
+  DALI_FLAG_DTR = 0x0002,
+  DALI_FLAG_STANDARD = 0x00FF,
+  DALI_FLAG_TWICE = 0x0100,
+  DALI_FLAG_LINE_ANSWER = 0x0200,
+  DALI_FLAG_952_TWICE = 0x10000,
+  DALI_FLAG_LINE_E0 = 0x40000,
+};
+// Results besides the answer byte 0-255.
+enum {
+  DALI_RES_NO_ANSWER = -1,
+  DALI_RES_NO_BACKWARD_FRAME = -2,
+  DALI_RES_INVALID_ANSWER = -3,
+  DALI_RES_INTERFACE_ERROR = -4,
+  DALI_RES_BUS_CLOSED = -5,
+  DALI_RES_BAD_ADDRESS = -6,
+};
+
+class MDALIBus {
+ public:
+  MDALIBus();
+  virtual ~MDALIBus();
+
+  // mode: 0/255 broadcast, 2 group, 4 second address, other short address;
+  // address 255 is broadcast in every mode.
+  i32 i32SendDALICommand(u32 command, u32 value, u8 mode, u8 address, u32 flags, u32 spacing);
+
+  bool bDALIBusInit(bool b);
+  bool bDaliBusOpen(u8 bus);
+  bool bDALIBusClose();
+  bool bDALIBusCleanupAndSave();
+  u32 u32GetStatus() { return u32OnGetStatus(); }
+
+  // Lookups in the command tables; for Ostra frames they depend on the
+  // instance of the command being sent.
+  bool bDALICmdNeedSendTwice(u32 code, u32 kind) const;
+  bool bDALICmdHasAnswer(u32 code, u8 kind) const;
+  static bool bIsSpecialCmd(u32 code, u32 kind);
+  static u32 u32GetSpecialCommandCode(u32 code, u32 kind);
+  static bool bIsValidDeviceType(u8 type) { return type <= 5; }
+
+  // Percent <-> arc power level on the logarithmic curve (DALI) or the DSI one.
+  static u32 u32GetDSIVal(u32 percent, bool dali);
+  static double dGetDSIPercentValue(u32 level, bool dali);
+  // Writes "MASK" or the percentage ("%.3f%%" DALI, "%.1f%%" DSI).
+  static void vGetDSIPercentText(u32 level, u8* text, bool dali, size_t size = 16);
+
+  u8 m_u8Bus;
+  u8 m_u8Open;
+  u32 m_u32CmdCode;
+  u32 m_u32Kind;
+  u32 m_u32Instance;
+  u32 m_u32TopByte;
+  u32 m_u32Spacing;
+  u32 m_u32Flags;
+  u8 m_u8Line;
+
+ protected:
+  virtual bool bOnDALIBusInit(bool) { return false; }
+  virtual bool bOnDALIBusCleanupAndSave() { return false; }
+  virtual bool bOnDALIBusOpen(u8) { return false; }
+  virtual bool bOnDALIBusClose() { return false; }
+  virtual u32 u32OnGetStatus();
+  virtual u32 u32OnDALIOut(u32, bool) { return 0; }
+  virtual u16 u16OnGetDALIAnswer() { return 0; }
+  virtual u8 u8OnGetDALIAddress(u32 address) { return address & 63; }
+  virtual void vOnComposeCommand(u32 /*code*/, u32 /*value*/, u8 /*mode*/, u8 /*address*/,
+                                 u32 /*flags*/, u8* /*addressByte*/, u8* /*dataByte*/) {}
+};

@@ -1,0 +1,199 @@
+#include "LDevice.h"
+
+#include <cstdio>
+
+#include "LHost.h"
+#include "LInterfaceFrameSink.h"
+#include "LTime.h"
+
+namespace {
+struct Backlight {
+  int iMode = 0;
+  int iOnLevel = 100;
+  int iOffLevel = 50;
+  int iOnFaderate = 1000;
+  int iOffFaderate = 1000;
+  int iOffTimeout = 60;
+  int iCurLevel = 0;
+  int iFramelightLevel = 50;
+  int iFramelightColor = 0;
+};
+Backlight g_Backlight;
+
+bool g_bSoundOn = false;
+bool g_bClockOn = false;
+bool g_bDateOn = false;
+
+bool g_bHeadless = false;
+int (*g_pfnMessageBox)(const char*) = nullptr;
+
+int Percent(int v) { return v < 0 ? 0 : (v > 100 ? 100 : v); }
+}  // namespace
+
+int LCDBacklightSetFeature(int feature, int value) {
+  Backlight& b = g_Backlight;
+  int old = 0;
+  switch (feature) {
+    case 1:
+      old = b.iMode;
+      b.iMode = (value == 0 || value == 1) ? value : 0;
+      break;
+    case 2:
+      old = b.iOnLevel;
+      b.iOnLevel = Percent(value);
+      break;
+    case 3:
+      old = b.iOffLevel;
+      b.iOffLevel = Percent(value);
+      break;
+    case 4:
+      old = b.iOnFaderate;
+      b.iOnFaderate = value;
+      break;
+    case 5:
+      old = b.iOffFaderate;
+      b.iOffFaderate = value;
+      break;
+    case 6:
+      old = b.iOffTimeout;
+      b.iOffTimeout = value < 0 ? 0 : value;
+      break;
+    case 7:
+      old = b.iCurLevel;
+      b.iCurLevel = Percent(value);
+      break;
+    case 50:
+      old = b.iFramelightLevel;
+      b.iFramelightLevel = Percent(value);
+      break;
+    case 52: {
+      b.iFramelightColor = value;
+      const u8 data[6] = {0, 100, static_cast<u8>(b.iMode ? 100 : 50), static_cast<u8>(value >> 16),
+                          static_cast<u8>(value >> 8), static_cast<u8>(value)};
+      vSendInterfaceFrame(0x50, data, 6);
+      break;
+    }
+    default:
+      break;
+  }
+  return old;
+}
+
+int LCDBacklightGetFeature(int feature) { return feature == 1 ? g_Backlight.iMode : 0; }
+
+void LCDBacklightOn() { g_Backlight.iCurLevel = g_Backlight.iOnLevel; }
+void LCDBacklightOff() { g_Backlight.iCurLevel = g_Backlight.iOffLevel; }
+void vResetBacklightFeatures() { g_Backlight = Backlight(); }
+
+int i32GetStoredBacklightFeature(int feature) {
+  const Backlight& b = g_Backlight;
+  switch (feature) {
+    case 1: return b.iMode;
+    case 2: return b.iOnLevel;
+    case 3: return b.iOffLevel;
+    case 4: return b.iOnFaderate;
+    case 5: return b.iOffFaderate;
+    case 6: return b.iOffTimeout;
+    case 7: return b.iCurLevel;
+    case 50: return b.iFramelightLevel;
+    case 52: return b.iFramelightColor;
+    default: return 0;
+  }
+}
+
+int PlaySystemSound(int n) {
+  if (n == 1 || n == 2) {
+    const u8 data[3] = {0, static_cast<u8>(n == 1 && g_bSoundOn ? 1 : 0), 0};
+    vSendInterfaceFrame(0x60, data, 3);
+  }
+  return 1;
+}
+
+int EnableSystemSound(int v) {
+  g_bSoundOn = (v == 1);
+  return 1;
+}
+int GetSystemSoundMode() { return g_bSoundOn ? 1 : 0; }
+int SetClockVisibility(int v) {
+  g_bClockOn = (v != 0);
+  return 1;
+}
+int SetDateVisibility(int v) {
+  g_bDateOn = (v != 0);
+  return 1;
+}
+int GetClockVisibility() { return g_bClockOn ? 1 : 0; }
+int GetDateVisibility() { return g_bDateOn ? 1 : 0; }
+
+u16 RTCTimeGet(int item) {
+  LTime t;
+  t.GetLocalTime();
+  switch (item) {
+    case 1: return static_cast<u16>(t.m_i32Second);
+    case 2: return static_cast<u16>(t.m_i32Minute);
+    case 3: return static_cast<u16>(t.m_i32Hour);
+    case 4: return static_cast<u16>(t.m_i32Day);
+    case 5: return static_cast<u16>(t.m_i32WeekDay + 1);
+    case 6: return static_cast<u16>(t.m_i32Month);
+    case 7: return static_cast<u16>(t.m_i32Year);
+    case 8: return static_cast<u16>(t.m_i32Dst);
+    default: return 0;
+  }
+}
+
+bool RTCTimeSet(tagMTIME* t) {
+  if (!t) return false;
+  LTime lt;
+  lt.m_i32Hour = t->u8Hour;
+  lt.m_i32Minute = t->u8Minute;
+  lt.m_i32Second = t->u8Second;
+  lt.m_i32Day = t->u8Day;
+  lt.m_i32Month = t->u8Month;
+  lt.m_i32Year = t->u16Year;
+  lt.m_i32WeekDay = t->u8WeekDay ? t->u8WeekDay - 1 : 0;
+  lt.SetTime();
+  return true;
+}
+
+u32 SysGetTicks() { return HostMonotonicMs(); }
+u32 SysGetTickDiff(u32 since) { return HostMonotonicMs() - since; }
+void SysWait(u32 ms) { HostSleepMs(ms); }
+void Sleep(u32 ms) { HostSleepMs(ms); }
+u8 GetRandomByte() { return static_cast<u8>(HostMonotonicMs()); }
+
+void SysReboot() { vSystemReturnHandling(HostRunCommand({"shutdown", "-r", "now"})); }
+
+int TouchScreenSetCal(int, int, int, int) { return 1; }
+int TouchScreenGetCal(int* a, int* b, int* c, int* d) {
+  if (a) *a = 1;
+  if (b) *b = 2;
+  if (c) *c = 3;
+  if (d) *d = 4;
+  return 1;
+}
+
+int LMessageBox(u8* text, u32) {
+  const char* s = text ? reinterpret_cast<const char*>(text) : "";
+  // A box that waits for a press must never hold up a run without a user.
+  if (g_bHeadless || !g_pfnMessageBox) {
+    std::fprintf(stderr, "[message] %s\n", s);
+    return 1;
+  }
+  return g_pfnMessageBox(s);
+}
+
+int LMessageBox(LString* text, u32 style) {
+  return LMessageBox(text ? reinterpret_cast<u8*>(const_cast<char*>(text->c_str())) : nullptr, style);
+}
+
+void vSetHeadless(bool on) { g_bHeadless = on; }
+bool bIsHeadless() { return g_bHeadless; }
+void vSetMessageBoxHook(int (*pfn)(const char*)) { g_pfnMessageBox = pfn; }
+
+void vSystemReturnHandling(int) {}
+
+void HWSystemShutDown() {}
+void ResetWatchdog() {}
+void DEBUG_OUT(const char*) {}
+void LCDContrastSet(int) {}
+int LCDContrastGet() { return 0; }

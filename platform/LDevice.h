@@ -1,0 +1,73 @@
+// The flat device functions the framework and the application call as if
+// they talked to panel hardware: backlight and frame light, key click, the
+// clock, ticks and waiting, reboot, touch calibration and a plain message
+// box. Frame light and key click are frames to the DALI interface
+// (LInterfaceFrameSink.h); the backlight is only stored values here.
+#pragma once
+#include "LString.h"
+#include "LTypes.h"
+
+// ---- backlight and frame light ------------------------------------------------
+// Features: 1 mode (0/1), 2 on level, 3 off level (percent), 4 on fade rate,
+// 5 off fade rate, 6 off timeout (s), 7 current level, 50 frame-light level,
+// 52 frame-light colour 0xRRGGBB (sent at once). Returns the previous value
+// (0 for 52 and unknown features).
+int LCDBacklightSetFeature(int feature, int value);
+// The backlight mode for feature 1, 0 for every other.
+int LCDBacklightGetFeature(int feature);
+void LCDBacklightOn();
+void LCDBacklightOff();
+// Start values of all features (program start; tests).
+void vResetBacklightFeatures();
+// The stored value of a feature as kept (for display and tests).
+int i32GetStoredBacklightFeature(int feature);
+
+// ---- key click and display flags ------------------------------------------------
+// n = 1 (a handled press) or 2 (an unhandled one) sends the beeper frame;
+// it beeps only for 1 with the click sound on. Returns 1.
+int PlaySystemSound(int n);
+int EnableSystemSound(int v);
+int GetSystemSoundMode();
+int SetClockVisibility(int v);
+int SetDateVisibility(int v);
+int GetClockVisibility();
+int GetDateVisibility();
+
+// ---- clock, ticks, waiting --------------------------------------------------------
+// 1 second, 2 minute, 3 hour, 4 day, 5 weekday 1..7 (Sunday 1), 6 month,
+// 7 year, 8 daylight saving; other items 0.
+u16 RTCTimeGet(int item);
+// Sets the panel's clock from a local time; false for null.
+bool RTCTimeSet(tagMTIME* t);
+u32 SysGetTicks();
+// Milliseconds since 'since', modulo 2^32 (right across a wrap of the tick).
+u32 SysGetTickDiff(u32 since);
+void SysWait(u32 ms);
+void Sleep(u32 ms);
+u8 GetRandomByte();
+void SysReboot();
+
+// ---- touch calibration (done by the host's tool) ------------------------------------
+int TouchScreenSetCal(int a, int b, int c, int d);
+int TouchScreenGetCal(int* a, int* b, int* c, int* d);
+
+// ---- message box ------------------------------------------------------------------
+// A modal "Message" box with one OK button; returns 1 (0 without an
+// application window). Headless, or with no window system installed, the
+// text is logged and 1 returned at once.
+int LMessageBox(LString* text, u32 style);
+int LMessageBox(u8* text, u32 style);
+void vSetHeadless(bool on);
+bool bIsHeadless();
+// The GTK host installs the real dialog; it returns the box's result.
+void vSetMessageBoxHook(int (*pfn)(const char* text));
+
+// Receives the exit status of every host command the system runs; ignored.
+void vSystemReturnHandling(int code);
+
+// ---- functions of other panel hardware; no effect here ------------------------------
+void HWSystemShutDown();
+void ResetWatchdog();
+void DEBUG_OUT(const char* text);
+void LCDContrastSet(int value);
+int LCDContrastGet();

@@ -1,0 +1,223 @@
+#include "LDisplay.h"
+
+#include <algorithm>
+
+i32 iLCDUpdateRectLeft = 0;
+i32 iLCDUpdateRectTop = 0;
+i32 iLCDUpdateRectRight = 0;
+i32 iLCDUpdateRectBottom = 0;
+LRect g_ClipRect = {0, 0, 0, 0};
+bool g_bDrawToDragDC = false;
+
+namespace {
+
+const int kScreenW = 800;
+const int kScreenH = 480;
+const int kDragSize = 100;
+
+cairo_surface_t* s_pBackBuffer = nullptr;
+cairo_surface_t* s_pDragImage = nullptr;
+LDC s_dcBack;
+LDC s_dcDrag;
+cairo_t* (*s_pfnWindowContext)() = nullptr;
+
+// The context fills and pixels go to; null when there is none.
+LDC* ptTargetDC() {
+  if (g_bDrawToDragDC) return s_dcDrag.m_pCr ? &s_dcDrag : nullptr;
+  return s_dcBack.m_pCr ? &s_dcBack : nullptr;
+}
+
+i32 i32Clamp(i64 v) {
+  return static_cast<i32>(std::min<i64>(std::max<i64>(v, INT32_MIN), INT32_MAX));
+}
+
+void vGrowUpdateRect(i64 left, i64 top, i64 right, i64 bottom) {
+  iLCDUpdateRectLeft = std::min(iLCDUpdateRectLeft, i32Clamp(std::min(left, right)));
+  iLCDUpdateRectTop = std::min(iLCDUpdateRectTop, i32Clamp(std::min(top, bottom)));
+  iLCDUpdateRectRight = std::max(iLCDUpdateRectRight, i32Clamp(std::max(left, right)));
+  iLCDUpdateRectBottom = std::max(iLCDUpdateRectBottom, i32Clamp(std::max(top, bottom)));
+}
+
+void vFillOn(cairo_t* cr, double x, double y, double w, double h, u32 rgb, int rop) {
+  cairo_operator_t old = cairo_get_operator(cr);
+  cairo_set_source_rgb(cr, (rgb & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
+                       ((rgb >> 16) & 0xFF) / 255.0);
+  cairo_set_operator(cr, LRopOperator(rop, old));
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_fill(cr);
+  cairo_set_operator(cr, old);
+}
+
+// A pixel written straight into the image, the common case of text and lines;
+// the same result as a one-pixel cairo fill with an opaque colour. False when
+// the pixel needs cairo (another operator, a clip, another format).
+bool bPutPixelDirect(LDC* dc, i64 x, i64 y, u32 rgb, int rop) {
+  if (LRopOperator(rop, CAIRO_OPERATOR_OVER) != CAIRO_OPERATOR_OVER) return false;
+  if (cairo_get_operator(dc->m_pCr) != CAIRO_OPERATOR_OVER) return false;
+  cairo_surface_t* s = cairo_get_target(dc->m_pCr);
+  if (cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(s) != CAIRO_FORMAT_ARGB32)
+    return false;
+  const int w = cairo_image_surface_get_width(s);
+  const int h = cairo_image_surface_get_height(s);
+  if (x < 0 || y < 0 || x >= w || y >= h) return true;  // off the surface: nothing to draw
+  cairo_surface_flush(s);
+  u8* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+  reinterpret_cast<u32*>(row)[x] =
+      0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+  cairo_surface_mark_dirty_rectangle(s, static_cast<int>(x), static_cast<int>(y), 1, 1);
+  return true;
+}
+
+void vFillTarget(const LRect& r, u32 rgb, int rop) {
+  if (LDC* dc = ptTargetDC()) {
+    LFillRect(dc, &r, rgb, rop);
+    return;
+  }
+  if (g_bDrawToDragDC || !s_pfnWindowContext) return;
+  // No back buffer yet: the one fill goes to the window.
+  LDC temp;
+  temp.m_pCr = s_pfnWindowContext();
+  if (temp.m_pCr) LFillRect(&temp, &r, rgb, rop);
+}
+
+}  // namespace
+
+bool bPlatformCreateBackBuffer(int w, int h) {
+  if (s_dcBack.m_pCr && s_dcDrag.m_pCr) return true;
+  vPlatformDestroyBackBuffer();
+  s_pBackBuffer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  s_pDragImage = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kDragSize, kDragSize);
+  if (cairo_surface_status(s_pBackBuffer) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_status(s_pDragImage) != CAIRO_STATUS_SUCCESS || !s_dcBack.bCreate(s_pBackBuffer) ||
+      !s_dcDrag.bCreate(s_pDragImage)) {
+    vPlatformDestroyBackBuffer();
+    return false;
+  }
+  return true;
+}
+
+void vPlatformDestroyBackBuffer() {
+  s_dcBack.vDestroy();
+  s_dcDrag.vDestroy();
+  if (s_pBackBuffer) cairo_surface_destroy(s_pBackBuffer);
+  if (s_pDragImage) cairo_surface_destroy(s_pDragImage);
+  s_pBackBuffer = nullptr;
+  s_pDragImage = nullptr;
+}
+
+cairo_surface_t* ptGetBackBufferSurface() { return s_dcBack.m_pCr ? s_pBackBuffer : nullptr; }
+cairo_surface_t* ptGetDragImageSurface() { return s_dcDrag.m_pCr ? s_pDragImage : nullptr; }
+LDC* ptGetBackBufferDC() { return &s_dcBack; }
+LDC* ptGetDragDC() { return &s_dcDrag; }
+
+void ClearDragImage() {
+  cairo_t* cr = s_dcDrag.m_pCr;
+  if (!cr) return;
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+void vSetLCDWindowContextHook(cairo_t* (*pfnCreate)()) { s_pfnWindowContext = pfnCreate; }
+
+u32 TranslateColor(u8 colour) {
+  const u32 r = colour >> 5 & 7;
+  const u32 g = colour >> 2 & 7;
+  const u32 b = colour & 3;
+  const u32 red = r << 5 | r << 2 | r >> 1;
+  const u32 green = g << 5 | g << 2 | g >> 1;
+  const u32 blue = b << 6 | b << 4 | b << 2 | b;
+  return blue << 16 | green << 8 | red;
+}
+
+void LFillRect(LDC* dc, const LRect* r, u32 rgb, int rop) {
+  if (!dc) dc = ptTargetDC();
+  if (!dc || !dc->m_pCr || !r) return;
+  vFillOn(dc->m_pCr, r->left, r->top, static_cast<double>(r->right) + 1 - r->left,
+          static_cast<double>(r->bottom) + 1 - r->top, rgb, rop);
+}
+
+void LCDFillRect(i64 x, i64 y, i64 dx, i64 dy, u8 colour, int rop) {
+  if (dx == 0 || dy == 0) return;
+  // A negative size fills the same span from the other end.
+  LRect r = {i32Clamp(std::min(x, x + dx)), i32Clamp(std::min(y, y + dy)),
+             i32Clamp(std::max(x, x + dx)), i32Clamp(std::max(y, y + dy))};
+  vGrowUpdateRect(r.left, r.top, r.right, r.bottom);
+  // Only the bottom edge is clipped here; the drawing context clips the rest
+  // before it calls. Without a platform clip there is no bottom edge.
+  const bool bClipSet = g_ClipRect.left || g_ClipRect.top || g_ClipRect.right || g_ClipRect.bottom;
+  if (bClipSet && r.top < g_ClipRect.bottom && r.bottom >= g_ClipRect.bottom)
+    r.bottom = g_ClipRect.bottom - 1;
+  vFillTarget(r, TranslateColor(colour), rop);
+  s_dcBack.ResetClip();
+}
+
+void LCDSetPixel(i64 x, i64 y, u8 colour, int rop) {
+  vGrowUpdateRect(x, y, x, y);
+  const u32 rgb = TranslateColor(colour);
+  LDC* dc = ptTargetDC();
+  if (dc && bPutPixelDirect(dc, x, y, rgb, rop)) return;
+  const LRect r = {i32Clamp(x), i32Clamp(y), i32Clamp(x), i32Clamp(y)};
+  vFillTarget(r, rgb, rop);
+}
+
+void LCDDrawBitmap(int left, int top, int right, int bottom, u32 flags, const LBITMAP* bmp,
+                   int rop, const LRect* src) {
+  LDC* dc = g_bDrawToDragDC ? &s_dcDrag : &s_dcBack;
+  if (!dc->m_pCr || !bmp || !bmp->surface) return;
+  const LRect rcSrc = src ? *src : LRect{0, 0, 0, 0};
+  const int hAlign = (flags & 0x10) ? LALIGN_CENTRE : (flags & 0x20) ? LALIGN_END : LALIGN_START;
+  const int vAlign = (flags & 0x40) ? LALIGN_CENTRE : (flags & 0x06) ? LALIGN_END : LALIGN_START;
+
+  dc->SetClip(&g_ClipRect);
+  const i32 oldRop = dc->m_iRop;
+  dc->m_iRop = rop;
+  LRect dst = {left, top, right, bottom};
+  const bool bDrawn = dc->LDraw_bitmap(bmp, dst, rcSrc, hAlign, vAlign, 0);
+  dc->m_iRop = oldRop;
+  dc->ResetClip();
+  // The dirty rectangle takes the rectangle actually drawn, whatever the
+  // caller's coordinate convention, so the screen update covers the image.
+  if (bDrawn) vGrowUpdateRect(dst.left, dst.top, dst.right, dst.bottom);
+}
+
+void LCDSetClipRect(int left, int top, int right, int bottom) {
+  g_ClipRect = {left, top, right + 1, bottom + 1};
+}
+
+void LCDCls(u8 colour) { LCDFillRect(0, 0, kScreenW, kScreenH, colour, 13); }
+
+bool LCDUpdateRectNeedUpdate(bool reset) {
+  // The edges are inclusive: a change one pixel wide or high is a change.
+  const bool bDirty =
+      iLCDUpdateRectLeft <= iLCDUpdateRectRight && iLCDUpdateRectTop <= iLCDUpdateRectBottom;
+  if (reset) LCDResetUpdateRect();
+  return bDirty;
+}
+
+void LCDResetUpdateRect() {
+  iLCDUpdateRectLeft = kScreenW;
+  iLCDUpdateRectTop = kScreenH;
+  iLCDUpdateRectRight = 0;
+  iLCDUpdateRectBottom = 0;
+}
+
+void SetUpdateRect(const LRect* r) {
+  if (r) vGrowUpdateRect(r->left, r->top, r->right, r->bottom);
+}
+
+bool bLCDGetUpdateRect(LRect* prc, bool reset) {
+  LRect r = {iLCDUpdateRectLeft, iLCDUpdateRectTop, iLCDUpdateRectRight, iLCDUpdateRectBottom};
+  bool bDirty = LCDUpdateRectNeedUpdate(reset);
+  if (s_pBackBuffer) {
+    r.left = std::max(r.left, 0);
+    r.top = std::max(r.top, 0);
+    r.right = std::min(r.right, cairo_image_surface_get_width(s_pBackBuffer) - 1);
+    r.bottom = std::min(r.bottom, cairo_image_surface_get_height(s_pBackBuffer) - 1);
+    bDirty = bDirty && r.left <= r.right && r.top <= r.bottom;
+  }
+  if (bDirty && prc) *prc = r;
+  return bDirty;
+}

@@ -1,0 +1,91 @@
+#include "LFile.h"
+
+#include <unistd.h>
+
+#include "LDevice.h"
+#include "LHost.h"
+#include "LPath.h"
+
+const u8 LFile::modeRead[] = "r";
+const u8 LFile::modeReadBinary[] = "rb";
+const u8 LFile::modeWrite[] = "w";
+const u8 LFile::modeWriteBinary[] = "wb";
+const u8 LFile::modeAppend[] = "a";
+const u8 LFile::modeAppendBinary[] = "ab";
+const u8 LFile::modeReadWrite[] = "r+";
+const u8 LFile::modeReadWriteBinary[] = "rb+";
+const u8 LFile::modeWriteRead[] = "w+";
+const u8 LFile::modeWriteReadBinary[] = "wb+";
+const u8 LFile::modeReadWriteFromFileEnd[] = "a+";
+const u8 LFile::modeReadWriteFromFileEndBinary[] = "ab+";
+
+namespace {
+void HostSync() { vSystemReturnHandling(HostRunCommand({"sync"})); }
+}  // namespace
+
+LFile::~LFile() {
+  if (m_pFile) Close();
+}
+
+bool LFile::Open(LString* name, const u8* mode, bool relToHome) {
+  if (m_pFile) Close();
+  std::string n = name ? name->getString() : std::string();
+  m_strName = relToHome ? GetHomePath(0) + n : n;
+  if (!mode) return false;
+  m_pFile = std::fopen(m_strName.c_str(), reinterpret_cast<const char*>(mode));
+  return m_pFile != nullptr;
+}
+
+u32 LFile::Read(u8* buf, u32 n) {
+  if (!m_pFile || !buf) return 0;
+  return static_cast<u32>(std::fread(buf, 1, n, m_pFile));
+}
+
+u32 LFile::Write(u8* buf, u32 n) {
+  if (!m_pFile || !buf) return 0;
+  return static_cast<u32>(std::fwrite(buf, 1, n, m_pFile));
+}
+
+bool LFile::Flush() {
+  if (!m_pFile) return false;
+  bool ok = std::fflush(m_pFile) == 0;
+  ::fsync(::fileno(m_pFile));
+  return ok;
+}
+
+int LFile::Close() {
+  if (!m_pFile) return 0;
+  int r = std::fclose(m_pFile);
+  m_pFile = nullptr;
+  HostSync();
+  return r;
+}
+
+int LFile::Remove(LString* name) {
+  if (!name) return -1;
+  return ::unlink(name->c_str());
+}
+
+int LFile::CopyTo(LString* dest) {
+  if (!dest) return 0;
+  FILE* out = std::fopen(dest->c_str(), "wb");
+  if (!out) return 0;
+  int result = 1;
+  if (!m_pFile) {
+    result = -1;
+  } else {
+    u8 block[1000];
+    size_t n;
+    while ((n = std::fread(block, 1, sizeof(block), m_pFile)) > 0) {
+      if (std::fwrite(block, 1, n, out) != n) {
+        result = 0;
+        break;
+      }
+    }
+  }
+  std::fflush(out);
+  ::fsync(::fileno(out));
+  if (std::fclose(out) != 0 && result == 1) result = 0;
+  HostSync();
+  return result;
+}

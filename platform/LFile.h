@@ -1,0 +1,49 @@
+// The platform's file: a C stream with the full path of its last open.
+// Closing a file flushes the host's file system caches ("sync"), so files
+// are closed only after whole-file writes.
+#pragma once
+#include <cstdio>
+
+#include "LString.h"
+#include "LTypes.h"
+
+class LFile {
+ public:
+  static const u8 modeRead[];
+  static const u8 modeReadBinary[];
+  static const u8 modeWrite[];
+  static const u8 modeWriteBinary[];
+  static const u8 modeAppend[];
+  static const u8 modeAppendBinary[];
+  static const u8 modeReadWrite[];
+  static const u8 modeReadWriteBinary[];
+  static const u8 modeWriteRead[];
+  static const u8 modeWriteReadBinary[];
+  static const u8 modeReadWriteFromFileEnd[];
+  static const u8 modeReadWriteFromFileEndBinary[];
+
+  LFile() = default;
+  ~LFile();
+  LFile(const LFile&) = delete;
+  LFile& operator=(const LFile&) = delete;
+
+  // Opens home + name (relToHome) or name; the name is kept even when the
+  // open fails.
+  bool Open(LString* name, const u8* mode, bool relToHome);
+  u32 Read(u8* buf, u32 n);
+  u32 Write(u8* buf, u32 n);
+  // fflush and fsync; true when fflush succeeded.
+  bool Flush();
+  // The fclose result; closed: 0 and nothing else.
+  int Close();
+  static int Remove(LString* name);
+  bool IsOpen() const { return m_pFile != nullptr; }
+  const LString& Name() const { return m_strName; }
+  // 1 copied, 0 destination not created, -1 this file is not open (the
+  // destination is then created empty). Copies the rest of this file.
+  int CopyTo(LString* dest);
+
+ private:
+  FILE* m_pFile = nullptr;
+  LString m_strName;
+};

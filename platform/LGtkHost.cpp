@@ -1,0 +1,221 @@
+// The program's entry and its one GTK window: undecorated, 800 x 480, drawn
+// from the back buffer. The signal handlers only unpack GTK's events and call
+// the host's GTK-free functions; the 20 ms timeout runs one framework pass.
+#include <gtk/gtk.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+
+#include "LApplication.h"
+#include "LDevice.h"
+#include "LDisplay.h"
+#include "LHost.h"
+#include "LHostInput.h"
+#include "LHostLoop.h"
+#include "LOptions.h"
+#include "LPath.h"
+#include "LTime.h"
+#include "LTrace.h"
+
+namespace {
+GtkWidget* g_pWindow = nullptr;
+cairo_t* pIS = nullptr;  // context on the window, kept for the run
+u32 g_u32StartTick = 0;
+bool g_bInMessageBox = false;  // the box runs its own GTK loop; no framework pass meanwhile
+i64 g_i64ExitAfterMs = -1;
+
+// Before the first expose there is no back buffer; a fill then goes to a
+// context on the window made for it.
+cairo_t* WindowContext() {
+  return (g_pWindow && g_pWindow->window) ? gdk_cairo_create(g_pWindow->window) : nullptr;
+}
+
+// ---- what the host loop asks of the window -----------------------------------
+void PumpEvents() {
+  while (gtk_events_pending()) gtk_main_iteration();
+}
+
+void QueueDraw(int x, int y, int w, int h) {
+  if (g_pWindow) gtk_widget_queue_draw_area(g_pWindow, x, y, w, h);
+}
+
+void DestroyWindowState() {
+  // The back buffer's context goes with its surface, so a drawing later in
+  // the same pass finds no context instead of a dangling one.
+  vPlatformDestroyBackBuffer();
+  if (pIS) cairo_destroy(pIS);
+  pIS = nullptr;
+  gtk_main_quit();
+}
+
+const tagHOSTWINDOW kWindow = {PumpEvents, QueueDraw, DestroyWindowState};
+
+// ---- signal handlers -------------------------------------------------------------
+gboolean OnExpose(GtkWidget* widget, GdkEventExpose* event, gpointer) {
+  if (!g_bAppRunning) return TRUE;
+  if (!ptGetBackBufferSurface()) {
+    if (!bPlatformCreateBackBuffer(widget->allocation.width, widget->allocation.height)) return TRUE;
+    if (!pIS) pIS = gdk_cairo_create(widget->window);
+  }
+  cairo_surface_t* back = ptGetBackBufferSurface();
+  if (!pIS || !back) return TRUE;
+  const GdkRectangle& a = event->area;
+  cairo_set_source_surface(pIS, back, 0, 0);
+  cairo_rectangle(pIS, a.x, a.y, a.width + 1, a.height + 1);
+  cairo_fill(pIS);
+  cairo_surface_t* drag = ptGetDragImageSurface();
+  if (g_bDoDragDrop && drag) {
+    cairo_set_source_surface(pIS, drag, g_iTrackX - cairo_image_surface_get_width(drag) / 2,
+                             g_iTrackY - cairo_image_surface_get_height(drag) / 2);
+    cairo_paint(pIS);
+  }
+  return TRUE;
+}
+
+void OnDestroy(GtkWidget*, gpointer) {
+  vHostDestroy();
+  g_pWindow = nullptr;
+}
+
+gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer) {
+  vHostPenMove(static_cast<int>(event->x), static_cast<int>(event->y));
+  // The window asks for hinted motion; without this request GTK sends no
+  // further motion after the first, and drags would stall.
+  gdk_event_request_motions(event);
+  return TRUE;
+}
+
+gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer) {
+  // A double click also reports a second, synthetic press; only real presses count.
+  if (event->type != GDK_BUTTON_PRESS) return TRUE;
+  vHostPenPress(static_cast<int>(event->x), static_cast<int>(event->y), LTime::getTickCount());
+  return TRUE;
+}
+
+gboolean OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer) {
+  vHostPenRelease(static_cast<int>(event->x), static_cast<int>(event->y));
+  return TRUE;
+}
+
+gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer) {
+  if (event->type != GDK_KEY_PRESS) return FALSE;
+  vHostKey(event->keyval, event->state);
+  return TRUE;
+}
+
+gboolean OnIdle(gpointer) {
+  if (g_bInMessageBox) return TRUE;
+  if (g_i64ExitAfterMs >= 0 && static_cast<i64>(LTime::getTickCount() - g_u32StartTick) >= g_i64ExitAfterMs) {
+    vHostDestroy();
+  }
+  if (LApplication* app = LGetApplication()) app->OnIdle();
+  vHostFlushDirtyRect();
+  return TRUE;
+}
+
+// The plain modal "Message" box of the platform.
+int GtkMessageBox(const char* text) {
+  if (!g_pWindow) return 0;
+  GtkWidget* dialog = gtk_dialog_new_with_buttons("Message", GTK_WINDOW(g_pWindow), GTK_DIALOG_MODAL, "gtk-ok",
+                                                  GTK_RESPONSE_OK, nullptr);
+  gtk_dialog_set_has_separator(GTK_DIALOG(dialog), FALSE);
+  GtkWidget* box = gtk_hbox_new(FALSE, 5);
+  gtk_container_set_border_width(GTK_CONTAINER(box), 10);
+  gtk_box_pack_start(GTK_BOX(box), gtk_image_new_from_stock("gtk-dialog-info", GTK_ICON_SIZE_DIALOG), FALSE, FALSE,
+                     0);
+  gtk_box_pack_start(GTK_BOX(box), gtk_label_new(text), FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(GTK_DIALOG(dialog)->vbox), box, FALSE, FALSE, 0);
+  gtk_widget_show_all(dialog);
+  g_bInMessageBox = true;
+  gtk_dialog_run(GTK_DIALOG(dialog));
+  g_bInMessageBox = false;
+  gtk_widget_destroy(dialog);
+  return 1;
+}
+
+void MakeDir(const std::string& dir) { ::mkdir(dir.c_str(), 0755); }
+
+// Home, host root, trace and the rest of the options. Off the panel the host
+// files live below <home>sim-root/ unless another root is given.
+void ApplyOptions(const tagHOSTOPTIONS& opt) {
+  if (!opt.strHome.empty()) vSetHomePath(opt.strHome);
+#ifdef VANTOR_PANEL_BUILD
+  const std::string defaultRoot;
+#else
+  const std::string defaultRoot = GetHomePath(0) + "sim-root/";
+#endif
+  HostSetRoot(opt.strHostRoot.empty() ? defaultRoot : opt.strHostRoot);
+  if (!HostGetRoot().empty()) {
+    MakeDir(HostGetRoot());
+    MakeDir(HostPath("/etc"));
+  }
+  if (!opt.strTrace.empty() && !HostTraceOpen(opt.strTrace))
+    std::fprintf(stderr, "cannot write the trace file %s\n", opt.strTrace.c_str());
+  if (!opt.strTimeServer.empty()) vHostSetTimeServer(opt.strTimeServer);
+  vSetHeadless(opt.bHeadless);
+  g_i64ExitAfterMs = opt.i64ExitAfterMs;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  struct rlimit rl;
+  if (getrlimit(RLIMIT_STACK, &rl) == 0) std::printf("Stack Size at start: %dByte\n", static_cast<int>(rl.rlim_cur));
+
+  tagHOSTOPTIONS opt;
+  std::string err;
+  if (!bParseHostOptions(argc, argv, opt, err)) {
+    std::fprintf(stderr, "%s (%s)\n", strHostUsage(argv[0]).c_str(), err.c_str());
+    return 2;
+  }
+  ApplyOptions(opt);
+  g_u32StartTick = LTime::getTickCount();
+
+  pIS = nullptr;
+  g_bDrawToDragDC = false;
+  vHostReset();
+  vHostLoopReset();
+
+  LApplication* app = LGetApplication();
+  app->OnAppInit();
+  int gtkArgc = 1;
+  char** gtkArgv = argv;
+  if (!gtk_init_check(&gtkArgc, &gtkArgv)) {
+    std::fprintf(stderr, "vantor: cannot open the display\n");
+    return 1;
+  }
+
+  g_pWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  app->m_pWidget = g_pWindow;
+  const int w = app->m_rcClient.right - app->m_rcClient.left;
+  const int h = app->m_rcClient.bottom - app->m_rcClient.top;
+  gtk_widget_set_double_buffered(g_pWindow, FALSE);
+  gtk_widget_set_app_paintable(g_pWindow, TRUE);
+  gtk_widget_set_size_request(g_pWindow, w, h);
+  gtk_window_set_default_size(GTK_WINDOW(g_pWindow), w, h);
+  gtk_window_set_position(GTK_WINDOW(g_pWindow), GTK_WIN_POS_CENTER);
+  gtk_window_set_title(GTK_WINDOW(g_pWindow), app->m_strTitle.c_str());
+  gtk_window_set_decorated(GTK_WINDOW(g_pWindow), FALSE);
+
+  g_signal_connect(g_pWindow, "expose-event", G_CALLBACK(OnExpose), nullptr);
+  g_signal_connect(g_pWindow, "destroy", G_CALLBACK(OnDestroy), nullptr);
+  g_signal_connect(g_pWindow, "motion_notify_event", G_CALLBACK(OnMotion), nullptr);
+  g_signal_connect(g_pWindow, "button_press_event", G_CALLBACK(OnButtonPress), nullptr);
+  g_signal_connect(g_pWindow, "button_release_event", G_CALLBACK(OnButtonRelease), nullptr);
+  g_signal_connect(g_pWindow, "key-press-event", G_CALLBACK(OnKeyPress), nullptr);
+  gtk_widget_set_events(g_pWindow, GDK_EXPOSURE_MASK | GDK_POINTER_MOTION_MASK | GDK_POINTER_MOTION_HINT_MASK |
+                                       GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_KEY_PRESS_MASK |
+                                       GDK_LEAVE_NOTIFY_MASK);
+
+  vSetHostWindow(&kWindow);
+  vSetHWOnIdleHook(ZEPHRunSystemLoop);
+  vSetMessageBoxHook(GtkMessageBox);
+  vSetLCDWindowContextHook(WindowContext);
+
+  g_timeout_add(20, OnIdle, nullptr);
+  gtk_widget_show(g_pWindow);
+  app->OnAppStart();
+  gtk_main();
+  return 0;
+}

@@ -1,0 +1,67 @@
+#include "LHostLoop.h"
+
+#include "LDisplay.h"
+#include "LHost.h"
+#include "LNetServices.h"
+
+bool g_bAppRunning = false;
+
+namespace {
+const tagHOSTWINDOW* g_pWindow = nullptr;
+int (*g_pfnHWOnIdle)() = nullptr;
+int g_iPassCounter = 0;
+
+// The back buffer's dirty rectangle as x, y, width, height; false when empty.
+// Empties it. Its edges are inclusive, so a change one pixel wide is shown.
+bool TakeDirtyRect(int& x, int& y, int& w, int& h) {
+  LRect rc;
+  if (!bLCDGetUpdateRect(&rc, true)) return false;
+  x = rc.left;
+  y = rc.top;
+  w = rc.right - rc.left + 1;
+  h = rc.bottom - rc.top + 1;
+  return true;
+}
+}  // namespace
+
+void vSetHostWindow(const tagHOSTWINDOW* win) { g_pWindow = win; }
+
+int HWOnIdle() {
+  if (g_pfnHWOnIdle) return g_pfnHWOnIdle();
+  TCPIPDoPoll();
+  return 1;
+}
+
+void vSetHWOnIdleHook(int (*pfn)()) { g_pfnHWOnIdle = pfn; }
+
+int ZEPHRunSystemLoop() {
+  if (g_pWindow && g_pWindow->pfnPumpEvents) g_pWindow->pfnPumpEvents();
+  // Nested loops (modal dialogs) are paced and flushed to the screen only here.
+  if (++g_iPassCounter > 50) {
+    g_iPassCounter = 0;
+    HostSleepMs(10);
+    vHostFlushDirtyRect();
+  }
+  TCPIPDoPoll();
+  return g_bAppRunning ? 1 : 0;
+}
+
+void vHostFlushDirtyRect() {
+  int x, y, w, h;
+  if (TakeDirtyRect(x, y, w, h) && g_pWindow && g_pWindow->pfnQueueDraw) g_pWindow->pfnQueueDraw(x, y, w, h);
+}
+
+void vHostQueueDraw(int x, int y, int w, int h) {
+  if (g_pWindow && g_pWindow->pfnQueueDraw) g_pWindow->pfnQueueDraw(x, y, w, h);
+}
+
+void vHostDestroy() {
+  if (!g_bAppRunning) return;
+  if (g_pWindow && g_pWindow->pfnDestroy) g_pWindow->pfnDestroy();
+  g_bAppRunning = false;
+}
+
+void vHostLoopReset() {
+  g_iPassCounter = 0;
+  g_bAppRunning = true;
+}

@@ -1,0 +1,39 @@
+// The pass of the window host without GTK: the framework's first step of
+// every pass, the GTK pump behind a small function table, the periodic
+// flush of the dirty rectangle, and the end of the program.
+#pragma once
+#include <string>
+
+#include "LTypes.h"
+
+extern bool g_bAppRunning;  // from start until the window is destroyed
+
+// ---- what the window system does for the host ------------------------------------
+// A small function table the GTK host installs; without it the loop pumps
+// nothing and queues nothing (tests, benchmarks).
+struct tagHOSTWINDOW {
+  void (*pfnPumpEvents)();                         // run every pending window event
+  void (*pfnQueueDraw)(int x, int y, int w, int h);  // queue a part of the window for redraw
+  void (*pfnDestroy)();                            // release the window's surfaces, leave the main loop
+};
+void vSetHostWindow(const tagHOSTWINDOW* win);
+
+// ---- the pass ------------------------------------------------------------------
+// The framework's first step of every pass: runs the installed hook (the GTK
+// host installs ZEPHRunSystemLoop). Without a hook: one HTTP poll, then 1.
+int HWOnIdle();
+void vSetHWOnIdleHook(int (*pfn)());
+// Pumps the window events, every 51st call sleeps 10 ms and flushes the dirty
+// rectangle, polls the HTTP server; returns g_bAppRunning.
+int ZEPHRunSystemLoop();
+// Hands the back buffer's dirty rectangle (if any) to the window for redraw
+// and empties it.
+void vHostFlushDirtyRect();
+// Queues a part of the window for redraw (nothing without a window).
+void vHostQueueDraw(int x, int y, int w, int h);
+// What the window's destroy signal does (also Alt+F4): the window releases
+// its surfaces and leaves its main loop, g_bAppRunning := 0.
+void vHostDestroy();
+// Running := 1 and the pass counter cleared, as at program start.
+void vHostLoopReset();
+

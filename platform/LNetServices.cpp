@@ -1,0 +1,38 @@
+#include "LNetServices.h"
+
+#include <cstring>
+
+#include "LDevice.h"
+#include "LHost.h"
+
+namespace {
+void (*g_pfnTCPIPPoll)() = nullptr;
+}
+
+void TCPIPDoPoll() {
+  if (g_pfnTCPIPPoll) g_pfnTCPIPPoll();
+}
+
+void vSetTCPIPPollHook(void (*pfn)()) { g_pfnTCPIPPoll = pfn; }
+
+bool bIsValidHostName(const char* name) {
+  if (!name) return false;
+  size_t n = std::strlen(name);
+  if (n < 1 || n > 63 || name[0] == '-' || name[n - 1] == '-') return false;
+  for (size_t i = 0; i < n; ++i) {
+    char c = name[i];
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+void SetHostName(u8* name) {
+  const char* s = reinterpret_cast<const char*>(name);
+  // The name comes from a user setting and ends up in a host file; anything
+  // that is not a plain host name is refused before it touches the host.
+  if (!bIsValidHostName(s)) return;
+  HostWriteFileAtomic(HostPath("/etc/hostname"), s, std::strlen(s));
+  vSystemReturnHandling(HostRunCommand({"ifdown", "-a"}));
+  vSystemReturnHandling(HostRunCommand({"ifup", "-a"}));
+}

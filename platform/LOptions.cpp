@@ -1,0 +1,79 @@
+#include "LOptions.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+struct tagOPTION {
+  const char* pszName;
+  const char* pszValue;  // name of the value in the usage line; null = a flag
+  bool (*pfnSet)(tagHOSTOPTIONS& opt, const char* value);
+};
+
+bool SetExitAfter(tagHOSTOPTIONS& o, const char* v) {
+  errno = 0;
+  char* end = nullptr;
+  long long ms = std::strtoll(v, &end, 10);
+  if (errno != 0 || end == v || *end != '\0' || ms < 0) return false;
+  o.i64ExitAfterMs = ms;
+  return true;
+}
+
+const tagOPTION kOptions[] = {
+    {"--home", "DIR", [](tagHOSTOPTIONS& o, const char* v) { o.strHome = v; return *v != '\0'; }},
+    // The host root is a folder of the program's own: the machine's root
+    // itself ("" or "/") is refused, so no run writes the host's /etc.
+    {"--host-root", "DIR",
+     [](tagHOSTOPTIONS& o, const char* v) {
+       o.strHostRoot = v;
+       return o.strHostRoot.find_first_not_of('/') != std::string::npos;
+     }},
+    {"--exit-after", "MS", SetExitAfter},
+    {"--headless", nullptr, [](tagHOSTOPTIONS& o, const char*) { o.bHeadless = true; return true; }},
+    {"--trace", "FILE", [](tagHOSTOPTIONS& o, const char* v) { o.strTrace = v; return *v != '\0'; }},
+    {"--time-server", "NAME", [](tagHOSTOPTIONS& o, const char* v) { o.strTimeServer = v; return *v != '\0' && *v != '-'; }},
+};
+}  // namespace
+
+bool bParseHostOptions(int argc, char** argv, tagHOSTOPTIONS& opt, std::string& err) {
+  for (int i = 1; i < argc; ++i) {
+    const tagOPTION* found = nullptr;
+    for (const tagOPTION& o : kOptions) {
+      if (std::strcmp(argv[i], o.pszName) == 0) found = &o;
+    }
+    if (!found) {
+      err = std::string("unknown option ") + argv[i];
+      return false;
+    }
+    const char* value = "";
+    if (found->pszValue) {
+      if (i + 1 >= argc) {
+        err = std::string(found->pszName) + " needs " + found->pszValue;
+        return false;
+      }
+      value = argv[++i];
+    }
+    if (!found->pfnSet(opt, value)) {
+      err = std::string("bad value for ") + found->pszName + ": " + value;
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string strHostUsage(const char* program) {
+  const char* base = program ? std::strrchr(program, '/') : nullptr;
+  std::string line = "usage: ";
+  line += base ? base + 1 : (program ? program : "vantor");
+  for (const tagOPTION& o : kOptions) {
+    line += " [";
+    line += o.pszName;
+    if (o.pszValue) {
+      line += ' ';
+      line += o.pszValue;
+    }
+    line += ']';
+  }
+  return line;
+}

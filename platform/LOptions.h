@@ -1,0 +1,21 @@
+// The program's command-line options, read from a small table so that a new
+// option is one row and one field.
+#pragma once
+#include <string>
+
+#include "LTypes.h"
+
+struct tagHOSTOPTIONS {
+  std::string strHome;        // --home DIR: "" = the executable's directory
+  std::string strHostRoot;    // --host-root DIR: "" = the build's default (never the machine's root)
+  i64 i64ExitAfterMs = -1;    // --exit-after MS: end cleanly after MS; -1 never
+  bool bHeadless = false;     // --headless: no blocking message boxes
+  std::string strTrace;       // --trace FILE: record framework messages
+  std::string strTimeServer;  // --time-server NAME: "" = the default pool
+};
+
+// Reads argv[1..]; false with a one-line reason in err for an unknown option,
+// a missing value or a bad number.
+bool bParseHostOptions(int argc, char** argv, tagHOSTOPTIONS& opt, std::string& err);
+// "usage: vantor [--home DIR] ...", one line.
+std::string strHostUsage(const char* program);

@@ -1,0 +1,64 @@
+#include "LUsbStick.h"
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "LFile.h"
+#include "LHost.h"
+#include "LTrace.h"
+
+namespace {
+// The mount table escapes blanks, tabs, newlines and backslashes in a path
+// as a backslash and three octal digits.
+std::string DecodeMountField(const std::string& f) {
+  std::string out;
+  for (size_t i = 0; i < f.size(); ++i) {
+    if (f[i] == '\\' && i + 3 < f.size()) {
+      const char* d = f.c_str() + i + 1;
+      if (d[0] >= '0' && d[0] <= '3' && d[1] >= '0' && d[1] <= '7' && d[2] >= '0' && d[2] <= '7') {
+        out += static_cast<char>((d[0] - '0') * 64 + (d[1] - '0') * 8 + (d[2] - '0'));
+        i += 3;
+        continue;
+      }
+    }
+    out += f[i];
+  }
+  return out;
+}
+}  // namespace
+
+bool IsUSBStickAvailable(LString* dir) {
+  std::ifstream in(HostPath("/proc/mounts"));
+  if (!in) return false;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string device, mountPoint;
+    if (!(fields >> device >> mountPoint)) continue;
+    std::string point = DecodeMountField(mountPoint);
+    if (point.compare(0, 9, "/media/sd") != 0) continue;
+    if (dir) *dir = point + "/";
+    return true;
+  }
+  return false;
+}
+
+bool SaveToUSBFile(u8* data, int len, u8* name) {
+  const char* n = reinterpret_cast<const char*>(name);
+  if (!n || !*n || std::strchr(n, '/') || std::strstr(n, "..") || len < 0 || (len > 0 && !data)) return false;
+  LString dir;
+  if (!IsUSBStickAvailable(&dir)) {
+    debugmsg("USB not available! (LogPath: %s)\n", dir.c_str());
+    return false;
+  }
+  LString path(HostPath(dir.getString() + n));
+  LFile f;
+  if (!f.Open(&path, LFile::modeWrite, false)) return false;
+  u32 written = f.Write(data, static_cast<u32>(len));
+  bool ok = written == static_cast<u32>(len);
+  if (ok) ok = f.Flush();
+  f.Close();
+  return ok;
+}

@@ -1,0 +1,53 @@
+// The network services' side of the platform: the host name and the HTTP
+// poll hook.
+#include <gtest/gtest.h>
+
+#include "LHost.h"
+#include "LNetServices.h"
+#include "TempDir.h"
+
+TEST(HostName, OnlyValidNamesReachTheHost) {
+  struct Case {
+    const char* name;
+    bool valid;
+  } cases[] = {
+      {"panel-3", true},  {"P4", true},         {"a", true},          {"x;reboot", false}, {"a\nb", false},
+      {"-panel", false},  {"panel-", false},    {"", false},          {"pa nel", false},   {"panel.local", false},
+      {"../etc", false},  {"p\xc3\xa4nel", false}, {nullptr, false},
+  };
+  std::string max63(63, 'a'), over(64, 'a');
+  for (const Case& c : cases) EXPECT_EQ(bIsValidHostName(c.name), c.valid) << (c.name ? c.name : "(null)");
+  EXPECT_TRUE(bIsValidHostName(max63.c_str()));
+  EXPECT_FALSE(bIsValidHostName(over.c_str()));
+
+  for (const Case& c : cases) {
+    TempDir root;
+    root.Write("etc/hostname", "old-name");
+    HostSetRoot(root.Path());
+    hosttest::Reset();
+    SetHostName(reinterpret_cast<u8*>(const_cast<char*>(c.name)));
+    const char* shown = c.name ? c.name : "(null)";
+    if (c.valid) {
+      EXPECT_EQ(root.Read("etc/hostname"), c.name);
+      EXPECT_EQ(hosttest::JournalLines(), (std::vector<std::string>{"ifdown -a", "ifup -a"})) << shown;
+    } else {
+      EXPECT_EQ(root.Read("etc/hostname"), "old-name") << shown;
+      EXPECT_TRUE(hosttest::Journal().empty()) << shown;
+    }
+    HostSetRoot("");
+  }
+}
+
+namespace {
+int g_iPolls = 0;
+}
+
+TEST(TCPIPPoll, DoesNothingUntilTheServerInstallsItsPoll) {
+  TCPIPDoPoll();
+  EXPECT_EQ(g_iPolls, 0);
+  vSetTCPIPPollHook([] { ++g_iPolls; });
+  TCPIPDoPoll();
+  TCPIPDoPoll();
+  EXPECT_EQ(g_iPolls, 2);
+  vSetTCPIPPollHook(nullptr);
+}

@@ -1,0 +1,55 @@
+// The program's command line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "LOptions.h"
+
+namespace {
+bool Parse(std::vector<std::string> args, tagHOSTOPTIONS& opt, std::string& err) {
+  args.insert(args.begin(), "vantor");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  return bParseHostOptions(static_cast<int>(argv.size()), argv.data(), opt, err);
+}
+}  // namespace
+
+TEST(Options, AllOptionsTogether) {
+  tagHOSTOPTIONS opt;
+  std::string err;
+  ASSERT_TRUE(Parse({"--home", "/tmp/h", "--host-root", "/tmp/r", "--exit-after", "3000", "--headless", "--trace", "/tmp/t",
+                     "--time-server", "ntp.example.org"},
+                    opt, err))
+      << err;
+  EXPECT_EQ(opt.strHome, "/tmp/h");
+  EXPECT_EQ(opt.strHostRoot, "/tmp/r");
+  EXPECT_EQ(opt.i64ExitAfterMs, 3000);
+  EXPECT_TRUE(opt.bHeadless);
+  EXPECT_EQ(opt.strTrace, "/tmp/t");
+  EXPECT_EQ(opt.strTimeServer, "ntp.example.org");
+
+  tagHOSTOPTIONS none;
+  ASSERT_TRUE(Parse({}, none, err));
+  EXPECT_EQ(none.i64ExitAfterMs, -1);
+  EXPECT_FALSE(none.bHeadless);
+  EXPECT_EQ(none.strHostRoot, "");
+}
+
+TEST(Options, BadCommandLines) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--bogus"}, {"--home"}, {"--exit-after", "soon"}, {"--exit-after", "-5"}, {"--exit-after", "12x"},
+      {"--headless", "extra"}, {"--time-server", "-s"},  {"--home", ""},
+      // the machine's own root is never the host root
+      {"--host-root", ""}, {"--host-root", "/"}, {"--host-root", "//"},
+  };
+  for (const auto& args : bad) {
+    tagHOSTOPTIONS opt;
+    std::string err;
+    EXPECT_FALSE(Parse(args, opt, err)) << args[0];
+    EXPECT_FALSE(err.empty());
+  }
+  std::string usage = strHostUsage("/usr/bin/vantor");
+  EXPECT_EQ(usage.rfind("usage: vantor [--home DIR]", 0), 0u) << usage;
+  EXPECT_EQ(usage.find('\n'), std::string::npos);
+}
