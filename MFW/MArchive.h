@@ -24,6 +24,9 @@ class MArchive {
   u64 u64GetDataSize() const { return (u64)(m_pCursor - m_pStart); }
   // True once a store or load did not fit in the buffer.
   bool bFailed() const { return m_bFailed; }
+  // A record reader that finds data it cannot take (an unknown version) marks
+  // the archive failed, so nothing after it is read as valid.
+  void vSetFailed() { m_bFailed = true; }
 
   void vStoreU8(u8 v);
   void vLoadU8(u8& v);

@@ -1,9 +1,21 @@
 // The records of the bus's device tables: one DALI control gear, one Ostra
-// extended device. A slot is free when its address is 255.
+// extended device, and the cursor of the table walks. A slot is free when its
+// address is 255. Both records store and load themselves through the archive,
+// with a record version first; readers accept every older version.
 #pragma once
 #include <cstring>
 
 #include "LTypes.h"
+
+class MArchive;
+
+// Cursor of the table walks: cur is the address the cursor stands on (-1 =
+// before the first), start the address where the walk began. Index 1 (walk
+// flag 2) covers addresses 0-63, index 0 covers 0-62.
+struct DEVPOS {
+  i32 cur[2];
+  i32 start[2];
+};
 
 struct DALIBallast {
   u16 m_u16GroupMask;      // bit g = member of group g
@@ -46,6 +58,17 @@ struct DALIBallast {
     m_u32Word1 = 0;
     m_u32Word2 = 0;
   }
+
+  // Record version written; the three address bytes carry the second, short
+  // and switch address from this version on (older files hold the second
+  // address in all three).
+  static const u8 kVersion = 24;
+  // Flag bits that are never stored.
+  static const u32 kStoredFlags = 0xB7FFABFF;
+  // Stores or loads the record. A load that runs past the archive's end, or of
+  // a version this reader does not know, leaves the record as it was, marks the
+  // archive failed and returns false.
+  bool Serialize(MArchive& ar);
 };
 
 struct OstraDevice {
@@ -72,4 +95,8 @@ struct OstraDevice {
     strcpy(m_szLocation, "unknown location");
     strcpy(m_szName, "unknown name");
   }
+
+  static const u8 kVersion = 1;
+  // As DALIBallast::Serialize.
+  bool Serialize(MArchive& ar);
 };
