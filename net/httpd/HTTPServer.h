@@ -22,7 +22,8 @@ void HTTPServerConfigure(const char* bindAddress, int port);
 // 1 when the server listens, 0 on failure (logged).
 int StartHTTPServer(const char* dir, HTTPCALLBACK hook);
 void StopHTTPServer();
-// One non-blocking pass: accept, read, answer, send, close, timers.
+// One non-blocking pass: accept, read, answer, send, close, timers. A
+// successful start installs it as the platform's TCPIPDoPoll hook.
 void httpd_poll_once();
 // The port actually bound, 0 before a start.
 int HTTPServerPort();

@@ -28,6 +28,7 @@
 #include "HttpStart.h"
 #include "HttpTimers.h"
 #include "HttpWatch.h"
+#include "LNetServices.h"
 
 namespace {
 enum { CNST_FREE = 0, CNST_READING = 1, CNST_SENDING = 2, CNST_PAUSING = 3, CNST_LINGERING = 4 };
@@ -649,6 +650,8 @@ int StartHTTPServer(const char* dir, HTTPCALLBACK hook) {
   httpd_conn_count = 0;
   fdwatch_add_fd(hs->listen4_fd, nullptr, FDW_READ);
   bServerStarted = 1;
+  // From now on every pass of the system loop polls the server.
+  vSetTCPIPPollHook(httpd_poll_once);
   return 1;
 }
 
@@ -689,6 +692,7 @@ void httpd_poll_once() {
 
 void StopHTTPServer() {
   if (!bServerStarted) return;
+  vSetTCPIPPollHook(nullptr);
   i64 now = tmr_now_ms();
   for (int i = 0; i < max_connects; ++i) {
     connecttab* c = &connects[i];

@@ -19,6 +19,7 @@
 
 #include "HttpLog.h"
 #include "LHost.h"
+#include "LHostLoop.h"
 
 namespace {
 void CaptureSink(int priority, const char* line) {
@@ -88,7 +89,9 @@ std::string HttpTestServer::Url(const std::string& path) const {
   return "http://127.0.0.1:" + std::to_string(m_port) + path;
 }
 
-void HttpTestServer::Pass() { httpd_poll_once(); }
+// One pass of the system loop, which polls the server through the hook the
+// start installed.
+void HttpTestServer::Pass() { ZEPHRunSystemLoop(); }
 
 HttpReply HttpTestServer::Curl(const std::vector<std::string>& options, const std::string& path) {
   std::string out = m_dir.Path() + "curl.out";

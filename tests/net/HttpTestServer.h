@@ -34,7 +34,7 @@ class HttpTestServer {
   int Port() const { return m_port; }
   std::string Url(const std::string& path) const;
 
-  // One pass of the server.
+  // One pass of the system loop (which polls the server).
   static void Pass();
   // curl with the given options; the reply of its -i output.
   HttpReply Curl(const std::vector<std::string>& options, const std::string& path);
