@@ -142,6 +142,17 @@ void panic() {
   }
 }
 
+// Frees kept entry records down to keep of them.
+void free_kept(int keep) {
+  while (free_maps && free_count > keep) {
+    Map* m = free_maps;
+    free_maps = m->next;
+    free(m);
+    --free_count;
+    --alloc_count;
+  }
+}
+
 void* alloc_retry(size_t n) {
   void* p = malloc(n);
   if (!p) {
@@ -315,24 +326,12 @@ void mmc_cleanup(time_t now) {
     expire_age = expire_age * 5 / 4;
     if (expire_age > 1800) expire_age = 1800;
   }
-  while (free_maps && free_count > 100) {
-    Map* m = free_maps;
-    free_maps = m->next;
-    free(m);
-    --free_count;
-    --alloc_count;
-  }
+  free_kept(100);
 }
 
 void mmc_destroy() {
   while (maps) really_unmap(&maps);
-  while (free_maps) {
-    Map* m = free_maps;
-    free_maps = m->next;
-    free(m);
-    --free_count;
-    --alloc_count;
-  }
+  free_kept(0);
   free(hash_table);
   hash_table = nullptr;
   hash_size = 0;
