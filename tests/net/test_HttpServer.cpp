@@ -450,6 +450,24 @@ TEST_F(HttpServerTest, LargeFileToSlowClientArrivesWhole) {
   EXPECT_TRUE(r.body == big) << "body of " << r.body.size() << " bytes differs";
 }
 
+TEST_F(HttpServerTest, ClientThatStopsReadingHoldsUpNobody) {
+  // A large error page to a client that never reads, then others are served
+  // meanwhile: no write waits for a client.
+  srv.Mkdir("errors");
+  srv.Write("errors/err404.html", Bytes(4 * 1024 * 1024));
+  int stalled = srv.Connect(4096);
+  const char* req = "GET /gone HTTP/1.0\r\n\r\n";
+  send(stalled, req, strlen(req), 0);
+  for (int i = 0; i < 5; ++i) HttpTestServer::Pass();
+  EXPECT_EQ(200, srv.Raw("GET /hello.txt HTTP/1.0\r\n\r\n").status);
+  EXPECT_EQ(200, srv.Curl({}, "/hello.txt").status);
+  // After 300 s without progress the stalled connection is dropped.
+  hosttest::AdvanceMs(301000);
+  for (int i = 0; i < 3; ++i) HttpTestServer::Pass();
+  EXPECT_TRUE(HttpTestServer::LogHas("connection timed out sending"));
+  close(stalled);
+}
+
 TEST_F(HttpServerTest, FullTableLeavesClientsInTheBacklog) {
   StopHTTPServer();
   httpd_set_max_connects(2);
