@@ -40,6 +40,11 @@ const i64 kReadTimeoutMs = 60000;
 const i64 kSendTimeoutMs = 300000;
 const long kLingerMs = 500;
 const off_t kMaxSendPerCall = 1000000000;
+// A pass stops taking new connections after this many, or after this long:
+// clients that reconnect as soon as they are served would otherwise keep a
+// single pass, and with it the GUI thread, busy.
+const int kAcceptPerPass = 1024;
+const i64 kAcceptMsPerPass = 10;
 
 struct connecttab {
   int state;
@@ -333,7 +338,8 @@ void rebuild_free_list() {
 }
 
 void handle_newconnect(i64 now) {
-  for (;;) {
+  for (int n = 0;; ++n) {
+    if (n >= kAcceptPerPass || (n % 32 == 31 && tmr_now_ms() - now >= kAcceptMsPerPass)) return;
     if (num_connects >= max_connects) {
       // The rest wait in the listen backlog for a free slot.
       httpd_syslog(LOG_WARNING, "too many connections!");
