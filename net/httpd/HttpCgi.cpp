@@ -96,7 +96,7 @@ void httpd_child_keep_fds(int* fds, int n) {
   close_range(static_cast<unsigned>(3 + n), ~0U, 0);
 }
 
-void httpd_watch_child(pid_t pid) {
+void httpd_watch_child(pid_t pid, long first_ms) {
   Child* ch = new (std::nothrow) Child;
   if (!ch) {
     httpd_syslog(LOG_CRIT, "out of memory watching child %d", static_cast<int>(pid));
@@ -105,7 +105,7 @@ void httpd_watch_child(pid_t pid) {
   ch->pid = pid;
   ClientData d;
   d.p = ch;
-  ch->kill_timer = tmr_create(-1, cgi_kill, d, 10000L, 0);
+  ch->kill_timer = tmr_create(-1, cgi_kill, d, first_ms, 0);
   if (!ch->kill_timer) httpd_syslog(LOG_CRIT, "tmr_create(cgi_kill child) failed");
   children().push_back(ch);
 }
@@ -365,10 +365,12 @@ int cgi(httpd_conn* hc) {
         cgi_interpose_output(hc, keep[1]);
       _exit(0);
     }
+    // A relay ends with the program's output or the body; it is only
+    // stopped when it outlives the program's own kill.
     if (rp < 0)
       httpd_syslog(LOG_ERR, "fork - %m");
     else
-      httpd_watch_child(rp);
+      httpd_watch_child(rp, 15000L);
     close(r.fd);
   }
   hc->status = 200;

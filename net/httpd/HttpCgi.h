@@ -20,9 +20,10 @@ void cgi_interpose_output(httpd_conn* hc, int rfd);
 int cgi_output_status(const char* headers, size_t len);
 const char* cgi_status_title(int status);
 
-// A child of the server: SIGINT after 10 s, SIGKILL 5 s later, unless it
-// has ended and been collected before.
-void httpd_watch_child(pid_t pid);
+// A child of the server: SIGINT after first_ms (10 s for programs and
+// listings), SIGKILL 5 s later, unless it has ended and been collected
+// before.
+void httpd_watch_child(pid_t pid, long first_ms = 10000L);
 // Collects ended children and cancels their kill timers (every pass).
 void httpd_reap_children();
 int httpd_child_count();
