@@ -617,10 +617,16 @@ int StartHTTPServer(const char* dir, HTTPCALLBACK hook) {
   hs->listen4_fd = open_listener(g_bind_address.c_str(), g_port);
   if (hs->listen4_fd < 0) return fail_start();
   init_mime();
+  struct sockaddr_in bound;
+  socklen_t bound_len = sizeof bound;
+  int port = g_port;
+  if (getsockname(hs->listen4_fd, reinterpret_cast<struct sockaddr*>(&bound), &bound_len) == 0)
+    port = ntohs(bound.sin_port);
+  hs->port = static_cast<u16>(port);
   if (g_bind_address.empty())
-    httpd_syslog(LOG_NOTICE, "%.80s starting on port %d", "vhttpd/1.0", g_port);
+    httpd_syslog(LOG_NOTICE, "%.80s starting on port %d", "vhttpd/1.0", port);
   else
-    httpd_syslog(LOG_NOTICE, "%.80s starting on %.80s, port %d", "vhttpd/1.0", g_bind_address.c_str(), g_port);
+    httpd_syslog(LOG_NOTICE, "%.80s starting on %.80s, port %d", "vhttpd/1.0", g_bind_address.c_str(), port);
 
   ClientData none;
   none.p = nullptr;

@@ -633,7 +633,9 @@ TEST(HttpServerStart, FailsWithoutItsDirectoryOrPort) {
 
   ASSERT_TRUE(srv.Start());
   int port = srv.Port();
+  EXPECT_TRUE(HttpTestServer::LogHas("vhttpd/1.0 starting on 127.0.0.1, port " + std::to_string(port)));
   StopHTTPServer();
+  EXPECT_TRUE(HttpTestServer::LogHas("exiting"));
   int blocker = socket(AF_INET, SOCK_STREAM, 0);
   struct sockaddr_in sa;
   memset(&sa, 0, sizeof sa);
