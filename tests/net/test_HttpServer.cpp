@@ -376,6 +376,10 @@ TEST_F(HttpServerTest, SilentClientGets408AfterSixtySeconds) {
   int quiet = srv.Connect();
   int talker = srv.Connect();
   for (int i = 0; i < 3; ++i) HttpTestServer::Pass();
+  // Setting the panel's clock moves no time-out.
+  hosttest::SetWallClock(HostWallNow() + 86400);
+  for (int i = 0; i < 3; ++i) HttpTestServer::Pass();
+  EXPECT_FALSE(HttpTestServer::LogHas("connection timed out reading"));
   hosttest::AdvanceMs(30000);
   HttpTestServer::Pass();
   send(talker, "G", 1, 0);  // every byte restarts the time
