@@ -26,7 +26,8 @@ void httpd_syslog(int priority, const char* fmt, ...) {
   int err = errno;
   // Expand %m into the errno text first; vsnprintf does not know it.
   std::string f;
-  for (const char* p = fmt; *p; ++p) {
+  if (!strstr(fmt, "%m")) f = fmt;
+  for (const char* p = f.empty() ? fmt : ""; *p; ++p) {
     if (p[0] == '%' && p[1] == '%') {
       f += "%%";
       ++p;
