@@ -238,10 +238,11 @@ const u8* MfwAppLoadStringResource(const u8* appBlob, int id) {
 }
 
 bool MfwAppLoadStringResource(const u8* appBlob, u8* buf, int id, int size) {
+  if (!buf || size <= 0) return false;
   const u8* t = MfwAppLoadStringResource(appBlob, id);
-  if (!t || !buf || size <= 0) {
-    if (buf && size > 0) buf[0] = 0;
-    return t != nullptr && buf != nullptr && size > 0;
+  if (!t) {
+    buf[0] = 0;
+    return false;
   }
   size_t n = strlen(reinterpret_cast<const char*>(t));
   if (n > static_cast<size_t>(size - 1)) n = static_cast<size_t>(size - 1);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "MApplication.h"
+#include "MDC.h"
 #include "MResource.h"
 #include "MTime.h"
 #include "MWnd.h"
@@ -14,7 +15,7 @@ MSystemMgr theSystem;
 
 // The framework-wide clip of the drawing context is cleared at start and on
 // the clip-reset message.
-static void vClearGlobalClip() {}
+static void vClearGlobalClip() { g_GlobalClipRect = MRect{0, 0, 0, 0}; }
 
 static bool s_bSystemAlive = false;
 

@@ -54,56 +54,38 @@ i32 MfwFormatTextLines(const tagMTEXTLAYOUT& lay, i32 x, i32 y, const u8* text, 
     }
     const u8 c = text[i];
     const bool last = text[i + 1] == 0;
-    i32 e = -1;       // the line s..e, when one ends here
-    i32 next = 0;     // where the scan goes on after it
-    i32 examined = i; // the position whose follower may be a blank to skip
-    if (c == '\n' || last) {
-      if (!wrap) {
-        e = c == '\n' ? i : i + 1;
-        next = i + 1;
+    if (c != '\n' && !last && !(c == ' ' && wrap)) {
+      ++i;
+      continue;
+    }
+    i32 e = -1;        // the line s..e that ends here
+    i32 next = i + 1;  // where the scan goes on after it
+    i32 examined = i;  // the position whose follower may be a blank to skip
+    if (!wrap) {
+      e = c == '\n' ? i : i + 1;
+    } else if (L.Measure(s, last ? i - s + 1 : i - s) > wrapWidth) {
+      // Too wide: break at the last blank, or end an overlong word here.
+      if (b != s) {
+        e = b;
+        next = b + 1;
+        examined = b;
       } else {
-        const i32 n = last ? i - s + 1 : i - s;
-        if (L.Measure(s, n) > wrapWidth) {
-          if (b != s) {
-            e = b;
-            next = b + 1;
-            examined = b;
-          } else {
-            e = last ? i : i - 1;
-            if (e < s) {
-              ++i;
-              continue;
-            }
-            next = i + 1;
-          }
-        } else {
-          b = i - 1 > s ? i - 1 : s;
-          e = c == '\n' ? i : i + 1;
-          next = i + 1;
+        e = last ? i : i - 1;
+        if (e < s) {
+          ++i;
+          continue;
         }
       }
-    } else if (c == ' ' && wrap) {
-      if (L.Measure(s, i - s) > wrapWidth) {
-        if (b != s) {
-          e = b;
-          next = b + 1;
-          examined = b;
-        } else {
-          e = i - 1;
-          if (e < s) {
-            ++i;
-            continue;
-          }
-          next = i + 1;
-        }
+    } else {
+      b = i - 1 > s ? i - 1 : s;
+      if (c == '\n') {
+        e = i;
+      } else if (last) {
+        e = i + 1;
       } else {
-        b = i - 1 > s ? i - 1 : s;
         ++i;
         continue;
       }
-    } else {
-      ++i;
-      continue;
     }
 
     // An empty line (only its newline) is no line: its newline belongs to the next.
@@ -114,7 +96,8 @@ i32 MfwFormatTextLines(const tagMTEXTLAYOUT& lay, i32 x, i32 y, const u8* text, 
     i32 w = L.LineWidth(s, e);
     if (frame) w += 2 * L.aw;
     i32 lineX = x;
-    if (lay.u32Align & MFW_TA_CENTER) lineX = x + 1 - w / 2;
+    if (lay.u32Align & MFW_TA_LEFT) lineX = x;
+    else if (lay.u32Align & MFW_TA_CENTER) lineX = x + 1 - w / 2;
     else if (lay.u32Align & MFW_TA_RIGHT) lineX = x + 1 - w;
     i32 cx = frame ? lineX + L.aw : lineX;
     for (i32 k = s; k <= e && text[k]; ++k) {

@@ -2,8 +2,16 @@
 
 #include <cstring>
 
+#include "LPath.h"
 #include "MApplication.h"
 #include "MSystemMgr.h"
+
+namespace {
+const u8 kDisabledFrameColor = 182;
+const u8 kDisabledBackground = 255;
+const u32 kAlignLeftTop = 0x08 | 0x01;
+const u32 kFadeFlags = 9;
+}  // namespace
 
 MWnd::MWnd()
     : m_u8DestroyResult(1),
@@ -28,6 +36,7 @@ MWnd::MWnd()
   m_i64Kind = MCMDTARGET_WINDOW;
   m_i64MsgFilter = 5;
   m_au8Text[0] = 0;
+  m_DC.m_pWnd = this;
 }
 
 MWnd::~MWnd() {
@@ -50,8 +59,13 @@ i64 MWnd::i64OnMessage(u16 msg, u16 wParam, i64 lParam) {
     case MFWMSG_DESTROY:
       return OnDestroy() ? 1 : 0;
     case MFWMSG_REDRAWCLIENT:
+      if (IsWindowVisible()) RedrawClientArea();
+      return 0;
     case MFWMSG_REDRAW:
+      RedrawWindow();
+      return 0;
     case MFWMSG_SHOW:
+      if (IsWindowVisible()) RedrawWindow();
       return 0;
     case MFWMSG_TIMER:
       OnTimer(wParam);
@@ -96,6 +110,16 @@ u32 MWnd::SetWindowStyle(u32 style) {
   return old;
 }
 
+bool MWnd::OnDraw(MDC*) { return true; }
+
+bool MWnd::OnEraseBkGnd(MDC* dc) {
+  if (IsWindowVisible())
+    dc->FillSolidRect(&m_rcClient, IsWindowEnabled() ? m_u8BackgroundColor : kDisabledBackground, MDC_TEST_AREA);
+  return true;
+}
+
+bool MWnd::OnSize(bool redraw) { return redraw; }
+
 bool MWnd::OnCreate() { return true; }
 
 bool MWnd::OnDestroy() {
@@ -127,7 +151,9 @@ void MWnd::OnPenUp(int, int) {
 void MWnd::OnPenMove(int, int) {}
 void MWnd::OnChar(u16, u32) {}
 void MWnd::OnTimeChanged(i64) {}
-void MWnd::OnSysSettingsChanged(u16) {}
+void MWnd::OnSysSettingsChanged(u16 flags) {
+  if ((flags & 1) && m_i32TextStringId != -1) ReloadWindowText();
+}
 i64 MWnd::OnUserMessage(u16, u16, i64) { return 0; }
 
 void MWnd::vCopyWindowText(u8* dst, const u8* src) {
@@ -157,7 +183,11 @@ bool MWnd::Create(MCmdTarget* owner, u16 id, int x, int y, int w, int h, const u
   m_rcWindow = MRect{x, y, x + w, y + h};
   m_rcClient = m_rcWindow;
   m_u16Id = id;
-  if (text) vCopyWindowText(m_au8Text, text);
+  if (text) {
+    vCopyWindowText(m_au8Text, text);
+  } else if (i32LoadText(id, true) < 0) {
+    m_au8Text[0] = 0;
+  }
   if (m_i32TextStringId <= 0) m_i32TextStringId = -1;
   return bRegister();
 }
@@ -167,12 +197,18 @@ void MWnd::DestroyWindow() {
   bUnregister();
 }
 
-bool MWnd::ShowWindow(bool show, bool) {
+void MWnd::vRedrawIf(bool redraw) {
+  if (redraw && IsWindowVisible() && bParentShown()) RedrawWindow();
+}
+
+bool MWnd::ShowWindow(bool show, bool redraw) {
   bool old = IsWindowVisible();
   if (show)
     m_u32Style |= MWS_VISIBLE;
   else
     m_u32Style &= ~static_cast<u32>(MWS_VISIBLE);
+  // Hiding draws nothing: whoever lies below repaints the area.
+  if (show) vRedrawIf(redraw);
   return old;
 }
 
@@ -181,20 +217,149 @@ void MWnd::MoveWindow(int x, int y, int w, int h, bool redraw) {
   MoveWindow(&r, redraw);
 }
 
-void MWnd::MoveWindow(MRect* r, bool) {
+void MWnd::MoveWindow(MRect* r, bool redraw) {
   if (r) m_rcWindow = *r;
+  if (!IsWindowVisible()) return;
+  if (OnSize(redraw) && bParentShown()) RedrawWindow();
 }
 
-void MWnd::EnableWindow(bool enable, bool) {
+void MWnd::EnableWindow(bool enable, bool redraw) {
   if (enable)
     m_u32Style |= MWS_ENABLED;
   else
     m_u32Style &= ~static_cast<u32>(MWS_ENABLED);
+  vRedrawIf(redraw);
 }
 
-void MWnd::SetWindowText(const u8* text, bool) {
+void MWnd::vSetColor(u8* field, u8 colour, bool redraw) {
+  *field = colour;
+  vRedrawIf(redraw);
+}
+
+void MWnd::SetWindowBackgroundColor(u8 colour, bool redraw) { vSetColor(&m_u8BackgroundColor, colour, redraw); }
+void MWnd::SetWindowBorderColor(u8 colour, bool redraw) { vSetColor(&m_u8BorderColor, colour, redraw); }
+void MWnd::SetWindowTextColor(u8 colour, bool redraw) { vSetColor(&m_u8TextColor, colour, redraw); }
+void MWnd::SetWindowCaptionColor(u8 colour, bool redraw) { vSetColor(&m_u8CaptionColor, colour, redraw); }
+void MWnd::SetWindowCaptionTextColor(u8 colour, bool redraw) { vSetColor(&m_u8CaptionTextColor, colour, redraw); }
+
+void MWnd::SetWindowText(const u8* text, bool redraw) {
   vCopyWindowText(m_au8Text, text);
   if (m_i32TextStringId <= 0) m_i32TextStringId = -1;
+  vRedrawIf(redraw);
+}
+
+void MWnd::RedrawWindow() {
+  if (!IsWindowVisible() || !bParentShown()) return;
+  MRect r = m_rcWindow;
+  OnDrawCaption(&m_DC, &r);
+  OnDrawWindowBorder(&m_DC, &r);
+  m_rcClient = r;
+  RedrawClientArea();
+}
+
+void MWnd::RedrawClientArea() {
+  if (!IsWindowVisible()) return;
+  // The handlers draw clipped to the client rectangle.
+  MRect saved = m_DC.m_rcClip;
+  m_DC.m_rcClip = m_rcClient;
+  OnEraseBkGnd(&m_DC);
+  OnDraw(&m_DC);
+  if (m_bDimmed) {
+    MBitmap layer;
+    std::string path = GetResourcePath() + "FADING_LAYER.png";
+    if (layer.m_Image.LoadFromFile(reinterpret_cast<const u8*>(path.c_str())))
+      m_DC.PutBitmap_fade(&m_rcClient, &layer, kFadeFlags, 0, nullptr);
+  }
+  m_DC.m_rcClip = saved;
+}
+
+void MWnd::Repaint() { vPostMsg(MFWMSG_REDRAWCLIENT, 0, 0); }
+
+const u8* MWnd::GetCaptionText() { return m_au8Text; }
+
+void MWnd::OnDrawCaption(MDC* dc, MRect* rect) {
+  if (!IsWindowVisible() || (m_u32Style & MWS_NOCAPTION)) return;
+  const MRect& src = rect ? *rect : m_rcWindow;
+  const i32 left = src.left, top = src.top, right = src.right;
+  if (left == right) return;
+
+  const u8 savedPen = dc->m_u8PenColor, savedText = dc->m_u8TextColor;
+  const i32 savedWidth = dc->m_iPenWidth, savedMode = dc->m_bTransparentText, savedFont = dc->m_iFontId;
+  const u32 savedAlign = dc->m_u32TextAlign;
+
+  dc->SetFont(m_i32FontId, 0);
+  const u8* text = GetCaptionText();
+  i32 w = 0, h = 0;
+  dc->GetTextExtent(text, 0, &w, &h);
+  if (!text || !text[0]) h = 0;
+
+  const u8 c = IsWindowEnabled() ? m_u8CaptionColor : kDisabledFrameColor;
+  dc->m_u8PenColor = c;
+  for (i32 x = left; x < right; ++x) {
+    dc->m_ptCurPos = tagMPOINT{x, top};
+    dc->LineTo(x, top + h, MDC_TEST_AREA);
+  }
+  // The bottom line of the band also stands in for the border's top edge.
+  dc->m_iPenWidth = 2;
+  dc->m_ptCurPos = tagMPOINT{left, top + h};
+  dc->LineTo(right + 1, top + h, MDC_TEST_AREA);
+
+  dc->m_u8TextColor = m_u8CaptionTextColor;
+  dc->m_bTransparentText = 1;
+  dc->m_u32TextAlign = kAlignLeftTop;
+  dc->TextOut(left + 3, top, text);
+  if (rect) rect->top += h;
+
+  dc->m_u8PenColor = savedPen;
+  dc->m_u8TextColor = savedText;
+  dc->m_iPenWidth = savedWidth;
+  dc->m_bTransparentText = savedMode;
+  dc->m_u32TextAlign = savedAlign;
+  dc->SetFont(savedFont, 0);
+}
+
+void MWnd::OnDrawWindowBorder(MDC* dc, MRect* rect) {
+  if (!IsWindowVisible() || (m_u32Style & MWS_NOBORDER)) return;
+  MRect r = rect ? *rect : m_rcWindow;
+  const u8 savedPen = dc->m_u8PenColor;
+  const i32 savedWidth = dc->m_iPenWidth;
+  dc->m_u8PenColor = IsWindowEnabled() ? m_u8BorderColor : kDisabledFrameColor;
+  dc->m_iPenWidth = m_i32BorderWidth;
+  dc->m_ptCurPos = tagMPOINT{r.right, r.top};
+  dc->LineTo(r.right, r.bottom, MDC_TEST_AREA);
+  dc->LineTo(r.left, r.bottom, MDC_TEST_AREA);
+  dc->LineTo(r.left, r.top - 1, MDC_TEST_AREA);
+  if (rect) *rect = MRect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+  dc->m_u8PenColor = savedPen;
+  dc->m_iPenWidth = savedWidth;
+}
+
+u8 MWnd::convert_RGB32_to_inverted_gray(u32 rgb) {
+  const u32 grey = (((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF)) / 3;
+  const u32 v = (256 - grey) % 256;
+  return static_cast<u8>((v & 0xE0) | ((v & 0xE0) >> 3) | (v >> 6));
+}
+
+int MWnd::i32LoadText(int id, bool keepWhenAppMisses) {
+  if (m_pu8ResourceBlob) {
+    vCopyWindowText(m_au8Text, theSystem.LoadStringResource(id, m_pu8ResourceBlob));
+    return m_au8Text[0] ? 1 : 0;
+  }
+  if (!m_pApp) return -1;
+  u8 buf[MWND_TEXT_SIZE];
+  bool found = m_pApp->bLoadStringResource(buf, id, sizeof buf);
+  if (found || !keepWhenAppMisses) vCopyWindowText(m_au8Text, buf);
+  return found ? 1 : 0;
+}
+
+void MWnd::SetWindowText(int stringId, bool redraw) {
+  i32LoadText(stringId, false);
+  m_i32TextStringId = stringId;
+  if (redraw) RedrawWindow();
+}
+
+void MWnd::ReloadWindowText() {
+  if (m_i32TextStringId != -1) i32LoadText(m_i32TextStringId, false);
 }
 
 bool MWnd::IsChildOf(MWnd* w) const {

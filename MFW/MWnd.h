@@ -4,6 +4,7 @@
 // and page uses.
 #pragma once
 #include "MCmdTarget.h"
+#include "MDC.h"
 
 class MApplication;
 
@@ -26,6 +27,9 @@ class MWnd : public MCmdTarget {
   i64 i64OnMessage(u16 msg, u16 wParam, i64 lParam) override;
 
   virtual u32 SetWindowStyle(u32 style);
+  virtual bool OnDraw(MDC* dc);
+  virtual bool OnEraseBkGnd(MDC* dc);
+  virtual bool OnSize(bool redraw);
   virtual bool OnCreate();
   virtual bool OnDestroy();
   virtual void OnTimer(u16 id);
@@ -38,6 +42,11 @@ class MWnd : public MCmdTarget {
   virtual void OnTimeChanged(i64 units);
   virtual void OnSysSettingsChanged(u16 flags);
   virtual i64 OnUserMessage(u16 msg, u16 wParam, i64 lParam);
+  // The caption band; moves rect->top down by the caption height.
+  virtual void OnDrawCaption(MDC* dc, MRect* rect);
+  virtual const u8* GetCaptionText();
+  // The border (no top edge); shrinks rect by one pixel on every side.
+  virtual void OnDrawWindowBorder(MDC* dc, MRect* rect);
 
   bool Create(MCmdTarget* owner, u16 id, int x, int y, int w, int h, const u8* text, u32 style);
   void DestroyWindow();
@@ -45,7 +54,20 @@ class MWnd : public MCmdTarget {
   void MoveWindow(int x, int y, int w, int h, bool redraw);
   void MoveWindow(MRect* r, bool redraw);
   void EnableWindow(bool enable, bool redraw);
+  void SetWindowBackgroundColor(u8 colour, bool redraw);
+  void SetWindowBorderColor(u8 colour, bool redraw);
+  void SetWindowTextColor(u8 colour, bool redraw);
+  void SetWindowCaptionColor(u8 colour, bool redraw);
+  void SetWindowCaptionTextColor(u8 colour, bool redraw);
   void SetWindowText(const u8* text, bool redraw);
+  void SetWindowText(int stringId, bool redraw);
+  void ReloadWindowText();
+  // Caption, border and client area at once, when this window and its
+  // parent (if any) are visible.
+  void RedrawWindow();
+  void RedrawClientArea();
+  // Posts a client-area redraw to this window.
+  void Repaint();
   bool IsWindowVisible() const { return (m_u32Style & MWS_VISIBLE) != 0; }
   bool IsWindowEnabled() const { return (m_u32Style & MWS_ENABLED) != 0; }
   bool IsChildOf(MWnd* w) const;
@@ -54,6 +76,9 @@ class MWnd : public MCmdTarget {
   // Copies text by the window-text rule: at most 399 characters, the two
   // characters backslash and n become a newline.
   static void vCopyWindowText(u8* dst, const u8* src);
+  // A marker colour over a 0x00RRGGBB colour: the inverted grey as RGB332
+  // (black stays black).
+  static u8 convert_RGB32_to_inverted_gray(u32 rgb);
 
   u8 m_u8DestroyResult;
   u8 m_au8Text[MWND_TEXT_SIZE];
@@ -61,6 +86,7 @@ class MWnd : public MCmdTarget {
   MRect m_rcClient;
   i32 m_i32FontId;
   u32 m_u32Style;
+  MDC m_DC;
   MWnd* m_pParent;
   MApplication* m_pApp;
   u16 m_u16Id;
@@ -77,5 +103,11 @@ class MWnd : public MCmdTarget {
   u8 m_bDimmed;
 
  private:
+  bool bParentShown() const { return !m_pParent || m_pParent->IsWindowVisible(); }
+  void vRedrawIf(bool redraw);
+  void vSetColor(u8* field, u8 colour, bool redraw);
   i64 i64PassInput(u16 msg, u16 wParam, i64 lParam);
+  // Loads string id from the window's blob, else through its application.
+  // 1 found (copied into the text), 0 not found, -1 nowhere to look.
+  int i32LoadText(int id, bool keepWhenAppMisses);
 };

@@ -7,12 +7,22 @@ std::atomic<DALICMDHANDLER> g_DALICmdHandler[2] = {{nullptr}, {nullptr}};
 u16 m_u16DALIAnswer[2] = {0, 0};
 
 namespace {
-const u32 kDALIAnswerTimeoutMs = 1000;
-const u32 kDALIPortNumber = 1;
-const u32 kDALIBaud = 38400;
+// The platform's frame-light and click frames go out through DALIPort.
+struct tagSINKINSTALLER {
+  tagSINKINSTALLER() { vSetInterfaceFrameSink(&DALIPort); }
+  ~tagSINKINSTALLER() {
+    if (ptGetInterfaceFrameSink() == &DALIPort) vSetInterfaceFrameSink(nullptr);
+  }
+} g_tSinkInstaller;
 }  // namespace
 
-LDALI::LDALI() : m_u8PortOpen(0), m_u8Sequence(0) {}
+namespace {
+const u32 kDALIAnswerTimeoutMs = 1000;
+}  // namespace
+
+LDALI::LDALI() : m_u8PortOpen(0), m_u8Sequence(0) {
+  m_tBootloader.vSetTxRxFunction(&LDALI::bYnSendReceive, this);
+}
 
 LDALI::~LDALI() { bClosePort(); }
 
@@ -77,12 +87,6 @@ bool LDALI::bYnSendReceive(YnFRAME* request, YnFRAME* answer, u32 timeoutMs, voi
 }
 
 int DALI_PortInit() { return 1; }
-
-bool bDaliPortOpen(u8 bus) {
-  if (bus != 0) return true;
-  DALIPort.m_u8PortOpen = DALIPort.bOpen(kDALIPortNumber, kDALIBaud) ? 1 : 0;
-  return true;
-}
 
 int DALI_PortClose(u8 bus) {
   if (bus == 0) {

@@ -6,6 +6,8 @@
 #include <atomic>
 
 #include "CRS232Yn.h"
+#include "C_YnBootloader_Port.h"
+#include "LInterfaceFrameSink.h"
 
 // Yn commands of the interface.
 enum {
@@ -27,7 +29,7 @@ enum {
 // Monitor callback of a bus: code 7 = a 16-bit frame, 6 = a 24-bit frame.
 typedef int (*DALICMDHANDLER)(u16 code, u32 frame);
 
-class LDALI : public CRS232Yn {
+class LDALI : public CRS232Yn, public IInterfaceFrameSink {
  public:
   LDALI();
   ~LDALI() override;
@@ -38,8 +40,9 @@ class LDALI : public CRS232Yn {
   // frame to the bus's callback on the reader thread. Returns 0.
   virtual i32 i32OnReceiveDALI(u16 message, u32 frame, u8 bus);
 
-  // Frames without answer to the interface (frame light, click sound).
-  void vSendFrame(u8 cmd, const u8* data, int len);
+  // Frames without answer to the interface (frame light, click sound). The
+  // global DALIPort is the platform's frame sink.
+  void vSendFrame(u8 cmd, const u8* data, int len) override;
 
   // Transport of the boot-loader client: sends the request and copies the
   // answer (or, when none came, the request) to 'answer'. 'context' is the
@@ -48,6 +51,7 @@ class LDALI : public CRS232Yn {
 
   u8 m_u8PortOpen;  // GUI thread only: gates u8DaliOut
   u8 m_u8Sequence;  // GUI thread only: sequence byte of 0x22 requests
+  C_YnBootloader_Port m_tBootloader;  // the firmware update, through this port
 };
 
 extern LDALI DALIPort;
@@ -55,8 +59,9 @@ extern std::atomic<DALICMDHANDLER> g_DALICmdHandler[2];
 extern u16 m_u16DALIAnswer[2];  // GUI thread only: status << 8 | answer byte
 
 int DALI_PortInit();
-// Bus 0 opens the serial link (port 1, 38400 Bd) and sets the port-open flag;
-// other buses do nothing. Always true.
+// Bus 0 opens the serial link (port 1, 38400 Bd), brings the interface
+// firmware up to date and sets the port-open flag; other buses do nothing.
+// Always true (DALIPortOpen.cpp).
 bool bDaliPortOpen(u8 bus);
 int DALI_PortClose(u8 bus);
 bool SetDALICmdHandler(u8 bus, DALICMDHANDLER handler);

@@ -8,31 +8,6 @@
 #include "MDALICommand.h"
 
 namespace {
-// Ostra frames (kind 1): which codes go twice and which are answered depends
-// on the instance. instance: -1 any, 0 only instance 0, 1 any other, 2 only 2.
-struct tagOSTRARULE {
-  i8 i8Instance;
-  u16 u16First, u16Last;
-  bool bTwice, bAnswer;
-};
-const tagOSTRARULE g_atOstraRules[] = {
-    {-1, 256, 256, true, false}, {-1, 258, 258, true, false}, {0, 64, 69, true, false},
-    {1, 32, 33, true, false},    {-1, 0, 1, false, true},     {0, 32, 34, false, true},
-    {0, 80, 92, false, true},    {1, 48, 52, false, true},    {2, 64, 65, false, true},
-};
-
-bool bOstraRule(u32 code, u32 instance, bool twice) {
-  for (const tagOSTRARULE& r : g_atOstraRules) {
-    if ((twice ? r.bTwice : r.bAnswer) == false) continue;
-    if (code < r.u16First || code > r.u16Last) continue;
-    if (r.i8Instance == 0 && instance != 0) continue;
-    if (r.i8Instance == 1 && instance == 0) continue;
-    if (r.i8Instance == 2 && instance != 2) continue;
-    return true;
-  }
-  return false;
-}
-
 i32 i32MapAnswer(u16 answer) {
   switch (answer >> 8) {
     case DALI_SENT_NO_ANSWER:
@@ -81,14 +56,14 @@ bool MDALIBus::bDALIBusCleanupAndSave() {
 }
 
 bool MDALIBus::bDALICmdNeedSendTwice(u32 code, u32 kind) const {
-  if (kind == DALI_KIND_OSTRA) return bOstraRule(code, m_u32Instance, true);
+  if (kind == DALI_KIND_OSTRA) return bDALIOstraNeedSendTwice(code, m_u32Instance);
   if (kind != DALI_KIND_GEAR) return false;
   const tagDALICMD* c = ptDALIFindCommand(code, 0);
   return c && c->bTwice;
 }
 
 bool MDALIBus::bDALICmdHasAnswer(u32 code, u8 kind) const {
-  if (kind == DALI_KIND_OSTRA) return bOstraRule(code, m_u32Instance, false);
+  if (kind == DALI_KIND_OSTRA) return bDALIOstraHasAnswer(code, m_u32Instance);
   const tagDALICMD* c = ptDALIFindCommand(code, 0);
   return c && c->bAnswer;
 }

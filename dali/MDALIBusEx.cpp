@@ -120,20 +120,21 @@ void MDALIBusEx::vXYPart(u32 xy, int mode, int address) {
   i32Send(SET_TEMPORARY_Y, 0, mode, address);
 }
 
-void MDALIBusEx::vRGBPart(u32 rgb, int mode, int address) {
-  i32Send(DALI_DTR, (rgb >> 16) & 0xFF, 0, 0);
-  i32Send(DALI_DTR1, (rgb >> 8) & 0xFF, 0, 0);
-  i32Send(DALI_DTR2, rgb & 0xFF, 0, 0);
+// Three channel bytes 0xAABBCC into DTR, DTR1 and DTR2, then the DT8 command.
+void MDALIBusEx::vChannelsPart(u32 channels, u32 command, int mode, int address) {
+  i32Send(DALI_DTR, (channels >> 16) & 0xFF, 0, 0);
+  i32Send(DALI_DTR1, (channels >> 8) & 0xFF, 0, 0);
+  i32Send(DALI_DTR2, channels & 0xFF, 0, 0);
   i32EnableDT8();
-  i32Send(SET_TEMPORARY_RGB, 0, mode, address);
+  i32Send(command, 0, mode, address);
+}
+
+void MDALIBusEx::vRGBPart(u32 rgb, int mode, int address) {
+  vChannelsPart(rgb, SET_TEMPORARY_RGB, mode, address);
 }
 
 void MDALIBusEx::vWAFPart(u32 waf, int mode, int address) {
-  i32Send(DALI_DTR, (waf >> 16) & 0xFF, 0, 0);
-  i32Send(DALI_DTR1, (waf >> 8) & 0xFF, 0, 0);
-  i32Send(DALI_DTR2, waf & 0xFF, 0, 0);
-  i32EnableDT8();
-  i32Send(SET_TEMPORARY_WAF, 0, mode, address);
+  vChannelsPart(waf, SET_TEMPORARY_WAF, mode, address);
 }
 
 void MDALIBusEx::vActivate(int mode, int address) {
@@ -148,14 +149,19 @@ int MDALIBusEx::SetXY(u32 xy, int mode, int address, bool activate) {
   return r;
 }
 
-int MDALIBusEx::SetColorTemperatureMirek(int mirek, int mode, int address, bool activate) {
-  if (mirek < 50) mirek = 50;
-  if (mirek > 1000) mirek = 1000;
-  i32Send(DALI_DTR1, (u32)mirek >> 8, 0, 0);
-  i32Send(DALI_DTR, (u32)mirek & 0xFF, 0, 0);
+// DTR1 high byte, DTR low byte, then SET TEMPORARY COLOUR TEMPERATURE.
+void MDALIBusEx::vMirekPart(u32 mirek, int mode, int address, bool activate) {
+  i32Send(DALI_DTR1, mirek >> 8, 0, 0);
+  i32Send(DALI_DTR, mirek & 0xFF, 0, 0);
   i32EnableDT8();
   i32Send(SET_TEMPORARY_COLOUR_TEMPERATURE, 0, mode, address);
   if (activate) vActivate(mode, address);
+}
+
+int MDALIBusEx::SetColorTemperatureMirek(int mirek, int mode, int address, bool activate) {
+  if (mirek < 50) mirek = 50;
+  if (mirek > 1000) mirek = 1000;
+  vMirekPart((u32)mirek, mode, address, activate);
   return mirek;
 }
 
@@ -170,11 +176,7 @@ int MDALIBusEx::SetColorTemperature(int kelvin, int mode, int address, bool acti
     if (mirek < 1) mirek = 1;
     if (mirek > 0xFFFE) mirek = 0xFFFE;
   }
-  i32Send(DALI_DTR1, (u32)mirek >> 8, 0, 0);
-  i32Send(DALI_DTR, (u32)mirek & 0xFF, 0, 0);
-  i32EnableDT8();
-  i32Send(SET_TEMPORARY_COLOUR_TEMPERATURE, 0, mode, address);
-  if (activate) vActivate(mode, address);
+  vMirekPart((u32)mirek, mode, address, activate);
   return 0;
 }
 

@@ -69,6 +69,8 @@ class MDALIBusEx : public MARMDALIBus {
   i32 i32EnableDT8();
   void vSetFadeIfChanged(int fade, int group, bool always);
   void vXYPart(u32 xy, int mode, int address);
+  void vMirekPart(u32 mirek, int mode, int address, bool activate);
+  void vChannelsPart(u32 channels, u32 command, int mode, int address);
   void vRGBPart(u32 rgb, int mode, int address);
   void vWAFPart(u32 waf, int mode, int address);
   void vActivate(int mode, int address);

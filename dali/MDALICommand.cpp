@@ -153,7 +153,35 @@ const tagDALICMD g_atCommands[] = {
     {274, 274, 0, false, false, false, "DATA TRANSFER REGISTER 2"},
     {275, 275, 0, false, false, false, "WRITE MEMORY LOCATION"},
 };
+
+// Ostra frames: which codes go twice and which are answered depends on the
+// instance. instance: -1 any, 0 only instance 0, 1 any other, 2 only 2.
+struct tagOSTRARULE {
+  i8 i8Instance;
+  u16 u16First, u16Last;
+  bool bTwice, bAnswer;
+};
+const tagOSTRARULE g_atOstraRules[] = {
+    {-1, 256, 256, true, false}, {-1, 258, 258, true, false}, {0, 64, 69, true, false},
+    {1, 32, 33, true, false},    {-1, 0, 1, false, true},     {0, 32, 34, false, true},
+    {0, 80, 92, false, true},    {1, 48, 52, false, true},    {2, 64, 65, false, true},
+};
+
+bool bOstraRule(u32 code, u32 instance, bool twice) {
+  for (const tagOSTRARULE& r : g_atOstraRules) {
+    if (!(twice ? r.bTwice : r.bAnswer)) continue;
+    if (code < r.u16First || code > r.u16Last) continue;
+    if (r.i8Instance == 0 && instance != 0) continue;
+    if (r.i8Instance == 1 && instance == 0) continue;
+    if (r.i8Instance == 2 && instance != 2) continue;
+    return true;
+  }
+  return false;
+}
 }  // namespace
+
+bool bDALIOstraNeedSendTwice(u32 code, u32 instance) { return bOstraRule(code, instance, true); }
+bool bDALIOstraHasAnswer(u32 code, u32 instance) { return bOstraRule(code, instance, false); }
 
 const int iSpecialCmdCodes[20] = {0xA1, 0xA3, 0xA5, 0xA7, 0xA9, 0xAB, 0xAD, 0xAF, 0xB1, 0xB3,
                                   0xB5, 0xB7, 0xB9, 0xBB, 0xBD, 0xBF, 0xC1, 0xC3, 0xC5, 0xC7};

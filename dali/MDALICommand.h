@@ -23,6 +23,10 @@ const tagDALICMD* ptDALICommandTable(size_t* count);
 // knows, and for every code below 224). Null for unknown codes.
 const tagDALICMD* ptDALIFindCommand(u32 code, u8 deviceType);
 
+// Ostra frames (24-bit): the rules depend on the instance of the command.
+bool bDALIOstraNeedSendTwice(u32 code, u32 instance);
+bool bDALIOstraHasAnswer(u32 code, u32 instance);
+
 // Address bytes of the special commands 256-275 (0xA1 + 2 * (code - 256)).
 extern const int iSpecialCmdCodes[20];
 enum {

@@ -2,19 +2,16 @@
 
 #include "LBitmap.h"
 
-cairo_operator_t LRopOperator(int rop, cairo_operator_t current) {
-  switch (rop) {
-    case 4:
-    case 6:
-      return CAIRO_OPERATOR_DIFFERENCE;
-    case 7:
-      return CAIRO_OPERATOR_XOR;
-    case 17:
-      return CAIRO_OPERATOR_DARKEN;
-    default:
-      return current;
-  }
+namespace {
+// Where an image of the size starts in the span start..end; an image that
+// does not fit starts at the start.
+i32 i32Align(i32 start, i32 end, i32 size, int align) {
+  if (start + size >= end) return start;
+  if (align == LALIGN_CENTRE) return start + (end - start - size) / 2;
+  if (align == LALIGN_END) return end - size;
+  return start;
 }
+}  // namespace
 
 LDC::LDC()
     : m_pCr(nullptr),
@@ -66,20 +63,8 @@ bool LDC::LDraw_bitmap(const LBITMAP* bmp, LRect& dst, const LRect& src, int hAl
   const i32 width = bWhole ? bmp->width : src.right - src.left;
   const i32 height = bWhole ? bmp->height : src.bottom - src.top;
 
-  i32 x = box.left;
-  if (x + width < box.right) {
-    if (hAlign == LALIGN_CENTRE)
-      x += (box.right - box.left - width) / 2;
-    else if (hAlign == LALIGN_END)
-      x = box.right - width;
-  }
-  i32 y = box.top;
-  if (y + height < box.bottom) {
-    if (vAlign == LALIGN_CENTRE)
-      y += (box.bottom - box.top - height) / 2;
-    else if (vAlign == LALIGN_END)
-      y = box.bottom - height;
-  }
+  const i32 x = i32Align(box.left, box.right, width, hAlign);
+  const i32 y = i32Align(box.top, box.bottom, height, vAlign);
 
   cairo_save(m_pCr);
   cairo_set_operator(m_pCr, LRopOperator(m_iRop, cairo_get_operator(m_pCr)));

@@ -18,7 +18,19 @@ enum { LALIGN_START = 1, LALIGN_CENTRE = 2, LALIGN_END = 3 };
 
 // The cairo operator of a raster operation: 4 and 6 difference, 7 xor,
 // 17 darken; any other keeps the given one.
-cairo_operator_t LRopOperator(int rop, cairo_operator_t current);
+inline cairo_operator_t LRopOperator(int rop, cairo_operator_t current) {
+  switch (rop) {
+    case 4:
+    case 6:
+      return CAIRO_OPERATOR_DIFFERENCE;
+    case 7:
+      return CAIRO_OPERATOR_XOR;
+    case 17:
+      return CAIRO_OPERATOR_DARKEN;
+    default:
+      return current;
+  }
+}
 
 class LDC {
  public:

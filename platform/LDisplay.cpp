@@ -38,6 +38,16 @@ void vGrowUpdateRect(i64 left, i64 top, i64 right, i64 bottom) {
   iLCDUpdateRectBottom = std::max(iLCDUpdateRectBottom, i32Clamp(std::max(top, bottom)));
 }
 
+// The pixel case, the most frequent call of all.
+inline void vGrowUpdatePoint(i64 x, i64 y) {
+  const i32 cx = (x >= INT32_MIN && x <= INT32_MAX) ? static_cast<i32>(x) : i32Clamp(x);
+  const i32 cy = (y >= INT32_MIN && y <= INT32_MAX) ? static_cast<i32>(y) : i32Clamp(y);
+  if (cx < iLCDUpdateRectLeft) iLCDUpdateRectLeft = cx;
+  if (cx > iLCDUpdateRectRight) iLCDUpdateRectRight = cx;
+  if (cy < iLCDUpdateRectTop) iLCDUpdateRectTop = cy;
+  if (cy > iLCDUpdateRectBottom) iLCDUpdateRectBottom = cy;
+}
+
 void vFillOn(cairo_t* cr, double x, double y, double w, double h, u32 rgb, int rop) {
   cairo_operator_t old = cairo_get_operator(cr);
   cairo_set_source_rgb(cr, (rgb & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
@@ -48,26 +58,53 @@ void vFillOn(cairo_t* cr, double x, double y, double w, double h, u32 rgb, int r
   cairo_set_operator(cr, old);
 }
 
-// A pixel written straight into the image, the common case of text and lines;
-// the same result as a one-pixel cairo fill with an opaque colour. False when
-// the pixel needs cairo (another operator, a clip, another format).
-bool bPutPixelDirect(LDC* dc, i64 x, i64 y, u32 rgb, int rop) {
-  if (LRopOperator(rop, CAIRO_OPERATOR_OVER) != CAIRO_OPERATOR_OVER) return false;
-  if (cairo_get_operator(dc->m_pCr) != CAIRO_OPERATOR_OVER) return false;
-  cairo_surface_t* s = cairo_get_target(dc->m_pCr);
-  if (cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE ||
-      cairo_image_surface_get_format(s) != CAIRO_FORMAT_ARGB32)
-    return false;
-  const int w = cairo_image_surface_get_width(s);
-  const int h = cairo_image_surface_get_height(s);
-  if (x < 0 || y < 0 || x >= w || y >= h) return true;  // off the surface: nothing to draw
-  cairo_surface_flush(s);
-  u8* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
-  reinterpret_cast<u32*>(row)[x] =
-      0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
-  cairo_surface_mark_dirty_rectangle(s, static_cast<int>(x), static_cast<int>(y), 1, 1);
-  return true;
+// Pixels are written straight into the image (text and lines draw pixel by
+// pixel, and a cairo fill per pixel is far too slow). The surface learns of
+// these writes in one go (vSyncDirectWrites) before cairo touches it again or
+// the host reads it.
+struct tagDIRECT {
+  cairo_surface_t* surface;
+  u32* data;
+  int stride;  // in pixels
+  int width, height;
+};
+tagDIRECT s_tDirectBack = {};
+tagDIRECT s_tDirectDrag = {};
+cairo_surface_t* s_pDirtySurface = nullptr;  // the surface with unannounced writes
+
+void vSyncDirectWrites() {
+  if (!s_pDirtySurface) return;
+  cairo_surface_mark_dirty(s_pDirtySurface);
+  s_pDirtySurface = nullptr;
 }
+
+tagDIRECT tDirectOf(cairo_surface_t* s) {
+  cairo_surface_flush(s);
+  return {s, reinterpret_cast<u32*>(cairo_image_surface_get_data(s)),
+          cairo_image_surface_get_stride(s) / 4, cairo_image_surface_get_width(s),
+          cairo_image_surface_get_height(s)};
+}
+
+// RGB332 widened to 0x00BBGGRR by bit replication (red in the low byte).
+constexpr u32 u32Widen(u8 colour) {
+  const u32 r = colour >> 5 & 7;
+  const u32 g = colour >> 2 & 7;
+  const u32 b = colour & 3;
+  return (b << 6 | b << 4 | b << 2 | b) << 16 | (g << 5 | g << 2 | g >> 1) << 8 |
+         (r << 5 | r << 2 | r >> 1);
+}
+
+// ARGB32 pixel values of the 256 RGB332 colours, ready at compile time.
+struct tagPIXELS {
+  u32 au32[256];
+  constexpr tagPIXELS() : au32() {
+    for (int c = 0; c < 256; ++c) {
+      const u32 bgr = u32Widen(static_cast<u8>(c));
+      au32[c] = 0xFF000000u | (bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16 & 0xFF);
+    }
+  }
+};
+constexpr tagPIXELS s_tPixels;
 
 void vFillTarget(const LRect& r, u32 rgb, int rop) {
   if (LDC* dc = ptTargetDC()) {
@@ -94,10 +131,15 @@ bool bPlatformCreateBackBuffer(int w, int h) {
     vPlatformDestroyBackBuffer();
     return false;
   }
+  s_tDirectBack = tDirectOf(s_pBackBuffer);
+  s_tDirectDrag = tDirectOf(s_pDragImage);
   return true;
 }
 
 void vPlatformDestroyBackBuffer() {
+  vSyncDirectWrites();
+  s_tDirectBack = {};
+  s_tDirectDrag = {};
   s_dcBack.vDestroy();
   s_dcDrag.vDestroy();
   if (s_pBackBuffer) cairo_surface_destroy(s_pBackBuffer);
@@ -106,14 +148,27 @@ void vPlatformDestroyBackBuffer() {
   s_pDragImage = nullptr;
 }
 
-cairo_surface_t* ptGetBackBufferSurface() { return s_dcBack.m_pCr ? s_pBackBuffer : nullptr; }
-cairo_surface_t* ptGetDragImageSurface() { return s_dcDrag.m_pCr ? s_pDragImage : nullptr; }
-LDC* ptGetBackBufferDC() { return &s_dcBack; }
-LDC* ptGetDragDC() { return &s_dcDrag; }
+cairo_surface_t* ptGetBackBufferSurface() {
+  vSyncDirectWrites();
+  return s_dcBack.m_pCr ? s_pBackBuffer : nullptr;
+}
+cairo_surface_t* ptGetDragImageSurface() {
+  vSyncDirectWrites();
+  return s_dcDrag.m_pCr ? s_pDragImage : nullptr;
+}
+LDC* ptGetBackBufferDC() {
+  vSyncDirectWrites();
+  return &s_dcBack;
+}
+LDC* ptGetDragDC() {
+  vSyncDirectWrites();
+  return &s_dcDrag;
+}
 
 void ClearDragImage() {
   cairo_t* cr = s_dcDrag.m_pCr;
   if (!cr) return;
+  vSyncDirectWrites();
   cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
   cairo_paint(cr);
@@ -122,19 +177,12 @@ void ClearDragImage() {
 
 void vSetLCDWindowContextHook(cairo_t* (*pfnCreate)()) { s_pfnWindowContext = pfnCreate; }
 
-u32 TranslateColor(u8 colour) {
-  const u32 r = colour >> 5 & 7;
-  const u32 g = colour >> 2 & 7;
-  const u32 b = colour & 3;
-  const u32 red = r << 5 | r << 2 | r >> 1;
-  const u32 green = g << 5 | g << 2 | g >> 1;
-  const u32 blue = b << 6 | b << 4 | b << 2 | b;
-  return blue << 16 | green << 8 | red;
-}
+u32 TranslateColor(u8 colour) { return u32Widen(colour); }
 
 void LFillRect(LDC* dc, const LRect* r, u32 rgb, int rop) {
   if (!dc) dc = ptTargetDC();
   if (!dc || !dc->m_pCr || !r) return;
+  vSyncDirectWrites();
   vFillOn(dc->m_pCr, r->left, r->top, static_cast<double>(r->right) + 1 - r->left,
           static_cast<double>(r->bottom) + 1 - r->top, rgb, rop);
 }
@@ -155,12 +203,22 @@ void LCDFillRect(i64 x, i64 y, i64 dx, i64 dy, u8 colour, int rop) {
 }
 
 void LCDSetPixel(i64 x, i64 y, u8 colour, int rop) {
-  vGrowUpdateRect(x, y, x, y);
-  const u32 rgb = TranslateColor(colour);
-  LDC* dc = ptTargetDC();
-  if (dc && bPutPixelDirect(dc, x, y, rgb, rop)) return;
+  vGrowUpdatePoint(x, y);
+  // A plain pixel on the back buffer or the drag image is written straight
+  // into the image: the same result as a one-pixel cairo fill.
+  const tagDIRECT& d = g_bDrawToDragDC ? s_tDirectDrag : s_tDirectBack;
+  if (d.data && LRopOperator(rop, CAIRO_OPERATOR_OVER) == CAIRO_OPERATOR_OVER) {
+    if (x < 0 || y < 0 || x >= d.width || y >= d.height) return;
+    if (s_pDirtySurface != d.surface) {
+      vSyncDirectWrites();
+      cairo_surface_flush(d.surface);
+      s_pDirtySurface = d.surface;
+    }
+    d.data[y * d.stride + x] = s_tPixels.au32[colour];
+    return;
+  }
   const LRect r = {i32Clamp(x), i32Clamp(y), i32Clamp(x), i32Clamp(y)};
-  vFillTarget(r, rgb, rop);
+  vFillTarget(r, TranslateColor(colour), rop);
 }
 
 void LCDDrawBitmap(int left, int top, int right, int bottom, u32 flags, const LBITMAP* bmp,
@@ -171,6 +229,7 @@ void LCDDrawBitmap(int left, int top, int right, int bottom, u32 flags, const LB
   const int hAlign = (flags & 0x10) ? LALIGN_CENTRE : (flags & 0x20) ? LALIGN_END : LALIGN_START;
   const int vAlign = (flags & 0x40) ? LALIGN_CENTRE : (flags & 0x06) ? LALIGN_END : LALIGN_START;
 
+  vSyncDirectWrites();
   dc->SetClip(&g_ClipRect);
   const i32 oldRop = dc->m_iRop;
   dc->m_iRop = rop;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "CRS232.h"
 #include "LApplication.h"
 #include "LDevice.h"
 #include "LDisplay.h"
@@ -154,6 +155,7 @@ void ApplyOptions(const tagHOSTOPTIONS& opt) {
   if (!opt.strTrace.empty() && !HostTraceOpen(opt.strTrace))
     std::fprintf(stderr, "cannot write the trace file %s\n", opt.strTrace.c_str());
   if (!opt.strTimeServer.empty()) vHostSetTimeServer(opt.strTimeServer);
+  if (!opt.strSerial.empty()) CRS232::vSetDevicePath(opt.strSerial);
   vSetHeadless(opt.bHeadless);
   g_i64ExitAfterMs = opt.i64ExitAfterMs;
 }

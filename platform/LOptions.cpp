@@ -33,6 +33,7 @@ const tagOPTION kOptions[] = {
     {"--headless", nullptr, [](tagHOSTOPTIONS& o, const char*) { o.bHeadless = true; return true; }},
     {"--trace", "FILE", [](tagHOSTOPTIONS& o, const char* v) { o.strTrace = v; return *v != '\0'; }},
     {"--time-server", "NAME", [](tagHOSTOPTIONS& o, const char* v) { o.strTimeServer = v; return *v != '\0' && *v != '-'; }},
+    {"--serial", "DEV", [](tagHOSTOPTIONS& o, const char* v) { o.strSerial = v; return *v != '\0'; }},
 };
 }  // namespace
 

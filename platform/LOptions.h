@@ -12,6 +12,7 @@ struct tagHOSTOPTIONS {
   bool bHeadless = false;     // --headless: no blocking message boxes
   std::string strTrace;       // --trace FILE: record framework messages
   std::string strTimeServer;  // --time-server NAME: "" = the default pool
+  std::string strSerial;      // --serial DEV: the DALI interface; "" = /dev/ttyS0
 };
 
 // Reads argv[1..]; false with a one-line reason in err for an unknown option,

@@ -199,6 +199,18 @@ TEST_F(DrawingContext, PointBitmapsTestOnlyTheirTopLeftCorner) {
   EXPECT_EQ(dc.PutBitmap(10, 10, &bmp, &src, false), 1);
   EXPECT_EQ(PixelsOf(0x0000FF), Block(10, 10, 12, 11));
 
+  // Doubled coordinates: the corner test at half, the clip doubled, and the
+  // screen update where the image really is.
+  FreshBackBuffer();
+  dc.m_rcClip = {0, 0, 150, 150};
+  g_GlobalClipRect = {0, 0, 101, 101};
+  EXPECT_EQ(dc.PutBitmap(200, 200, &bmp, nullptr, true), 1);
+  EXPECT_EQ(PixelsOf(0x0000FF), Block(200, 200, 209, 209));
+  EXPECT_EQ(iLCDUpdateRectRight, 210);
+  EXPECT_EQ(dc.PutBitmap(204, 200, &bmp, nullptr, true), 0);
+  g_GlobalClipRect = {0, 0, 0, 0};
+  dc.m_rcClip = {0, 0, 800, 480};
+
   // An image name beginning with '0' stands for no image; null neither.
   MBitmap none;
   none.m_szPath[0] = '0';

@@ -170,7 +170,11 @@ TEST_F(Display, UnreadableImagesGiveAnEmptyBitmapThatDrawsNothing) {
   const std::string missing = dir.File("none.png");
   const std::string garbage = dir.Write("bad.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16));
   const std::string text = dir.Write("text.png", "not an image at all");
-  for (const std::string& path : {missing, garbage, text}) {
+  // A real image cut off in the middle of its data.
+  std::string whole = dir.Read(WritePng(dir, "whole.png", 40, 40, 0x123456).substr(dir.Path().size()));
+  ASSERT_GT(whole.size(), 60u);
+  const std::string cut = dir.Write("cut.png", whole.substr(0, whole.size() / 2));
+  for (const std::string& path : {missing, garbage, text, cut}) {
     LBITMAP bmp;
     EXPECT_FALSE(bmp.LoadFromFile(reinterpret_cast<const u8*>(path.c_str()))) << path;
     EXPECT_TRUE(bmp.bIsEmpty());
@@ -199,6 +203,24 @@ TEST_F(Display, CopiesShareTheImageAndExposeItsPixels) {
   EXPECT_EQ(reinterpret_cast<const u32*>(copy.pu8GetData())[0] & 0xFFFFFF, 0x123456u);
   LCDDrawBitmap(0, 0, 0, 0, 0, &copy, 13, nullptr);
   EXPECT_EQ(Pixel(2, 1), 0x123456u);
+}
+
+TEST_F(Display, PixelsReachTheWindowAndLaterCairoDrawing) {
+  // The host's copy to the window: cairo must know of pixels written into a
+  // freshly created (clear) back buffer, or it skips the copy.
+  LCDSetPixel(3, 4, 0xE0, 13);
+  cairo_surface_t* window = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 10, 10);
+  cairo_t* cr = cairo_create(window);
+  cairo_set_source_surface(cr, ptGetBackBufferSurface(), 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  EXPECT_EQ(Pixel(3, 4, window), 0xFF0000u);
+  cairo_surface_destroy(window);
+  // A cairo fill after a pixel sees it: inverting turns red into cyan.
+  LCDSetPixel(6, 6, 0xE0, 13);
+  LCDFillRect(6, 6, 1, 1, 0xFF, 6);
+  EXPECT_EQ(Pixel(6, 6), 0x00FFFFu);
+  EXPECT_EQ(Pixel(7, 7), 0xFFFFFFu);
 }
 
 TEST_F(Display, RasterOperations) {

@@ -19,7 +19,7 @@ TEST(Options, AllOptionsTogether) {
   tagHOSTOPTIONS opt;
   std::string err;
   ASSERT_TRUE(Parse({"--home", "/tmp/h", "--host-root", "/tmp/r", "--exit-after", "3000", "--headless", "--trace", "/tmp/t",
-                     "--time-server", "ntp.example.org"},
+                     "--time-server", "ntp.example.org", "--serial", "/dev/pts/7"},
                     opt, err))
       << err;
   EXPECT_EQ(opt.strHome, "/tmp/h");
@@ -28,6 +28,7 @@ TEST(Options, AllOptionsTogether) {
   EXPECT_TRUE(opt.bHeadless);
   EXPECT_EQ(opt.strTrace, "/tmp/t");
   EXPECT_EQ(opt.strTimeServer, "ntp.example.org");
+  EXPECT_EQ(opt.strSerial, "/dev/pts/7");
 
   tagHOSTOPTIONS none;
   ASSERT_TRUE(Parse({}, none, err));
@@ -42,6 +43,7 @@ TEST(Options, BadCommandLines) {
       {"--headless", "extra"}, {"--time-server", "-s"},  {"--home", ""},
       // the machine's own root is never the host root
       {"--host-root", ""}, {"--host-root", "/"}, {"--host-root", "//"},
+      {"--serial", ""},
   };
   for (const auto& args : bad) {
     tagHOSTOPTIONS opt;

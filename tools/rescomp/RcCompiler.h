@@ -104,6 +104,8 @@ class Compiler {
 
 // Writes bytes as a C++ source defining 'extern const unsigned char symbol[]'.
 std::string CppSource(const Bytes& blob, const std::string& symbol);
+// Replaces a file whole: writes "<path>.new" and renames it over the file.
+bool WriteFile(const std::string& path, const std::string& data);
 // Lists a blob, one line per record (and per control of a template). Returns
 // false and says why when the blob is malformed.
 bool Dump(const Bytes& blob, std::string* out);

@@ -4,8 +4,6 @@
 //   rescomp --dump <blob.bin>
 //
 // Exits 1 on any error; prints how many texts still lack a translation.
-#include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -19,14 +17,6 @@ int Usage() {
   return 2;
 }
 
-bool WriteFile(const std::string& path, const std::string& data) {
-  const std::string tmp = path + ".new";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f.write(data.data(), static_cast<std::streamsize>(data.size()))) return false;
-  }
-  return std::rename(tmp.c_str(), path.c_str()) == 0;
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,16 +56,17 @@ int main(int argc, char** argv) {
   for (const std::string& e : c.Errors()) std::cerr << "rescomp: " << e << "\n";
   if (!ok) return 1;
   if (c.Missing() > 0) {
-    std::cout << "rescomp: " << c.Missing() << " texts still lack a translation (English used):";
+    const std::string blobName = !symbol.empty() ? symbol : !bin.empty() ? bin : "blob";
+    std::cout << "rescomp: " << blobName << ": " << c.Missing() << " texts still lack a translation (English used):";
     for (const std::string& m : c.MissingReport()) std::cout << " " << m;
     std::cout << "\n";
   }
   const rc::Bytes blob = c.Blob();
-  if (!bin.empty() && !WriteFile(bin, std::string(blob.begin(), blob.end()))) {
+  if (!bin.empty() && !rc::WriteFile(bin, std::string(blob.begin(), blob.end()))) {
     std::cerr << "rescomp: cannot write " << bin << "\n";
     return 1;
   }
-  if (!cpp.empty() && !WriteFile(cpp, rc::CppSource(blob, symbol))) {
+  if (!cpp.empty() && !rc::WriteFile(cpp, rc::CppSource(blob, symbol))) {
     std::cerr << "rescomp: cannot write " << cpp << "\n";
     return 1;
   }

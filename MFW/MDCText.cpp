@@ -1,0 +1,177 @@
+// Text of the drawing context: font choice, measuring, glyph output and the
+// TextOut family with its alignment and format flags. The line layout itself
+// is MTextLayout's; the context draws its glyphs, underlines and frames.
+#include "LDisplay.h"
+#include "MApplication.h"
+#include "MDC.h"
+#include "MSystemMgr.h"
+#include "MTextLayout.h"
+#include "MWnd.h"
+
+namespace {
+// Draws the layout's glyphs, underlines and frames on a context.
+class DCTextSink : public MTextSink {
+ public:
+  DCTextSink(MDC* dc, bool bClip) : m_pDC(dc), m_bClip(bClip) {}
+  i32 DrawGlyph(u8 ch, i32 x, i32 y) override { return m_pDC->DrawPrintChar(ch, x, y, m_bClip); }
+  void DrawUnderline(i32 x1, i32 x2, i32 y) override {
+    const u8 pen = m_pDC->m_u8PenColor;
+    m_pDC->m_u8PenColor = m_pDC->m_u8TextColor;
+    m_pDC->m_ptCurPos = {x1, y};
+    m_pDC->LineTo(x2, y, m_bClip ? MDC_TEST_PIXELS : MDC_NO_TEST);
+    m_pDC->m_u8PenColor = pen;
+  }
+  void DrawFrame(i32 left, i32 top, i32 right, i32 bottom) override {
+    const u8 pen = m_pDC->m_u8PenColor;
+    m_pDC->m_u8PenColor = m_pDC->m_u8TextColor;
+    MRect rc = {left, top, right, bottom};
+    m_pDC->FrameRect(&rc, 0);
+    m_pDC->m_u8PenColor = pen;
+  }
+
+ private:
+  MDC* m_pDC;
+  bool m_bClip;
+};
+
+bool FormatRectMode(const MDC& dc) {
+  return (dc.m_u32TextFormat & MFW_TF_FORMATRECT) &&
+         (dc.m_rcFormat.left != 0 || dc.m_rcFormat.top != 0 || dc.m_rcFormat.right != 0);
+}
+
+i32 FormatAnchorX(const MDC& dc) {
+  const u32 a = dc.m_u32TextAlign;
+  if (a & MFW_TA_LEFT) return dc.m_rcFormat.left;
+  if (a & MFW_TA_CENTER) return (dc.m_rcFormat.left + dc.m_rcFormat.right) / 2;
+  if (a & MFW_TA_RIGHT) return dc.m_rcFormat.right;
+  return dc.m_rcFormat.left;
+}
+
+// A string of the owner's blob, or of its application (application blob,
+// then the framework's); null without an owner or string.
+const u8* OwnerString(MWnd* wnd, i32 id) {
+  if (!wnd) return nullptr;
+  if (wnd->m_pu8ResourceBlob) return theSystem.LoadStringResource(id, wnd->m_pu8ResourceBlob);
+  return wnd->m_pApp ? wnd->m_pApp->LoadStringResource(id) : nullptr;
+}
+}  // namespace
+
+i32 MDC::SetFont(i32 id, u8 set) {
+  const i32 prev = m_iFontId;
+  const int want = MfwMapFontId(id, set);
+  MfwSelectFont(&m_Font, id, set);
+  m_iFontId = m_Font.u16Id == want ? id : MFW_FONT_FALLBACK;
+  return prev;
+}
+
+i32 MDC::GetTextHeight() { return m_Font.u8Height; }
+i32 MDC::GetTextAscent() { return m_Font.u8Ascent; }
+i32 MDC::GetAveCharWidth() { return m_Font.u8AveWidth; }
+
+i32 MDC::GetTextLength(const u8* text) { return m_Font.pu8GlyphTable ? MfwGetTextLength(&m_Font, text) : 0; }
+
+void MDC::GetTextExtent(const u8* text, i32 n, i32* w, i32* h) {
+  if (!m_Font.pu8GlyphTable) {
+    if (w) *w = 0;
+    if (h) *h = 0;
+    return;
+  }
+  MfwGetTextExtent(&m_Font, text, n, w, h);
+}
+
+i32 MDC::DrawPrintChar(u8 ch, i64 x, i64 y, bool bClip) {
+  if (!m_Font.pu8GlyphTable) return 0;
+  const int index = MfwGlyphIndex(&m_Font, ch);
+  if (index < 0) return 0;
+  const MGlyphTable g(m_Font.pu8GlyphTable, static_cast<u8>(index));
+  const int bpr = (g.m_u8Width + 7) / 8;
+  const u8* bits = m_Font.pu8Bitmaps + g.m_u16Offset;
+  // The whole cell: set bits in the text colour, clear ones in the background
+  // colour unless the text is transparent.
+  for (int r = 0; r < m_Font.u8Height; ++r) {
+    for (int c = 0; c < g.m_u8Width; ++c) {
+      const i64 px = x + c, py = y + r;
+      if (bClip && !CheckClipping(px, py)) continue;
+      if ((bits[r * bpr + c / 8] >> (7 - c % 8)) & 1) LCDSetPixel(px, py, m_u8TextColor, m_iRop);
+      else if (!m_bTransparentText) LCDSetPixel(px, py, m_u8BkColor, m_iRop);
+    }
+  }
+  return g.m_u8Width;
+}
+
+i32 MDC::FormatTextLines(i32 x, i32 y, const u8* text, bool bDraw, i32* pEndX, bool bClip) {
+  const tagMTEXTLAYOUT lay{m_Font.pu8GlyphTable ? &m_Font : nullptr, m_u32TextAlign, m_u32TextFormat,
+                           m_rcFormat.left, m_rcFormat.top, m_rcFormat.right, m_rcFormat.bottom};
+  DCTextSink sink(this, bClip);
+  return MfwFormatTextLines(lay, x, y, text, bDraw ? &sink : nullptr, pEndX);
+}
+
+i32 MDC::GetNumberOfLines(u8* text) {
+  i32 x = 0, y = 0;
+  if (FormatRectMode(*this)) {
+    // The format rectangle moves down by the ascent, and stays there: callers
+    // save and restore the rectangle around the call.
+    m_rcFormat.top += m_Font.u8Ascent;
+    x = FormatAnchorX(*this);
+    y = m_rcFormat.top;
+  }
+  return FormatTextLines(x, y, text, false, nullptr, false);
+}
+
+i32 MDC::TextOut(i32 x, i32 y, const u8* text) {
+  if (!text || !*text) return 0;
+  const i32 lines = FormatTextLines(x, y, text, false, nullptr, false);
+  const i32 h = m_Font.u8Height;
+  const i32 extra = lines > 1 ? 2 * (1 - lines) : 0;
+  const u32 a = m_u32TextAlign;
+  i32 ax = x, ay = y;
+  bool bClip = true;
+  if (FormatRectMode(*this)) {
+    if (!m_bTransparentText) FillSolidRect(&m_rcFormat, 255, MDC_TEST_AREA);
+    ax = FormatAnchorX(*this);
+    if (a & (MFW_TA_BASELINE | MFW_TA_TOP)) ay = m_rcFormat.top;
+    else if (a & MFW_TA_BOTTOM) ay = m_rcFormat.bottom + lines * (1 - h);
+    else if (a & MFW_TA_VCENTER) ay = (m_rcFormat.top + m_rcFormat.bottom) / 2 - (extra + (h - 1) * lines) / 2;
+    else ay = m_rcFormat.top;
+  } else {
+    if (a & MFW_TA_BASELINE) ay = y + 1 - m_Font.u8Ascent;
+    else if (a & MFW_TA_BOTTOM) ay = y + (1 - h) * lines;
+    else if (a & MFW_TA_VCENTER) ay = y - (extra + (h - 1) * lines) / 2;
+    else if (a & MFW_TA_TOP) ay = y;
+    else ay = y + 1 - m_Font.u8Ascent;
+    bClip = CheckClippingArea(x, ay, x + GetTextLength(text), ay + h);
+  }
+  i32 endX = 0;
+  FormatTextLines(ax, ay, text, true, &endX, bClip);
+  return endX;
+}
+
+i32 MDC::TextOut(MRect* rc, u8* text, u32 format, u8 colour) {
+  if (!rc) return 0;
+  const u32 align = m_u32TextAlign, fmt = m_u32TextFormat;
+  const MRect rcFormat = m_rcFormat;
+  const u8 textColour = m_u8TextColor;
+  const i32 transparent = m_bTransparentText;
+  m_u32TextAlign = format & 0xFFF;
+  m_u32TextFormat = (format & 0xEF000) | MFW_TF_FORMATRECT;
+  m_rcFormat = *rc;
+  m_u8TextColor = colour;
+  m_bTransparentText = (format & MFW_TF_TRANSPARENT) ? 1 : 0;
+  const i32 r = TextOut(0, 0, text);
+  m_u32TextAlign = align;
+  m_u32TextFormat = fmt;
+  m_rcFormat = rcFormat;
+  m_u8TextColor = textColour;
+  m_bTransparentText = transparent;
+  return r;
+}
+
+i32 MDC::TextOut(MRect* rc, i32 id, u32 format, u8 colour) {
+  const u8* text = OwnerString(m_pWnd, id);
+  return text ? TextOut(rc, const_cast<u8*>(text), format, colour) : 0;
+}
+
+i32 MDC::TextOut(i32 x, i32 y, i32 id) {
+  const u8* text = OwnerString(m_pWnd, id);
+  return text ? TextOut(x, y, text) : x;
+}

@@ -1,0 +1,114 @@
+// The system manager's language switch notifies every window; the
+// application's loaders prefer its own blob.
+#include "BackBuffer.h"
+#include "LPath.h"
+#include "MBitmap.h"
+#include "MResource.h"
+#include "MfwProbe.h"
+#include "RcCompiler.h"
+#include "TempDir.h"
+
+namespace {
+
+class Language : public MfwTest {
+ protected:
+  void SetUp() override {
+    MfwTest::SetUp();
+    Make(main, &m_app, 0, 0, 799, 479);
+    Make(child, &main, 10, 10, 100, 50);
+    Make(other, &m_app, 200, 200, 100, 100);
+    Drain();
+    Log().clear();
+  }
+  void TearDown() override {
+    MfwSetLanguageIndex(0);
+    MfwTest::TearDown();
+  }
+  ProbeWnd main, child, other;
+};
+
+TEST_F(Language, SwitchWithNotificationReachesEveryWindowOnce) {
+  EXPECT_EQ(theSystem.SetLanguage(2, true), 2);
+  EXPECT_EQ(theSystem.GetLanguage(), 2);
+  Drain();
+  for (ProbeWnd* w : {&main, &child, &other}) {
+    EXPECT_EQ(CountOf(w, MFWMSG_SETTINGSCHANGED), 1);
+    EXPECT_EQ(CountOf(w, MFWMSG_REDRAW), 1);
+  }
+  for (const Delivery& d : LogOf(MFWMSG_SETTINGSCHANGED)) EXPECT_EQ(d.wParam, 1);
+
+  Log().clear();
+  EXPECT_EQ(theSystem.SetLanguage(35, false), 0);
+  Drain();
+  EXPECT_TRUE(LogOf(MFWMSG_SETTINGSCHANGED).empty());
+}
+
+TEST_F(Language, ApplicationBlobFirstThenTheFramework) {
+  rc::Compiler fw, app;
+  ASSERT_TRUE(fw.SetLanguages({"en", "de"}));
+  ASSERT_TRUE(fw.AddText("strings", "1 en \"fw one\"\n2 en \"fw two\"\n", "f.str"));
+  ASSERT_TRUE(fw.Build());
+  ASSERT_TRUE(app.SetLanguages({"en"}));
+  ASSERT_TRUE(app.AddText("strings", "1 en \"app one\"\n", "a.str"));
+  ASSERT_TRUE(app.Build());
+  const rc::Bytes fwBlob = fw.Blob(), appBlob = app.Blob();
+  theSystem.m_pu8FrameworkBlob = fwBlob.data();
+  m_app.m_pu8AppBlob = appBlob.data();
+  theSystem.SetLanguage(1, false);
+  EXPECT_STREQ(reinterpret_cast<const char*>(m_app.LoadStringResource(1)), "app one");
+  EXPECT_STREQ(reinterpret_cast<const char*>(m_app.LoadStringResource(2)), "fw two");
+  EXPECT_STREQ(reinterpret_cast<const char*>(theSystem.LoadStringResource(1, nullptr)), "fw one");
+  theSystem.SetLanguage(0, false);  // the application has no German at all
+  EXPECT_STREQ(reinterpret_cast<const char*>(m_app.LoadStringResource(1)), "fw one");
+  u8 buf[4];
+  EXPECT_TRUE(m_app.bLoadStringResource(buf, 2, sizeof buf));
+  EXPECT_STREQ(reinterpret_cast<const char*>(buf), "fw ");
+  EXPECT_FALSE(m_app.bLoadStringResource(buf, 3, sizeof buf));
+  EXPECT_EQ(buf[0], 0);
+  m_app.m_pu8AppBlob = nullptr;
+  theSystem.m_pu8FrameworkBlob = nullptr;
+  MfwSetFrameworkBlob(g_au8MfwResource);
+}
+
+TEST_F(Language, BitmapsLoadFromTheResourceFolder) {
+  rc::Compiler fw, app;
+  ASSERT_TRUE(fw.SetLanguages({"en"}));
+  ASSERT_TRUE(fw.AddText("bitmaps", "1007 \"check.bmp\"\n", "f.bmps"));
+  ASSERT_TRUE(fw.Build());
+  ASSERT_TRUE(app.SetLanguages({"en"}));
+  ASSERT_TRUE(app.AddText("bitmaps", "30 \"IDB_SCENE.bmp\"\n", "a.bmps"));
+  ASSERT_TRUE(app.Build());
+  const rc::Bytes fwBlob = fw.Blob(), appBlob = app.Blob();
+  theSystem.m_pu8FrameworkBlob = fwBlob.data();
+  m_app.m_pu8AppBlob = appBlob.data();
+  TempDir home;
+  vSetHomePath(home.Path());
+  WriteSolidPng(home.File("resource/IDB_SCENE.png"), 6, 4, 0x00FF00);
+
+  MBitmap a, f, none;
+  EXPECT_TRUE(m_app.bLoadBitmapResource(&a, 30));
+  EXPECT_STREQ(a.m_szPath, (home.Path() + "resource/IDB_SCENE.png").c_str());
+  EXPECT_EQ(a.m_u16Id, 30);
+  EXPECT_EQ(a.m_Image.width, 6);
+  // Found, but its image is missing: still true, and the bitmap has no image.
+  EXPECT_TRUE(m_app.bLoadBitmapResource(&f, 1007));
+  EXPECT_STREQ(f.m_szPath, (home.Path() + "resource/System/check.png").c_str());
+  EXPECT_EQ(f.m_Image.width, 0);
+  EXPECT_FALSE(m_app.bLoadBitmapResource(&none, 31));
+  EXPECT_FALSE(theSystem.LoadBitmapResource(&none, 30, nullptr));  // not in the framework's blob
+  EXPECT_TRUE(theSystem.LoadBitmapResource(&none, 30, appBlob.data()));
+
+  // A home so long that the path does not fit: no path, no image, no overrun.
+  vSetHomePath("/" + std::string(300, 'h'));
+  MBitmap longer;
+  EXPECT_TRUE(m_app.bLoadBitmapResource(&longer, 30));
+  EXPECT_EQ(longer.m_szPath[0], 0);
+  EXPECT_EQ(longer.m_Image.width, 0);
+
+  vSetHomePath("");
+  m_app.m_pu8AppBlob = nullptr;
+  theSystem.m_pu8FrameworkBlob = nullptr;
+  MfwSetFrameworkBlob(g_au8MfwResource);
+}
+
+}  // namespace

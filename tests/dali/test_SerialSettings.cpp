@@ -1,0 +1,43 @@
+// The serial port's line settings, read back on the simulator's side of the
+// pseudo-terminal. The kernel's termios2 definitions clash with <termios.h>,
+// so they stay in this file alone.
+#include <asm/termbits.h>
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+
+#include "CRS232.h"
+#include "DaliSim.h"
+#include "LHost.h"
+
+TEST(SerialSettings, RawAtTheRequestedRate) {
+  hosttest::Reset();
+  hosttest::UseRealTime(true);
+  CDaliSim sim;
+  std::string err;
+  ASSERT_TRUE(sim.bStart(&err)) << err;
+  // Make the line cooked first, so that every cleared flag proves something.
+  struct termios2 tio;
+  ASSERT_EQ(ioctl(sim.iSlaveFd(), TCGETS2, &tio), 0);
+  tio.c_iflag |= ICRNL | IXON | IGNCR | INLCR;
+  tio.c_oflag |= OPOST;
+  tio.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
+  ASSERT_EQ(ioctl(sim.iSlaveFd(), TCSETS2, &tio), 0);
+
+  CRS232::vSetDevicePath(sim.tSlavePath());
+  CRS232 port;
+  ASSERT_TRUE(port.bMyInit(1, 38400, 0));
+  ASSERT_EQ(ioctl(sim.iSlaveFd(), TCGETS2, &tio), 0);
+  EXPECT_EQ(tio.c_cflag & CBAUD, static_cast<tcflag_t>(BOTHER));
+  EXPECT_EQ(tio.c_ospeed, 38400u);
+  EXPECT_EQ(tio.c_ispeed, 38400u);
+  EXPECT_EQ(tio.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+  EXPECT_EQ(tio.c_iflag & (ICRNL | IXON | IGNCR | INLCR), 0u);
+  EXPECT_EQ(tio.c_oflag, 0u);
+
+  // Reopened at the other rate the update path uses.
+  ASSERT_TRUE(port.bMyInit(1, 115200, 0));
+  ASSERT_EQ(ioctl(sim.iSlaveFd(), TCGETS2, &tio), 0);
+  EXPECT_EQ(tio.c_ospeed, 115200u);
+  port.bClosePort();
+  CRS232::vSetDevicePath("");
+}

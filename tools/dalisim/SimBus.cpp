@@ -1,0 +1,417 @@
+#include "SimBus.h"
+
+#include <cstdio>
+
+#include "MDALICommand.h"
+
+namespace {
+const u8 YES = 0xFF;
+const u64 kTwiceWindowMs = 100;
+const tagSimColour kNoColour = {0, 0xFFFF, 0xFFFF, 0xFFFF, {255, 255, 255, 255, 255, 255}};
+
+u32 u32NextRandom(tagSimGear& g) {
+  // xorshift32: each gear draws its own sequence from its seed.
+  u32 x = g.u32RandomSeed ? g.u32RandomSeed : 0x1234567u;
+  x ^= x << 13;
+  x ^= x >> 17;
+  x ^= x << 5;
+  g.u32RandomSeed = x;
+  return x & 0xFFFFFF;
+}
+
+void vArc(tagSimGear& g, u8 level) {
+  if (level == 255) return;  // MASK: no change
+  g.bLimitError = false;
+  g.bResetState = false;
+  g.bPowerFailure = false;
+  if (level == 0) {
+    g.u8Level = 0;
+    return;
+  }
+  if (level < g.u8Min) {
+    level = g.u8Min;
+    g.bLimitError = true;
+  } else if (level > g.u8Max) {
+    level = g.u8Max;
+    g.bLimitError = true;
+  }
+  g.u8Level = level;
+  g.u8LastActive = level;
+}
+
+void vReset(tagSimGear& g) {
+  g.u8Level = 254;
+  g.u8LastActive = 254;
+  g.u8Max = 254;
+  g.u8Min = g.u8PhysMin;
+  g.u8PowerOn = 254;
+  g.u8SysFail = 254;
+  g.u8FadeTime = 0;
+  g.u8FadeRate = 7;
+  for (int i = 0; i < 16; ++i) {
+    g.au8Scene[i] = 255;
+    g.atSceneColour[i] = kNoColour;
+  }
+  g.u16Groups = 0;
+  g.u32Random = 0xFFFFFF;
+  g.u32Search = 0xFFFFFF;
+  g.bResetState = true;
+}
+
+u16 u16Word(const tagSimGear& g) { return static_cast<u16>(g.u8DTR1 << 8 | g.u8DTR); }
+
+bool bAddressed(const tagSimGear& g, const tagDALIFRAME& f) {
+  switch (f.eAddress) {
+    case tagDALIFRAME::BROADCAST:
+      return true;
+    case tagDALIFRAME::GROUP:
+      return (g.u16Groups >> f.u8Address) & 1;
+    case tagDALIFRAME::SHORT:
+      return g.u8Short == f.u8Address;
+    default:
+      return true;
+  }
+}
+
+// Colour commands (device type 8). Returns true with an answer.
+bool bColour(tagSimGear& g, u32 code, u8* a) {
+  tagSimColour& t = g.tTemp;
+  switch (code) {
+    case 224: t.u16X = u16Word(g); t.u8Type = 0x10; return false;
+    case 225: t.u16Y = u16Word(g); t.u8Type = 0x10; return false;
+    case 226:  // ACTIVATE: the temporary colour becomes the actual one
+      if (t.u8Type) {
+        g.tColour = t;
+        g.tColour.u8Type = t.u8Type;
+      }
+      t = kNoColour;
+      return false;
+    case 227: if (g.tColour.u16X != 0xFFFF) g.tColour.u16X += 256; return false;
+    case 228: if (g.tColour.u16X != 0xFFFF) g.tColour.u16X -= 256; return false;
+    case 229: if (g.tColour.u16Y != 0xFFFF) g.tColour.u16Y += 256; return false;
+    case 230: if (g.tColour.u16Y != 0xFFFF) g.tColour.u16Y -= 256; return false;
+    case 231: t.u16Mirek = u16Word(g); t.u8Type = 0x20; return false;
+    case 232: if (g.tColour.u16Mirek != 0xFFFF && g.tColour.u16Mirek > 50) --g.tColour.u16Mirek; return false;
+    case 233: if (g.tColour.u16Mirek != 0xFFFF && g.tColour.u16Mirek < 1000) ++g.tColour.u16Mirek; return false;
+    case 235: t.au8RGBWAF[0] = g.u8DTR; t.au8RGBWAF[1] = g.u8DTR1; t.au8RGBWAF[2] = g.u8DTR2; t.u8Type = 0x80; return false;
+    case 236: t.au8RGBWAF[3] = g.u8DTR; t.au8RGBWAF[4] = g.u8DTR1; t.au8RGBWAF[5] = g.u8DTR2; t.u8Type = 0x80; return false;
+    case 237: g.u8RGBWAFControl = g.u8DTR; return false;
+    case 238: t = g.tColour; return false;
+    case 247: *a = 0; return true;
+    case 248: *a = g.tColour.u8Type; return true;
+    case 249: *a = g.u8ColourFeatures; return true;
+    case 250: {  // QUERY COLOUR VALUE: DTR selects; answer the high byte, DTR gets the low one
+      u16 v = 0xFFFF;
+      const u8 sel = g.u8DTR;
+      if (sel == 0) v = g.tColour.u16X;
+      else if (sel == 1) v = g.tColour.u16Y;
+      else if (sel == 2) v = g.tColour.u16Mirek;
+      else if (sel >= 9 && sel <= 14) { *a = g.tColour.au8RGBWAF[sel - 9]; return true; }
+      else if (sel == 224) v = t.u16X;
+      else if (sel == 225) v = t.u16Y;
+      else if (sel == 226) v = t.u16Mirek;
+      else if (sel >= 233 && sel <= 238) { *a = t.au8RGBWAF[sel - 233]; return true; }
+      *a = static_cast<u8>(v >> 8);
+      g.u8DTR = static_cast<u8>(v);
+      return true;
+    }
+    case 251: *a = g.u8RGBWAFControl; return true;
+    case 252: *a = 0; return true;
+    case 255: *a = 2; return true;
+    default: return false;  // stored configuration is not modelled further
+  }
+}
+
+// Emergency commands (device type 1).
+bool bEmergency(tagSimGear& g, u32 code, u8* a) {
+  switch (code) {
+    case 224: g.u8EmMode = 0x01; return false;                       // REST
+    case 225: g.u8EmStatus |= 0x01; return false;                    // INHIBIT
+    case 226: g.u8EmStatus &= ~0x01; g.u8EmMode = 0x02; return false;
+    case 227:  // START FUNCTION TEST: done at once with the configured result
+      g.u8EmFailure = static_cast<u8>((g.u8EmFailure & ~0x40) | (g.u8TestResultFailure & 0x0F));
+      if (g.u8TestResultFailure) g.u8EmFailure |= 0x40;
+      g.u8EmStatus |= 0x02;
+      return false;
+    case 228:  // START DURATION TEST
+      g.u8EmFailure = static_cast<u8>((g.u8EmFailure & ~0x80) | (g.u8TestResultFailure & 0x0F));
+      if (g.u8TestResultFailure) g.u8EmFailure |= 0x80;
+      g.u8DurationResult = g.u8TestResultFailure ? g.u8RatedDuration / 2 : g.u8RatedDuration;
+      g.u8EmStatus |= 0x04;
+      return false;
+    case 229: g.u8EmStatus &= ~0x30; return false;                   // STOP TEST
+    case 230: g.u8EmStatus &= ~0x02; return false;
+    case 231: g.u8EmStatus &= ~0x04; return false;
+    case 232: g.u8LampEmTime = 0; return false;
+    case 233: g.u8EmLevel = g.u8DTR; return false;
+    case 234: case 235: case 236: case 237: case 238: case 239:
+      g.au8EmTiming[code - 232] = g.u8DTR;
+      return false;
+    case 240: g.u8EmStatus |= 0x40; return false;                    // START IDENTIFICATION
+    case 241: *a = g.u8BatteryCharge; return true;
+    case 242: *a = g.au8EmTiming[g.u8DTR & 7]; return true;
+    case 243: *a = g.u8DurationResult; return true;
+    case 244: *a = g.u8LampEmTime; return true;
+    case 245: *a = g.u8LampOpTime; return true;
+    case 246: *a = g.u8EmLevel; return true;
+    case 247: *a = g.u8EmMin; return true;
+    case 248: *a = g.u8EmMax; return true;
+    case 249: *a = g.u8RatedDuration; return true;
+    case 250: *a = g.u8EmMode; return true;
+    case 251: *a = g.u8EmFeatures; return true;
+    case 252: *a = g.u8EmFailure; return true;
+    case 253: *a = g.u8EmStatus; return true;
+    case 255: *a = 1; return true;
+    default: return false;
+  }
+}
+
+u8 u8Status(const tagSimGear& g) {
+  return static_cast<u8>((g.bLampFailure ? 0x02 : 0) | (g.u8Level ? 0x04 : 0) |
+                         (g.bLimitError ? 0x08 : 0) | (g.bResetState ? 0x20 : 0) |
+                         (g.u8Short == 255 ? 0x40 : 0) | (g.bPowerFailure ? 0x80 : 0));
+}
+
+// One command or query to one addressed gear. Returns true with an answer.
+bool bCommand(tagSimGear& g, u32 code, u8 edt, u8* a) {
+  if (code >= 224 && code <= 255 && edt) {
+    if (edt != g.u8DeviceType) return false;
+    return edt == 8 ? bColour(g, code, a) : edt == 1 ? bEmergency(g, code, a) : false;
+  }
+  if (code >= 16 && code <= 31) {
+    const int n = code - 16;
+    vArc(g, g.au8Scene[n]);
+    if (g.au8Scene[n] != 255 && g.atSceneColour[n].u8Type) g.tColour = g.atSceneColour[n];
+    return false;
+  }
+  if (code >= 64 && code <= 79) {
+    const int n = code - 64;
+    g.au8Scene[n] = g.u8DTR;
+    // Colour gear store the temporary colour with the scene, else the actual one.
+    if (g.u8DeviceType == 8) g.atSceneColour[n] = g.tTemp.u8Type ? g.tTemp : g.tColour;
+    if (g.u8DeviceType == 8 && g.tTemp.u8Type) g.tTemp = kNoColour;
+    return false;
+  }
+  if (code >= 80 && code <= 95) { g.au8Scene[code - 80] = 255; return false; }
+  if (code >= 96 && code <= 111) { g.u16Groups |= 1u << (code - 96); return false; }
+  if (code >= 112 && code <= 127) { g.u16Groups &= ~(1u << (code - 112)); return false; }
+  if (code >= 176 && code <= 191) { *a = g.au8Scene[code - 176]; return true; }
+  switch (code) {
+    case 0: g.u8Level = 0; return false;
+    case 1: if (g.u8Level && g.u8Level < g.u8Max) ++g.u8Level; return false;
+    case 2: if (g.u8Level > g.u8Min) --g.u8Level; return false;
+    case 3: if (g.u8Level && g.u8Level < g.u8Max) ++g.u8Level; return false;
+    case 4: if (g.u8Level > g.u8Min) --g.u8Level; return false;
+    case 5: vArc(g, g.u8Max); return false;
+    case 6: vArc(g, g.u8Min); return false;
+    case 7: if (g.u8Level == g.u8Min) g.u8Level = 0; else if (g.u8Level) --g.u8Level; return false;
+    case 8: if (!g.u8Level) vArc(g, g.u8Min); else if (g.u8Level < g.u8Max) ++g.u8Level; return false;
+    case 10: vArc(g, g.u8LastActive); return false;
+    case 32: vReset(g); return false;
+    case 33: g.u8DTR = g.u8Level; return false;
+    case 42: g.u8Max = g.u8DTR < g.u8Min ? g.u8Min : g.u8DTR == 255 ? 254 : g.u8DTR; return false;
+    case 43: g.u8Min = g.u8DTR < g.u8PhysMin ? g.u8PhysMin : g.u8DTR > g.u8Max ? g.u8Max : g.u8DTR; return false;
+    case 44: g.u8SysFail = g.u8DTR; return false;
+    case 45: g.u8PowerOn = g.u8DTR; return false;
+    case 46: g.u8FadeTime = g.u8DTR > 15 ? 15 : g.u8DTR; return false;
+    case 47: g.u8FadeRate = g.u8DTR == 0 ? 1 : g.u8DTR > 15 ? 15 : g.u8DTR; return false;
+    case 128:
+      if (g.u8DTR == 255) g.u8Short = 255;
+      else if ((g.u8DTR & 0x81) == 1) g.u8Short = (g.u8DTR >> 1) & 63;
+      return false;
+    case 144: *a = u8Status(g); return true;
+    case 145: *a = YES; return true;
+    case 146: *a = YES; return g.bLampFailure;
+    case 147: *a = YES; return g.u8Level != 0;
+    case 148: *a = YES; return g.bLimitError;
+    case 149: *a = YES; return g.bResetState;
+    case 150: *a = YES; return g.u8Short == 255;
+    case 151: *a = 1; return true;
+    case 152: *a = g.u8DTR; return true;
+    case 153: *a = g.u8DeviceType; return true;
+    case 154: *a = g.u8PhysMin; return true;
+    case 155: *a = YES; return g.bPowerFailure;
+    case 156: *a = g.u8DTR1; return true;
+    case 157: *a = g.u8DTR2; return true;
+    case 160: *a = g.u8Level; return true;
+    case 161: *a = g.u8Max; return true;
+    case 162: *a = g.u8Min; return true;
+    case 163: *a = g.u8PowerOn; return true;
+    case 164: *a = g.u8SysFail; return true;
+    case 165: *a = static_cast<u8>(g.u8FadeTime << 4 | g.u8FadeRate); return true;
+    case 192: *a = static_cast<u8>(g.u16Groups); return true;
+    case 193: *a = static_cast<u8>(g.u16Groups >> 8); return true;
+    case 194: *a = static_cast<u8>(g.u32Random >> 16); return true;
+    case 195: *a = static_cast<u8>(g.u32Random >> 8); return true;
+    case 196: *a = static_cast<u8>(g.u32Random); return true;
+    default: return false;
+  }
+}
+
+// Special commands reach every gear; those of the search act only on gear in
+// the initialisation state.
+bool bSpecial(tagSimGear& g, u32 code, u8 data, u8* a) {
+  const bool selected = g.bInitialise && !g.bWithdrawn && g.u32Random == g.u32Search;
+  switch (code) {
+    case DALI_TERMINATE: g.bInitialise = false; g.bWithdrawn = false; return false;
+    case DALI_DTR: g.u8DTR = data; return false;
+    case DALI_DTR1: g.u8DTR1 = data; return false;
+    case DALI_DTR2: g.u8DTR2 = data; return false;
+    case DALI_INITIALISE:
+      if (data == 0 || (data == 0xFF && g.u8Short == 255) ||
+          ((data & 0x81) == 1 && g.u8Short == ((data >> 1) & 63))) {
+        g.bInitialise = true;
+        g.bWithdrawn = false;
+      }
+      return false;
+    case DALI_RANDOMISE: if (g.bInitialise) g.u32Random = u32NextRandom(g); return false;
+    case DALI_COMPARE: *a = YES; return g.bInitialise && !g.bWithdrawn && g.u32Random <= g.u32Search;
+    case DALI_WITHDRAW: if (selected) g.bWithdrawn = true; return false;
+    case DALI_SEARCHADDRH: if (g.bInitialise) g.u32Search = (g.u32Search & 0x00FFFF) | u32(data) << 16; return false;
+    case DALI_SEARCHADDRM: if (g.bInitialise) g.u32Search = (g.u32Search & 0xFF00FF) | u32(data) << 8; return false;
+    case DALI_SEARCHADDRL: if (g.bInitialise) g.u32Search = (g.u32Search & 0xFFFF00) | data; return false;
+    case DALI_PROGRAM_SHORT_ADDRESS:
+      if (g.bInitialise && g.u32Random == g.u32Search) {
+        if (data == 255) g.u8Short = 255;
+        else if ((data & 0x81) == 1) g.u8Short = (data >> 1) & 63;
+      }
+      return false;
+    case DALI_VERIFY_SHORT_ADDRESS:
+      *a = YES;
+      return g.bInitialise && (data & 0x81) == 1 && g.u8Short == ((data >> 1) & 63);
+    case DALI_QUERY_SHORT_ADDRESS:
+      *a = g.u8Short == 255 ? 0xFF : static_cast<u8>(g.u8Short << 1 | 1);
+      return selected;
+    default: return false;
+  }
+}
+
+void vFormatAddress(const tagDALIFRAME& f, char* buf, size_t n) {
+  switch (f.eAddress) {
+    case tagDALIFRAME::BROADCAST: snprintf(buf, n, "broadcast"); break;
+    case tagDALIFRAME::GROUP: snprintf(buf, n, "group %u", f.u8Address); break;
+    case tagDALIFRAME::SHORT: snprintf(buf, n, "short %u", f.u8Address); break;
+    default: buf[0] = 0; break;
+  }
+}
+}  // namespace
+
+bool bSimExpectsAnswer(u16 frame, u8 enabledType) {
+  tagDALIFRAME f;
+  if (!bDALIDecodeFrame(frame, &f) || f.bDirectArcPower) return false;
+  if (f.eAddress != tagDALIFRAME::SPECIAL && f.u32Code >= 224 && f.u32Code <= 254 && !enabledType)
+    return false;  // extended commands mean nothing without ENABLE DEVICE TYPE
+  const tagDALICMD* c = ptDALIFindCommand(f.u32Code, enabledType);
+  return c && c->bAnswer;
+}
+
+tagSimResult CSimBus::tFrame(u32 frame, int bits, u64 ms) {
+  return bits == 24 ? tFrame24(frame & 0xFFFFFF) : tFrame16(static_cast<u16>(frame), ms);
+}
+
+tagSimResult CSimBus::tFrame16(u16 frame, u64 ms) {
+  tagSimResult r;
+  tagDALIFRAME f;
+  const bool repeat = m_bLastValid && !m_bLastPaired && frame == m_u16LastFrame &&
+                      ms - m_u64LastMs <= kTwiceWindowMs;
+  u8 edt = repeat ? m_u8LastEnabledType : m_u8EnabledType;
+  m_u8EnabledType = 0;
+  m_u16LastFrame = frame;
+  m_bLastValid = true;
+  m_u64LastMs = ms;
+  m_u8LastEnabledType = edt;
+  m_bLastPaired = false;
+
+  char addr[16];
+  if (!bDALIDecodeFrame(frame, &f)) {
+    r.strText = "(reserved address byte)";
+    return r;
+  }
+  vFormatAddress(f, addr, sizeof addr);
+  if (f.bDirectArcPower) {
+    char t[48];
+    snprintf(t, sizeof t, "%s DIRECT ARC POWER %u", addr, f.u8Data);
+    r.strText = t;
+    for (tagSimGear& g : m_atGear)
+      if (bAddressed(g, f)) vArc(g, f.u8Data);
+    return r;
+  }
+  const bool special = f.eAddress == tagDALIFRAME::SPECIAL;
+  const u8 type = (!special && f.u32Code >= 224) ? edt : 0;
+  const tagDALICMD* c = ptDALIFindCommand(f.u32Code, type);
+  char t[96];
+  if (special)
+    snprintf(t, sizeof t, "%s %u", c ? c->pszName : "?", f.u8Data);
+  else
+    snprintf(t, sizeof t, "%s %s%s%s", addr, type == 8 ? "DT8 " : type == 1 ? "DT1 " : "",
+             c ? c->pszName : "?",
+             (c && c->u16First != c->u16Last) ? (" " + std::to_string(f.u32Code - c->u16First)).c_str()
+                                               : "");
+  r.strText = t;
+  r.bAnswerExpected = bSimExpectsAnswer(frame, edt);
+
+  if (special && f.u32Code == DALI_ENABLE_DEVICE_TYPE) {
+    m_u8EnabledType = f.u8Data;
+    return r;
+  }
+  if (c && c->bTwice) {
+    // Configuration commands act only on the second identical frame in time.
+    if (!repeat) {
+      r.strText += " (first of two)";
+      return r;
+    }
+    m_bLastPaired = true;
+  }
+  bool first = true;
+  for (tagSimGear& g : m_atGear) {
+    u8 a = 0;
+    bool answered;
+    if (special)
+      answered = bSpecial(g, f.u32Code, f.u8Data, &a);
+    else
+      answered = bAddressed(g, f) && bCommand(g, f.u32Code, type, &a);
+    if (!answered || !r.bAnswerExpected) continue;
+    ++r.iAnswers;
+    if (first) r.u8Answer = a;
+    else if (a != r.u8Answer) r.bCollision = true;
+    first = false;
+  }
+  return r;
+}
+
+tagSimResult CSimBus::tFrame24(u32 frame) {
+  tagSimResult r;
+  m_bLastValid = false;
+  const u8 prefix = static_cast<u8>(frame >> 16);
+  const u8 addrByte = static_cast<u8>(frame >> 8);
+  const u8 op = static_cast<u8>(frame);
+  char t[80];
+  if (prefix & 0xE0) {
+    snprintf(t, sizeof t, "line %u frame %06X", prefix >> 5, frame);
+    r.strText = t;
+    return r;
+  }
+  const u8 instance = prefix & 15;
+  const bool special = prefix & 0x10;
+  if (addrByte == 0xFF)
+    snprintf(t, sizeof t, "device broadcast instance %u %s %02X", instance,
+             special ? "special" : "opcode", op);
+  else
+    snprintf(t, sizeof t, "device %u instance %u %s %02X", addrByte >> 1, instance,
+             special ? "special" : "opcode", op);
+  r.strText = t;
+  if (special) return r;
+  r.bAnswerExpected = bDALIOstraHasAnswer(op, instance);
+  bool first = true;
+  for (tagSimOstra& d : m_atOstra) {
+    if (!((d.u8Instances >> instance) & 1)) continue;
+    if (addrByte != 0xFF && (!(addrByte & 1) || (addrByte >> 1) != d.u8Address)) continue;
+    if (!r.bAnswerExpected) continue;
+    const u8 a = d.au8Value[instance][op];
+    ++r.iAnswers;
+    if (first) r.u8Answer = a;
+    else if (a != r.u8Answer) r.bCollision = true;
+    first = false;
+  }
+  return r;
+}

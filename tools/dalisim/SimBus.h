@@ -1,0 +1,95 @@
+// One simulated DALI bus with its control gear and Ostra devices. Gear act on
+// forward frames as IEC 62386-102 gear do (with the colour commands of
+// device type 8 and the emergency commands of device type 1 after ENABLE
+// DEVICE TYPE), and several gear answering at once collide unless their
+// answers are identical.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "LTypes.h"
+
+struct tagSimColour {
+  u8 u8Type;          // 0 none, 0x10 xy, 0x20 colour temperature, 0x80 RGBWAF
+  u16 u16X, u16Y;     // 0xFFFF = not set
+  u16 u16Mirek;       // 0xFFFF = not set
+  u8 au8RGBWAF[6];    // 0xFF = not set
+};
+
+struct tagSimGear {
+  // Installation.
+  u8 u8DeviceType = 6;       // 6 LED, 8 colour, 1 emergency, ...
+  u8 u8ColourFeatures = 0;   // QUERY COLOUR TYPE FEATURES (type 8)
+  u8 u8PhysMin = 1;
+  // Persistent variables.
+  u8 u8Short = 255;          // 255 = no short address
+  u32 u32Random = 0xFFFFFF;
+  u16 u16Groups = 0;
+  u8 au8Scene[16] = {255, 255, 255, 255, 255, 255, 255, 255,
+                     255, 255, 255, 255, 255, 255, 255, 255};
+  tagSimColour atSceneColour[16] = {};
+  u8 u8Max = 254, u8Min = 1, u8PowerOn = 254, u8SysFail = 254;
+  u8 u8FadeTime = 0, u8FadeRate = 7;
+  // Volatile state.
+  u8 u8Level = 254, u8LastActive = 254;
+  u8 u8DTR = 0, u8DTR1 = 0, u8DTR2 = 0;
+  bool bLimitError = false, bResetState = false, bPowerFailure = true, bLampFailure = false;
+  bool bInitialise = false, bWithdrawn = false;
+  u32 u32Search = 0xFFFFFF;
+  u32 u32RandomSeed = 1;
+  // Colour (type 8).
+  tagSimColour tColour = {0, 0xFFFF, 0xFFFF, 0xFFFF, {255, 255, 255, 255, 255, 255}};
+  tagSimColour tTemp = {0, 0xFFFF, 0xFFFF, 0xFFFF, {255, 255, 255, 255, 255, 255}};
+  u8 u8RGBWAFControl = 0;
+  // Emergency (type 1).
+  u8 u8EmMode = 0x02;        // normal mode
+  u8 u8EmFeatures = 0x07;
+  u8 u8EmFailure = 0;        // failure status
+  u8 u8EmStatus = 0x08;      // battery fully charged
+  u8 u8EmLevel = 254, u8EmMin = 1, u8EmMax = 254;
+  u8 u8BatteryCharge = 254, u8RatedDuration = 90;  // 2-minute units
+  u8 u8DurationResult = 0;
+  u8 u8TestResultFailure = 0; // failure bits a started test reports
+  u8 au8EmTiming[8] = {};    // test timing selected by DTR
+  u8 u8LampEmTime = 0, u8LampOpTime = 0;
+};
+
+struct tagSimOstra {
+  u8 u8Address = 0;
+  u8 u8Instances = 1;                 // bit mask of instances
+  u8 au8Value[16][256] = {};          // answers: [instance][opcode]
+};
+
+// What a forward frame led to on the bus.
+struct tagSimResult {
+  bool bAnswerExpected = false;
+  int iAnswers = 0;       // gear that answered
+  bool bCollision = false;
+  u8 u8Answer = 0;
+  std::string strText;    // readable meaning
+};
+
+class CSimBus {
+ public:
+  // Acts on one forward frame at time 'ms' (milliseconds, for the send-twice
+  // window). bits: 16 or 24.
+  tagSimResult tFrame(u32 frame, int bits, u64 ms);
+
+  std::vector<tagSimGear> m_atGear;
+  std::vector<tagSimOstra> m_atOstra;
+
+ private:
+  tagSimResult tFrame16(u16 frame, u64 ms);
+  tagSimResult tFrame24(u32 frame);
+
+  u16 m_u16LastFrame = 0;
+  bool m_bLastValid = false;
+  bool m_bLastPaired = false;
+  u64 m_u64LastMs = 0;
+  u8 m_u8EnabledType = 0;   // ENABLE DEVICE TYPE for the next command
+  u8 m_u8LastEnabledType = 0;
+};
+
+// Whether a 16-bit frame expects a backward frame, given the device type
+// enabled just before (0 none).
+bool bSimExpectsAnswer(u16 frame, u8 enabledType);
