@@ -214,8 +214,7 @@ void cgi_interpose_input(httpd_conn* hc, int wfd) {
   }
   // Some clients send a line end after the body.
   set_blocking(hc->sock, false);
-  if (read(hc->sock, buf, 2) < 0) {
-  }
+  (void)!read(hc->sock, buf, 2);
 }
 
 int cgi_output_status(const char* headers, size_t len) {

@@ -52,9 +52,8 @@ char type_letter(mode_t m) {
 }  // namespace
 
 void httpd_write_listing(httpd_conn* hc, int dir_fd, FILE* fp, time_t now) {
-  std::string title = html(hc->raw_url, 81 * 6);
-  // At most 80 characters of the URL, then made harmless.
-  title = html(std::string(hc->raw_url).substr(0, 80), 80 * 6 + 1);
+  // At most 80 characters of the URL, made harmless.
+  std::string title = html(std::string(hc->raw_url).substr(0, 80), 80 * 6 + 1);
   fprintf(fp,
           "<HTML>\n<HEAD><TITLE>Index of %s</TITLE></HEAD>\n<BODY BGCOLOR=\"#99cc99\" TEXT=\"#000000\" "
           "LINK=\"#2020ff\" VLINK=\"#4040cc\">\n<H2>Index of %s</H2>\n<PRE>\nmode  links  bytes  last-changed  "
@@ -162,8 +161,9 @@ int ls(httpd_conn* hc) {
     dir_fd = keep[1];
     send_mime(hc, 200, ok200title, "", "", "text/html; charset=%s", static_cast<off_t>(-1), hc->stat_buf.st_mtime);
     httpd_write_response(hc);
-    if (nice(10) == -1) {
-    }
+    // A listing must not compete with the GUI.
+    errno = 0;
+    (void)!nice(10);
     FILE* fp = fdopen(hc->sock, "w");
     if (!fp) {
       httpd_syslog(LOG_ERR, "fdopen - %m");
