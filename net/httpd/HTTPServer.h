@@ -30,5 +30,8 @@ int HTTPServerPort();
 // Memory for hook content that the server takes over (freed when the last
 // connection sending it ends).
 void* httpd_alloc_content(size_t size);
-// Tests: a smaller connection table than the descriptor limit gives.
+// Tests: a smaller connection table than the descriptor limit gives, and a
+// small send buffer for accepted connections (0: the system's), so that a
+// download takes many partial writes.
 void httpd_set_max_connects(int n);
+void httpd_set_send_buffer(int bytes);

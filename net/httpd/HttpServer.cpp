@@ -70,6 +70,7 @@ long long stats_bytes;
 std::string g_bind_address;
 int g_port = 80;
 int g_max_connects_override = 0;
+int g_send_buffer = 0;
 
 void handle_read(connecttab* c, i64 now);
 void handle_send(connecttab* c, i64 now);
@@ -368,6 +369,7 @@ void handle_newconnect(i64 now) {
       hc->sock = -1;
       continue;
     }
+    if (g_send_buffer > 0) setsockopt(hc->sock, SOL_SOCKET, SO_SNDBUF, &g_send_buffer, sizeof g_send_buffer);
     c->state = CNST_READING;
     c->last_active = now;
     c->resume_timer = c->drain_timer = nullptr;
@@ -519,6 +521,7 @@ void HTTPServerConfigure(const char* bindAddress, int port) {
 }
 
 void httpd_set_max_connects(int n) { g_max_connects_override = n; }
+void httpd_set_send_buffer(int bytes) { g_send_buffer = bytes; }
 
 int HTTPServerPort() {
   if (!bServerStarted || !hs || hs->listen4_fd < 0) return 0;

@@ -429,6 +429,10 @@ TEST_F(HttpServerTest, KeepAliveRequestLingersThenCloses) {
 TEST_F(HttpServerTest, LargeFileToSlowClientArrivesWhole) {
   std::string big = Bytes(2 * 1024 * 1024);
   srv.Write("big.bin", big);
+  // Small buffers on both sides: the body goes out in many partial writes.
+  StopHTTPServer();
+  httpd_set_send_buffer(8192);
+  ASSERT_TRUE(srv.Start());
   int slow = srv.Connect(4096);
   int quitter = srv.Connect(4096);
   const char* req = "GET /big.bin HTTP/1.0\r\n\r\n";
@@ -452,6 +456,7 @@ TEST_F(HttpServerTest, LargeFileToSlowClientArrivesWhole) {
   EXPECT_EQ(200, r.status);
   EXPECT_EQ(std::to_string(big.size()), r.Header("Content-Length"));
   EXPECT_TRUE(r.body == big) << "body of " << r.body.size() << " bytes differs";
+  httpd_set_send_buffer(0);
 }
 
 TEST_F(HttpServerTest, ClientThatStopsReadingHoldsUpNobody) {
