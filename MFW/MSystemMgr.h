@@ -81,6 +81,14 @@ class MSystemMgr {
   int GetSystemTimeZone();
   void GetSystemTime(MTime* t);
 
+  // The message box (MMessageBox.cpp): shows text (not copied) over owner
+  // (null: the main window) and returns the pressed button's id, or 0 when
+  // the system loop stopped first. The string form takes the text by string
+  // id from the owner's blob or application (null owner: the window under
+  // the screen centre); 101 without showing anything when there is none.
+  int ShowMessageBox(MWnd* owner, const u8* text, u32 style);
+  int ShowMessageBox(MWnd* owner, int stringId, u32 style);
+
   // Called by dying targets and windows: drop every timer entry, queued
   // message and pointer (application, focus, capture, modal slot, tree node)
   // that still refers to them. The tree node goes without a destroy message.
