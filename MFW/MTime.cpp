@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "MResource.h"
+
 MTime g_SystemTime = [] {
   tagMTIME t{};
   t.u8Day = 1;
@@ -16,8 +18,6 @@ MTime g_SystemTime = [] {
 }();
 
 namespace {
-
-const u8* (*s_pfnStringLoader)(int) = nullptr;
 
 const i64 kSecondsPerDay = 86400;
 
@@ -261,9 +261,7 @@ u32 MTime::GetString(u8* buf, u32 flags, u32 size) const {
   return o.u32Len;
 }
 
-const u8* MfwTimeLoadString(int id) { return s_pfnStringLoader ? s_pfnStringLoader(id) : nullptr; }
-
-void vSetTimeStringLoader(const u8* (*pfnLoader)(int id)) { s_pfnStringLoader = pfnLoader; }
+const u8* MfwTimeLoadString(int id) { return MfwLoadStringResource(id, nullptr); }
 
 int MfwRound(float f) { return MfwRound((double)f); }
 

@@ -64,11 +64,9 @@ class MTime : public tagMTIME {
 // weekday 1 until the system loop's first clock refresh.
 extern MTime g_SystemTime;
 
-// Framework string used for the weekday names (281 + weekday full, 289 + weekday short),
-// in the current language; null when missing. Until the framework's resource loader is
-// wired in, it answers from the loader set with vSetTimeStringLoader (none: null).
+// Framework string used for the weekday names (281 + weekday full, 289 + weekday
+// short), in the current language; null when missing.
 const u8* MfwTimeLoadString(int id);
-void vSetTimeStringLoader(const u8* (*pfnLoader)(int id));
 
 // Nearest int, halves away from zero (2.5 -> 3, -2.5 -> -3); saturates at the int range.
 int MfwRound(float f);

@@ -76,12 +76,39 @@ int iWalkDown(DEVPOS* pos, int k, bool wrap, Match& match) {
   return -1;
 }
 
-// The cursor's start for a search from address a: a - 1 when it is in the
-// range, else 0.
-void vSetFrom(DEVPOS* pos, int k, u32 a) {
+// First walk: upwards from 0 over the whole range; the record found becomes
+// cur and start, none leaves both at 0.
+template <typename Match>
+int iWalkFirst(DEVPOS* pos, int k, Match& match) {
+  for (int a = 0; a <= kTop[k]; ++a) {
+    if (match(a)) {
+      pos->cur[k] = pos->start[k] = a;
+      return a;
+    }
+  }
+  pos->cur[k] = pos->start[k] = 0;
+  return -1;
+}
+
+// Search from address a: cur = start = a - 1 (a start out of the range becomes
+// 0), then the upward walk. Returns the address found, else the cursor (at
+// least 0).
+template <typename Match>
+u32 u32WalkFrom(DEVPOS* pos, int k, u32 a, bool wrap, Match& match) {
   i64 before = (i64)a - 1;
   pos->cur[k] = (i32)(before > 255 ? 255 : before);
   pos->start[k] = (before >= 0 && before <= kTop[k]) ? (i32)before : 0;
+  int found = iWalkUp(pos, k, wrap, match);
+  if (found >= 0) return (u32)found;
+  return pos->cur[k] < 0 ? 0 : (u32)pos->cur[k];
+}
+
+// The first free slot of a table (its address byte 255), null when full.
+template <typename T, size_t N>
+T* ptFreeSlot(T (&table)[N], u8 T::*address) {
+  for (T& r : table)
+    if (r.*address == 255) return &r;
+  return nullptr;
 }
 
 }  // namespace
@@ -119,25 +146,20 @@ u8 MARMDALIBus::u8GetNextAvailableDALIAddress() {
 }
 
 DALIBallast* MARMDALIBus::AddDevice(u32 second, u8 shortAddress, u8 type, u8 features) {
-  for (DALIBallast& b : m_aDALIBallast) {
-    if (b.m_u8ShortAddress != 255) continue;
-    b.m_u8SecondAddress = (u8)second;
-    b.m_u8ShortAddress = shortAddress;
-    b.m_u8DeviceType = type;
-    b.m_u8ColourFeatures = features;
-    return &b;
-  }
-  return nullptr;
+  DALIBallast* b = ptFreeSlot(m_aDALIBallast, &DALIBallast::m_u8ShortAddress);
+  if (!b) return nullptr;
+  b->m_u8SecondAddress = (u8)second;
+  b->m_u8ShortAddress = shortAddress;
+  b->m_u8DeviceType = type;
+  b->m_u8ColourFeatures = features;
+  return b;
 }
 
 DALIBallast* MARMDALIBus::ptAddDevice(const DALIBallast* device) {
   if (!device) return nullptr;
-  for (DALIBallast& b : m_aDALIBallast) {
-    if (b.m_u8ShortAddress != 255) continue;
-    b = *device;
-    return &b;
-  }
-  return nullptr;
+  DALIBallast* b = ptFreeSlot(m_aDALIBallast, &DALIBallast::m_u8ShortAddress);
+  if (b) *b = *device;
+  return b;
 }
 
 bool MARMDALIBus::bDeleteDeviceFromList(u32 address, u32 mode) {
@@ -204,34 +226,22 @@ u8 MARMDALIBus::u8GetNextAvailableOstraAddress(u8 cls) {
 
 OstraDevice* MARMDALIBus::ptAddOstraDevice(const OstraDevice* device) {
   if (!device || device->m_u8Class != kOstraClass) return nullptr;
-  for (OstraDevice& d : m_aOstraDevice) {
-    if (d.m_u8Address != 255) continue;
-    d.m_u8Class = device->m_u8Class;
-    d.m_u8TypeBits = device->m_u8TypeBits;
-    d.m_u8Address = device->m_u8Address;
-    d.m_u8Byte1 = device->m_u8Byte1;
-    d.m_u8Byte2 = device->m_u8Byte2;
-    d.m_u16Word = device->m_u16Word;
-    memcpy(d.m_au8Bytes, device->m_au8Bytes, sizeof d.m_au8Bytes);
-    memcpy(d.m_szLocation, device->m_szLocation, sizeof d.m_szLocation);
-    memcpy(d.m_szName, device->m_szName, sizeof d.m_szName);
-    d.m_szLocation[sizeof d.m_szLocation - 1] = 0;
-    d.m_szName[sizeof d.m_szName - 1] = 0;
-    return &d;
-  }
-  return nullptr;
+  OstraDevice* d = ptFreeSlot(m_aOstraDevice, &OstraDevice::m_u8Address);
+  if (!d) return nullptr;
+  *d = *device;
+  d->m_szLocation[sizeof d->m_szLocation - 1] = 0;
+  d->m_szName[sizeof d->m_szName - 1] = 0;
+  return d;
 }
 
 OstraDevice* MARMDALIBus::ptAddOstraDevice(u8 cls, u8 address, u8 typeBits) {
   if (cls != kOstraClass) return nullptr;
-  for (OstraDevice& d : m_aOstraDevice) {
-    if (d.m_u8Address != 255) continue;
-    d.m_u8Class = cls;
-    d.m_u8Address = address;
-    d.m_u8TypeBits = typeBits;
-    return &d;
-  }
-  return nullptr;
+  OstraDevice* d = ptFreeSlot(m_aOstraDevice, &OstraDevice::m_u8Address);
+  if (!d) return nullptr;
+  d->m_u8Class = cls;
+  d->m_u8Address = address;
+  d->m_u8TypeBits = typeBits;
+  return d;
 }
 
 bool MARMDALIBus::bDeleteOstraDevicesFromList(u8 cls, u32 address) {
@@ -282,16 +292,8 @@ struct OstraMatch {
 
 DALIBallast* MARMDALIBus::ptGetFirstDevice(DEVPOS* pos, u32 flags, u32 type) {
   if (!pos) return nullptr;
-  const int k = iIndex(flags);
   GearMatch m{this, flags, type};
-  for (int a = 0; a <= kTop[k]; ++a) {
-    if (m(a)) {
-      pos->cur[k] = pos->start[k] = a;
-      return m.found;
-    }
-  }
-  pos->cur[k] = pos->start[k] = 0;
-  return nullptr;
+  return iWalkFirst(pos, iIndex(flags), m) >= 0 ? m.found : nullptr;
 }
 
 DALIBallast* MARMDALIBus::ptGetNextDevice(DEVPOS* pos, u32 flags, u32 type) {
@@ -324,12 +326,8 @@ u32 MARMDALIBus::u32SetCurrentAddress(DEVPOS* pos, u32 flags, u32 address, u32 t
     if (address <= 63 && !ptGetDeviceAt(address, 4, 1)) return address;
     return u32GetNextAvailableAddress(pos, flags & ~(u32)DEV_INDEX1);
   }
-  const int k = iIndex(flags);
-  vSetFrom(pos, k, address);
   GearMatch m{this, flags, type};
-  int a = iWalkUp(pos, k, flags & DEV_WRAP, m);
-  if (a >= 0) return (u32)a;
-  return pos->cur[k] < 0 ? 0 : (u32)pos->cur[k];
+  return u32WalkFrom(pos, iIndex(flags), address, flags & DEV_WRAP, m);
 }
 
 u32 MARMDALIBus::u32GetNextAvailableAddress(DEVPOS* pos, u32 flags) {
@@ -358,16 +356,8 @@ u32 MARMDALIBus::u32GetPreviousAvailableAddress(DEVPOS* pos, u32 flags) {
 
 OstraDevice* MARMDALIBus::ptGetFirstOstraDevice(DEVPOS* pos, u32 flags, u8 cls, u32 mask) {
   if (!pos || cls != kOstraClass) return nullptr;
-  const int k = iIndex(flags);
   OstraMatch m{this, cls, mask};
-  for (int a = 0; a <= kTop[k]; ++a) {
-    if (m(a)) {
-      pos->cur[k] = pos->start[k] = a;
-      return m.found;
-    }
-  }
-  pos->cur[k] = pos->start[k] = 0;
-  return nullptr;
+  return iWalkFirst(pos, iIndex(flags), m) >= 0 ? m.found : nullptr;
 }
 
 OstraDevice* MARMDALIBus::ptGetNextOstraDevice(DEVPOS* pos, u32 flags, u8 cls, u32 mask) {
@@ -390,12 +380,8 @@ OstraDevice* MARMDALIBus::ptGetCurrentOstraDevice(DEVPOS* pos, u32 flags, u8 cls
 
 u32 MARMDALIBus::u32SetCurrenteAddress(DEVPOS* pos, u32 flags, u8 cls, u32 address, u32 mask) {
   if (!pos || cls != kOstraClass) return 0;
-  const int k = iIndex(flags);
-  vSetFrom(pos, k, address);
   OstraMatch m{this, cls, mask};
-  int a = iWalkUp(pos, k, flags & DEV_WRAP, m);
-  if (a >= 0) return (u32)a;
-  return pos->cur[k] < 0 ? 0 : (u32)pos->cur[k];
+  return u32WalkFrom(pos, iIndex(flags), address, flags & DEV_WRAP, m);
 }
 
 u32 MARMDALIBus::u32GetNextAvailableeAddress(DEVPOS* pos, u32 flags, u8 cls) {

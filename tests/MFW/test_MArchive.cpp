@@ -8,19 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "HexBytes.h"
 #include "MArchive.h"
 
 namespace {
-
-std::string Hex(const u8* p, size_t n) {
-  std::string s;
-  char b[4];
-  for (size_t i = 0; i < n; ++i) {
-    snprintf(b, sizeof b, i ? " %02X" : "%02X", p[i]);
-    s += b;
-  }
-  return s;
-}
 
 std::string Stored(const std::function<void(MArchive&)>& store) {
   u8 buf[64];
@@ -28,7 +19,7 @@ std::string Stored(const std::function<void(MArchive&)>& store) {
   MArchive ar(buf, sizeof buf, false);
   store(ar);
   EXPECT_FALSE(ar.bFailed());
-  return Hex(buf, (size_t)ar.u64GetDataSize());
+  return HexText(buf, (size_t)ar.u64GetDataSize());
 }
 
 MTime T(int y, int mo, int d, int h, int mi, int s, int wd) {
@@ -94,7 +85,7 @@ TEST(MArchive, LoadsBoolFromAnyNonZeroByteAndSignedValues) {
     MArchive ar(c.bytes.data(), c.bytes.size(), true);
     bool b = !c.value;
     ar.vLoadB(b);
-    EXPECT_EQ(b, c.value) << Hex(c.bytes.data(), 4);
+    EXPECT_EQ(b, c.value) << HexText(c.bytes.data(), 4);
     EXPECT_EQ(ar.u64GetDataSize(), 4u);
   }
   u8 bytes[] = {0xFE, 0xFF, 0xFD, 0xFF, 0xFF, 0xFF, 0xFF};
@@ -276,7 +267,7 @@ TEST(MArchive, FailureIsStickyForLaterValuesThatWouldFit) {
   st.vStoreU8(3);   // would fit, but the archive has failed
   EXPECT_TRUE(st.bFailed());
   EXPECT_EQ(st.u64GetDataSize(), 4u);
-  EXPECT_EQ(Hex(buf, 6), "01 00 00 00 55 55");
+  EXPECT_EQ(HexText(buf, 6), "01 00 00 00 55 55");
 
   MArchive ld(buf, sizeof buf, true);
   u32 a = 9, b = 9;

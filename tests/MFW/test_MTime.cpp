@@ -5,7 +5,9 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "MResource.h"
 #include "MTime.h"
 
 namespace {
@@ -38,16 +40,27 @@ std::string Str(const MTime& t) {
   return b;
 }
 
-const u8* EnglishWeekdays(int id) {
-  static const char* names[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-  if (id >= 290 && id <= 296) return (const u8*)names[id - 290];
-  return nullptr;
+// A framework blob of one string record (language 255) with the short name of
+// Tuesday, or of no record at all.
+std::vector<u8> BlobWithTuesday(const std::string& name) {
+  std::vector<u8> b(4, 0);
+  if (!name.empty()) {
+    u32 len = 9 + (u32)name.size() + 1;
+    const u8 head[9] = {292 & 0xFF, 292 >> 8, 3, 0, 255, (u8)len, (u8)(len >> 8), 0, 0};
+    b.insert(b.end(), head, head + 9);
+    b.insert(b.end(), name.begin(), name.end());
+    b.push_back(0);
+  }
+  u32 n = (u32)b.size() - 4;
+  for (int i = 0; i < 4; ++i) b[i] = (u8)(n >> (8 * i));
+  return b;
 }
 
-const u8* LongWeekdayName(int id) {
-  static const std::string name(100, 'W');
-  return id >= 290 && id <= 296 ? (const u8*)name.c_str() : nullptr;
-}
+// Puts the framework's own blob back when a test swapped it.
+struct FrameworkBlob {
+  const u8* saved = MfwGetFrameworkBlob();
+  ~FrameworkBlob() { MfwSetFrameworkBlob(saved); }
+};
 
 }  // namespace
 
@@ -181,7 +194,7 @@ TEST(MTimeDiff, GreaterAnswersTrueForEqualSpans) {
 }
 
 TEST(MTime, Texts) {
-  vSetTimeStringLoader(EnglishWeekdays);
+  MfwSetLanguageIndex(1);  // the framework's English weekday names
   const MTime tue = T(2024, 6, 4, 15, 7, 9, 3);
   struct {
     MTime t;
@@ -216,14 +229,19 @@ TEST(MTime, Texts) {
   EXPECT_STREQ((const char*)buf, "");
   EXPECT_EQ(tue.GetString(nullptr, 127, 64), 0u);
 
-  // Without the weekday strings the name and its comma are left out.
-  vSetTimeStringLoader(nullptr);
+  // Without the weekday string the name and its comma are left out.
+  FrameworkBlob keep;
+  std::vector<u8> none = BlobWithTuesday("");
+  MfwSetFrameworkBlob(none.data());
   tue.GetString(buf, 127, sizeof buf);
   EXPECT_STREQ((const char*)buf, "04.06.2024 15:07:09");
 }
 
 TEST(MTime, TextsNeverOverrunTheBuffer) {
-  vSetTimeStringLoader(LongWeekdayName);
+  // A translated weekday name of any length.
+  FrameworkBlob keep;
+  std::vector<u8> blob = BlobWithTuesday(std::string(100, 'W'));
+  MfwSetFrameworkBlob(blob.data());
   const MTime tue = T(2024, 6, 4, 15, 7, 9, 3);
   for (u32 size : {1u, 2u, 16u, 40u}) {
     u8 buf[128];
@@ -238,7 +256,6 @@ TEST(MTime, TextsNeverOverrunTheBuffer) {
   EXPECT_EQ(buf[0], 'x');
   EXPECT_EQ(tue.u32GetTimeString(buf, 7, sizeof buf), 3u);
   EXPECT_STREQ((const char*)buf, "15:");
-  vSetTimeStringLoader(nullptr);
 }
 
 TEST(MTime, RoundingAndLittleEndianReaders) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "HexBytes.h"
 #include "MARMDALIBus.h"
 #include "MArchive.h"
 
@@ -16,23 +17,6 @@ std::unique_ptr<MARMDALIBus> BusWith(std::vector<int> shortAddresses, u8 type = 
   auto bus = std::make_unique<MARMDALIBus>();
   for (int a : shortAddresses) EXPECT_NE(bus->AddDevice(255, (u8)a, type, 0), nullptr);
   return bus;
-}
-
-std::string Hex(const u8* p, size_t n) {
-  std::string s;
-  char b[4];
-  for (size_t i = 0; i < n; ++i) {
-    snprintf(b, sizeof b, i ? " %02X" : "%02X", p[i]);
-    s += b;
-  }
-  return s;
-}
-
-std::vector<u8> Bytes(const std::string& hex) {
-  std::vector<u8> v;
-  for (size_t i = 0; i + 1 < hex.size(); i += 3)
-    v.push_back((u8)strtoul(hex.substr(i, 2).c_str(), nullptr, 16));
-  return v;
 }
 
 std::vector<u8> StoreTables(MARMDALIBus& bus, bool older = false) {
@@ -262,7 +246,7 @@ TEST(DeviceArchive, GoldenRecordAndRoundTripOfBothTables) {
   u8 buf[1024];
   MArchive st(buf, sizeof buf, false);
   EXPECT_TRUE(b.Serialize(st));
-  EXPECT_EQ(Hex(buf, (size_t)st.u64GetDataSize()),
+  EXPECT_EQ(HexText(buf, (size_t)st.u64GetDataSize()),
             "18 03 07 02 01 41 00 42 00 43 00 46 05 FF AB FF B7 02 01 01 00 00 00 00 00 00 00 01 80 11");
 
   MARMDALIBus bus;
@@ -278,7 +262,7 @@ TEST(DeviceArchive, GoldenRecordAndRoundTripOfBothTables) {
   strcpy(o.m_szName, "sensor hall");
   bus.ptAddOstraDevice(&o);
   std::vector<u8> bytes = StoreTables(bus);
-  EXPECT_EQ(Hex(bytes.data(), 5), "EA 03 00 00 03");
+  EXPECT_EQ(HexText(bytes.data(), 5), "EA 03 00 00 03");
 
   MARMDALIBus copy;
   MArchive ld(bytes.data(), bytes.size(), true);
@@ -332,7 +316,7 @@ TEST(DeviceArchive, OlderRecordVersions) {
     b.m_u8SwitchAddress = 6;
     b.m_u8Param3 = 1;
     b.m_u16GroupMask = 0x00F0;
-    std::vector<u8> bytes = Bytes(c.bytes);
+    std::vector<u8> bytes = HexBytes(c.bytes);
     MArchive ar(bytes.data(), bytes.size(), true);
     EXPECT_TRUE(b.Serialize(ar)) << c.what;
     EXPECT_EQ(ar.u64GetDataSize(), c.consumed) << c.what;

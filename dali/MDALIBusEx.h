@@ -1,0 +1,78 @@
+// The bus class the data model holds (bus A and bus B): the light operations
+// of the application as fixed sequences of DALI commands. Scenes are recalled,
+// stored and removed, levels set in percent, and the device type 8 colour
+// commands (xy, colour temperature, RGB and WAF) sent for live colour and for
+// colour scenes. The fade time last sent per group and for broadcast is cached,
+// so that FADE TIME goes out only when it changes. RGB zones of the colour
+// edition are driven as three single-colour groups each.
+#pragma once
+#include <atomic>
+
+#include "MARMDALIBus.h"
+
+class MDALIBusEx : public MARMDALIBus {
+ public:
+  MDALIBusEx();
+  ~MDALIBusEx() override;
+
+  // Scenes 0-15 (others do nothing); group 0-15, above 15 broadcast; fade 0-15,
+  // other values keep the fade time. Return 0.
+  int RecallScene(int scene, int fade, int group);
+  // As RecallScene, but a fade 0-15 is sent whatever the cache holds.
+  int RecallScene_Sequencer(int scene, int fade, int group);
+  // Direct level in percent (255 = MASK).
+  int SetLightLevel(int percent, int group, int fade);
+  // With flag set and a level other than 255 stores the actual level, else the
+  // level (255 = MASK) as scene.
+  int SaveScene(int scene, int group, int level, int flag);
+  // Returns the send result.
+  int RemoveFromScene(int scene, int mode, int address);
+  // Entry 0 (broadcast) for a group above 15; setting it there sets all entries.
+  int GetLastFadeTime(u8 group);
+  int SetLastFadeTime(u8 group, int fade);
+
+  // Live DT8 colour to the target (mode, address); activate also sends
+  // ENABLE DEVICE TYPE 8 and ACTIVATE at the end. xy = x << 16 | y.
+  int SetXY(u32 xy, int mode, int address, bool activate);
+  // Mirek limited to 50-1000; returns the mirek sent.
+  int SetColorTemperatureMirek(int mirek, int mode, int address, bool activate);
+  // Kelvin 0 sends nothing; 65535 sends MASK.
+  int SetColorTemperature(int kelvin, int mode, int address, bool activate);
+  int SetColorTemperatureStepUpDown(int mode, int address, bool warmer, int steps);
+  // RGB 0xRRGGBB, WAF 0xWWAAFF.
+  u32 SetRGB(u32 rgb, u32 mode, u32 address, bool activate);
+  u32 SetWAF(u32 waf, u32 mode, u32 address, bool activate);
+  u32 SetRGBWAF(u32 rgb, u32 waf, int mode, int address, bool activate);
+
+  // Colour scenes; "not set" (all ones) removes the target from the scene.
+  // levelMask stores MASK as the scene level instead of the actual level.
+  u32 StoreXYScene(int scene, u32 xy, int mode, int address, bool levelMask);
+  u32 StoreRGBScene(int scene, u32 rgb, int mode, int address, bool activate, bool levelMask);
+  u32 StoreRGBWAFScene(int scene, u32 rgb, u32 waf, int mode, int address, bool activate, bool levelMask);
+
+  // RGB zone z (0-3): master level to group z, red, green and blue to groups
+  // 3z + 4 .. 3z + 6; with zoneZero master group 3 and colours to groups 0-2.
+  // level_rgb = level << 24 | 0xRRGGBB.
+  int SetRGBLevel(u32 level_rgb, int zone, int fade, bool withLevel, bool zoneZero);
+
+  // Arc power level of a percentage, rounded half away from zero, 0-254.
+  static int GetDALIVal(double percent);
+
+  // Fade time last sent: entry 0 broadcast, entry 1 + g group g; -1 none yet.
+  // Written by the bus monitor on the serial reader thread as well.
+  std::atomic<i32> m_ai32FadeCache[17];
+  // The last DTR value heard on this bus (low byte), kept by the bus monitor.
+  std::atomic<i32> m_u8DTRMirror;
+
+ private:
+  i32 i32Send(u32 command, u32 value, int mode, int address, u32 flags = DALI_FLAG_STANDARD);
+  i32 i32EnableDT8();
+  void vSetFadeIfChanged(int fade, int group, bool always);
+  void vXYPart(u32 xy, int mode, int address);
+  void vMirekPart(u32 mirek, int mode, int address, bool activate);
+  void vChannelsPart(u32 channels, u32 command, int mode, int address);
+  void vRGBPart(u32 rgb, int mode, int address);
+  void vWAFPart(u32 waf, int mode, int address);
+  void vActivate(int mode, int address);
+  void vStoreSceneLevel(int scene, int mode, int address, bool levelMask);
+};

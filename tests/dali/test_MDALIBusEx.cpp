@@ -1,0 +1,220 @@
+// The bus extension over a recording bus: the exact frames of the scene, level
+// and colour sequences, and the fade-time cache.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "MDALIBusEx.h"
+
+namespace {
+
+// Records the forward frames in hex instead of sending them.
+class RecordingBus : public MDALIBusEx {
+ public:
+  RecordingBus() { m_u8Open = 1; }
+  std::string Take() {
+    std::string s;
+    for (const std::string& f : m_frames) s += (s.empty() ? "" : " ") + f;
+    m_frames.clear();
+    return s;
+  }
+  std::vector<std::string> m_frames;
+
+ protected:
+  u8 u8PortOut(u32 frame, u32) override {
+    char b[16];
+    snprintf(b, sizeof b, "%04X", frame);
+    m_frames.push_back(b);
+    return 0;
+  }
+  u16 u16PortAnswer() override { return 0; }
+};
+
+struct Step {
+  const char* what;
+  std::function<void(RecordingBus&)> op;
+  const char* frames;
+};
+
+void RunSteps(RecordingBus& bus, const std::vector<Step>& steps) {
+  for (const Step& s : steps) {
+    bus.Take();
+    s.op(bus);
+    EXPECT_EQ(bus.Take(), s.frames) << s.what;
+  }
+}
+
+}  // namespace
+
+TEST(BusEx, FadeTimeIsSentOnlyWhenTheCachedOneDiffers) {
+  RecordingBus bus;
+  RunSteps(bus,
+           {
+               {"first recall sends the fade", [](RecordingBus& b) { b.RecallScene(2, 5, 16); },
+                "A305 FF2E FF2E FF12"},
+               {"second recall only the scene", [](RecordingBus& b) { b.RecallScene(2, 5, 16); }, "FF12"},
+               {"fade 16 keeps the fade time", [](RecordingBus& b) { b.RecallScene(2, 16, 16); }, "FF12"},
+               {"scene 16 sends nothing", [](RecordingBus& b) { b.RecallScene(16, 7, 16); }, ""},
+               {"recall on a group", [](RecordingBus& b) { b.RecallScene(3, 5, 4); }, "8913"},
+               {"the sequencer always sends the fade",
+                [](RecordingBus& b) { b.RecallScene_Sequencer(2, 5, 16); }, "A305 FF2E FF2E FF12"},
+               {"level to a group with a new fade", [](RecordingBus& b) { b.SetLightLevel(50, 3, 7); },
+                "A307 872E 872E 86E4"},
+               {"same fade on that group", [](RecordingBus& b) { b.SetLightLevel(50, 3, 7); }, "86E4"},
+               {"the other groups keep theirs", [](RecordingBus& b) { b.SetLightLevel(100, 4, 5); }, "88FE"},
+               {"MASK level", [](RecordingBus& b) { b.SetLightLevel(255, 4, 255); }, "88FF"},
+               {"broadcast level above 15", [](RecordingBus& b) { b.SetLightLevel(0, 16, 3); },
+                "A303 FF2E FF2E FE00"},
+               {"broadcast fade set every entry", [](RecordingBus& b) { b.RecallScene(1, 3, 7); }, "8F11"},
+           });
+  EXPECT_EQ(bus.GetLastFadeTime(3), 3);
+  EXPECT_EQ(bus.GetLastFadeTime(200), 3);
+
+  // A fade time heard from another controller suppresses the next send.
+  EXPECT_EQ(bus.SetLastFadeTime(255, 9), 9);
+  bus.Take();
+  bus.RecallScene(2, 9, 16);
+  EXPECT_EQ(bus.Take(), "FF12");
+  bus.SetLastFadeTime(2, 4);
+  EXPECT_EQ(bus.GetLastFadeTime(2), 4);
+  EXPECT_EQ(bus.GetLastFadeTime(1), 9);
+}
+
+TEST(BusEx, FadeCacheFollowsOnlyCommandsThatWentOut) {
+  RecordingBus bus;
+  bus.m_u8Open = 0;  // refused with -5, nothing sent
+  bus.RecallScene(2, 5, 16);
+  EXPECT_EQ(bus.Take(), "");
+  EXPECT_EQ(bus.GetLastFadeTime(255), -1);
+  bus.m_u8Open = 1;
+  bus.RecallScene(2, 5, 16);
+  EXPECT_EQ(bus.Take(), "A305 FF2E FF2E FF12");
+
+  // A zone above 15 gives a group address the encoder refuses (-6).
+  bus.SetRGBLevel(0x00000000, 20, 7, false, false);
+  EXPECT_EQ(bus.Take(), "");
+  EXPECT_EQ(bus.GetLastFadeTime(255), 5);
+}
+
+TEST(BusEx, ColourCommandsInTheirByteOrder) {
+  RecordingBus bus;
+  int r = 0;
+  RunSteps(
+      bus,
+      {
+          {"mirek below 50", [&](RecordingBus& b) { r = b.SetColorTemperatureMirek(20, 3, 3, false); },
+           "C300 A332 C108 07E7"},
+          {"mirek above 1000",
+           [&](RecordingBus& b) { EXPECT_EQ(b.SetColorTemperatureMirek(1200, 3, 3, true), 1000); },
+           "C303 A3E8 C108 07E7 C108 07E2"},
+          {"4000 K", [](RecordingBus& b) { b.SetColorTemperature(4000, 3, 3, false); },
+           "C300 A3FA C108 07E7"},
+          {"MASK", [](RecordingBus& b) { b.SetColorTemperature(65535, 3, 3, false); }, "C3FF A3FF C108 07E7"},
+          {"kelvin too low for 16 bits", [](RecordingBus& b) { b.SetColorTemperature(10, 3, 3, false); },
+           "C3FF A3FE C108 07E7"},
+          {"kelvin 0", [](RecordingBus& b) { b.SetColorTemperature(0, 3, 3, true); }, ""},
+          {"WAF", [](RecordingBus& b) { EXPECT_EQ(b.SetWAF(0x112233, 3, 3, true), 0x112233u); },
+           "A311 C322 C533 C108 07EC C108 07E2"},
+          {"RGB to a group", [](RecordingBus& b) { EXPECT_EQ(b.SetRGB(0x102030, 2, 1, false), 0x102030u); },
+           "A310 C320 C530 C108 83EB"},
+          {"RGB and WAF broadcast", [](RecordingBus& b) { b.SetRGBWAF(0x010203, 0x040506, 0, 255, true); },
+           "A301 C302 C503 C108 FFEB A304 C305 C506 C108 FFEC C108 FFE2"},
+          {"xy", [](RecordingBus& b) { b.SetXY(0x12345678, 3, 3, true); },
+           "A334 C312 C108 07E0 A378 C356 C108 07E1 C108 07E2"},
+          {"xy without activate", [](RecordingBus& b) { b.SetXY(0x00010002, 3, 3, false); },
+           "A301 C300 C108 07E0 A302 C300 C108 07E1 C108"},
+          {"two steps warmer",
+           [](RecordingBus& b) { EXPECT_EQ(b.SetColorTemperatureStepUpDown(0, 255, true, 2), 1); },
+           "C108 FFE9 C108 FFE9"},
+          {"one step cooler", [](RecordingBus& b) { b.SetColorTemperatureStepUpDown(3, 5, false, 1); },
+           "C108 0BE8"},
+          {"no steps", [](RecordingBus& b) { EXPECT_EQ(b.SetColorTemperatureStepUpDown(3, 5, false, 0), 0); },
+           ""},
+      });
+  EXPECT_EQ(r, 50);
+}
+
+TEST(BusEx, ScenesAndColourScenes) {
+  RecordingBus bus;
+  RunSteps(
+      bus,
+      {
+          {"save the actual level", [](RecordingBus& b) { b.SaveScene(3, 2, 50, 1); }, "8521 8521 8543 8543"},
+          {"save MASK", [](RecordingBus& b) { b.SaveScene(3, 2, 255, 1); }, "A3FF 8543 8543"},
+          {"save a level", [](RecordingBus& b) { b.SaveScene(3, 2, 50, 0); }, "A3E4 8543 8543"},
+          {"save on broadcast", [](RecordingBus& b) { b.SaveScene(3, 16, 50, 1); }, "FF21 FF21 FF43 FF43"},
+          {"save scene 16", [](RecordingBus& b) { b.SaveScene(16, 2, 50, 1); }, ""},
+          {"remove", [](RecordingBus& b) { EXPECT_EQ(b.RemoveFromScene(4, 3, 3), -1); }, "0754 0754"},
+          {"RGB not set removes, stores, never activates",
+           [](RecordingBus& b) { EXPECT_EQ(b.StoreRGBScene(2, 0xFFFFFF, 3, 3, true, false), 0xFFFFFFu); },
+           "0752 0752 A3FF C3FF C5FF C108 07EB 0721 0721 0742 0742"},
+          {"RGB with MASK level", [](RecordingBus& b) { b.StoreRGBScene(2, 0x010203, 3, 3, true, true); },
+           "A301 C302 C503 C108 07EB A3FF 0742 0742 C108 07E2"},
+          {"xy not set", [](RecordingBus& b) { b.StoreXYScene(1, 0xFFFFFFFF, 3, 3, false); },
+           "0751 0751 0721 0721 0741 0741"},
+          {"xy not set, MASK level", [](RecordingBus& b) { b.StoreXYScene(1, 0xFFFFFFFF, 3, 3, true); },
+           "0751 0751"},
+          {"xy", [](RecordingBus& b) { b.StoreXYScene(1, 0x00100020, 2, 0, true); },
+           "A310 C300 C108 81E0 A320 C300 C108 81E1 C108 A3FF 8141 8141 C108 81E2"},
+          {"RGBWAF not set",
+           [](RecordingBus& b) { b.StoreRGBWAFScene(5, 0xFFFFFF, 0xFFFFFF, 3, 3, true, true); }, "0755 0755"},
+          {"RGBWAF", [](RecordingBus& b) { b.StoreRGBWAFScene(5, 0x010203, 0xFFFFFF, 3, 3, false, false); },
+           "A301 C302 C503 C108 07EB A3FF C3FF C5FF C108 07EC 0721 0721 0745 0745"},
+          {"colour scene 16", [](RecordingBus& b) { b.StoreRGBScene(16, 0x010203, 3, 3, true, true); }, ""},
+      });
+}
+
+TEST(BusEx, RGBZones) {
+  RecordingBus bus;
+  RunSteps(bus,
+           {
+               {"zone 1", [](RecordingBus& b) { b.SetRGBLevel(0xFF804000, 1, 16, true, false); },
+                "82FE 8EE5 90CB 9200"},
+               {"zone 4: master only", [](RecordingBus& b) { b.SetRGBLevel(0xFF804000, 4, 16, true, false); },
+                "88FE"},
+               {"zone 4 without level",
+                [](RecordingBus& b) { b.SetRGBLevel(0xFF804000, 4, 16, false, false); }, ""},
+               {"one-zone mode", [](RecordingBus& b) { b.SetRGBLevel(0x80FF0000, 0, 16, true, true); },
+                "86E5 80FE 8200 8400"},
+               {"zone 3 with a fade", [](RecordingBus& b) { b.SetRGBLevel(0x000000FF, 3, 6, false, false); },
+                "A306 872E 872E 9A00 9C00 9EFE"},
+               {"same fade again", [](RecordingBus& b) { b.SetRGBLevel(0x000000FF, 3, 6, false, false); },
+                "9A00 9C00 9EFE"},
+           });
+  EXPECT_EQ(bus.GetLastFadeTime(3), 6);
+}
+
+// Every DT8 command reaches only gear that was enabled for device type 8 by
+// the frame right before it.
+TEST(BusEx, EveryColourCommandFollowsEnableDeviceType8) {
+  RecordingBus bus;
+  bus.SetXY(0x11112222, 3, 3, true);
+  bus.SetColorTemperature(2700, 2, 4, true);
+  bus.SetColorTemperatureStepUpDown(0, 255, false, 3);
+  bus.SetRGBWAF(0x102030, 0x405060, 3, 9, true);
+  bus.StoreXYScene(3, 0x22223333, 3, 9, false);
+  bus.StoreRGBWAFScene(3, 0x102030, 0x405060, 2, 1, true, true);
+  int dt8 = 0;
+  for (size_t i = 0; i < bus.m_frames.size(); ++i) {
+    unsigned frame = std::stoul(bus.m_frames[i], nullptr, 16);
+    if ((frame >> 8) & 1 && (frame & 0xFF) >= 224 && (frame & 0xFF) <= 236) {
+      ++dt8;
+      ASSERT_GT(i, 0u);
+      EXPECT_EQ(bus.m_frames[i - 1], "C108") << "frame " << i << " " << bus.m_frames[i];
+    }
+  }
+  EXPECT_GT(dt8, 10);
+}
+
+TEST(BusEx, DALIValueRoundsHalfAwayFromZero) {
+  struct {
+    double percent;
+    int level;
+  } cases[] = {{100.0, 254}, {1.0, 85},     {0.0, 0}, {-5.0, 0},
+               {50.0, 229},  {1000.0, 254}, {0.1, 1}, {0.001, 0}};
+  for (auto& c : cases) EXPECT_EQ(MDALIBusEx::GetDALIVal(c.percent), c.level) << c.percent;
+  // The encoder's percent conversion truncates instead.
+  EXPECT_EQ(MDALIBus::u32GetDSIVal(50, true), 228u);
+}
