@@ -79,6 +79,16 @@ class MDialogTmplWnd : public MWnd {
   // Redraws only when the state changed.
   int EnableDlgItem(int id, bool enable, bool redraw);
 
+  // Buttons (23) and check boxes (27).
+  int GetDlgItemCheck(int id);
+  // A check box redraws only on a change; a toggle button returns its
+  // previous state and redraws when it changed.
+  int SetDlgItemCheck(int id, bool state, bool redraw);
+  int GetDlgItemAutoRepeat(int id);
+  int SetDlgItemAutoRepeat(int id, int ms);
+  int SetDlgItemBitmap(int id, MBitmap* bmp, int position, bool redraw);
+  int SetDlgItemBitmap(int id, int bitmapId, int position, bool redraw);
+
   tagMDLGRSC m_tDlgRsc;
   tagMDLGRSC* m_pDlgRsc;
   u32 m_u32PlacementFlags;

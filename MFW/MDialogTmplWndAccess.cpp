@@ -5,7 +5,15 @@
 // was not built and a control of another class alike.
 #include <cstring>
 
+#include "MButton.h"
+#include "MCheckBox.h"
+#include "MControlRegistry.h"
 #include "MDialogTmplWnd.h"
+
+namespace {
+const u16 kButton[] = {MFW_CLASS_BUTTON};
+const u16 kCheckable[] = {MFW_CLASS_CHECKBOX, MFW_CLASS_BUTTON};
+}  // namespace
 
 MWnd* MDialogTmplWnd::GetDlgItem(int id) {
   if (!m_pDlgRsc || id < 0 || id > 0xFFFF) return nullptr;
@@ -151,5 +159,54 @@ int MDialogTmplWnd::EnableDlgItem(int id, bool enable, bool redraw) {
   const bool was = w->IsWindowEnabled();
   w->EnableWindow(enable, false);
   if (redraw && was != enable) w->RedrawWindow();
+  return 1;
+}
+
+// ---- buttons and check boxes ---------------------------------------------------------
+int MDialogTmplWnd::GetDlgItemCheck(int id) {
+  MWnd* w = ptItemOfClass(id, kCheckable, 2);
+  if (!w) return 0;
+  if (w->m_u16ClassCode == MFW_CLASS_CHECKBOX) return static_cast<MCheckBox*>(w)->GetCheck() ? 1 : 0;
+  return static_cast<MButton*>(w)->GetCheck() ? 1 : 0;
+}
+
+int MDialogTmplWnd::SetDlgItemCheck(int id, bool state, bool redraw) {
+  MWnd* w = ptItemOfClass(id, kCheckable, 2);
+  if (!w) return 0;
+  if (w->m_u16ClassCode == MFW_CLASS_CHECKBOX) {
+    MCheckBox* box = static_cast<MCheckBox*>(w);
+    return box->SetCheck(state, redraw && box->GetCheck() != state) ? 1 : 0;
+  }
+  MButton* button = static_cast<MButton*>(w);
+  const bool prev = button->SetCheck(state, false);
+  if (redraw && prev != state) button->RedrawWindow();
+  return prev ? 1 : 0;
+}
+
+int MDialogTmplWnd::GetDlgItemAutoRepeat(int id) {
+  MWnd* w = ptItemOfClass(id, kButton, 1);
+  return w ? static_cast<MButton*>(w)->GetAutoRepeat() : -1;
+}
+
+int MDialogTmplWnd::SetDlgItemAutoRepeat(int id, int ms) {
+  MWnd* w = ptItemOfClass(id, kButton, 1);
+  if (!w) return -1;
+  MButton* button = static_cast<MButton*>(w);
+  const int prev = button->GetAutoRepeat();
+  button->SetAutoRepeat(ms);
+  return prev;
+}
+
+int MDialogTmplWnd::SetDlgItemBitmap(int id, MBitmap* bmp, int position, bool redraw) {
+  MWnd* w = ptItemOfClass(id, kButton, 1);
+  if (!w) return 0;
+  static_cast<MButton*>(w)->SetBitmap(bmp, position, redraw);
+  return 1;
+}
+
+int MDialogTmplWnd::SetDlgItemBitmap(int id, int bitmapId, int position, bool redraw) {
+  MWnd* w = ptItemOfClass(id, kButton, 1);
+  if (!w) return 0;
+  static_cast<MButton*>(w)->SetBitmap(bitmapId, position, redraw);
   return 1;
 }

@@ -34,7 +34,10 @@ const tagOPTION kOptions[] = {
     {"--trace", "FILE", [](tagHOSTOPTIONS& o, const char* v) { o.strTrace = v; return *v != '\0'; }},
     {"--time-server", "NAME", [](tagHOSTOPTIONS& o, const char* v) { o.strTimeServer = v; return *v != '\0' && *v != '-'; }},
     {"--serial", "DEV", [](tagHOSTOPTIONS& o, const char* v) { o.strSerial = v; return *v != '\0'; }},
+    {"--message-box", nullptr, [](tagHOSTOPTIONS& o, const char*) { o.bMessageBox = true; return true; }},
 };
+
+tagHOSTOPTIONS s_tOptions;
 }  // namespace
 
 bool bParseHostOptions(int argc, char** argv, tagHOSTOPTIONS& opt, std::string& err) {
@@ -62,6 +65,9 @@ bool bParseHostOptions(int argc, char** argv, tagHOSTOPTIONS& opt, std::string& 
   }
   return true;
 }
+
+void vSetHostOptions(const tagHOSTOPTIONS& opt) { s_tOptions = opt; }
+const tagHOSTOPTIONS& tGetHostOptions() { return s_tOptions; }
 
 std::string strHostUsage(const char* program) {
   const char* base = program ? std::strrchr(program, '/') : nullptr;

@@ -9,6 +9,8 @@
 #include "BackBuffer.h"
 #include "HeadlessHost.h"
 #include "LPath.h"
+#include "MButton.h"
+#include "MCheckBox.h"
 #include "MDialogTmplWnd.h"
 #include "MResource.h"
 #include "MSystemMgr.h"
@@ -267,6 +269,51 @@ TEST_F(TemplateTest, TextAndEnableRedrawOnlyOnAChange) {
   }
   EXPECT_EQ(Text(w.GetDlgItemText(30)), "xyz");
   w.DestroyWindow();
+}
+
+TEST_F(TemplateTest, ButtonAndCheckBoxMembersActOnTheirClassesOnly) {
+  MfwRegisterButtonClasses();
+  MfwRegisterCheckBoxClass();
+  vSetHomePath(VANTOR_BINARY_DIR "/");  // the check images
+  m_blob.Dialog(308, 255, 200, 120, "Buttons",
+                {{50, 23, 5, 5, 40, 15, "Push"}, {51, 27, 5, 25, 60, 12, "Box"}, {52, 21, 5, 45, 40, 10, "Text"}});
+  MDialogTmplWnd w;
+  ASSERT_TRUE(Make(w, 308, 8));
+  m_host.Run(1);
+  MButton* button = static_cast<MButton*>(w.GetDlgItem(50));
+  ASSERT_EQ(button->m_u16ClassCode, 23);
+
+  EXPECT_EQ(w.GetDlgItemAutoRepeat(50), 0);
+  EXPECT_EQ(w.SetDlgItemAutoRepeat(50, 200), 0);
+  EXPECT_EQ(w.SetDlgItemAutoRepeat(50, 150), 200);
+  EXPECT_EQ(button->GetAutoRepeat(), 150);
+  for (int id : {51, 52, 99}) {
+    EXPECT_EQ(w.GetDlgItemAutoRepeat(id), -1) << id;
+    EXPECT_EQ(w.SetDlgItemAutoRepeat(id, 100), -1) << id;
+  }
+  EXPECT_EQ(w.GetDlgItemCheck(52), 0);
+  EXPECT_EQ(w.SetDlgItemCheck(52, true, true), 0);
+
+  // A check box and a toggle button redraw only on a change of state.
+  button->m_bToggle = 1;
+  struct Step {
+    int id;
+    bool state;
+    int result;
+    bool draws;
+  } steps[] = {
+      {51, false, 0, false}, {51, true, 0, true}, {51, true, 1, false},
+      {50, false, 0, false}, {50, true, 0, true}, {50, true, 1, false}, {50, false, 1, true},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(testing::Message() << st.id << " -> " << st.state);
+    HeadlessHost::DrewSomething();
+    EXPECT_EQ(w.SetDlgItemCheck(st.id, st.state, true), st.result);
+    EXPECT_EQ(HeadlessHost::DrewSomething(), st.draws);
+    EXPECT_EQ(w.GetDlgItemCheck(st.id), st.state ? 1 : 0);
+  }
+  w.DestroyWindow();
+  vSetHomePath("");
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ TEST(Options, AllOptionsTogether) {
   tagHOSTOPTIONS opt;
   std::string err;
   ASSERT_TRUE(Parse({"--home", "/tmp/h", "--host-root", "/tmp/r", "--exit-after", "3000", "--headless", "--trace", "/tmp/t",
-                     "--time-server", "ntp.example.org", "--serial", "/dev/pts/7"},
+                     "--time-server", "ntp.example.org", "--serial", "/dev/pts/7", "--message-box"},
                     opt, err))
       << err;
   EXPECT_EQ(opt.strHome, "/tmp/h");
@@ -29,11 +29,13 @@ TEST(Options, AllOptionsTogether) {
   EXPECT_EQ(opt.strTrace, "/tmp/t");
   EXPECT_EQ(opt.strTimeServer, "ntp.example.org");
   EXPECT_EQ(opt.strSerial, "/dev/pts/7");
+  EXPECT_TRUE(opt.bMessageBox);
 
   tagHOSTOPTIONS none;
   ASSERT_TRUE(Parse({}, none, err));
   EXPECT_EQ(none.i64ExitAfterMs, -1);
   EXPECT_FALSE(none.bHeadless);
+  EXPECT_FALSE(none.bMessageBox);
   EXPECT_EQ(none.strHostRoot, "");
 }
 

@@ -130,12 +130,18 @@ HeadlessHost& HeadlessHost::PenUp(int x, int y) {
 HeadlessHost& HeadlessHost::Tap(int x, int y, u16 flags) { return PenDown(x, y, flags).PenUp(x, y); }
 
 HeadlessHost& HeadlessHost::TapWindow(std::function<MWnd*()> wnd, u16 flags) {
+  return TapAt([wnd] {
+    MWnd* w = wnd();
+    if (!w) return tagMPOINT{-1, -1};
+    return tagMPOINT{(w->m_rcWindow.left + w->m_rcWindow.right) / 2, (w->m_rcWindow.top + w->m_rcWindow.bottom) / 2};
+  }, flags);
+}
+
+HeadlessHost& HeadlessHost::TapAt(std::function<tagMPOINT()> where, u16 flags) {
   auto at = std::make_shared<tagMPOINT>(tagMPOINT{-1, -1});
   Add([=] {
-    if (MWnd* w = wnd()) {
-      *at = tagMPOINT{(w->m_rcWindow.left + w->m_rcWindow.right) / 2, (w->m_rcWindow.top + w->m_rcWindow.bottom) / 2};
-      MfwPostMessage(MFWMSG_PENDOWN, flags, Pos(at->x, at->y));
-    }
+    *at = where();
+    if (at->x >= 0) MfwPostMessage(MFWMSG_PENDOWN, flags, Pos(at->x, at->y));
     return true;
   }, true);
   return Add([=] {

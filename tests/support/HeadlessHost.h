@@ -53,6 +53,8 @@ class HeadlessHost {
   // A tap on the centre of a window's rectangle, the window found when the
   // step runs (null: the tap is dropped and the test sees nothing happen).
   HeadlessHost& TapWindow(std::function<MWnd*()> wnd, u16 flags = 3);
+  // A tap at a point found when the step runs (x < 0: dropped).
+  HeadlessHost& TapAt(std::function<tagMPOINT()> at, u16 flags = 3);
   // A key press (110, flags 1): 0xFF0D Return, 0xFF1B Escape, or a character.
   HeadlessHost& Key(u32 sym);
   // How far the clock moves on each following pass (20 ms from the start).
@@ -66,6 +68,8 @@ class HeadlessHost {
   bool RunScript();
 
   int Passes() const { return m_iPasses; }
+  // The limit as n more passes from now.
+  void SetPassLimit(int n) { m_iPassLimit = m_iPasses + n; }
   bool PassLimitHit() const { return m_bLimitHit; }
   bool ScriptDone() const { return m_steps.empty(); }
   // Every wait a nested loop at rest asked for, in ms.
