@@ -249,6 +249,37 @@ TEST_F(DialogTest, AnEndDuringCreationEndsTheLoopAfterItsFirstPass) {
   EXPECT_TRUE(StackEmpty());
 }
 
+TEST_F(DialogTest, ASecondEndDestroysTheDialogAtOnceAndItsCodeWins) {
+  MDialog dlg;
+  Prepare(dlg);
+  m_host.When([&] { return theSystem.GetSysModalWnd() == &dlg; }).Call([&] {
+    dlg.EndDialog(100);
+    EXPECT_TRUE(InTree(&dlg));
+    dlg.EndDialog(101);
+    EXPECT_FALSE(InTree(&dlg));
+    EXPECT_TRUE(StackEmpty());
+  });
+  EXPECT_EQ(dlg.CreateModal(&m_host.MainWnd(), kDlg, 8, nullptr), 101);
+  EXPECT_FALSE(m_host.PassLimitHit());
+}
+
+TEST_F(DialogTest, ADialogOfAControlOnAPageDimsThePage) {
+  MWnd page, control;
+  page.Create(&m_host.MainWnd(), 5, 0, 0, 800, 480, reinterpret_cast<const u8*>(""), 3);
+  control.Create(&page, 6, 10, 10, 50, 20, reinterpret_cast<const u8*>(""), 3);
+  MDialog dlg;
+  Prepare(dlg);
+  m_host.When([&] { return theSystem.GetSysModalWnd() == &dlg; }).Call([&] {
+    EXPECT_TRUE(page.m_bDimmed);
+    EXPECT_FALSE(control.m_bDimmed);
+    EXPECT_FALSE(m_host.MainWnd().m_bDimmed);
+    EXPECT_EQ(dlg.m_pParent, &control);
+  }).Key(0xFF0D);
+  EXPECT_EQ(dlg.CreateModal(&control, kDlg, 8, nullptr), 100);
+  EXPECT_FALSE(page.m_bDimmed);
+  page.DestroyWindow();
+}
+
 TEST_F(DialogTest, TheDialogLeavesTheStackByIdentityEvenWithAWindowAboveIt) {
   MDialog dlg;
   Prepare(dlg);
