@@ -11,7 +11,9 @@
 #include "MBitmapCtrl.h"
 #include "MComboBox.h"
 #include "MControlRegistry.h"
+#include "MDialogTmplWnd.h"
 #include "NotifyRecorder.h"
+#include "TemplateBlob.h"
 #include "TempDir.h"
 
 namespace {
@@ -235,6 +237,34 @@ TEST_F(ComboTest, BitmapControlsDrawTheirImageAtTheTopLeft) {
   EXPECT_FALSE(bare.SetBitmap(nullptr, 1, false));
   EXPECT_FALSE(bare.SetBitmap(1010, 5, false));  // no blob, no application
   EXPECT_EQ(bare.m_u32DrawMode, 5u);
+}
+
+TEST_F(ComboTest, ATemplateBuildsTheControlsAndGoesSafelyWithAComboOpen) {
+  TemplateBlob blob;
+  blob.Dialog(400, 255, 300, 200, "Controls",
+              {{1, 24, 5, 5, 100, 60, ""}, {2, 29, 5, 80, 100, 20, ""}, {3, 30, 120, 5, 20, 100, ""},
+               {4, 26, 150, 5, 20, 20, "", 0, 1010}});
+  MDialogTmplWnd dlg;
+  dlg.m_pu8ResourceBlob = blob.Data();
+  dlg.m_u32PlacementFlags = 64;
+  ASSERT_TRUE(dlg.Create(&host.MainWnd(), 400, 0, 0, 0, 0, nullptr, kOn));
+  EXPECT_NE(dynamic_cast<MListCtrl*>(dlg.GetDlgItem(1)), nullptr);
+  EXPECT_NE(dynamic_cast<MScrollbar*>(dlg.GetDlgItem(3)), nullptr);
+  auto* bitmap = dynamic_cast<MBitmapCtrl*>(dlg.GetDlgItem(4));
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(bitmap->m_bTransparent, 1);
+  auto* combo = dynamic_cast<MComboBox*>(dlg.GetDlgItem(2));
+  ASSERT_NE(combo, nullptr);
+  combo->m_List.m_i32Items = 30;
+  host.Run(2);
+  host.TapWindow([&] { return combo; });
+  ASSERT_TRUE(host.RunScript());
+  ASSERT_TRUE(combo->IsListShown());
+  dlg.DestroyWindow();
+  EXPECT_EQ(theSystem.GetSysModalWnd(), nullptr);
+  EXPECT_EQ(theSystem.m_pCaptureWnd, nullptr);
+  host.Tap(400, 240);
+  ASSERT_TRUE(host.RunScript());
 }
 
 TEST_F(ComboTest, TemplatesBuildCombosAndBitmapControls) {
