@@ -1,5 +1,14 @@
 #include "LFlashFile.h"
 
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "LDevice.h"
+#include "LHost.h"
 #include "LPath.h"
 
 LString strTestBookFile;
@@ -8,6 +17,91 @@ LString strFileSystemFile;
 LString strPagesXMLFile;
 LString str_user_resource;
 
+alignas(FLASH_BLOCK_SIZE) u8 TestBookBuffer[FLASH_TESTBOOK_BUFFER];
+alignas(FLASH_BLOCK_SIZE) u8 DataStoreBuffer[FLASH_DATASTORE_SIZE];
+
+namespace {
+
+// Each of areas 3, 4 and 5 has its own image, so loading the packed
+// resources never overwrites the user-page text still in use.
+alignas(FLASH_BLOCK_SIZE) u8 FileSystemBuffer[FLASH_FILESYSTEM_BUFFER];
+alignas(FLASH_BLOCK_SIZE) u8 PagesXMLBuffer[FLASH_FILESYSTEM_BUFFER];
+alignas(FLASH_BLOCK_SIZE) u8 UserResourceBuffer[FLASH_FILESYSTEM_BUFFER];
+
+const char kPagesMissing[] =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<msg>\r\nFile \"pages.xml\" is missing.\r\n</msg>\r\n";
+const char kPagesTooLarge[] =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<msg>\r\nFile \"pages.xml\" is too large.\r\n</msg>\r\n";
+
+// Size of the file each area's last load found, -1 when missing.
+i64 g_ai64LoadedSize[6] = {-1, -1, -1, -1, -1, -1};
+
+// The image lies at the first 64 KiB boundary above the buffer's start (one
+// whole block in, as the buffers are aligned).
+u8* pu8AlignedImage(u8* buffer) {
+  uintptr_t a = reinterpret_cast<uintptr_t>(buffer);
+  return reinterpret_cast<u8*>((a / FLASH_BLOCK_SIZE + 1) * FLASH_BLOCK_SIZE);
+}
+
+struct tagAREA {
+  u8* pu8Buffer;     // the whole buffer (zeroed when the file is missing)
+  u32 u32BufferSize;
+  u8* pu8Image;      // where the file's bytes go
+  u32 u32Capacity;   // bytes the image holds
+  const LString* pPath;
+};
+
+bool bGetArea(int area, tagAREA& a) {
+  switch (area) {
+    case 1:
+      a = {TestBookBuffer, FLASH_TESTBOOK_BUFFER, pu8AlignedImage(TestBookBuffer), 0, &strTestBookFile};
+      break;
+    case 2:
+      a = {DataStoreBuffer, FLASH_DATASTORE_SIZE, DataStoreBuffer, FLASH_DATASTORE_SIZE, &strDataStoreFile};
+      return true;
+    case 3:
+      a = {FileSystemBuffer, FLASH_FILESYSTEM_BUFFER, pu8AlignedImage(FileSystemBuffer), 0, &strFileSystemFile};
+      break;
+    case 4:
+      a = {PagesXMLBuffer, FLASH_FILESYSTEM_BUFFER, pu8AlignedImage(PagesXMLBuffer), 0, &strPagesXMLFile};
+      break;
+    case 5:
+      a = {UserResourceBuffer, FLASH_FILESYSTEM_BUFFER, pu8AlignedImage(UserResourceBuffer), 0,
+           &str_user_resource};
+      break;
+    default:
+      return false;
+  }
+  a.u32Capacity = (u32)(a.pu8Buffer + a.u32BufferSize - a.pu8Image);
+  return true;
+}
+
+// Reads the area's file into its image, at most max bytes, and zeroes the rest
+// of the image. Returns the bytes read, or -1 when the file cannot be opened
+// (the whole buffer is then zeroed). fileSize gets the file's real size.
+i64 i64LoadFile(const tagAREA& a, u32 max, i64& fileSize) {
+  fileSize = -1;
+  const std::string path = a.pPath->getString();
+  FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+  if (!f) {
+    std::memset(a.pu8Buffer, 0, a.u32BufferSize);
+    return -1;
+  }
+  struct stat st;
+  if (::fstat(::fileno(f), &st) == 0) fileSize = (i64)st.st_size;
+  size_t n = std::fread(a.pu8Image, 1, max, f);
+  std::fclose(f);
+  if (fileSize < (i64)n) fileSize = (i64)n;
+  std::memset(a.pu8Image + n, 0, a.u32Capacity - n);
+  return (i64)n;
+}
+
+void vReport(const char* what, const LString& path) {
+  std::fprintf(stderr, "[flash] %s: %s\n", what, path.c_str());
+}
+
+}  // namespace
+
 void HWSystemInit() {
   const std::string home = GetHomePath(0);
   strTestBookFile = home + "TestBook.bin";
@@ -15,4 +109,106 @@ void HWSystemInit() {
   strFileSystemFile = home + "FileSys.bin";
   strPagesXMLFile = GetUserResourcePath() + "pages.xml";
   str_user_resource = home + "user_resource.tar";
+}
+
+u8* FlashFile_Open(int area, int mode, u32* len) {
+  tagAREA a;
+  if (!bGetArea(area, a)) return nullptr;
+  if (mode != 1 && mode != 2) return (area == 4 || area == 5) ? nullptr : a.pu8Image;
+
+  i64 size = -1;
+  if (area == 1 || area == 2 || area == 3) {
+    i64LoadFile(a, a.u32Capacity, size);
+    g_ai64LoadedSize[area] = size;
+    if (size > (i64)a.u32Capacity) vReport("file larger than its area, read in part", *a.pPath);
+    return a.pu8Image;
+  }
+
+  // Areas 4 and 5 are texts and archives read whole: one byte of the image is
+  // kept for the NUL after them, and a file that does not fit is refused.
+  i64 n = i64LoadFile(a, a.u32Capacity - 1, size);
+  g_ai64LoadedSize[area] = size;
+  u32 bytes = 0;
+  if (n < 0) {
+    if (area == 4) {
+      std::memcpy(a.pu8Image, kPagesMissing, sizeof kPagesMissing);
+      bytes = (u32)(sizeof kPagesMissing - 1);
+    }
+  } else if (size > (i64)(a.u32Capacity - 1)) {
+    vReport("file too large for its area, not loaded", *a.pPath);
+    std::memset(a.pu8Image, 0, a.u32Capacity);
+    if (area == 4) {
+      std::memcpy(a.pu8Image, kPagesTooLarge, sizeof kPagesTooLarge);
+      bytes = (u32)(sizeof kPagesTooLarge - 1);
+    }
+  } else {
+    bytes = (u32)n;
+    a.pu8Image[bytes] = 0;
+  }
+  if (len) *len = bytes;
+  return a.pu8Image;
+}
+
+int FlashFile_BlockWrite(int area, u32 offset, const u8* data, u32 len, bool erase) {
+  if (area == 2) {
+    if (offset > FLASH_DATASTORE_SIZE || len > FLASH_DATASTORE_SIZE - offset || (len && !data)) {
+      vReport("data would not fit the file, not written", strDataStoreFile);
+      return 0;
+    }
+    // A fresh block: the data, then erased bytes up to its end. The file is
+    // written with the owner's rights only, as it holds the PINs and the mail
+    // login.
+    std::vector<u8> block(FLASH_DATASTORE_SIZE, 0xFF);
+    if (len) std::memcpy(block.data() + offset, data, len);
+    (void)erase;  // the block is always fresh
+    const std::string path = strDataStoreFile.getString();
+    if (!HostWriteFileAtomic(path, block.data(), block.size())) {
+      vReport("file could not be written, the old one is kept", strDataStoreFile);
+      return 0;
+    }
+    ::chmod(path.c_str(), 0600);
+    return 1;
+  }
+  if (area == 1) {
+    // Only the first 655,360 bytes of the image reach the file: a record
+    // beyond them would be lost at the next start, so it is refused.
+    if (offset >= FLASH_TESTBOOK_FILE || len > FLASH_TESTBOOK_FILE - offset || (len && !data)) {
+      vReport("data would not fit the file, not written", strTestBookFile);
+      return 0;
+    }
+    u8* image = pu8AlignedImage(TestBookBuffer);
+    if (erase) std::memset(image + offset / FLASH_BLOCK_SIZE * FLASH_BLOCK_SIZE, 0xFF, FLASH_BLOCK_SIZE);
+    if (len) std::memmove(image + offset, data, len);
+    if (!HostWriteFileAtomic(strTestBookFile.getString(), image, FLASH_TESTBOOK_FILE)) {
+      vReport("file could not be written, the old one is kept", strTestBookFile);
+      return 0;
+    }
+    return 1;
+  }
+  return 0;
+}
+
+int FlashFile_Close(int) {
+  vSystemReturnHandling(HostRunCommand({"sync"}));
+  return 1;
+}
+
+int DeleteTestBookFile() {
+  const std::string path = strTestBookFile.getString();
+  return (!path.empty() && std::remove(path.c_str()) == 0) ? 1 : 0;
+}
+
+i64 FlashFile_GetLoadedFileSize(int area) {
+  return (area >= 1 && area <= 5) ? g_ai64LoadedSize[area] : -1;
+}
+
+int FlashFile_KeepAside(int area) {
+  tagAREA a;
+  if ((area != 1 && area != 2) || !bGetArea(area, a)) return 0;
+  const std::string path = a.pPath->getString();
+  if (path.empty()) return 0;
+  const std::string aside = path + ".damaged";
+  if (std::rename(path.c_str(), aside.c_str()) != 0) return 0;
+  vReport("damaged file kept aside as", LString(aside));
+  return 1;
 }

@@ -1,8 +1,21 @@
-// The numbered data areas: each is a file beside the program (or in its
-// user-resource directory). HWSystemInit names the files once, at framework
-// start, from the home and user-resource paths.
+// The numbered data areas: persistent blocks kept like flash memory with
+// 64 KiB erase blocks. An area is opened to get its RAM image, loaded from its
+// file on request, changed in RAM and written back as a whole block. Each area
+// is a file beside the program (or in its user-resource directory);
+// HWSystemInit names the files once, at framework start.
+//
+//   1 TestBook.bin      the emergency-test book, written back (655,360 bytes)
+//   2 ConfigData.bin    the configuration archive, written back (65,536 bytes)
+//   3 FileSys.bin       read only (nothing opens it)
+//   4 pages.xml         the user pages, read only, NUL-terminated text
+//   5 user_resource.tar the packed user resources, read only
+//
+// Loading is bounded by the image; a write-back replaces the file whole and
+// safely (a new file beside it, flushed, renamed over it), so a power cut
+// leaves the old or the new file, and a write that fails is reported.
 #pragma once
 #include "LString.h"
+#include "LTypes.h"
 
 extern LString strTestBookFile;     // area 1: home + "TestBook.bin"
 extern LString strDataStoreFile;    // area 2: home + "ConfigData.bin"
@@ -10,4 +23,54 @@ extern LString strFileSystemFile;   // area 3: home + "FileSys.bin"
 extern LString strPagesXMLFile;     // area 4: home + "user_resource/pages.xml"
 extern LString str_user_resource;   // area 5: home + "user_resource.tar"
 
+// Sizes of the areas.
+enum : u32 {
+  FLASH_TESTBOOK_BUFFER = 1200000,   // area 1's buffer; the image starts at its first 64 KiB boundary
+  FLASH_TESTBOOK_FILE = 0xA0000,     // the part of area 1's image that is the file
+  FLASH_DATASTORE_SIZE = 65536,      // area 2, image and file
+  FLASH_FILESYSTEM_BUFFER = 3200000, // each of areas 3, 4 and 5
+  FLASH_BLOCK_SIZE = 65536,
+};
+
+// Area 1's buffer and area 2's image (64 KiB aligned, so area 1's image lies
+// exactly one block into its buffer).
+extern u8 TestBookBuffer[FLASH_TESTBOOK_BUFFER];
+extern u8 DataStoreBuffer[FLASH_DATASTORE_SIZE];
+
 void HWSystemInit();
+
+// The RAM image of an area, loading its file first for mode 1 or 2.
+//   1: missing file -> the buffer zeroed; len is not set.
+//   2: missing -> 65,536 zeros; len is not set.
+//   3, 4, 5: missing -> the buffer zeroed (area 4: the image then holds the
+//      stub text "File "pages.xml" is missing." as XML and *len = 85; area 5:
+//      *len = 0); else *len = the bytes read. Areas 4 and 5 always end their
+//      text with a NUL after the bytes read.
+// A file is read up to the image's capacity and the rest of the image is
+// zeroed; a pages.xml or tar file larger than its image is refused (loaded as
+// empty, *len = 0) with a message, since a cut text is no valid file.
+// Other modes return the image without loading (null for areas 4 and 5).
+// Other areas: null. len may be null.
+u8* FlashFile_Open(int area, int mode, u32* len);
+
+// Writes back area 1 or 2: with erase, first 0xFF over the 64 KiB block that
+// holds offset; then the len data bytes at offset; then the file is replaced
+// (area 1: the first 655,360 bytes of the image; area 2: the whole 65,536-byte
+// block, the data followed by 0xFF). Returns 1 when the file was written, 0
+// when the data would not fit the file (nothing changes), the file could not
+// be written (the old file is kept), or the area cannot be written.
+int FlashFile_BlockWrite(int area, u32 offset, const u8* data, u32 len, bool erase);
+
+// 1; the files are already on disk when a write-back returns.
+int FlashFile_Close(int area);
+
+// 1 when the test-book file was removed, else 0.
+int DeleteTestBookFile();
+
+// Size in bytes of the file the last load of the area found (it may exceed
+// the image), or -1 when the file was missing or the area was never loaded.
+i64 FlashFile_GetLoadedFileSize(int area);
+
+// Keeps a damaged file of area 1 or 2 aside before it would be overwritten:
+// renames it to "<file>.damaged" (replacing an older one). 1 when renamed.
+int FlashFile_KeepAside(int area);

@@ -1,0 +1,372 @@
+#include "MTestBook.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "LFlashFile.h"
+#include "LTrace.h"
+
+namespace {
+
+// The smallest record: the common header (22 bytes) rounded up to a word.
+const u32 kMinRecordSize = 24;
+// A forward walk steps at least kMinRecordSize bytes and wraps to block 1 only
+// at the image's end, so a walk that visits more records than this has gone
+// round a damaged book and is ended.
+const int kMaxWalkSteps = (int)(MTestBook::kImageSize / kMinRecordSize) + 1;
+const u8 kHeaderMarker = 16;
+
+MTime tNow() {
+  MTime t;
+  t.vGetSystemTime();
+  return t;
+}
+
+void vPutU32(u8* p, u32 v) { std::memcpy(p, &v, 4); }
+
+}  // namespace
+
+TestEntry::TestEntry() { std::memset(static_cast<void*>(this), 0, sizeof *this); }
+
+MTestBook::MTestBook()
+    : m_pu8Cursor(nullptr),
+      m_pu8Start(nullptr),
+      m_pu8End(nullptr),
+      m_pu8OldestBlock(nullptr),
+      m_u32BlockSeq(0),
+      m_u32StoreFlags(0),
+      m_u32StoreSize(0) {}
+
+MTestBook::~MTestBook() {}
+
+bool MTestBook::bIsValidEntryType(u32 type) {
+  return type == TESTBOOK_FILEHEADER || type == TESTBOOK_BLOCKHEADER || type == TESTBOOK_FILLER;
+}
+
+i64 MTestBook::i64Offset(const u8* p) const {
+  if (!p || !m_pu8Start) return -1;
+  const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+  const uintptr_t s = reinterpret_cast<uintptr_t>(m_pu8Start);
+  if (a < s || a - s >= kImageSize) return -1;
+  return (i64)(a - s);
+}
+
+u32 MTestBook::u32WordAt(i64 off) const {
+  if (!m_pu8Start || off < 0 || off + 4 > (i64)kImageSize) return 0;
+  u32 v;
+  std::memcpy(&v, m_pu8Start + off, 4);
+  return v;
+}
+
+u32 MTestBook::u32GetEntryType(u8* p) {
+  const i64 off = i64Offset(p);
+  if (off < 0 || (off & 3)) return 0;
+  return u32WordAt(off);
+}
+
+bool MTestBook::bIsValidEntry(u8* p, u32 mask) {
+  const u32 type = u32GetEntryType(p);
+  return bIsValidEntryType(type) && (type & mask) != 0;
+}
+
+// A record a walk can step over: a valid type, a size that holds at least a
+// header and does not run past the image's end (a filler closing block 9 ends
+// exactly there).
+bool MTestBook::bIsWalkable(i64 off) {
+  if (off < 0 || (off & 3) || !bIsValidEntryType(u32WordAt(off))) return false;
+  const u32 size = u32WordAt(off + 8);
+  return size >= kMinRecordSize && (u64)off + size <= kImageSize;
+}
+
+u8* MTestBook::ptSearchOldestBlock() {
+  if (!m_pu8Start) return nullptr;
+  u8* oldest = nullptr;
+  u32 oldestSeq = 0;
+  bool any = false;
+  for (u32 b = 1; b < kImageSize / kBlockSize; ++b) {
+    const i64 off = (i64)b * kBlockSize;
+    if (u32WordAt(off) != TESTBOOK_BLOCKHEADER) continue;
+    const u32 seq = u32WordAt(off + 24);
+    if (!any || seq > m_u32BlockSeq) m_u32BlockSeq = seq;
+    any = true;
+    if (seq != 0xFFFFFFFF && (!oldest || seq < oldestSeq)) {
+      oldest = m_pu8Start + off;
+      oldestSeq = seq;
+    }
+  }
+  return oldest;
+}
+
+void MTestBook::vResetToOldestBlock() {
+  if (!m_pu8Start) return;
+  u8* oldest = ptSearchOldestBlock();
+  m_pu8OldestBlock = oldest ? oldest : m_pu8Start + kBlockSize;
+  m_pu8Cursor = m_pu8OldestBlock;
+}
+
+bool MTestBook::bWrite(u32 offset, const u8* data, u32 len, bool erase) {
+  return FlashFile_BlockWrite(1, offset, data, len, erase) == 1;
+}
+
+void MTestBook::vWriteHeader(u32 offset, u32 type, u32 backLink, u32 size, bool erase, u32 seq) {
+  u8 h[kBlockHeaderSize];
+  std::memset(h, 0, sizeof h);
+  vPutU32(h, type);
+  vPutU32(h + 4, backLink);
+  vPutU32(h + 8, size);
+  h[12] = kHeaderMarker;
+  const MTime now = tNow();
+  std::memcpy(h + 14, &now, sizeof(tagMTIME));
+  u32 len = kFillerSize;
+  if (type == TESTBOOK_BLOCKHEADER) {
+    vPutU32(h + 24, seq);
+    len = kBlockHeaderSize;
+  }
+  bWrite(offset, h, len, erase);
+}
+
+int MTestBook::Init() {
+  m_pu8Start = FlashFile_Open(1, 1, nullptr);
+  m_pu8End = m_pu8Start + kImageSize - 1;
+  m_pu8Cursor = m_pu8Start;
+
+  // A file of the wrong length, or one whose header is gone, is not a book
+  // this panel wrote: keep it aside before the first write replaces it.
+  const i64 fileSize = FlashFile_GetLoadedFileSize(1);
+  const bool headerOk = u32WordAt(0) == TESTBOOK_FILEHEADER;
+  if (fileSize >= 0 && (fileSize != (i64)kImageSize || !headerOk)) FlashFile_KeepAside(1);
+
+  if (!headerOk) {
+    debugmsg("Invalid Testbook Header! -> erasing Testbook....");
+    vWriteHeader(0, TESTBOOK_FILEHEADER, 0, kFileHeaderSize, true, 0);
+  }
+  u8* oldest = ptSearchOldestBlock();
+  if (!oldest) {
+    vWriteHeader(kBlockSize, TESTBOOK_BLOCKHEADER, 0, kBlockHeaderSize, true, 0);
+    oldest = m_pu8Start + kBlockSize;
+    m_u32BlockSeq = 0;
+  }
+  m_pu8OldestBlock = oldest;
+  m_pu8Cursor = oldest;
+  return 1;
+}
+
+u8* MTestBook::tGotoFirstEntry(bool fromFileStart) {
+  if (fromFileStart)
+    m_pu8Cursor = m_pu8Start;
+  else
+    vResetToOldestBlock();
+  return m_pu8Cursor;
+}
+
+u8* MTestBook::tGotoNextEntry(u32 mask) {
+  if (!bIsValidEntry(m_pu8Cursor, TESTBOOK_ALL)) vResetToOldestBlock();
+  i64 p = i64Offset(m_pu8Cursor);
+  for (int step = 0; step < kMaxWalkSteps; ++step) {
+    if (!bIsWalkable(p)) break;
+    p += u32WordAt(p + 8);
+    if (p >= (i64)kImageSize) p = kBlockSize;  // the log wraps to block 1, never to block 0
+    p = (p + 3) & ~(i64)3;
+    const u32 type = u32WordAt(p);
+    if (type & mask) {
+      m_pu8Cursor = m_pu8Start + p;
+      return m_pu8Cursor;
+    }
+    if (!bIsValidEntryType(type)) break;  // the end of the log
+  }
+  return m_pu8Cursor;
+}
+
+u8* MTestBook::tGotoLastEntry(int* count, u32 mask) {
+  if (mask != TESTBOOK_ALL || !bIsValidEntry(m_pu8Cursor, TESTBOOK_ALL)) vResetToOldestBlock();
+  if (!bIsValidEntry(m_pu8Cursor, TESTBOOK_ALL)) {
+    if (count) *count = 0;
+    return m_pu8Cursor;
+  }
+  auto bCounts = [](u32 type) { return type != TESTBOOK_BLOCKHEADER && type != TESTBOOK_FILLER; };
+  u8* last = m_pu8Cursor;
+  u32 type = u32GetEntryType(last);
+  int n = ((type & mask) && bCounts(type)) ? 1 : 0;
+  for (int step = 0; step < kMaxWalkSteps; ++step) {
+    u8* before = m_pu8Cursor;
+    tGotoNextEntry(TESTBOOK_ALL);
+    if (m_pu8Cursor == before || !bIsValidEntry(m_pu8Cursor, TESTBOOK_ALL)) break;
+    type = u32GetEntryType(m_pu8Cursor);
+    if (type & mask) {
+      last = m_pu8Cursor;
+      if (bCounts(type)) ++n;
+    }
+  }
+  m_pu8Cursor = last;
+  if (count) *count = n;
+  return m_pu8Cursor;
+}
+
+u8* MTestBook::tGotoPrevEntry(u32 mask) {
+  if (!bIsValidEntry(m_pu8Cursor, TESTBOOK_ALL)) {
+    vResetToOldestBlock();
+    return m_pu8Cursor;
+  }
+  i64 p = i64Offset(m_pu8Cursor);
+  // Back-links point strictly backwards, so this ends at the image's start.
+  for (;;) {
+    const i32 backLink = (i32)u32WordAt(p + 4);
+    if (backLink < 1) return m_pu8Cursor;
+    p -= backLink;
+    if (p < 0) return m_pu8Cursor;
+    const u32 type = u32GetEntryType(m_pu8Start + p);
+    if (!bIsValidEntryType(type)) return m_pu8Cursor;
+    if (type & mask) break;
+  }
+  m_pu8Cursor = m_pu8Start + p;
+  return m_pu8Cursor;
+}
+
+int MTestBook::i32GetNumberOfEntries(u32 mask) {
+  u8* keep = m_pu8Cursor;
+  vResetToOldestBlock();
+  int n = 0;
+  tGotoLastEntry(&n, mask);
+  m_pu8Cursor = keep;
+  return n;
+}
+
+u8* MTestBook::tGotoEntry(int index, u32 mask) {
+  if (index < 0) return nullptr;
+  vResetToOldestBlock();
+  for (int i = 0; i <= index; ++i) {
+    u8* before = m_pu8Cursor;
+    tGotoNextEntry(mask);
+    // A step that found nothing further leaves the cursor where it was.
+    if (m_pu8Cursor == before) return nullptr;
+    const u32 type = u32GetEntryType(m_pu8Cursor);
+    if (type == 0 || !bIsValidEntryType(type)) return nullptr;
+  }
+  return m_pu8Cursor;
+}
+
+int MTestBook::i32GetLastIndex(u32 wanted, u32 counted) {
+  u8* keep = m_pu8Cursor;
+  vResetToOldestBlock();
+  int index = 0, result = -1;
+  for (int step = 0; step < kMaxWalkSteps; ++step) {
+    const u32 type = u32GetEntryType(m_pu8Cursor);
+    if (type == 0 || !bIsValidEntryType(type)) break;
+    if (type != TESTBOOK_BLOCKHEADER && type != TESTBOOK_FILLER && (type & counted)) {
+      if (type & wanted) result = index;
+      ++index;
+    }
+    u8* before = m_pu8Cursor;
+    tGotoNextEntry(TESTBOOK_ALL);
+    if (m_pu8Cursor == before) break;
+  }
+  m_pu8Cursor = keep;
+  return result;
+}
+
+bool MTestBook::bGenericStore(u8* record, u32 size) {
+  m_u32StoreFlags = 0;
+  // A record holds at least the common header and fits a fresh block behind
+  // its block header together with the closing filler.
+  if (!record || !m_pu8Start || size < kMinRecordSize ||
+      size > kBlockSize - kBlockHeaderSize - kFillerSize - 4)
+    return false;
+  const i64 prev = i64Offset(tGotoLastEntry(nullptr, TESTBOOK_ALL));
+  i64 pos = i64Offset(tGotoNextEntry(TESTBOOK_ALL));
+  if (prev < 0 || pos <= prev) return false;  // no erased position behind the newest record
+
+  size = (size + 3) & ~3u;
+  vPutU32(record + 4, (u32)(pos - prev));
+  vPutU32(record + 8, size);
+  m_u32StoreSize = size;
+  const MTime now = tNow();
+  std::memcpy(record + 14, &now, sizeof(tagMTIME));
+
+  auto bErased = [this](i64 off, u32 n) {
+    for (u32 i = 0; i < n; ++i)
+      if (m_pu8Start[off + i] != 0xFF) return false;
+    return true;
+  };
+
+  const i64 boundary = (pos / kBlockSize + 1) * kBlockSize;
+  if (boundary <= pos + (i64)kFillerSize + size) {
+    // Close the block with a filler and open the next one (block 1 after the
+    // last), erased. The filler goes only onto erased bytes.
+    if (pos + (i64)kFillerSize > boundary || !bErased(pos, kFillerSize)) return false;
+    m_u32StoreFlags |= TESTBOOK_STORE_BLOCKCLOSED;
+    const u32 fillerSize = (u32)(boundary - pos);
+    vWriteHeader((u32)pos, TESTBOOK_FILLER, (u32)(pos - prev), fillerSize, false, 0);
+    i64 next = boundary;
+    if (next == (i64)kImageSize) {
+      next = kBlockSize;
+      m_u32StoreFlags |= TESTBOOK_STORE_WRAPPED;
+    }
+    ++m_u32BlockSeq;
+    vWriteHeader((u32)next, TESTBOOK_BLOCKHEADER, fillerSize, kBlockHeaderSize, true, m_u32BlockSeq);
+    vPutU32(record + 4, kBlockHeaderSize);
+    pos = next + kBlockHeaderSize;
+    m_pu8Cursor = m_pu8Start + pos;
+  }
+
+  if (m_pu8Start[pos] != 0xFF) return false;
+  m_u32StoreFlags |= TESTBOOK_STORE_TESTED;
+  if (pos + size > kImageSize || !bErased(pos, size)) return false;
+  if (!bWrite((u32)pos, record, size, false)) return false;
+  m_u32StoreFlags |= TESTBOOK_STORE_WRITTEN;
+  return true;
+}
+
+void MTestBook::vEraseTestBook() {
+  for (u32 b = 1; b < kImageSize / kBlockSize; ++b) bWrite(b * kBlockSize, nullptr, 0, true);
+  Init();
+}
+
+bool MTestBook_Varnix::bIsValidEntryType(u32 type) {
+  return type == TESTBOOK_TESTENTRY || MTestBook::bIsValidEntryType(type);
+}
+
+bool MTestBook_Varnix::bStore(TestEntry* entry) {
+  if (!entry) return false;
+  entry->u32Type = TESTBOOK_TESTENTRY;
+  entry->u32Size = sizeof(TestEntry);
+  return bGenericStore(reinterpret_cast<u8*>(entry), sizeof(TestEntry));
+}
+
+void MTestBook_Varnix::vLoad(TestEntry* entry) {
+  const i64 off = i64Offset(m_pu8Cursor);
+  if (!entry || off < 0 || off + (i64)sizeof(TestEntry) > (i64)kImageSize) return;
+  std::memcpy(static_cast<void*>(entry), m_pu8Cursor, sizeof(TestEntry));
+  m_pu8Cursor += sizeof(TestEntry);
+}
+
+namespace {
+// A test entry whose 44 bytes lie inside the image.
+bool bWholeEntry(MTestBook& book, u8* entry) {
+  return book.bIsValidEntry(entry, TESTBOOK_TESTENTRY) &&
+         entry + sizeof(TestEntry) <= book.m_pu8End + 1;
+}
+}  // namespace
+
+u32 MTestBook_Varnix::u32GetTestResult(u8* entry, u8* text, u32 size) {
+  if (!bWholeEntry(*this, entry)) return 0;
+  if (text && size) text[0] = 0;
+  u32 result;
+  std::memcpy(&result, entry + offsetof(TestEntry, u32Result), 4);
+  return result;
+}
+
+bool MTestBook_Varnix::bGetEntryTypeString(u8* entry, u8* text, u32 size) {
+  if (!bWholeEntry(*this, entry)) return false;
+  if (text && size) text[0] = 0;
+  return true;
+}
+
+bool MTestBook_Varnix::bGetEntryDateString(u8* entry, u32 which, u8* text, u32 flags, u32 size) {
+  if (!bWholeEntry(*this, entry)) return false;
+  MTime t;
+  std::memcpy(static_cast<void*>(&t),
+              entry + (which == 16 ? offsetof(TestEntry, tTestStart) : offsetof(TestEntry, tStamp)),
+              sizeof(tagMTIME));
+  t.GetString(text, flags, size);
+  return true;
+}

@@ -1,0 +1,77 @@
+// The sequencer: plays the data model's sequences against the panel's clock.
+// Pages, keys and the bus-monitor reaction start, pause and rewind sequences
+// by slot number (0-106, or SEQSLOT_ACTIVE for the active sequence of the
+// sequence mode) or by record; events are executed as scene recalls, child
+// sequences or zone colours through the data model's light commands.
+//
+// The sequencer lives inside the data model but does not know its class: the
+// data model hands it an MSequencerHost that resolves slots and sends the
+// light commands.
+#pragma once
+#include "LTypes.h"
+#include "MCmdTarget.h"
+#include "Sequence.h"
+
+// What the sequencer needs of the data model.
+class MSequencerHost {
+ public:
+  virtual ~MSequencerHost() {}
+  // The record of slot 0-106; null for any other number.
+  virtual Sequence* ptGetSequence(u16 slot) = 0;
+  // The active sequence of the sequence mode (the weekly plan switches its
+  // programme here); null when there is none.
+  virtual Sequence* ptGetActiveSequence() = 0;
+  virtual i32 i32GetSequenceMode() = 0;     // 1 user sequences, 2 weekday programmes, 3 weekly plan
+  virtual u16 u16GetActiveSequence() = 0;
+  virtual u32 u32GetApplicationType() = 0;  // colour events run only when not 0
+  // Scene recall on both buses, the fade time always sent first; group above 15 = broadcast.
+  virtual i32 i32RecallSceneSequencer(int scene, int fade, int group) = 0;
+  virtual u32 u32SendDALICommand(u8 bus, u32 command, u32 value, u8 addrKind, u8 address,
+                                 u32 flags) = 0;
+  // Colour 0xWWRRGGBB on RGB zone 0-3 (and its white group with rgbw), both buses.
+  virtual i32 i32SetRGBLevel(u32 color, int zone, int fade, bool rgbw) = 0;
+};
+
+class MSequencer : public MCmdTarget {
+ public:
+  MSequencer();
+  ~MSequencer() override;
+
+  void vSetHost(MSequencerHost* host) { m_pHost = host; }
+  MSequencerHost* ptGetHost() const { return m_pHost; }
+
+  // Resolves a slot number: 0-106 the slot, SEQSLOT_ACTIVE the active
+  // sequence; null for any other number or without a host.
+  Sequence* ptGetSequence(u16 slot);
+
+  // Starts or resumes (start -1 = now, else a time of day in seconds for a
+  // relative sequence). Starting a weekday programme by number first pauses
+  // and rewinds every running programme, so at most one runs.
+  void StartSequence(u16 slot, i32 start = -1);
+  void StartSequence(Sequence* seq, i32 start = -1);
+  // Pauses a running sequence and its children; records the stop time.
+  void StopSequence(u16 slot);
+  void StopSequence(Sequence* seq);
+  // Rewinds: next event and pass 0, start now, no child; a paused sequence
+  // becomes idle with broadcast scene group and its child is rewound too.
+  void ResetSequence(u16 slot);
+  void ResetSequence(Sequence* seq);
+
+  // Executes one event for that sequence; nothing when either is missing.
+  void DoEvent(EVENT* ev, u16 slot);
+  void DoEvent(EVENT* ev, Sequence* seq);
+  // Executes the event before the next one again (the sequence's current state).
+  void ResendLastScene(u16 slot);
+  void ResendLastScene(Sequence* seq);
+
+  u32 m_u32InhibitTime;  // seconds during which scene and colour events are not sent
+  u8 m_u8LastSecond;     // second of the clock seen by the previous tick
+
+ private:
+  void vStart(Sequence* seq, i32 start);
+  void vPause(Sequence* seq, int depth);
+  void vRewind(Sequence* seq, int depth);
+  void vTakeOverChild(Sequence* seq);
+
+  MSequencerHost* m_pHost;
+};
