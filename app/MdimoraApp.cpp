@@ -1,0 +1,110 @@
+#include "MdimoraApp.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "LPath.h"
+#include "LTrace.h"
+#include "MResource.h"
+#include "MSystemMgr.h"
+#include "MTime.h"
+#include "UserPage.h"
+#ifdef VANTOR_HAVE_NET
+#include "HTTPServer.h"
+#endif
+
+namespace {
+MdimoraApp dimoraApp;
+MdimoraApp::SCREENSAVERRUNNER g_pfnScreenSaver = nullptr;
+bool g_bExitHookInstalled = false;
+
+#ifdef VANTOR_HAVE_NET
+// The application's HTTP hook: no file or action of its own yet, so the
+// server answers every request from its document directory.
+int i32HTTPServerCallback(int, char*, char*, struct stat*, void**, unsigned) { return 0; }
+#endif
+}  // namespace
+
+MdimoraApp* GetApp() { return &dimoraApp; }
+MApplication* MfwAppEntry() { return &dimoraApp; }
+
+void vAppCleanUpAtExit() { dimoraApp.m_tAppData.bCleanUp(); }
+
+MdimoraApp::MdimoraApp() {
+  vSetAppData(&m_tAppData);
+  vSetUserPageInitHook(vInitUserPage);
+}
+
+MdimoraApp::~MdimoraApp() = default;
+
+void MdimoraApp::vSetScreenSaverRunner(SCREENSAVERRUNNER run) { g_pfnScreenSaver = run; }
+
+bool MdimoraApp::bOnInitApplication() {
+  m_pu8AppBlob = g_au8AppResource;
+  vSetAppName(LoadStringResource(10));
+  theSystem.SetLanguage(1, false);
+  theSystem.m_bRoundButtons = false;
+
+  // The reader thread calls into the data model: stop it before static
+  // destruction, as the process ends by leaving the GTK main loop.
+  if (!g_bExitHookInstalled) {
+    g_bExitHookInstalled = true;
+    std::atexit(vAppCleanUpAtExit);
+  }
+
+  m_tAppData.bInit();
+  if (!bSerialize(false)) debugmsg("Startup: no stored configuration loaded\n");
+  m_tAppData.vGetShortToGroupRelationGroupisUsedAndGroupContainRgbOrXyMask();
+
+  MWnd* main = m_tAppData.m_u32ApplicationType == APPTYPE_EMERGENCY ? static_cast<MWnd*>(&m_tVarnixWnd)
+                                                                    : static_cast<MWnd*>(&m_tMainWnd);
+  main->Create(this, MAIN_WINDOW_ID, 0, 0, 800, 480, reinterpret_cast<const u8*>(""), MWS_VISIBLE | MWS_ENABLED);
+  m_pMainWnd = main;
+  m_pHelpWnd = nullptr;
+  m_i32HelpWndId = HELP_WINDOW_ID;
+
+#ifdef VANTOR_HAVE_NET
+  const std::string docs = GetHomePath(0) + "HttpServerRes/";
+  if (!StartHTTPServer(docs.c_str(), i32HTTPServerCallback)) debugmsg("Startup: the HTTP server did not start\n");
+#endif
+  theSystem.SetIdleTimeOut(IDLE_TIMEOUT_MS);
+  return true;
+}
+
+bool MdimoraApp::bOnExitApplication() {
+  m_tAppData.bCleanUp();
+  if (m_pMainWnd) m_pMainWnd->DestroyWindow();
+  m_pMainWnd = nullptr;
+  return true;
+}
+
+i64 MdimoraApp::i64OnMessage(u16 code, u16 wParam, i64 lParam) {
+  if (code == MFWMSG_IDLETIMEOUT) {
+    if (theSystem.GetSysModalWnd()) {
+      theSystem.SetIdleTimeOut(IDLE_TIMEOUT_MS);
+    } else if (m_tAppData.m_u8ScreenSaverOn) {
+      m_tAppData.m_u8ScreenSaverShown = 1;
+      if (g_pfnScreenSaver) g_pfnScreenSaver(this);
+      m_tAppData.m_u8ScreenSaverShown = 0;
+    }
+  } else if (code == MSG_START_TODAYS_PROGRAM && m_tAppData.m_u32ApplicationType != APPTYPE_EMERGENCY) {
+    MTime now;
+    now.u8Day = 1;
+    now.u8WeekDay = 1;
+    now.u8Month = 1;
+    now.u16Year = 2000;
+    now.vGetSystemTime();
+    const u8 d = now.u8GetDayOfWeek();
+    for (int p = 0; p < APP_NO_OF_WEEKDAY_PROGRAMS; p++) {
+      if (d < 1 || d > 7 || !(m_tAppData.m_atWeekdayProgram[p].m_u32WeekdayMask & (1u << (d - 1)))) continue;
+      m_tAppData.vStopSequence(APP_ACTIVE_SEQUENCE);
+      m_tAppData.vResetSequence(APP_ACTIVE_SEQUENCE);
+      m_tAppData.m_i32SequenceMode = 2;
+      m_tAppData.m_u16ActiveSequence = static_cast<u16>(p);
+      m_tAppData.vStartSequence(APP_ACTIVE_SEQUENCE, -1);
+      m_tMainWnd.vRedrawSequenceComboBox(true);
+      break;
+    }
+  }
+  return MApplication::i64OnMessage(code, wParam, lParam);
+}
