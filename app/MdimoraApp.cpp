@@ -1,5 +1,6 @@
 #include "MdimoraApp.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -68,6 +69,11 @@ bool MdimoraApp::bOnInitApplication() {
   if (!StartHTTPServer(docs.c_str(), i32HTTPServerCallback)) debugmsg("Startup: the HTTP server did not start\n");
 #endif
   theSystem.SetIdleTimeOut(IDLE_TIMEOUT_MS);
+  std::printf("%s: DALI bus A %s, bus B %s; data model initialised (application mode %d); main window %s\n",
+              reinterpret_cast<const char*>(tGetAppName()), m_tAppData.m_tDALIBusA.m_u8Open ? "open" : "closed",
+              m_tAppData.m_tDALIBusB.m_u8Open ? "open" : "closed", static_cast<int>(m_tAppData.m_u32ApplicationType),
+              main == &m_tVarnixWnd ? "of the emergency edition" : "of the home screen");
+  std::fflush(stdout);
   return true;
 }
 

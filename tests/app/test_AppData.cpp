@@ -223,3 +223,30 @@ TEST_F(AppData, TheConfigurationIsSavedOnceWhenTheSequenceStateChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// Emergency tests are re-armed from the test book after a load: only the
+// newest result of each device counts, and only for a device still installed.
+TEST_F(AppData, FaultsAreReArmedFromTheNewestResultOfEachInstalledDevice) {
+  for (u8 a : {5, 7, 9}) Gear(0, a, 0, 1);
+  Gear(1, 7, 0, 1);  // bus B short 7 is device 71, not 70
+  struct {
+    u8 device;
+    u32 result;
+  } book[] = {{9, 1}, {70, 1}, {7, 2}, {130, 1}, {5, 4}, {5, 0}};  // oldest first
+  for (const auto& b : book) {
+    TestEntry e;
+    e.u8Device = b.device;
+    e.u32Result = b.result;
+    ASSERT_TRUE(data->m_tTestBook.bStore(&e));
+  }
+  for (int d = 0; d < 128; d++) data->m_tTestMachine.m_atDevice[d].m_u8Faulty = 0;
+  data->vDoAppSpecificInitialization();
+  for (int d = 0; d < 128; d++) {
+    const bool want = d == 7 || d == 9;
+    EXPECT_EQ(data->m_tTestMachine.m_atDevice[d].m_u8Faulty != 0, want) << d;
+  }
+}
+
+}  // namespace
