@@ -59,20 +59,23 @@ bool MdimoraApp::bOnInitApplication() {
 
   MWnd* main = m_tAppData.m_u32ApplicationType == APPTYPE_EMERGENCY ? static_cast<MWnd*>(&m_tVarnixWnd)
                                                                     : static_cast<MWnd*>(&m_tMainWnd);
-  main->Create(this, MAIN_WINDOW_ID, 0, 0, 800, 480, reinterpret_cast<const u8*>(""), MWS_VISIBLE | MWS_ENABLED);
+  main->Create(this, MAIN_WINDOW_ID, 0, 0, 800, 480, reinterpret_cast<const u8*>(""),
+               MWS_VISIBLE | MWS_ENABLED);
   m_pMainWnd = main;
   m_pHelpWnd = nullptr;
   m_i32HelpWndId = HELP_WINDOW_ID;
 
 #ifdef VANTOR_HAVE_NET
   const std::string docs = GetHomePath(0) + "HttpServerRes/";
-  if (!StartHTTPServer(docs.c_str(), i32HTTPServerCallback)) debugmsg("Startup: the HTTP server did not start\n");
+  if (!StartHTTPServer(docs.c_str(), i32HTTPServerCallback))
+    debugmsg("Startup: the HTTP server did not start\n");
 #endif
   theSystem.SetIdleTimeOut(IDLE_TIMEOUT_MS);
-  std::printf("%s: DALI bus A %s, bus B %s; data model initialised (application mode %d); main window %s\n",
-              reinterpret_cast<const char*>(tGetAppName()), m_tAppData.m_tDALIBusA.m_u8Open ? "open" : "closed",
-              m_tAppData.m_tDALIBusB.m_u8Open ? "open" : "closed", static_cast<int>(m_tAppData.m_u32ApplicationType),
-              main == &m_tVarnixWnd ? "of the emergency edition" : "of the home screen");
+  std::printf(
+      "%s: DALI bus A %s, bus B %s; data model initialised (application mode %d); main window %s\n",
+      reinterpret_cast<const char*>(tGetAppName()), m_tAppData.m_tDALIBusA.m_u8Open ? "open" : "closed",
+      m_tAppData.m_tDALIBusB.m_u8Open ? "open" : "closed", static_cast<int>(m_tAppData.m_u32ApplicationType),
+      main == &m_tVarnixWnd ? "of the emergency edition" : "of the home screen");
   std::fflush(stdout);
   return true;
 }

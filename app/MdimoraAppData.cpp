@@ -125,7 +125,8 @@ MdimoraAppData::MdimoraAppData() {
   m_u32FunctionTestSchedule = m_u32DurationTestSchedule = 0;
   m_bNeedUpdateTestResult = 0;
   m_u32MailConditions = 0;
-  m_au8MailRecipient[0] = m_au8MailSender[0] = m_au8MailServer[0] = m_au8MailUser[0] = m_au8MailPassword[0] = 0;
+  m_au8MailRecipient[0] = m_au8MailSender[0] = m_au8MailServer[0] = m_au8MailUser[0] = m_au8MailPassword[0] =
+      0;
   m_u32FrameLightMode = 0;
   m_bIndicatorLampsOn = m_u8IndicatorLampAddrA = m_u8IndicatorLampAddrB = 0;
   m_i32LampCountdown = 0;
@@ -190,7 +191,8 @@ MdimoraAppData::~MdimoraAppData() {
 
 Sequence* MdimoraAppData::ptGetSequenceSlot(int slot) {
   if (slot >= 0 && slot < APP_NO_OF_USER_SEQUENCES) return &m_atUserSequence[slot];
-  if (slot >= APP_SLOT_FIRST_PROGRAM && slot < APP_SLOT_OFF) return &m_atWeekdayProgram[slot - APP_SLOT_FIRST_PROGRAM];
+  if (slot >= APP_SLOT_FIRST_PROGRAM && slot < APP_SLOT_OFF)
+    return &m_atWeekdayProgram[slot - APP_SLOT_FIRST_PROGRAM];
   if (slot == APP_SLOT_OFF) return &m_tOffSequence;
   return nullptr;
 }
@@ -200,7 +202,8 @@ Sequence* MdimoraAppData::ptGetSequenceSlot(int slot) {
 // changed), else the daily program numbered by the active sequence.
 Sequence* MdimoraAppData::ptGetActiveSequence() {
   if (m_u16ActiveSequence == APP_ACTIVE_SEQUENCE) return nullptr;
-  if (m_i32SequenceMode == 1) return m_u16ActiveSequence < APP_NO_OF_USER_SEQUENCES ? &m_atUserSequence[m_u16ActiveSequence] : nullptr;
+  if (m_i32SequenceMode == 1)
+    return m_u16ActiveSequence < APP_NO_OF_USER_SEQUENCES ? &m_atUserSequence[m_u16ActiveSequence] : nullptr;
   if (m_i32SequenceMode == 3) {
     MTime now = kEpoch;
     now.vGetSystemTime();
@@ -216,7 +219,8 @@ Sequence* MdimoraAppData::ptGetActiveSequence() {
     }
     return ptGetSequenceSlot(slotOf(plan));
   }
-  return m_u16ActiveSequence < APP_NO_OF_WEEKDAY_PROGRAMS ? &m_atWeekdayProgram[m_u16ActiveSequence] : nullptr;
+  return m_u16ActiveSequence < APP_NO_OF_WEEKDAY_PROGRAMS ? &m_atWeekdayProgram[m_u16ActiveSequence]
+                                                          : nullptr;
 }
 
 void MdimoraAppData::vStartSequence(u16 slot, i32 start) {
@@ -297,7 +301,8 @@ bool MdimoraAppData::bInit() {
   m_u32ApplicationType = APPTYPE_BASIC;
 
   MApplication* app = theSystem.GetApp();
-  vCopyText(m_au8FriendlyName, sizeof m_au8FriendlyName, app ? reinterpret_cast<const char*>(app->tGetAppName()) : "");
+  vCopyText(m_au8FriendlyName, sizeof m_au8FriendlyName,
+            app ? reinterpret_cast<const char*>(app->tGetAppName()) : "");
 
   // Both buses. Closing first keeps a factory reset on a running system from
   // leaving a second reader thread or descriptor behind.
@@ -363,7 +368,8 @@ bool MdimoraAppData::bInit() {
   }
   const char* zoneFmt = pszAppString(5241, "Zone %d");
   for (int n = 1; n <= 4; n++) vFormatName(m_au8ZoneName[n - 1], APP_TEXT_FIELD, zoneFmt, n, 'd');
-  for (int n = 1; n <= 8; n++) std::snprintf(m_au8ColorSceneName[n - 1], APP_TEXT_FIELD, "Colour Scene %d", n);
+  for (int n = 1; n <= 8; n++)
+    std::snprintf(m_au8ColorSceneName[n - 1], APP_TEXT_FIELD, "Colour Scene %d", n);
 
   // Status flags and mirrors.
   m_i32StatusLightBroad = 0;
@@ -586,7 +592,8 @@ void MdimoraAppData::vDoAppSpecificInitialization() {
   // first book or block header; only the newest entry of a device decides.
   bool seen[128] = {};
   const u32 headers = TESTBOOK_FILEHEADER | TESTBOOK_BLOCKHEADER;
-  for (u8* e = m_tTestBook.tGotoLastEntry(nullptr, TESTBOOK_ALL); e; e = m_tTestBook.tGotoPrevEntry(TESTBOOK_ALL)) {
+  for (u8* e = m_tTestBook.tGotoLastEntry(nullptr, TESTBOOK_ALL); e;
+       e = m_tTestBook.tGotoPrevEntry(TESTBOOK_ALL)) {
     const u32 type = m_tTestBook.u32GetEntryType(e);
     if (type & headers) break;
     if (type != TESTBOOK_TESTENTRY) continue;

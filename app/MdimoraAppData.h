@@ -44,7 +44,7 @@ enum {
 enum {
   APP_NO_OF_USER_SEQUENCES = 99,
   APP_NO_OF_WEEKDAY_PROGRAMS = 7,
-  APP_SEQUENCE_SLOTS = 107,   // user sequences, daily programs, day without program
+  APP_SEQUENCE_SLOTS = 107,  // user sequences, daily programs, day without program
   APP_SLOT_FIRST_PROGRAM = 99,
   APP_SLOT_OFF = 106,
   APP_ACTIVE_SEQUENCE = 65535,
@@ -143,7 +143,9 @@ class MdimoraAppData {
   u32 u32GetLast_XY(int addrType, int addr);
   u32 u32GetLast_LWAF(int addrType, int addr);
   u32 u32GetLast_WAF(int addrType, int addr) { return u32GetLast_LWAF(addrType, addr) & 0xFFFFFF; }
-  u8 u8GetLast_LightLevel(int addrType, int addr) { return static_cast<u8>(u32GetLast_LWAF(addrType, addr) >> 24); }
+  u8 u8GetLast_LightLevel(int addrType, int addr) {
+    return static_cast<u8>(u32GetLast_LWAF(addrType, addr) >> 24);
+  }
   void vSetLast_RGB(u32 addrType, u32 addr, u32 rgb);
   void vSetLast_XY(int addrType, int addr, u32 xy);
   void vSetLast_WAF(int addrType, int addr, u32 waf);

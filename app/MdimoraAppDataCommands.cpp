@@ -50,7 +50,8 @@ i32 MdimoraAppData::i32RecallScene(int scene, int fade, int group) {
   const i32 r = m_tDALIBusB.RecallScene(scene, fade, group);
   if (scene >= 0 && scene <= 15) {
     const bool toGroup = static_cast<u32>(group) <= 15;
-    vSetStatusFlagsAccordingCmd(16 + scene, 0, DALI_BUS_BOTH, toGroup ? ADDR_GROUP : ADDR_BROADCAST, toGroup ? group : 0, false);
+    vSetStatusFlagsAccordingCmd(16 + scene, 0, DALI_BUS_BOTH, toGroup ? ADDR_GROUP : ADDR_BROADCAST,
+                                toGroup ? group : 0, false);
   }
   return r;
 }
@@ -60,7 +61,8 @@ i32 MdimoraAppData::i32RecallSceneSequencer(int scene, int fade, int group) {
   const i32 r = m_tDALIBusB.RecallScene_Sequencer(scene, fade, group);
   if (scene >= 0 && scene <= 15) {
     const bool toGroup = static_cast<u32>(group) <= 15;
-    vSetStatusFlagsAccordingCmd(16 + scene, 0, DALI_BUS_BOTH, toGroup ? ADDR_GROUP : ADDR_BROADCAST, toGroup ? group : 0, false);
+    vSetStatusFlagsAccordingCmd(16 + scene, 0, DALI_BUS_BOTH, toGroup ? ADDR_GROUP : ADDR_BROADCAST,
+                                toGroup ? group : 0, false);
   }
   return r;
 }
@@ -77,14 +79,16 @@ i32 MdimoraAppData::i32StoreXYScene(int scene, u32 xy, int addrType, int addr, b
   return static_cast<i32>(m_tDALIBusB.StoreXYScene(scene, xy, addrType, addr, levelMask));
 }
 
-i32 MdimoraAppData::i32StoreRGBWAFScene(int scene, u32 rgb, u32 waf, int addrType, int addr, bool activate, bool levelMask) {
+i32 MdimoraAppData::i32StoreRGBWAFScene(int scene, u32 rgb, u32 waf, int addrType, int addr, bool activate,
+                                        bool levelMask) {
   debugmsg("StoreRGBWAFScene(%d,%d,%d  %d,%d,%d)\n", (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF,
            (waf >> 16) & 0xFF, (waf >> 8) & 0xFF, waf & 0xFF);
   m_tDALIBusA.StoreRGBWAFScene(scene, rgb, waf, addrType, addr, activate, levelMask);
   return static_cast<i32>(m_tDALIBusB.StoreRGBWAFScene(scene, rgb, waf, addrType, addr, activate, levelMask));
 }
 
-i32 MdimoraAppData::i32StoreRGBScene(int scene, u32 rgb, int addrType, int addr, bool activate, bool levelMask) {
+i32 MdimoraAppData::i32StoreRGBScene(int scene, u32 rgb, int addrType, int addr, bool activate,
+                                     bool levelMask) {
   debugmsg("StoreRGBScene(%d,%d,%d)\n", (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
   m_tDALIBusA.StoreRGBScene(scene, rgb, addrType, addr, activate, levelMask);
   return static_cast<i32>(m_tDALIBusB.StoreRGBScene(scene, rgb, addrType, addr, activate, levelMask));
@@ -107,7 +111,8 @@ i32 MdimoraAppData::i32SetColorTemperatureMirek(int mirek, int addrType, int add
   return m_tDALIBusB.SetColorTemperatureMirek(mirek, addrType, addr, activate);
 }
 
-i32 MdimoraAppData::i32SetColorTemperatureStepUpDown(int bus, int addrType, int addr, bool warmer, int steps) {
+i32 MdimoraAppData::i32SetColorTemperatureStepUpDown(int bus, int addrType, int addr, bool warmer,
+                                                     int steps) {
   if (!bValidBus(bus)) return 0;
   i32 r = 0;
   if (bSendsOnA(bus)) {
@@ -125,11 +130,13 @@ i32 MdimoraAppData::i32SetColorTemperature(int kelvin, int bus, int addrType, in
   if (!bValidBus(bus)) return 0;
   i32 r = 0;
   if (bSendsOnA(bus)) {
-    debugmsg("bus0:MdimoraAppData::SetColorTemperature(addr_type:%d, addr:%d, Tc:%d)\n", addrType, addr, kelvin);
+    debugmsg("bus0:MdimoraAppData::SetColorTemperature(addr_type:%d, addr:%d, Tc:%d)\n", addrType, addr,
+             kelvin);
     r = m_tDALIBusA.SetColorTemperature(kelvin, addrType, addr, activate);
   }
   if (bSendsOnB(bus)) {
-    debugmsg("bus1:MdimoraAppData::SetColorTemperature(addr_type:%d, addr:%d, Tc:%d)\n", addrType, addr, kelvin);
+    debugmsg("bus1:MdimoraAppData::SetColorTemperature(addr_type:%d, addr:%d, Tc:%d)\n", addrType, addr,
+             kelvin);
     r = m_tDALIBusB.SetColorTemperature(kelvin, addrType, addr, activate);
   }
   return r;
@@ -164,8 +171,8 @@ i32 MdimoraAppData::i32SetXYCoords(u32 xy, int addrType, int addr, u8 bus) {
 i32 MdimoraAppData::i32SetXYCoordsLightLevel(u32 xy, u8 percent, int addrType, int addr, u8 bus) {
   i32SetXYCoords(xy, addrType, addr, bus);
   if (!bValidBus(bus)) return -1;
-  debugmsg("SetXY(x: %d,y: %d, light level: %d, AddrFlag 0x%x, Addr: 0x%x, bus: %d0)\n", static_cast<int>(xy >> 16),
-           static_cast<int>(xy & 0xFFFF), percent, addrType, addr, bus);
+  debugmsg("SetXY(x: %d,y: %d, light level: %d, AddrFlag 0x%x, Addr: 0x%x, bus: %d0)\n",
+           static_cast<int>(xy >> 16), static_cast<int>(xy & 0xFFFF), percent, addrType, addr, bus);
   const int group = (addrType == ADDR_GROUP && addr >= 0 && addr <= 15) ? addr : 255;
   debugmsg("-> MdimoraAppData::SetLightLevel(%d%%) group:%d\n", percent, group);
   vSetStatusFlagsAccordingCmd(DALI_PSEUDO_PERCENT, percent, DALI_BUS_BOTH, ADDR_GROUP, group, false);

@@ -37,8 +37,12 @@ tagDALIMONITORFRAME tagDALIMONITORMAILBOX::tLast() {
   return m_tFrame;
 }
 
-i32 MdimoraAppData::i32DALICmdHandlerBusA(u16 type, u32 frame) { return static_cast<i32>(ui32DALICmdHandler(0, type, frame)); }
-i32 MdimoraAppData::i32DALICmdHandlerBusB(u16 type, u32 frame) { return static_cast<i32>(ui32DALICmdHandler(1, type, frame)); }
+i32 MdimoraAppData::i32DALICmdHandlerBusA(u16 type, u32 frame) {
+  return static_cast<i32>(ui32DALICmdHandler(0, type, frame));
+}
+i32 MdimoraAppData::i32DALICmdHandlerBusB(u16 type, u32 frame) {
+  return static_cast<i32>(ui32DALICmdHandler(1, type, frame));
+}
 
 u32 MdimoraAppData::ui32DALICmdHandler(u32 bus, u16 type, u32 frame) {
   MdimoraAppData* data = ptGetAppData();

@@ -7,9 +7,12 @@
 #include "MdimoraAppData.h"
 
 bool tagScene::operator==(tagScene o) const {
-  return std::memcmp(au8Level, o.au8Level, sizeof au8Level) == 0 && std::memcmp(au32Tc, o.au32Tc, sizeof au32Tc) == 0 &&
-         std::memcmp(au32XY, o.au32XY, sizeof au32XY) == 0 && std::memcmp(au32RGB, o.au32RGB, sizeof au32RGB) == 0 &&
-         au32DisplayColor[0] == o.au32DisplayColor[0] && std::memcmp(au32WAF, o.au32WAF, sizeof au32WAF) == 0 &&
+  return std::memcmp(au8Level, o.au8Level, sizeof au8Level) == 0 &&
+         std::memcmp(au32Tc, o.au32Tc, sizeof au32Tc) == 0 &&
+         std::memcmp(au32XY, o.au32XY, sizeof au32XY) == 0 &&
+         std::memcmp(au32RGB, o.au32RGB, sizeof au32RGB) == 0 &&
+         au32DisplayColor[0] == o.au32DisplayColor[0] &&
+         std::memcmp(au32WAF, o.au32WAF, sizeof au32WAF) == 0 &&
          std::memcmp(au8ColorMode, o.au8ColorMode, sizeof au8ColorMode) == 0;
 }
 

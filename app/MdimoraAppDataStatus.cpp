@@ -63,7 +63,8 @@ void MdimoraAppData::vWriteMirrors(int group, u32 rgb, u32 xy, u32 waf, int leve
 }
 
 void MdimoraAppData::vSetLast_RGB(u32 addrType, u32 addr, u32 rgb) {
-  vWriteMirrors(iMirrorIndex(static_cast<int>(addrType), static_cast<int>(addr)), rgb, 0xFFFFFFFF, 0xFFFFFF, -1);
+  vWriteMirrors(iMirrorIndex(static_cast<int>(addrType), static_cast<int>(addr)), rgb, 0xFFFFFFFF, 0xFFFFFF,
+                -1);
 }
 void MdimoraAppData::vSetLast_XY(int addrType, int addr, u32 xy) {
   vWriteMirrors(iMirrorIndex(addrType, addr), 0xFFFFFF, xy, 0xFFFFFF, -1);
@@ -222,12 +223,32 @@ void MdimoraAppData::vApplyCmdToTarget(u32 cmd, int value, int bus, int addrType
     level = static_cast<int>(MDALIBus::u32GetDSIVal(static_cast<u32>(sceneLevel), true));
   } else {
     switch (cmd) {
-      case 0: light = 0; dim = 1; level = 0; break;
-      case 1: light = 255; dim = 0; break;
-      case 2: light = 255; dim = 1; break;
-      case 5: light = 1; dim = 1; level = 100; break;
-      case 6: light = 1; dim = 1; break;
-      case 8: light = 1; dim = 1; break;
+      case 0:
+        light = 0;
+        dim = 1;
+        level = 0;
+        break;
+      case 1:
+        light = 255;
+        dim = 0;
+        break;
+      case 2:
+        light = 255;
+        dim = 1;
+        break;
+      case 5:
+        light = 1;
+        dim = 1;
+        level = 100;
+        break;
+      case 6:
+        light = 1;
+        dim = 1;
+        break;
+      case 8:
+        light = 1;
+        dim = 1;
+        break;
       case DALI_PSEUDO_PERCENT:
         light = value ? 1 : 0;
         dim = value ? 0 : 1;
@@ -238,7 +259,8 @@ void MdimoraAppData::vApplyCmdToTarget(u32 cmd, int value, int bus, int addrType
         dim = value ? 0 : 1;
         level = static_cast<int>(MDALIBus::u32GetDSIVal(static_cast<u32>(value), true));
         break;
-      default: return;
+      default:
+        return;
     }
   }
   if (level >= 0) vWriteMirrors(iMirrorIndex(addrType, addr), 0xFFFFFF, 0xFFFFFFFF, 0xFFFFFF, level);
@@ -256,7 +278,8 @@ void MdimoraAppData::vApplyCmdToTarget(u32 cmd, int value, int bus, int addrType
   vSetStatusFlagsCrossDependencies(addrType, addr, light, dim);
 }
 
-void MdimoraAppData::vSetStatusFlagsAccordingCmd(u32 cmd, int value, int bus, int addrType, int addr, bool markScene) {
+void MdimoraAppData::vSetStatusFlagsAccordingCmd(u32 cmd, int value, int bus, int addrType, int addr,
+                                                 bool markScene) {
   if (bus == DALI_BUS_NONE) return;
   if (addrType == ADDR_GROUP && (addr < 0 || addr > 15)) {
     addrType = ADDR_BROADCAST;
@@ -269,8 +292,10 @@ void MdimoraAppData::vSetStatusFlagsAccordingCmd(u32 cmd, int value, int bus, in
     if (markScene) m_i32ActiveSceneCmd = 4986 + static_cast<i32>(cmd);
     if (addrType == ADDR_BROADCAST) {
       vWriteMirrors(kBroadcast, s.au32RGB[0], s.au32XY[0], s.au32WAF[0], s.au8Level[0]);
-      for (int g = 0; g < 16; g++) vWriteMirrors(g, s.au32RGB[g + 1], s.au32XY[g + 1], s.au32WAF[g + 1], s.au8Level[g + 1]);
-      for (int g = 0; g < 16; g++) vApplyCmdToTarget(cmd, value, bus, ADDR_GROUP, g, s.au8Level[g + 1], lastLight);
+      for (int g = 0; g < 16; g++)
+        vWriteMirrors(g, s.au32RGB[g + 1], s.au32XY[g + 1], s.au32WAF[g + 1], s.au8Level[g + 1]);
+      for (int g = 0; g < 16; g++)
+        vApplyCmdToTarget(cmd, value, bus, ADDR_GROUP, g, s.au8Level[g + 1], lastLight);
     } else if (addrType == ADDR_GROUP) {
       vWriteMirrors(addr, s.au32RGB[addr + 1], 0xFFFFFFFF, s.au32WAF[addr + 1], s.au8Level[addr + 1]);
       vApplyCmdToTarget(cmd, value, bus, ADDR_GROUP, addr, s.au8Level[addr + 1], lastLight);

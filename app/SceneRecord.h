@@ -22,7 +22,7 @@ struct tagScene {
   u32 au32DisplayColor[17];  // swatch colour of the scene editor
   u32 au32WAF[17];           // W << 16 | A << 8 | F, 0xFFFFFF = none
   u8 u8Used;
-  u8 au8ColorMode[16];       // COLORCAP_* | COLORMODE_* per group
+  u8 au8ColorMode[16];  // COLORCAP_* | COLORMODE_* per group
 
   // The used flag and the group swatch colours are not compared: they do not
   // change what the scene does.
@@ -35,6 +35,6 @@ struct tagScene {
 struct tagSceneKeyConfig {
   i32 i32Action;  // 1 = recall a scene
   i32 i32Scene;
-  u8 u8Flag;      // cleared after every load
+  u8 u8Flag;  // cleared after every load
   i32 ai32Param[6];
 };

@@ -48,5 +48,6 @@ void MdimoraWnd::vDALICommandHandler(i32 bus, i32 code, u32 frame) {
   } else {
     return;
   }
-  data->vSetStatusFlagsAccordingCmd(static_cast<u32>(code), static_cast<int>(frame & 0xFF), bus ? 1 : 0, kind, addr, true);
+  data->vSetStatusFlagsAccordingCmd(static_cast<u32>(code), static_cast<int>(frame & 0xFF), bus ? 1 : 0, kind,
+                                    addr, true);
 }

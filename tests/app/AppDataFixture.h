@@ -9,8 +9,8 @@
 #include "LFlashFile.h"
 #include "LHost.h"
 #include "LPath.h"
-#include "TempDir.h"
 #include "MdimoraAppData.h"
+#include "TempDir.h"
 
 class AppDataTest : public testing::Test {
  protected:

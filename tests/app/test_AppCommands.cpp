@@ -124,7 +124,8 @@ TEST_F(Commands, FrameLightShowsFaultsByMode) {
     i32 mode;
     bool faulty;
     int colour;
-  } cases[] = {{0, true, 0}, {1, false, 0}, {1, true, 0xFF0000}, {2, false, 0x00FF00}, {2, true, 0xFF0000}, {3, true, 0}};
+  } cases[] = {{0, true, 0},         {1, false, 0},       {1, true, 0xFF0000},
+               {2, false, 0x00FF00}, {2, true, 0xFF0000}, {3, true, 0}};
   for (const auto& c : cases) {
     data->m_tTestMachine.InitDeviceTestStatus(10, c.faulty);
     data->m_u32FrameLightMode = c.mode;

@@ -14,8 +14,9 @@ bool bIsEpoch(const MTime& t) {
 
 TEST(AppDataConstruction, TimesAreTheEpochAndRuntimeStateIsClear) {
   auto data = std::make_unique<MdimoraAppData>();
-  const MTime* times[] = {&data->m_tDaylightTime, &data->m_tFrameLightDayStart, &data->m_tFrameLightNightStart,
-                          &data->m_tReservedTimeA, &data->m_tReservedTimeB, &data->m_tStatusCheckTime};
+  const MTime* times[] = {&data->m_tDaylightTime,         &data->m_tFrameLightDayStart,
+                          &data->m_tFrameLightNightStart, &data->m_tReservedTimeA,
+                          &data->m_tReservedTimeB,        &data->m_tStatusCheckTime};
   for (const MTime* t : times) EXPECT_TRUE(bIsEpoch(*t));
   for (const MTime& t : data->m_atTestScheduleTime) EXPECT_TRUE(bIsEpoch(t));
   EXPECT_EQ(data->m_i32ReservedA | data->m_i32ReservedB | data->m_i32ReservedC | data->m_i32ReservedD, 0);
@@ -46,7 +47,8 @@ TEST_F(AppData, FactoryDefaults) {
   const struct {
     int i;
     u32 colour;
-  } ring[] = {{0, 0xFFFE0000}, {1, 0xFFF0000F}, {16, 0xFF0000FE}, {17, 0xFF000FF3}, {32, 0xFF00FE03}, {47, 0xFFF01200}};
+  } ring[] = {{0, 0xFFFE0000},  {1, 0xFFF0000F},  {16, 0xFF0000FE},
+              {17, 0xFF000FF3}, {32, 0xFF00FE03}, {47, 0xFFF01200}};
   for (const auto& r : ring) EXPECT_EQ(m.m_au32RgbPlusMinusTable[r.i], r.colour) << r.i;
   EXPECT_EQ(m.m_u32RgbPlusMinusIndex, 0u);
 
@@ -147,10 +149,14 @@ TEST_F(AppData, OneIndexOverTheSequenceSlots) {
     int slot;
     Sequence* want;
   } cases[] = {
-      {0, &data->m_atUserSequence[0]},      {98, &data->m_atUserSequence[98]},
-      {99, &data->m_atWeekdayProgram[0]},   {105, &data->m_atWeekdayProgram[6]},
-      {106, &data->m_tOffSequence},         {107, nullptr},
-      {-1, nullptr},                        {65535, nullptr},
+      {0, &data->m_atUserSequence[0]},
+      {98, &data->m_atUserSequence[98]},
+      {99, &data->m_atWeekdayProgram[0]},
+      {105, &data->m_atWeekdayProgram[6]},
+      {106, &data->m_tOffSequence},
+      {107, nullptr},
+      {-1, nullptr},
+      {65535, nullptr},
   };
   for (const auto& c : cases) EXPECT_EQ(data->ptGetSequenceSlot(c.slot), c.want) << c.slot;
 
@@ -160,8 +166,10 @@ TEST_F(AppData, OneIndexOverTheSequenceSlots) {
     u16 active;
     Sequence* want;
   } active[] = {
-      {1, 5, &data->m_atUserSequence[5]}, {1, 99, nullptr},
-      {2, 6, &data->m_atWeekdayProgram[6]}, {2, 7, nullptr},
+      {1, 5, &data->m_atUserSequence[5]},
+      {1, 99, nullptr},
+      {2, 6, &data->m_atWeekdayProgram[6]},
+      {2, 7, nullptr},
       {1, 65535, nullptr},
   };
   for (const auto& c : active) {
@@ -175,11 +183,9 @@ TEST_F(AppData, CircadianPairsAreTakenOnlyWhenValid) {
   struct {
     u32 rise, set, wantRise, wantSet;
   } cases[] = {
-      {600, 500, 463, 963},   // sunset before sunrise
-      {0, 1440, 463, 963},    // outside the day
-      {1500, 1600, 463, 963},
-      {300, 1000, 300, 1000},
-      {0, 1100, 300, 1100},   // 0 keeps the stored sunrise
+      {600, 500, 463, 963},                                                  // sunset before sunrise
+      {0, 1440, 463, 963},                                                   // outside the day
+      {1500, 1600, 463, 963}, {300, 1000, 300, 1000}, {0, 1100, 300, 1100},  // 0 keeps the stored sunrise
   };
   for (const auto& c : cases) {
     data->vSetCircadianMidwinter(c.rise, c.set);

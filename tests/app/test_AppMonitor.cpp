@@ -14,8 +14,8 @@ class Monitor : public AppDataTest {
   std::string Box() {
     tagDALIMONITORFRAME f = data->m_tDALIMonitorMailbox.tLast();
     char s[64];
-    std::snprintf(s, sizeof s, "%d %d %d %d %04X", data->m_tDALIMonitorMailbox.bPending() ? 1 : 0, f.u8Forward,
-                  f.i32Bus, f.i32Code, f.u32Frame);
+    std::snprintf(s, sizeof s, "%d %d %d %d %04X", data->m_tDALIMonitorMailbox.bPending() ? 1 : 0,
+                  f.u8Forward, f.i32Bus, f.i32Code, f.u32Frame);
     return s;
   }
 };

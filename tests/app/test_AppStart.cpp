@@ -139,7 +139,7 @@ TEST_F(AppStart, IdleTimeOutRunsTheScreenSaver) {
 TEST_F(AppStart, TodaysDailyProgramStartsOnItsMessage) {
   g_SystemTime.u16Year = 2024;
   g_SystemTime.u8Month = 1;
-  g_SystemTime.u8Day = 3;  // a Wednesday
+  g_SystemTime.u8Day = 3;                                  // a Wednesday
   data->m_atWeekdayProgram[1].m_u32WeekdayMask = 1u << 2;  // Tuesday
   data->m_atWeekdayProgram[5].m_u32WeekdayMask = 1u << 3;  // Wednesday
   data->m_i32SequenceMode = 1;

@@ -35,8 +35,8 @@ class Status : public AppDataTest {
     std::snprintf(s, sizeof s, "B%d%d g%u%u%u A%s,%s,%s B%s,%s L%u/%u/%u C%d", m.m_i32StatusLightBroad,
                   m.m_i32StatusDimBroad, m.m_au32StatusFlagsGroup[2], m.m_au32StatusFlagsGroup[3],
                   m.m_au32StatusFlagsGroup[5], Short(0, 0).c_str(), Short(0, 1).c_str(), Short(0, 3).c_str(),
-                  Short(1, 1).c_str(), Short(1, 3).c_str(), m.m_u32LastLWAFBroad >> 24, m.m_au32LastLWAF[2] >> 24,
-                  m.m_au32LastLWAF[5] >> 24, m.m_bStatusFlagsChanged);
+                  Short(1, 1).c_str(), Short(1, 3).c_str(), m.m_u32LastLWAFBroad >> 24,
+                  m.m_au32LastLWAF[2] >> 24, m.m_au32LastLWAF[5] >> 24, m.m_bStatusFlagsChanged);
     return s;
   }
 };
@@ -72,7 +72,8 @@ TEST_F(Status, EveryCommandKindSetsTheFlagsOfItsTargetAndPropagates) {
       {"min group 5", false, 6, 0, 255, ADDR_GROUP, 5, "B01 g223 A11,11,01 B01,01 L0/0/0 C1"},
       {"on step up bcast", false, 8, 0, 255, ADDR_BROADCAST, 0, "B11 g333 A11,11,11 B11,11 L0/0/0 C1"},
       // A heard arc level: converted as a level in percent.
-      {"arc 254 broadcast", false, 999, 254, 255, ADDR_BROADCAST, 0, "B10 g111 A10,10,10 B10,10 " + arcAll + " C1"},
+      {"arc 254 broadcast", false, 999, 254, 255, ADDR_BROADCAST, 0,
+       "B10 g111 A10,10,10 B10,10 " + arcAll + " C1"},
       // A short address on one bus; its groups follow from their devices.
       {"0 % short A1", true, 998, 0, 0, ADDR_SHORT, 1, "B01 g332 A11,01,11 B11,11 L100/100/100 C1"},
       // Both buses: that address on bus A and on bus B, not every address.
@@ -110,10 +111,13 @@ TEST_F(Status, SceneRecallTakesFlagsLevelsAndColoursFromTheScene) {
   } cases[] = {
       // Group 5 goes dark with its devices; group 2 follows its devices; group 3
       // (not in the scene) keeps its flags; the broadcast goes dark.
-      {"scene 4 broadcast", 20, ADDR_BROADCAST, 0, "B01 g232 A01,01,11 B11,11 L255/255/0 C1", 0x112233, 0x445566, 0xFF0A0B0C},
-      {"scene 4 group 5", 20, ADDR_GROUP, 5, "B01 g232 A01,01,11 B11,11 L100/100/0 C1", 0xFFFFFF, 0x445566, 0x64FFFFFF},
+      {"scene 4 broadcast", 20, ADDR_BROADCAST, 0, "B01 g232 A01,01,11 B11,11 L255/255/0 C1", 0x112233,
+       0x445566, 0xFF0A0B0C},
+      {"scene 4 group 5", 20, ADDR_GROUP, 5, "B01 g232 A01,01,11 B11,11 L100/100/0 C1", 0xFFFFFF, 0x445566,
+       0x64FFFFFF},
       // An unused scene changes no flag, but its colours reach the mirrors.
-      {"scene 6 broadcast", 22, ADDR_BROADCAST, 0, "B11 g333 A11,11,11 B11,11 L40/255/255 C0", 0x778899, 0x778899, 0xFFFFFFFF},
+      {"scene 6 broadcast", 22, ADDR_BROADCAST, 0, "B11 g333 A11,11,11 B11,11 L40/255/255 C0", 0x778899,
+       0x778899, 0xFFFFFFFF},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -145,10 +149,8 @@ TEST_F(Status, GettersAndSettersOfFlags) {
   } gets[] = {
       {222, ADDR_GROUP, 0, true, 1, 1},  // no bus: both flags set
       {0, 7, 0, false, -1, -1},          // unknown kind: outputs untouched
-      {0, ADDR_SHORT, 64, false, -1, -1},
-      {0, ADDR_SHORT, 63, true, 0, 1},
-      {0, ADDR_GROUP, 5, true, 0, 1},
-      {0, ADDR_GROUP, 16, true, 0, 1},   // broadcast
+      {0, ADDR_SHORT, 64, false, -1, -1}, {0, ADDR_SHORT, 63, true, 0, 1},
+      {0, ADDR_GROUP, 5, true, 0, 1},     {0, ADDR_GROUP, 16, true, 0, 1},  // broadcast
       {1, ADDR_BROADCAST, 0, true, 0, 1},
   };
   for (const auto& g : gets) {
@@ -164,12 +166,9 @@ TEST_F(Status, GettersAndSettersOfFlags) {
     const char* after;  // A0 A63 B0 B63 as light+dim
   } shorts[] = {
       {0, 255, "00 00 00 00"},  // address 255 clears both buses
-      {0, 5, "11 11 11 11"},
-      {1, 0, "11 11 00 11"},
-      {0, 63, "11 00 11 11"},
-      {255, 0, "00 11 00 11"},  // both buses, that address
-      {222, 255, "11 11 11 11"},
-      {0, 64, "11 11 11 11"},   // outside the data model
+      {0, 5, "11 11 11 11"},     {1, 0, "11 11 00 11"},
+      {0, 63, "11 00 11 11"},    {255, 0, "00 11 00 11"},  // both buses, that address
+      {222, 255, "11 11 11 11"}, {0, 64, "11 11 11 11"},   // outside the data model
       {0, -1, "11 11 11 11"},
   };
   for (const auto& c : shorts) {
@@ -207,7 +206,8 @@ TEST_F(Status, LastValuesPerBroadcastAndGroup) {
     int kind, addr;
     u32 rgb;
   } reads[] = {{2, 16, 0x112233}, {255, 0, 0x112233}, {2, 7, 0x445566}, {3, 7, 0x112233}, {3, 70, 0x112233}};
-  for (const auto& r : reads) EXPECT_EQ(data->u32GetLast_RGB(r.kind, r.addr), r.rgb) << r.kind << "/" << r.addr;
+  for (const auto& r : reads)
+    EXPECT_EQ(data->u32GetLast_RGB(r.kind, r.addr), r.rgb) << r.kind << "/" << r.addr;
 
   data->vSetLast_XY(2, 3, 0xFFFFFFFF);  // not set: nothing changes
   EXPECT_EQ(data->u32GetLast_XY(2, 3), 0xFFFFFFFFu);
