@@ -98,10 +98,6 @@ i64 MdimoraApp::i64OnMessage(u16 code, u16 wParam, i64 lParam) {
     }
   } else if (code == MSG_START_TODAYS_PROGRAM && m_tAppData.m_u32ApplicationType != APPTYPE_EMERGENCY) {
     MTime now;
-    now.u8Day = 1;
-    now.u8WeekDay = 1;
-    now.u8Month = 1;
-    now.u16Year = 2000;
     now.vGetSystemTime();
     const u8 d = now.u8GetDayOfWeek();
     for (int p = 0; p < APP_NO_OF_WEEKDAY_PROGRAMS; p++) {

@@ -395,6 +395,7 @@ class MdimoraAppData {
   // Writes one group's or the broadcast's mirrors (group > 15 = broadcast).
   void vWriteMirrors(int group, u32 rgb, u32 xy, u32 waf, int level);
   void vApplyCmdToTarget(u32 cmd, int value, int bus, int addrType, int addr, int sceneLevel, int& lastLight);
+  i32 i32RecallSceneOnBoth(int (MDALIBusEx::*recall)(int, int, int), int scene, int fade, int group);
   void vRecordRGB(u32 addrType, u32 addr, u32 rgb);
   void vRecordWAF(u32 addrType, u32 addr, u32 waf);
 };

@@ -45,9 +45,11 @@ i32 MdimoraAppData::i32SetLightLevel(int percent, int group, int fade) {
   return m_tDALIBusB.SetLightLevel(percent, group, fade);
 }
 
-i32 MdimoraAppData::i32RecallScene(int scene, int fade, int group) {
-  m_tDALIBusA.RecallScene(scene, fade, group);
-  const i32 r = m_tDALIBusB.RecallScene(scene, fade, group);
+// Scene recall on bus A, then bus B, with the plain or the sequencer's form of
+// the bus extension; then the status of the group (0-15) or the broadcast.
+i32 MdimoraAppData::i32RecallSceneOnBoth(int (MDALIBusEx::*recall)(int, int, int), int scene, int fade, int group) {
+  (m_tDALIBusA.*recall)(scene, fade, group);
+  const i32 r = (m_tDALIBusB.*recall)(scene, fade, group);
   if (scene >= 0 && scene <= 15) {
     const bool toGroup = static_cast<u32>(group) <= 15;
     vSetStatusFlagsAccordingCmd(16 + scene, 0, DALI_BUS_BOTH, toGroup ? ADDR_GROUP : ADDR_BROADCAST,
@@ -56,15 +58,12 @@ i32 MdimoraAppData::i32RecallScene(int scene, int fade, int group) {
   return r;
 }
 
+i32 MdimoraAppData::i32RecallScene(int scene, int fade, int group) {
+  return i32RecallSceneOnBoth(&MDALIBusEx::RecallScene, scene, fade, group);
+}
+
 i32 MdimoraAppData::i32RecallSceneSequencer(int scene, int fade, int group) {
-  m_tDALIBusA.RecallScene_Sequencer(scene, fade, group);
-  const i32 r = m_tDALIBusB.RecallScene_Sequencer(scene, fade, group);
-  if (scene >= 0 && scene <= 15) {
-    const bool toGroup = static_cast<u32>(group) <= 15;
-    vSetStatusFlagsAccordingCmd(16 + scene, 0, DALI_BUS_BOTH, toGroup ? ADDR_GROUP : ADDR_BROADCAST,
-                                toGroup ? group : 0, false);
-  }
-  return r;
+  return i32RecallSceneOnBoth(&MDALIBusEx::RecallScene_Sequencer, scene, fade, group);
 }
 
 i32 MdimoraAppData::i32SaveScene(int scene, int group, int level) {
