@@ -3,8 +3,8 @@
 #include "MdimoraAppData.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <regex>
 
 #include "LDevice.h"
 #include "LHost.h"
@@ -469,8 +469,53 @@ const tagVERSIONPROBE* MdimoraAppData::ptVersionProbes(int* count) {
   return kProbes;
 }
 
+namespace {
+// One element of a version pattern: a digit ("[0-9]"), any character (".") or
+// a literal, repeated n times ("{n}").
+struct tagPATTERNITEM {
+  char kind;  // 'd' digit, '.' any, 'l' literal
+  char c;
+  int n;
+};
+
+std::vector<tagPATTERNITEM> tParsePattern(const char* p) {
+  std::vector<tagPATTERNITEM> items;
+  while (*p) {
+    tagPATTERNITEM it = {'l', *p, 1};
+    if (std::strncmp(p, "[0-9]", 5) == 0) {
+      it.kind = 'd';
+      p += 5;
+    } else {
+      if (*p == '.') it.kind = '.';
+      p++;
+    }
+    if (*p == '{') {
+      it.n = std::atoi(p + 1);
+      while (*p && *p != '}') p++;
+      if (*p) p++;
+    }
+    items.push_back(it);
+  }
+  return items;
+}
+
+// Length of the match of the pattern at text[pos], 0 when there is none.
+size_t uMatchAt(const std::string& text, size_t pos, const std::vector<tagPATTERNITEM>& items) {
+  size_t i = pos;
+  for (const tagPATTERNITEM& it : items)
+    for (int k = 0; k < it.n; k++, i++) {
+      if (i >= text.size()) return 0;
+      const char c = text[i];
+      if ((it.kind == 'd' && (c < '0' || c > '9')) || (it.kind == 'l' && c != it.c)) return 0;
+    }
+  return i - pos;
+}
+}  // namespace
+
+// The first match in the first line that holds the filter text, as the
+// probe's grep would print it, whole.
 std::string MdimoraAppData::strVersionToken(const std::string& output, const tagVERSIONPROBE& probe) {
-  const std::regex pattern(probe.pszPattern);
+  const std::vector<tagPATTERNITEM> items = tParsePattern(probe.pszPattern);
   size_t pos = 0;
   while (pos < output.size()) {
     size_t end = output.find('\n', pos);
@@ -478,8 +523,8 @@ std::string MdimoraAppData::strVersionToken(const std::string& output, const tag
     const std::string line = output.substr(pos, end - pos);
     pos = end + 1;
     if (probe.pszFilter && line.find(probe.pszFilter) == std::string::npos) continue;
-    std::smatch m;
-    if (std::regex_search(line, m, pattern)) return m.str(0);
+    for (size_t i = 0; i < line.size(); i++)
+      if (size_t n = uMatchAt(line, i, items)) return line.substr(i, n);
   }
   return std::string();
 }

@@ -61,7 +61,7 @@ enum {
 struct tagVERSIONPROBE {
   std::vector<std::string> argv;
   const char* pszFilter;   // a line must contain it (null: every line)
-  const char* pszPattern;  // regular expression of the token
+  const char* pszPattern;  // the token: [0-9] a digit, . any character, {n} n times
 };
 
 class MdimoraAppData {
