@@ -46,6 +46,7 @@ i32 MfwFormatTextLines(const tagMTEXTLAYOUT& lay, i32 x, i32 y, const u8* text, 
   i32 s = 0, b = 0, i = 0, lines = 0, lineY = y, rightEnd = x;
   i32 lastX = x, lastY = y, lastEnd = x;  // the last line's start, row and drawn end
   bool stoppedAtLimit = false;
+  bool brk = false;  // the line has a break position at b
 
   while (i < len && text[i]) {
     if (wrap && lines >= limit) {
@@ -61,14 +62,16 @@ i32 MfwFormatTextLines(const tagMTEXTLAYOUT& lay, i32 x, i32 y, const u8* text, 
     i32 e = -1;        // the line s..e that ends here
     i32 next = i + 1;  // where the scan goes on after it
     i32 examined = i;  // the position whose follower may be a blank to skip
+    bool single = false;  // the line is the one-character word s
     if (!wrap) {
       e = c == '\n' ? i : i + 1;
     } else if (L.Measure(s, last ? i - s + 1 : i - s) > wrapWidth) {
       // Too wide: break at the last blank, or end an overlong word here.
-      if (b != s) {
+      if (b != s || brk) {
         e = b;
         next = b + 1;
         examined = b;
+        single = b == s;
       } else {
         e = last ? i : i - 1;
         if (e < s) {
@@ -78,6 +81,8 @@ i32 MfwFormatTextLines(const tagMTEXTLAYOUT& lay, i32 x, i32 y, const u8* text, 
       }
     } else {
       b = i - 1 > s ? i - 1 : s;
+      // A blank after a one-character word is a break too, though b equals s.
+      if (c == ' ' && i - 1 >= s) brk = true;
       if (c == '\n') {
         e = i;
       } else if (last) {
@@ -89,7 +94,7 @@ i32 MfwFormatTextLines(const tagMTEXTLAYOUT& lay, i32 x, i32 y, const u8* text, 
     }
 
     // An empty line (only its newline) is no line: its newline belongs to the next.
-    if (e == s) {
+    if (e == s && !single) {
       i = next;
       continue;
     }
@@ -115,6 +120,7 @@ i32 MfwFormatTextLines(const tagMTEXTLAYOUT& lay, i32 x, i32 y, const u8* text, 
     if (examined + 2 <= len && text[examined + 1] == ' ' && text[examined + 2] != 0) ++next;
     if (next > len) next = len;
     s = b = i = next;
+    brk = false;
   }
 
   if (stoppedAtLimit && i < len && lines > 0 && sink) {

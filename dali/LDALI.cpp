@@ -18,11 +18,11 @@ struct tagSINKINSTALLER {
 
 namespace {
 const u32 kDALIAnswerTimeoutMs = 1000;
-const u32 kDALIPortNumber = 1;
-const u32 kDALIBaud = 38400;
 }  // namespace
 
-LDALI::LDALI() : m_u8PortOpen(0), m_u8Sequence(0) {}
+LDALI::LDALI() : m_u8PortOpen(0), m_u8Sequence(0) {
+  m_tBootloader.vSetTxRxFunction(&LDALI::bYnSendReceive, this);
+}
 
 LDALI::~LDALI() { bClosePort(); }
 
@@ -87,12 +87,6 @@ bool LDALI::bYnSendReceive(YnFRAME* request, YnFRAME* answer, u32 timeoutMs, voi
 }
 
 int DALI_PortInit() { return 1; }
-
-bool bDaliPortOpen(u8 bus) {
-  if (bus != 0) return true;
-  DALIPort.m_u8PortOpen = DALIPort.bOpen(kDALIPortNumber, kDALIBaud) ? 1 : 0;
-  return true;
-}
 
 int DALI_PortClose(u8 bus) {
   if (bus == 0) {

@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "CRS232Yn.h"
+#include "C_YnBootloader_Port.h"
 #include "LInterfaceFrameSink.h"
 
 // Yn commands of the interface.
@@ -50,6 +51,7 @@ class LDALI : public CRS232Yn, public IInterfaceFrameSink {
 
   u8 m_u8PortOpen;  // GUI thread only: gates u8DaliOut
   u8 m_u8Sequence;  // GUI thread only: sequence byte of 0x22 requests
+  C_YnBootloader_Port m_tBootloader;  // the firmware update, through this port
 };
 
 extern LDALI DALIPort;
@@ -57,8 +59,9 @@ extern std::atomic<DALICMDHANDLER> g_DALICmdHandler[2];
 extern u16 m_u16DALIAnswer[2];  // GUI thread only: status << 8 | answer byte
 
 int DALI_PortInit();
-// Bus 0 opens the serial link (port 1, 38400 Bd) and sets the port-open flag;
-// other buses do nothing. Always true.
+// Bus 0 opens the serial link (port 1, 38400 Bd), brings the interface
+// firmware up to date and sets the port-open flag; other buses do nothing.
+// Always true (DALIPortOpen.cpp).
 bool bDaliPortOpen(u8 bus);
 int DALI_PortClose(u8 bus);
 bool SetDALICmdHandler(u8 bus, DALICMDHANDLER handler);

@@ -90,6 +90,8 @@ TEST_F(TinyFont, LineLayoutTable) {
       {"the blank after a wrap is dropped", "aaa bbb", MFW_TF_FORMATRECT, 12, 100, {"aaa", "bbb"}},
       {"of two blanks one stays", "aaa  bbb", MFW_TF_FORMATRECT, 12, 100, {"aaa", " bbb"}},
       {"an overlong word stands alone", "aa bbbbbbbb cc", MFW_TF_FORMATRECT, 12, 100, {"aa", "bbbbbbbb", "cc"}},
+      {"a one-letter first word breaks too", "a bbb", MFW_TF_FORMATRECT, 12, 100, {"a", "bbb"}},
+      {"a leading blank is no break", " bbbbbbb", MFW_TF_FORMATRECT, 12, 100, {" bbbbbbb"}},
       {"newline inside a format rectangle", "ab\ncd", MFW_TF_FORMATRECT, 100, 100, {"ab", "cd"}},
       {"two lines, then four characters and dots", "aaa bbb ccc ddd", MFW_TF_FORMATRECT, 12, 10, {"aaa", "bbbccc ..."}},
       {"a line limit of at least one", "aaa bbb", MFW_TF_FORMATRECT, 12, 0, {"aaabbb..."}},

@@ -12,6 +12,23 @@ namespace {
 
 class Language : public MfwTest {
  protected:
+  // Compiles one source into a blob and hands it to the framework or the
+  // application; TearDown takes both back.
+  void UseBlobs(const char* kind, const std::vector<std::string>& fwLangs, const char* fwSource, const char* appSource) {
+    m_fw = Compile(kind, fwLangs, fwSource);
+    m_appBlob = Compile(kind, {"en"}, appSource);
+    theSystem.m_pu8FrameworkBlob = m_fw.data();
+    m_app.m_pu8AppBlob = m_appBlob.data();
+  }
+  static rc::Bytes Compile(const char* kind, const std::vector<std::string>& langs, const char* source) {
+    rc::Compiler c;
+    EXPECT_TRUE(c.SetLanguages(langs));
+    EXPECT_TRUE(c.AddText(kind, source, kind));
+    EXPECT_TRUE(c.Build());
+    return c.Blob();
+  }
+  rc::Bytes m_fw, m_appBlob;
+
   void SetUp() override {
     MfwTest::SetUp();
     Make(main, &m_app, 0, 0, 799, 479);
@@ -22,6 +39,9 @@ class Language : public MfwTest {
   }
   void TearDown() override {
     MfwSetLanguageIndex(0);
+    m_app.m_pu8AppBlob = nullptr;
+    theSystem.m_pu8FrameworkBlob = nullptr;
+    MfwSetFrameworkBlob(g_au8MfwResource);
     MfwTest::TearDown();
   }
   ProbeWnd main, child, other;
@@ -44,16 +64,7 @@ TEST_F(Language, SwitchWithNotificationReachesEveryWindowOnce) {
 }
 
 TEST_F(Language, ApplicationBlobFirstThenTheFramework) {
-  rc::Compiler fw, app;
-  ASSERT_TRUE(fw.SetLanguages({"en", "de"}));
-  ASSERT_TRUE(fw.AddText("strings", "1 en \"fw one\"\n2 en \"fw two\"\n", "f.str"));
-  ASSERT_TRUE(fw.Build());
-  ASSERT_TRUE(app.SetLanguages({"en"}));
-  ASSERT_TRUE(app.AddText("strings", "1 en \"app one\"\n", "a.str"));
-  ASSERT_TRUE(app.Build());
-  const rc::Bytes fwBlob = fw.Blob(), appBlob = app.Blob();
-  theSystem.m_pu8FrameworkBlob = fwBlob.data();
-  m_app.m_pu8AppBlob = appBlob.data();
+  UseBlobs("strings", {"en", "de"}, "1 en \"fw one\"\n2 en \"fw two\"\n", "1 en \"app one\"\n");
   theSystem.SetLanguage(1, false);
   EXPECT_STREQ(reinterpret_cast<const char*>(m_app.LoadStringResource(1)), "app one");
   EXPECT_STREQ(reinterpret_cast<const char*>(m_app.LoadStringResource(2)), "fw two");
@@ -65,22 +76,10 @@ TEST_F(Language, ApplicationBlobFirstThenTheFramework) {
   EXPECT_STREQ(reinterpret_cast<const char*>(buf), "fw ");
   EXPECT_FALSE(m_app.bLoadStringResource(buf, 3, sizeof buf));
   EXPECT_EQ(buf[0], 0);
-  m_app.m_pu8AppBlob = nullptr;
-  theSystem.m_pu8FrameworkBlob = nullptr;
-  MfwSetFrameworkBlob(g_au8MfwResource);
 }
 
 TEST_F(Language, BitmapsLoadFromTheResourceFolder) {
-  rc::Compiler fw, app;
-  ASSERT_TRUE(fw.SetLanguages({"en"}));
-  ASSERT_TRUE(fw.AddText("bitmaps", "1007 \"check.bmp\"\n", "f.bmps"));
-  ASSERT_TRUE(fw.Build());
-  ASSERT_TRUE(app.SetLanguages({"en"}));
-  ASSERT_TRUE(app.AddText("bitmaps", "30 \"IDB_SCENE.bmp\"\n", "a.bmps"));
-  ASSERT_TRUE(app.Build());
-  const rc::Bytes fwBlob = fw.Blob(), appBlob = app.Blob();
-  theSystem.m_pu8FrameworkBlob = fwBlob.data();
-  m_app.m_pu8AppBlob = appBlob.data();
+  UseBlobs("bitmaps", {"en"}, "1007 \"check.bmp\"\n", "30 \"IDB_SCENE.bmp\"\n");
   TempDir home;
   vSetHomePath(home.Path());
   WriteSolidPng(home.File("resource/IDB_SCENE.png"), 6, 4, 0x00FF00);
@@ -96,7 +95,7 @@ TEST_F(Language, BitmapsLoadFromTheResourceFolder) {
   EXPECT_EQ(f.m_Image.width, 0);
   EXPECT_FALSE(m_app.bLoadBitmapResource(&none, 31));
   EXPECT_FALSE(theSystem.LoadBitmapResource(&none, 30, nullptr));  // not in the framework's blob
-  EXPECT_TRUE(theSystem.LoadBitmapResource(&none, 30, appBlob.data()));
+  EXPECT_TRUE(theSystem.LoadBitmapResource(&none, 30, m_appBlob.data()));
 
   // A home so long that the path does not fit: no path, no image, no overrun.
   vSetHomePath("/" + std::string(300, 'h'));
@@ -106,9 +105,6 @@ TEST_F(Language, BitmapsLoadFromTheResourceFolder) {
   EXPECT_EQ(longer.m_Image.width, 0);
 
   vSetHomePath("");
-  m_app.m_pu8AppBlob = nullptr;
-  theSystem.m_pu8FrameworkBlob = nullptr;
-  MfwSetFrameworkBlob(g_au8MfwResource);
 }
 
 }  // namespace

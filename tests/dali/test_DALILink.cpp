@@ -456,7 +456,10 @@ TEST(DALIPortRequest, RequestBytesAndSequence) {
   PtyPeer peer;
   peer.m_answer = true;
   CRS232::vSetDevicePath(peer.m_slave);
-  ASSERT_TRUE(bDaliPortOpen(0));
+  // The peer answers no version query, so the port is opened without the
+  // firmware check of bDaliPortOpen.
+  ASSERT_TRUE(DALIPort.bOpen(1, 38400));
+  DALIPort.m_u8PortOpen = 1;
   DALIPort.m_u8Sequence = 254;
   EXPECT_EQ(u8DaliOut(0x01A0, 0, 1, 1, 0), 1);
   EXPECT_EQ(GetDALIAnswer(1), 0x0142);
@@ -485,7 +488,9 @@ TEST(DALIPortRequest, TornFrameBeforeAPauseIsDropped) {
   peer.m_answer = true;
   peer.m_partialFirst = true;
   CRS232::vSetDevicePath(peer.m_slave);
-  ASSERT_TRUE(bDaliPortOpen(0));
+  // The peer answers no version query: open without the firmware check.
+  ASSERT_TRUE(DALIPort.bOpen(1, 38400));
+  DALIPort.m_u8PortOpen = 1;
   EXPECT_EQ(u8DaliOut(0x01A0, 0, 1, 0, 0), 1);
   EXPECT_EQ(GetDALIAnswer(0), 0x0142);
   DALI_PortClose(0);

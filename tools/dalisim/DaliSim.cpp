@@ -15,8 +15,6 @@
 
 namespace {
 const u8 YN_MONITOR = 0x21, YN_DALI = 0x22, YN_FRAMELIGHT = 0x50, YN_CLICK = 0x60;
-const u8 YN_VERSION = 0x14, YN_FW_VERSION = 0x20, YN_BL_INFO = 0x15, YN_ACK = 0x0B;
-const u8 YN_LEAVE_BL = 0x0D, YN_ENTER_BL = 0xFF;
 
 std::string tStatusText(u8 status, u8 answer) {
   char b[32];
@@ -164,10 +162,13 @@ void CDaliSim::vFrameCb(void* ctx, const YnFRAME& f, i32 result) {
 
 void CDaliSim::vOnFrame(const YnFRAME& f, i32 result) {
   if (result != CYnParser::RESULT_VALID) return;  // a corrupted request is not acted on
-  if (m_eMode == MODE_FIRMWARE)
-    vHandleFirmware(f);
-  else
-    vHandleBootloader(f);
+  // Version query and boot loader first; the rest only reaches a running firmware.
+  std::vector<YnFRAME> replies;
+  if (m_tBoot.bOnFrame(f, replies)) {
+    for (const YnFRAME& r : replies) vQueueFrame(r.u8Cmd, r.au8Data, r.u8Len, u64NowUs() + 1000);
+    return;
+  }
+  vHandleFirmware(f);
 }
 
 void CDaliSim::vQueue(const u8* bytes, u32 n, u64 dueUs) {
@@ -212,27 +213,8 @@ void CDaliSim::vHandleFirmware(const YnFRAME& f) {
       }
       m_cv.notify_all();
       break;
-    case YN_VERSION:
-      if (f.u8Len >= 1 && f.au8Data[0] == 0) vQueueFrame(YN_FW_VERSION, m_au8Version, 3, now + 1000);
-      break;
-    case YN_ENTER_BL:
-      m_eMode = MODE_BOOTLOADER;
-      break;
     default:
       break;  // unknown commands are ignored
-  }
-}
-
-void CDaliSim::vHandleBootloader(const YnFRAME& f) {
-  // The boot loader answers its version and leaves again on request; flash
-  // programming is not simulated yet.
-  const u64 now = u64NowUs();
-  if (f.u8Cmd == YN_VERSION && f.u8Len >= 1 && f.au8Data[0] == 0) {
-    const u8 info[5] = {0, 1, 0, 128, 0};
-    vQueueFrame(YN_BL_INFO, info, 5, now + 1000);
-  } else if (f.u8Cmd == YN_LEAVE_BL) {
-    vQueueFrame(YN_ACK, nullptr, 0, now + 1000);
-    m_eMode = MODE_FIRMWARE;
   }
 }
 
@@ -345,10 +327,7 @@ void CDaliSim::vSetFaults(const tagSimFaults& f) {
 }
 
 void CDaliSim::vSetFirmwareVersion(u8 major, u8 minor, u8 patch) {
-  std::lock_guard<std::mutex> lk(m_mtx);
-  m_au8Version[0] = major;
-  m_au8Version[1] = minor;
-  m_au8Version[2] = patch;
+  m_tBoot.vSetFactoryVersion(static_cast<u32>(major) << 16 | static_cast<u32>(minor) << 8 | patch);
 }
 
 void CDaliSim::vSetLogSink(std::function<void(const std::string&)> fn) {
@@ -437,7 +416,8 @@ std::vector<std::string> tSplit(const std::string& s, char sep) {
 
 bool CDaliSim::bLoadInstallation(const std::string& text, std::string* err) {
   CSimBus buses[2];
-  u8 version[3] = {m_au8Version[0], m_au8Version[1], m_au8Version[2]};
+  const u32 factory = m_tBoot.tConfig().u32FactoryVersion;
+  u8 version[3] = {static_cast<u8>(factory >> 16), static_cast<u8>(factory >> 8), static_cast<u8>(factory)};
   std::istringstream in(text);
   std::string line;
   int lineNo = 0;
@@ -531,7 +511,7 @@ bool CDaliSim::bLoadInstallation(const std::string& text, std::string* err) {
   }
   std::lock_guard<std::mutex> lk(m_mtx);
   for (int b = 0; b < 2; ++b) m_atBus[b] = buses[b];
-  memcpy(m_au8Version, version, 3);
+  vSetFirmwareVersion(version[0], version[1], version[2]);
   return true;
 }
 

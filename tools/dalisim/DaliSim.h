@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "BootLoader.h"
 #include "SimBus.h"
 #include "YnFrame.h"
 
@@ -72,6 +73,8 @@ class CDaliSim {
   void vSetTiming(const tagSimTiming& t);
   void vSetFaults(const tagSimFaults& f);
   void vSetFirmwareVersion(u8 major, u8 minor, u8 patch);
+  // The firmware identity and boot loader (factory version, faults, flash).
+  CSimBootLoader& tBootLoader() { return m_tBoot; }
   // Called with every readable log line (the program prints them).
   void vSetLogSink(std::function<void(const std::string&)> fn);
 
@@ -100,7 +103,6 @@ class CDaliSim {
   void vOnFrame(const YnFRAME& f, i32 result);
   static void vFrameCb(void* ctx, const YnFRAME& f, i32 result);
   void vHandleFirmware(const YnFRAME& f);
-  void vHandleBootloader(const YnFRAME& f);
   void vHandleDALI(const YnFRAME& f);
   void vQueue(const u8* bytes, u32 n, u64 dueUs);
   void vQueueFrame(u8 cmd, const u8* data, u32 len, u64 dueUs, bool badChecksum = false);
@@ -128,8 +130,7 @@ class CDaliSim {
   CSimBus m_atBus[2];
   tagSimTiming m_tTiming;
   tagSimFaults m_tFaults;
-  u8 m_au8Version[3] = {1, 3, 10};
-  enum { MODE_FIRMWARE, MODE_BOOTLOADER } m_eMode = MODE_FIRMWARE;
+  CSimBootLoader m_tBoot;
   std::vector<tagOut> m_atOut;
   u64 m_u64BusFreeUs = 0;   // the buses are busy until then
 

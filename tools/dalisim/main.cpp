@@ -19,13 +19,16 @@ void vUsage() {
           "  --install FILE  installation (gear on both buses), see README.md\n"
           "  --link PATH     also make PATH a symbolic link to the pseudo-terminal\n"
           "  --zero-timing   answer at once instead of after realistic bus times\n"
-          "  --quiet         do not print the bus log\n");
+          "  --quiet         do not print the bus log\n"
+          "%s",
+          kBootOptionsUsage);
 }
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string install, link, firmware;
   bool zero = false, quiet = false;
+  tagSimBootConfig boot;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--install" && i + 1 < argc) install = argv[++i];
@@ -33,6 +36,7 @@ int main(int argc, char** argv) {
     else if (a == "--firmware" && i + 1 < argc) firmware = argv[++i];
     else if (a == "--zero-timing") zero = true;
     else if (a == "--quiet") quiet = true;
+    else if (bParseBootOption(i, argc, argv, boot)) continue;
     else {
       vUsage();
       return 2;
@@ -48,6 +52,8 @@ int main(int argc, char** argv) {
     fprintf(stderr, "dalisim: --firmware: %s\n", err.c_str());
     return 1;
   }
+  boot.u32FactoryVersion = sim.tBootLoader().tConfig().u32FactoryVersion;
+  sim.tBootLoader().vConfigure(boot);
   if (zero) sim.vSetTiming(tagSimTiming::tZero());
   if (!quiet)
     sim.vSetLogSink([](const std::string& line) {

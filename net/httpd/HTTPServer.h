@@ -1,0 +1,37 @@
+// The panel's built-in HTTP server: files of one document directory,
+// directory listings, CGI programs, and files the application answers for
+// through its hook. It runs on the GUI thread: the system loop calls its
+// poll once per pass, and a pass never waits.
+#pragma once
+#include <sys/stat.h>
+
+#include <cstddef>
+
+// The application's hook. kind 3: an action, text is the request's query;
+// kind 2: is name a file the application supplies? If so fill sb (regular
+// file, world-readable, st_ino = st_dev = 0, size) and return > 0; kind 1:
+// content of name, *data and the length as result (0: the server reads the
+// file itself from fd). Content handed out in kind 1 stays the
+// application's: the server copies it, unless it was obtained from
+// httpd_alloc_content, which hands it to the server to free.
+typedef int (*HTTPCALLBACK)(int fd, char* name, char* text, struct stat* sb, void** data, unsigned kind);
+
+// Where the server listens (before the start): bind address in dotted form
+// (null or "" for all addresses) and port (default 80; 0 picks a free one).
+void HTTPServerConfigure(const char* bindAddress, int port);
+// 1 when the server listens, 0 on failure (logged).
+int StartHTTPServer(const char* dir, HTTPCALLBACK hook);
+void StopHTTPServer();
+// One non-blocking pass: accept, read, answer, send, close, timers. A
+// successful start installs it as the platform's TCPIPDoPoll hook.
+void httpd_poll_once();
+// The port actually bound, 0 before a start.
+int HTTPServerPort();
+// Memory for hook content that the server takes over (freed when the last
+// connection sending it ends).
+void* httpd_alloc_content(size_t size);
+// Tests: a smaller connection table than the descriptor limit gives, and a
+// small send buffer for accepted connections (0: the system's), so that a
+// download takes many partial writes.
+void httpd_set_max_connects(int n);
+void httpd_set_send_buffer(int bytes);

@@ -1,0 +1,379 @@
+#include "HttpCgi.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "HttpLog.h"
+#include "HttpParse.h"
+#include "HttpResponse.h"
+#include "HttpTimers.h"
+#include "LHost.h"
+
+namespace {
+struct Child {
+  pid_t pid;
+  TimerEntry* kill_timer;
+};
+
+std::vector<Child*>& children() {
+  static std::vector<Child*> c;
+  return c;
+}
+
+void cgi_kill2(ClientData cd, i64 now);
+
+void cgi_kill(ClientData cd, i64 now) {
+  Child* ch = static_cast<Child*>(cd.p);
+  ch->kill_timer = nullptr;
+  if (kill(ch->pid, SIGINT) == 0) {
+    httpd_syslog(LOG_ERR, "killed CGI process %d", static_cast<int>(ch->pid));
+    ClientData d;
+    d.p = ch;
+    ch->kill_timer = tmr_create(now, cgi_kill2, d, 5000L, 0);
+    if (!ch->kill_timer) httpd_syslog(LOG_CRIT, "tmr_create(cgi_kill2) failed");
+  }
+}
+
+void cgi_kill2(ClientData cd, i64 now) {
+  (void)now;
+  Child* ch = static_cast<Child*>(cd.p);
+  ch->kill_timer = nullptr;
+  if (kill(ch->pid, SIGKILL) == 0) httpd_syslog(LOG_ERR, "hard-killed CGI process %d", static_cast<int>(ch->pid));
+}
+
+int set_blocking(int fd, bool blocking) {
+  int flags = fcntl(fd, F_GETFL, 0);
+  if (flags == -1) return -1;
+  return fcntl(fd, F_SETFL, blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK));
+}
+
+// Keeps a descriptor clear of 0-2, so handing it to a child as a standard
+// descriptor cannot clobber another.
+int above_std(int fd) {
+  if (fd >= 3 || fd < 0) return fd;
+  int n = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  close(fd);
+  return n;
+}
+
+bool write_all(int fd, const char* p, size_t len) {
+  while (len > 0) {
+    ssize_t r = send(fd, p, len, MSG_NOSIGNAL);
+    if (r < 0 && errno == ENOTSOCK) r = write(fd, p, len);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    p += r;
+    len -= static_cast<size_t>(r);
+  }
+  return true;
+}
+
+std::string build_env(const char* fmt, const char* arg) {
+  char buf[8192];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+  snprintf(buf, sizeof buf, fmt, arg);
+#pragma GCC diagnostic pop
+  return buf;
+}
+}  // namespace
+
+void httpd_child_keep_fds(int* fds, int n) {
+  int tmp[8];
+  for (int i = 0; i < n; ++i) tmp[i] = fcntl(fds[i], F_DUPFD_CLOEXEC, 3 + n);
+  for (int i = 0; i < n; ++i) {
+    dup2(tmp[i], 3 + i);
+    fds[i] = 3 + i;
+  }
+  close_range(static_cast<unsigned>(3 + n), ~0U, 0);
+}
+
+void httpd_watch_child(pid_t pid, long first_ms) {
+  Child* ch = new (std::nothrow) Child;
+  if (!ch) {
+    httpd_syslog(LOG_CRIT, "out of memory watching child %d", static_cast<int>(pid));
+    return;
+  }
+  ch->pid = pid;
+  ClientData d;
+  d.p = ch;
+  ch->kill_timer = tmr_create(-1, cgi_kill, d, first_ms, 0);
+  if (!ch->kill_timer) httpd_syslog(LOG_CRIT, "tmr_create(cgi_kill child) failed");
+  children().push_back(ch);
+}
+
+void httpd_reap_children() {
+  std::vector<Child*>& c = children();
+  for (size_t i = 0; i < c.size();) {
+    int status;
+    pid_t r = waitpid(c[i]->pid, &status, WNOHANG);
+    if (r == c[i]->pid || (r < 0 && errno == ECHILD)) {
+      if (c[i]->kill_timer) tmr_cancel(c[i]->kill_timer);
+      delete c[i];
+      c[i] = c.back();
+      c.pop_back();
+    } else {
+      ++i;
+    }
+  }
+}
+
+int httpd_child_count() { return static_cast<int>(children().size()); }
+
+void httpd_forget_children() {
+  for (Child* ch : children()) {
+    if (ch->kill_timer) tmr_cancel(ch->kill_timer);
+    delete ch;
+  }
+  children().clear();
+}
+
+std::vector<std::string> make_envp(httpd_conn* hc) {
+  httpd_server* hs = hc->server;
+  std::vector<std::string> e;
+  char buf[32];
+  e.push_back(build_env("PATH=%s", "/usr/local/bin:/usr/ucb:/bin:/usr/bin"));
+  e.push_back(build_env("SERVER_SOFTWARE=%s", "vhttpd/1.0"));
+  if (hs->server_hostname) e.push_back(build_env("SERVER_NAME=%s", hs->server_hostname));
+  e.push_back("GATEWAY_INTERFACE=CGI/1.1");
+  e.push_back(build_env("SERVER_PROTOCOL=%s", hc->protocol));
+  snprintf(buf, sizeof buf, "%d", static_cast<int>(hs->port));
+  e.push_back(build_env("SERVER_PORT=%s", buf));
+  e.push_back(build_env("REQUEST_METHOD=%s", httpd_method_str(hc->method)));
+  if (hc->path_info[0] != '\0') {
+    e.push_back(build_env("PATH_INFO=/%s", hc->path_info));
+    e.push_back(std::string("PATH_TRANSLATED=") + hs->cwd + hc->path_info);
+  }
+  e.push_back(build_env("SCRIPT_NAME=/%s", strcmp(hc->req_name, ".") == 0 ? "" : hc->req_name));
+  if (hc->query[0] != '\0') e.push_back(build_env("QUERY_STRING=%s", hc->query));
+  e.push_back(build_env("REMOTE_ADDR=%s", hc->client_addr));
+  if (hc->referer_hdr[0] != '\0') e.push_back(build_env("HTTP_REFERER=%s", hc->referer_hdr));
+  if (hc->agent_hdr[0] != '\0') e.push_back(build_env("HTTP_USER_AGENT=%s", hc->agent_hdr));
+  if (hc->accept_hdr[0] != '\0') e.push_back(build_env("HTTP_ACCEPT=%s", hc->accept_hdr));
+  if (hc->accept_encoding_hdr[0] != '\0')
+    e.push_back(build_env("HTTP_ACCEPT_ENCODING=%s", hc->accept_encoding_hdr));
+  if (hc->accept_language_hdr[0] != '\0')
+    e.push_back(build_env("HTTP_ACCEPT_LANGUAGE=%s", hc->accept_language_hdr));
+  if (hc->cookie_hdr[0] != '\0') e.push_back(build_env("HTTP_COOKIE=%s", hc->cookie_hdr));
+  if (hc->content_type_hdr[0] != '\0') e.push_back(build_env("CONTENT_TYPE=%s", hc->content_type_hdr));
+  if (hc->host_hdr[0] != '\0') e.push_back(build_env("HTTP_HOST=%s", hc->host_hdr));
+  if (hc->content_length_hdr != -1) {
+    snprintf(buf, sizeof buf, "%lu", static_cast<unsigned long>(hc->content_length_hdr));
+    e.push_back(build_env("CONTENT_LENGTH=%s", buf));
+  }
+  if (hc->authorization_hdr[0] != '\0') e.push_back("AUTH_TYPE=Basic");
+  const char* tz = getenv("TZ");
+  if (tz) e.push_back(build_env("TZ=%s", tz));
+  e.push_back(build_env("CGI_PATTERN=%s", hs->cgi_pattern ? hs->cgi_pattern : ""));
+  return e;
+}
+
+std::vector<std::string> make_argv(httpd_conn* hc) {
+  std::vector<std::string> a;
+  const char* slash = strrchr(hc->file_name, '/');
+  a.push_back(slash ? slash + 1 : hc->file_name);
+  // An index-style query (no "=") gives the program its words as arguments.
+  if (hc->query[0] != '\0' && !strchr(hc->query, '=')) {
+    std::string q = hc->query;
+    size_t start = 0;
+    for (;;) {
+      size_t plus = q.find('+', start);
+      std::string word = q.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
+      std::vector<char> dec(word.size() + 1);
+      strdecode(dec.data(), word.c_str(), nullptr);
+      a.push_back(dec.data());
+      if (plus == std::string::npos) break;
+      start = plus + 1;
+    }
+  }
+  return a;
+}
+
+void cgi_interpose_input(httpd_conn* hc, int wfd) {
+  size_t have = hc->in_len - hc->scan_pos;
+  size_t want = hc->content_length_hdr > 0 ? static_cast<size_t>(hc->content_length_hdr) : 0;
+  if (have > want) have = want;
+  if (have > 0 && !write_all(wfd, hc->in_buf + hc->scan_pos, have)) return;
+  size_t passed = have;
+  char buf[1024];
+  while (passed < want) {
+    size_t n = want - passed < sizeof buf ? want - passed : sizeof buf;
+    ssize_t r = read(hc->sock, buf, n);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    if (!write_all(wfd, buf, static_cast<size_t>(r))) break;
+    passed += static_cast<size_t>(r);
+  }
+  // Some clients send a line end after the body.
+  set_blocking(hc->sock, false);
+  (void)!read(hc->sock, buf, 2);
+}
+
+int cgi_output_status(const char* headers, size_t len) {
+  std::string h(headers, len);
+  int status = 200;
+  if (h.compare(0, 5, "HTTP/") == 0) {
+    size_t sp = h.find_first_of(" \t");
+    if (sp != std::string::npos) status = atoi(h.c_str() + sp);
+  }
+  size_t end = h.find("\r\n\r\n");
+  size_t end2 = h.find("\n\n");
+  if (end2 < end) end = end2;
+  for (size_t pos = 0; pos < h.size() && pos < end;) {
+    const char* line = h.c_str() + pos;
+    if (strncasecmp(line, "Status:", 7) == 0) {
+      status = atoi(line + 7);
+    } else if (strncasecmp(line, "Location:", 9) == 0) {
+      status = 302;
+    }
+    size_t nl = h.find('\n', pos);
+    if (nl == std::string::npos) break;
+    pos = nl + 1;
+  }
+  return status;
+}
+
+const char* cgi_status_title(int status) {
+  switch (status) {
+    case 200: return ok200title;
+    case 302: return err302title;
+    case 304: return err304title;
+    case 400: return httpd_err400title;
+    case 403: return err403title;
+    case 404: return err404title;
+    case 408: return httpd_err408title;
+    case 500: return err500title;
+    case 501: return err501title;
+    case 503: return httpd_err503title;
+    default: return "Something";
+  }
+}
+
+void cgi_interpose_output(httpd_conn* hc, int rfd) {
+  set_blocking(hc->sock, true);
+  std::string head;
+  char buf[1024];
+  for (;;) {
+    ssize_t r = read(rfd, buf, sizeof buf);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    head.append(buf, static_cast<size_t>(r));
+    if (head.find("\r\n\r\n") != std::string::npos || head.find("\n\n") != std::string::npos) break;
+  }
+  if (head.empty()) return;
+  int status = cgi_output_status(head.data(), head.size());
+  char line[100];
+  int n = snprintf(line, sizeof line, "HTTP/1.0 %d %s\r\n", status, cgi_status_title(status));
+  if (!write_all(hc->sock, line, static_cast<size_t>(n))) return;
+  if (!write_all(hc->sock, head.data(), head.size())) return;
+  for (;;) {
+    ssize_t r = read(rfd, buf, sizeof buf);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    if (!write_all(hc->sock, buf, static_cast<size_t>(r))) break;
+  }
+  shutdown(hc->sock, SHUT_WR);
+}
+
+int cgi(httpd_conn* hc) {
+  httpd_server* hs = hc->server;
+  if (hc->method != METHOD_GET && hc->method != METHOD_POST) {
+    httpd_send_err(hc, 501, err501title, "", err501form, httpd_method_str(hc->method));
+    return -1;
+  }
+  if (hs->cgi_limit != 0 && hs->cgi_count >= hs->cgi_limit) {
+    httpd_send_err(hc, 503, httpd_err503title, "", httpd_err503form, hc->raw_url);
+    return -1;
+  }
+  ++hs->cgi_count;
+
+  std::vector<std::string> argv = make_argv(hc);
+  std::vector<std::string> envp = make_envp(hc);
+  std::string dir = hs->cwd;
+  const char* slash = strrchr(hc->file_name, '/');
+  if (slash) dir.append(hc->file_name, static_cast<size_t>(slash - hc->file_name));
+
+  bool feed_input = hc->method == METHOD_POST && hc->scan_pos < hc->in_len;
+  const char* base = argv[0].c_str();
+  bool relay_output = strncmp(base, "nph-", 4) != 0 && hc->with_headers;
+
+  int in_pipe[2] = {-1, -1}, out_pipe[2] = {-1, -1};
+  if (feed_input && pipe2(in_pipe, O_CLOEXEC) < 0) {
+    httpd_syslog(LOG_ERR, "pipe - %m");
+    httpd_send_err(hc, 500, err500title, "", err500form, hc->raw_url);
+    return -1;
+  }
+  if (relay_output && pipe2(out_pipe, O_CLOEXEC) < 0) {
+    httpd_syslog(LOG_ERR, "pipe - %m");
+    if (feed_input) {
+      close(in_pipe[0]);
+      close(in_pipe[1]);
+    }
+    httpd_send_err(hc, 500, err500title, "", err500form, hc->raw_url);
+    return -1;
+  }
+  for (int* p : {in_pipe, out_pipe}) {
+    p[0] = above_std(p[0]);
+    p[1] = above_std(p[1]);
+  }
+  // The socket stays where the watch knows it; the program gets a copy
+  // clear of the standard descriptors when it has to.
+  int sock = hc->sock < 3 ? fcntl(hc->sock, F_DUPFD_CLOEXEC, 3) : hc->sock;
+  // The program reads and writes a blocking socket.
+  set_blocking(hc->sock, true);
+  int in_fd = feed_input ? in_pipe[0] : sock;
+  int out_fd = relay_output ? out_pipe[1] : sock;
+  int pid = HostSpawnChild(argv, envp, in_fd, out_fd, out_fd, dir.c_str());
+  if (sock != hc->sock && sock >= 0) close(sock);
+  if (feed_input) close(in_pipe[0]);
+  if (relay_output) close(out_pipe[1]);
+  if (pid < 0) {
+    httpd_syslog(LOG_ERR, "fork - %m");
+    if (feed_input) close(in_pipe[1]);
+    if (relay_output) close(out_pipe[0]);
+    set_blocking(hc->sock, false);
+    httpd_send_err(hc, 500, err500title, "", err500form, hc->raw_url);
+    return -1;
+  }
+  httpd_syslog(LOG_INFO, "spawned CGI process %d for file '%.200s'", pid, hc->file_name);
+  httpd_watch_child(pid);
+
+  struct Relay {
+    bool on;
+    int fd;
+    bool input;
+  } relays[] = {{feed_input, in_pipe[1], true}, {relay_output, out_pipe[0], false}};
+  for (const Relay& r : relays) {
+    if (!r.on) continue;
+    pid_t rp = fork();
+    if (rp == 0) {
+      int keep[2] = {hc->sock, r.fd};
+      httpd_child_keep_fds(keep, 2);
+      hc->sock = keep[0];
+      if (r.input)
+        cgi_interpose_input(hc, keep[1]);
+      else
+        cgi_interpose_output(hc, keep[1]);
+      _exit(0);
+    }
+    // A relay ends with the program's output or the body; it is only
+    // stopped when it outlives the program's own kill.
+    if (rp < 0)
+      httpd_syslog(LOG_ERR, "fork - %m");
+    else
+      httpd_watch_child(rp, 15000L);
+    close(r.fd);
+  }
+  hc->status = 200;
+  hc->body_sent = 25000;
+  hc->linger_on_close = 0;
+  return 0;
+}

@@ -1,0 +1,177 @@
+// Opening the link to the interface simulator over its pseudo-terminal, with
+// the firmware check and update: what goes over the wire, what ends up in the
+// simulator's flash and what runs there afterwards, the rate the link is left
+// at, the progress line and the messages of the failure paths.
+#include <asm/termbits.h>
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+
+#include <string>
+#include <vector>
+
+#include "C_MemoryBlock.h"
+#include "DALIFirmwareImage.h"
+#include "DaliSim.h"
+#include "LDALI.h"
+#include "LDevice.h"
+#include "LHost.h"
+#include "LPath.h"
+
+namespace {
+
+std::vector<std::string> g_boxes;
+int RecordBox(const char* text) {
+  g_boxes.push_back(text);
+  return 1;
+}
+
+int Threads() {
+  int n = 0;
+  if (DIR* d = opendir("/proc/self/task")) {
+    while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
+    closedir(d);
+  }
+  return n;
+}
+
+const char kCouldNotOpen[] = "Could not open DALI interface(Port: 1)!";
+const char kOldHardware[] = "Old, incompatible DALI interface hardware (V1.0). Unable to update!";
+
+class PortOpenAndUpdate : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hosttest::Reset();
+    hosttest::UseRealTime(true);
+    g_boxes.clear();
+    vSetMessageBoxHook(&RecordBox);
+    vSetHomePath(std::string(VANTOR_BINARY_DIR) + "/");
+    sim.vSetTiming(tagSimTiming::tZero());
+  }
+  void Start(const tagSimBootConfig& config) {
+    sim.tBootLoader().vConfigure(config);
+    std::string err;
+    ASSERT_TRUE(sim.bStart(&err)) << err;
+    CRS232::vSetDevicePath(sim.tSlavePath());
+  }
+  void TearDown() override {
+    DALI_PortClose(0);
+    CRS232::vSetDevicePath("");
+    vSetMessageBoxHook(nullptr);
+    vSetHomePath("");
+    sim.vStop();
+  }
+  u32 LineSpeed() {
+    struct termios2 tio;
+    if (ioctl(sim.iSlaveFd(), TCGETS2, &tio) != 0) return 0;
+    return tio.c_ospeed;
+  }
+  // Opens bus A's link and returns what it printed.
+  std::string Open() {
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(bDaliPortOpen(0));
+    return testing::internal::GetCapturedStdout();
+  }
+  // A DALI frame reaches the bus and is answered (not an interface error).
+  bool DaliAnswers() { return u8DaliOut(0xFF05, 0, 1, 0, 0) == DALI_SENT_NO_ANSWER; }
+
+  CDaliSim sim;
+};
+
+TEST_F(PortOpenAndUpdate, CurrentFirmwareIsQueriedOnceAndLeftAlone) {
+  Start(tagSimBootConfig::tFactory(kDaliFirmwareVersion));
+  EXPECT_EQ("", Open());
+  EXPECT_EQ(1, DALIPort.m_u8PortOpen);
+  EXPECT_TRUE(g_boxes.empty());
+  EXPECT_EQ("0x14[0]", sim.tBootLoader().tLogText());
+  EXPECT_EQ(38400u, LineSpeed());
+  EXPECT_TRUE(DaliAnswers());
+
+  // Opening the open port again (the factory reset does) replaces the reader
+  // thread instead of adding a second one.
+  const int threads = Threads();
+  EXPECT_EQ("", Open());
+  EXPECT_EQ(threads, Threads());
+  EXPECT_EQ("0x14[0] 0x14[0]", sim.tBootLoader().tLogText());
+  EXPECT_TRUE(DaliAnswers());
+}
+
+TEST_F(PortOpenAndUpdate, OlderFirmwareIsUpdatedAndTheFlashedFirmwareRuns) {
+  Start(tagSimBootConfig::tFactory(0x010309));
+  EXPECT_EQ("Updating co-processor: 0x10309->0x1030a\n", Open());
+  EXPECT_EQ(1, DALIPort.m_u8PortOpen);
+  EXPECT_TRUE(g_boxes.empty());
+  EXPECT_EQ(38400u, LineSpeed());
+
+  // The flash holds the HEX image (and the two checksum bytes), and the
+  // firmware it holds is what answers now.
+  C_MemoryBlock hex(0x10000);
+  const std::string path = std::string(VANTOR_BINARY_DIR) + "/resource/DALI_KVX_embedded.hex";
+  ASSERT_TRUE(hex.bImportIntelHex(reinterpret_cast<const u8*>(path.c_str()), 0, 0, 0xFFFF));
+  std::vector<u8> flash = sim.tBootLoader().tFlash();
+  ASSERT_EQ(kSimFlashLast + 1, flash.size());
+  for (u32 a = kSimFlashFirst; a <= kSimFlashLast; a++) {
+    if (a == kSimSumAddress || a == kSimXorAddress) continue;
+    ASSERT_EQ(hex.pu8GetBytes()[a], flash[a]) << "at 0x" << std::hex << a;
+  }
+  EXPECT_EQ(DALIPort.m_tBootloader.tGetImage().pu8GetBytes()[kSimSumAddress], flash[kSimSumAddress]);
+  EXPECT_EQ(kDaliFirmwareVersion, sim.tBootLoader().u32Version());
+  EXPECT_EQ(kDaliFirmwareVersion, DALIPort.m_tBootloader.u32GetVersion());
+  EXPECT_TRUE(DaliAnswers());
+
+  const std::string log = sim.tBootLoader().tLogText();
+  EXPECT_EQ(0u, log.find("0x14[0] 0xff[b0] 0xff[b0] 0x14[0] 0x14[0] 0x14[80] 0x14[1] 0x14[2] 0x0f 0x0e[0]")) << log;
+  const std::string tail = "0x0d 0x14[0] 0x14[0]";
+  EXPECT_EQ(log.size() - tail.size(), log.rfind(tail)) << log;
+}
+
+TEST_F(PortOpenAndUpdate, FailedOpeningsEndWithTheirMessage) {
+  struct Case {
+    const char* name;
+    tagSimBootConfig config;
+    const char* box;
+    u8 portOpen;
+    u32 speed;
+  };
+  tagSimBootConfig refused = tagSimBootConfig::tFactory(0x010309);
+  refused.iRefusePage = 0;
+  tagSimBootConfig old = tagSimBootConfig::tFactory(0x010002);
+  old.bOldHardware = true;
+  tagSimBootConfig silent;
+  silent.bStartInBootLoader = true;
+  silent.bSilentBootLoader = true;
+  Case cases[] = {
+      {"a page refused twice", refused, kCouldNotOpen, 0, 115200},
+      {"old V1.0 hardware", old, kOldHardware, 1, 115200},
+      {"no answer at all", silent, kCouldNotOpen, 0, 115200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_boxes.clear();
+    sim.vStop();
+    Start(c.config);
+    Open();
+    EXPECT_EQ(std::vector<std::string>{c.box}, g_boxes);
+    EXPECT_EQ(c.portOpen, DALIPort.m_u8PortOpen);
+    EXPECT_EQ(c.portOpen != 0, DALIPort.bIsOpen());
+    EXPECT_EQ(c.speed, LineSpeed());
+    // The old interface keeps working at its rate.
+    if (c.portOpen) {
+      EXPECT_TRUE(DaliAnswers());
+    }
+    DALI_PortClose(0);
+  }
+}
+
+TEST_F(PortOpenAndUpdate, MissingDeviceShowsTheMessageWithoutAnUpdate) {
+  CRS232::vSetDevicePath("/nonexistent/tty");
+  EXPECT_EQ("", Open());
+  EXPECT_EQ(std::vector<std::string>{kCouldNotOpen}, g_boxes);
+  EXPECT_EQ(0, DALIPort.m_u8PortOpen);
+  EXPECT_EQ(DALI_INVALID_OR_NOT_SENT, u8DaliOut(0xFF05, 0, 1, 0, 0));
+  // Bus B never touches the port.
+  EXPECT_TRUE(bDaliPortOpen(1));
+  EXPECT_EQ(1u, g_boxes.size());
+}
+
+}  // namespace
