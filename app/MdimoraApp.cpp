@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "LNetServices.h"
 #include "LPath.h"
 #include "LTrace.h"
 #include "MResource.h"
@@ -67,6 +68,7 @@ bool MdimoraApp::bOnInitApplication() {
 
 #ifdef VANTOR_HAVE_NET
   const std::string docs = GetHomePath(0) + "HttpServerRes/";
+  HTTPServerConfigure(strHTTPBindSetting().c_str(), i32HTTPPortSetting());
   if (!StartHTTPServer(docs.c_str(), i32HTTPServerCallback))
     debugmsg("Startup: the HTTP server did not start\n");
 #endif
