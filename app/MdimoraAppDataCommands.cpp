@@ -47,7 +47,8 @@ i32 MdimoraAppData::i32SetLightLevel(int percent, int group, int fade) {
 
 // Scene recall on bus A, then bus B, with the plain or the sequencer's form of
 // the bus extension; then the status of the group (0-15) or the broadcast.
-i32 MdimoraAppData::i32RecallSceneOnBoth(int (MDALIBusEx::*recall)(int, int, int), int scene, int fade, int group) {
+i32 MdimoraAppData::i32RecallSceneOnBoth(int (MDALIBusEx::*recall)(int, int, int), int scene, int fade,
+                                         int group) {
   (m_tDALIBusA.*recall)(scene, fade, group);
   const i32 r = (m_tDALIBusB.*recall)(scene, fade, group);
   if (scene >= 0 && scene <= 15) {
@@ -164,14 +165,19 @@ i32 MdimoraAppData::i32SetXYCoords(u32 xy, int addrType, int addr, u8 bus) {
   return r;
 }
 
-// The level goes to both buses after the colour; only an invalid bus selection
-// stops it. A broadcast target sends the level by broadcast, a group to that
-// group.
+// The level follows the colour; only an invalid bus selection stops it. A
+// group or broadcast target gets it on both buses, a short address on the
+// selected bus (a device number above 63 on bus B).
 i32 MdimoraAppData::i32SetXYCoordsLightLevel(u32 xy, u8 percent, int addrType, int addr, u8 bus) {
   i32SetXYCoords(xy, addrType, addr, bus);
   if (!bValidBus(bus)) return -1;
   debugmsg("SetXY(x: %d,y: %d, light level: %d, AddrFlag 0x%x, Addr: 0x%x, bus: %d0)\n",
            static_cast<int>(xy >> 16), static_cast<int>(xy & 0xFFFF), percent, addrType, addr, bus);
+  if (addrType == ADDR_SHORT) {
+    vSetStatusFlagsAccordingCmd(DALI_PSEUDO_PERCENT, percent, bus, ADDR_SHORT, addr, false);
+    return static_cast<i32>(u32SendDALICommand(bus, DALI_PSEUDO_PERCENT, percent, ADDR_SHORT,
+                                               static_cast<u8>(addr), DALI_FLAG_STANDARD));
+  }
   const int group = (addrType == ADDR_GROUP && addr >= 0 && addr <= 15) ? addr : 255;
   debugmsg("-> MdimoraAppData::SetLightLevel(%d%%) group:%d\n", percent, group);
   vSetStatusFlagsAccordingCmd(DALI_PSEUDO_PERCENT, percent, DALI_BUS_BOTH, ADDR_GROUP, group, false);

@@ -118,6 +118,26 @@ TEST_F(Commands, XYWithLevelReachesBothBuses) {
   EXPECT_EQ(data->m_u32LastXYBroad, 0x55556666u);
 }
 
+TEST_F(Commands, XYWithLevelToAShortAddressDimsOnlyThatDevice) {
+  data->i32SetXYCoordsLightLevel(0xFFFFFFFF, 0, ADDR_SHORT, 1, 0);
+  const std::string a = Frames(0);
+  EXPECT_EQ(a.substr(a.size() - 4), "0200");  // short 1, arc power 0
+  EXPECT_EQ(Frames(1), "");
+  EXPECT_EQ(sim.tGear(0, 1).u8Level, 0);
+  EXPECT_EQ(sim.tGear(0, 0).u8Level, 254);
+}
+
+TEST_F(Commands, AColourTableLongerThanTheRingIsCutToIt) {
+  u32 table[100];
+  for (u32 i = 0; i < 100; i++) table[i] = 0x01000000 + i;
+  const u32 after = data->m_u32ServiceCode;
+  data->m_u32RgbPlusMinusIndex = 9;
+  data->vSetRgbPlusMinusTable(table, 100);
+  EXPECT_EQ(data->m_au32RgbPlusMinusTable[47], 0x0100002Fu);
+  EXPECT_EQ(data->m_u32RgbPlusMinusIndex, 0u);
+  EXPECT_EQ(data->m_u32ServiceCode, after);
+}
+
 TEST_F(Commands, FrameLightShowsFaultsByMode) {
   data->m_tDALIBusA.AddDevice(255, 10, 1, 0);
   struct {
