@@ -39,6 +39,10 @@ class MSystemMgr {
 
   // One pass of the system loop; returns the running flag.
   bool DoSystemLoop();
+  // Between the passes of a modal loop: when nothing is queued, waits for the
+  // next platform event or the next timer deadline, at most 10 ms, so a
+  // dialog at rest does not spin while timers still fire on time.
+  void WaitForNextEvent();
   // Routes one system message (no target); true when its receiver handled it.
   bool HandleWindowMessages(tagMMSG* msg);
   MApplication* GetApp() { return m_pApp; }
@@ -53,6 +57,9 @@ class MSystemMgr {
   MWnd* GetFocus() { return m_pFocusWnd; }
   bool SetSysModal(MWnd* w);
   bool ReleaseSysModal();
+  // Releases w's own entry of the system-modal stack and every entry above
+  // it; false, changing nothing, when w is not on the stack.
+  bool ReleaseSysModal(MWnd* w);
   MWnd* GetSysModalWnd() { return m_pSysModalWnd[m_i32SysModalTop]; }
 
   bool RegisterCommandTarget(MCmdTarget* t);
@@ -73,6 +80,14 @@ class MSystemMgr {
   int SetSystemTimeZone(int zone);
   int GetSystemTimeZone();
   void GetSystemTime(MTime* t);
+
+  // The message box (MMessageBox.cpp): shows text (not copied) over owner
+  // (null: the main window) and returns the pressed button's id, or 0 when
+  // the system loop stopped first. The string form takes the text by string
+  // id from the owner's blob or application (null owner: the window under
+  // the screen centre); 101 without showing anything when there is none.
+  int ShowMessageBox(MWnd* owner, const u8* text, u32 style);
+  int ShowMessageBox(MWnd* owner, int stringId, u32 style);
 
   // Called by dying targets and windows: drop every timer entry, queued
   // message and pointer (application, focus, capture, modal slot, tree node)

@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
 # CPU share of the running panel at rest over 10 s, read from /proc (goal:
 # under 1 % of one core). Starts a virtual display when there is none.
-# usage: bench/rest_cpu.sh [path/to/vantor]
+# With --message-box the panel shows a message box that nobody answers, so
+# its modal loop is measured at rest (the loop waits between its passes).
+# usage: bench/rest_cpu.sh [--message-box] [path/to/vantor]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+mode=()
+what="vantor at rest"
+if [ "${1:-}" = "--message-box" ]; then
+  mode=(--message-box)
+  what="vantor with a message box open"
+  shift
+fi
 vantor=${1:-$top/build/run/vantor}
 [ -x "$vantor" ] || { echo "no program at $vantor (run scripts/run or give its path)"; exit 2; }
 seconds=10
@@ -24,7 +33,7 @@ if [ -z "${DISPLAY:-}" ]; then
   for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
 fi
 
-"$vantor" --headless --home "$home" --exit-after $(((seconds + 3) * 1000)) >/dev/null 2>&1 &
+"$vantor" --headless --home "$home" --exit-after $(((seconds + 3) * 1000)) "${mode[@]}" >/dev/null 2>&1 &
 pid=$!
 sleep 2  # past the start and the first screen
 cpu() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
@@ -34,8 +43,10 @@ c0=$(cpu)
 sleep $seconds
 c1=$(cpu)
 t1=$(date +%s.%N)
+# A modal loop keeps the program from its timed exit: it is stopped here.
+[ ${#mode[@]} -gt 0 ] && kill "$pid" 2>/dev/null
 wait "$pid" || true
-awk -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$hz" 'BEGIN {
+awk -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$hz" -v what="$what" 'BEGIN {
   share = (c1 - c0) / hz / (t1 - t0) * 100
-  printf "vantor at rest: %.0f ms CPU in %.1f s = %.2f %% of one core (goal < 1 %%)\n", (c1 - c0) / hz * 1000, t1 - t0, share
+  printf "%s: %.0f ms CPU in %.1f s = %.2f %% of one core (goal < 1 %%)\n", what, (c1 - c0) / hz * 1000, t1 - t0, share
 }'

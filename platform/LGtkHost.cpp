@@ -54,6 +54,22 @@ void DestroyWindowState() {
 
 const tagHOSTWINDOW kWindow = {PumpEvents, QueueDraw, DestroyWindowState};
 
+gboolean WakeUp(gpointer fired) {
+  *static_cast<bool*>(fired) = true;
+  return FALSE;
+}
+
+// Between the passes of a modal loop at rest: the screen is brought up to
+// date, then GTK blocks until an event arrives or the time is up.
+void WaitForEvents(u32 ms) {
+  vHostFlushDirtyRect();
+  if (gtk_events_pending()) return;
+  bool fired = false;
+  const guint id = g_timeout_add(ms, WakeUp, &fired);
+  g_main_context_iteration(nullptr, TRUE);
+  if (!fired) g_source_remove(id);
+}
+
 // ---- signal handlers -------------------------------------------------------------
 gboolean OnExpose(GtkWidget* widget, GdkEventExpose* event, gpointer) {
   if (!g_bAppRunning) return TRUE;
@@ -142,6 +158,7 @@ void MakeDir(const std::string& dir) { ::mkdir(dir.c_str(), 0755); }
 // Home, host root, trace and the rest of the options. Off the panel the host
 // files live below <home>sim-root/ unless another root is given.
 void ApplyOptions(const tagHOSTOPTIONS& opt) {
+  vSetHostOptions(opt);
   if (!opt.strHome.empty()) vSetHomePath(opt.strHome);
 #ifdef VANTOR_PANEL_BUILD
   const std::string defaultRoot;
@@ -215,6 +232,7 @@ int main(int argc, char** argv) {
 
   vSetHostWindow(&kWindow);
   vSetHWOnIdleHook(ZEPHRunSystemLoop);
+  vSetHWWaitHook(WaitForEvents);
   vSetMessageBoxHook(GtkMessageBox);
   vSetLCDWindowContextHook(WindowContext);
 

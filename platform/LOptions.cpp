@@ -45,7 +45,10 @@ const tagOPTION kOptions[] = {
     {"--serial", "DEV", [](tagHOSTOPTIONS& o, const char* v) { o.strSerial = v; return *v != '\0'; }},
     {"--http-port", "N", SetHttpPort},
     {"--http-bind", "ADDR", [](tagHOSTOPTIONS& o, const char* v) { o.strHttpBind = v; return *v != '\0'; }},
+    {"--message-box", nullptr, [](tagHOSTOPTIONS& o, const char*) { o.bMessageBox = true; return true; }},
 };
+
+tagHOSTOPTIONS s_tOptions;
 }  // namespace
 
 bool bParseHostOptions(int argc, char** argv, tagHOSTOPTIONS& opt, std::string& err) {
@@ -73,6 +76,9 @@ bool bParseHostOptions(int argc, char** argv, tagHOSTOPTIONS& opt, std::string& 
   }
   return true;
 }
+
+void vSetHostOptions(const tagHOSTOPTIONS& opt) { s_tOptions = opt; }
+const tagHOSTOPTIONS& tGetHostOptions() { return s_tOptions; }
 
 std::string strHostUsage(const char* program) {
   const char* base = program ? std::strrchr(program, '/') : nullptr;

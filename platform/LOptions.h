@@ -15,10 +15,14 @@ struct tagHOSTOPTIONS {
   std::string strSerial;      // --serial DEV: the DALI interface; "" = /dev/ttyS0
   i32 i32HttpPort = -1;       // --http-port N: the HTTP server's port 0-65535; -1 = 80
   std::string strHttpBind;    // --http-bind ADDR: the address it listens on; "" = all
+  bool bMessageBox = false;   // --message-box: a message box over the main window at start (benchmark of an open dialog)
 };
 
 // Reads argv[1..]; false with a one-line reason in err for an unknown option,
 // a missing value or a bad number.
 bool bParseHostOptions(int argc, char** argv, tagHOSTOPTIONS& opt, std::string& err);
+// The options the program runs with (set once by main after parsing).
+void vSetHostOptions(const tagHOSTOPTIONS& opt);
+const tagHOSTOPTIONS& tGetHostOptions();
 // "usage: vantor [--home DIR] ...", one line.
 std::string strHostUsage(const char* program);

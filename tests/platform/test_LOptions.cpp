@@ -20,7 +20,7 @@ TEST(Options, AllOptionsTogether) {
   std::string err;
   ASSERT_TRUE(Parse({"--home", "/tmp/h", "--host-root", "/tmp/r", "--exit-after", "3000", "--headless", "--trace", "/tmp/t",
                      "--time-server", "ntp.example.org", "--serial", "/dev/pts/7", "--http-port", "8080",
-                     "--http-bind", "127.0.0.1"},
+                     "--http-bind", "127.0.0.1", "--message-box"},
                     opt, err))
       << err;
   EXPECT_EQ(opt.strHome, "/tmp/h");
@@ -32,11 +32,13 @@ TEST(Options, AllOptionsTogether) {
   EXPECT_EQ(opt.strSerial, "/dev/pts/7");
   EXPECT_EQ(opt.i32HttpPort, 8080);
   EXPECT_EQ(opt.strHttpBind, "127.0.0.1");
+  EXPECT_TRUE(opt.bMessageBox);
 
   tagHOSTOPTIONS none;
   ASSERT_TRUE(Parse({}, none, err));
   EXPECT_EQ(none.i64ExitAfterMs, -1);
   EXPECT_FALSE(none.bHeadless);
+  EXPECT_FALSE(none.bMessageBox);
   EXPECT_EQ(none.strHostRoot, "");
 }
 
