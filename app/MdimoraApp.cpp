@@ -10,6 +10,7 @@
 #include "MResource.h"
 #include "MSystemMgr.h"
 #include "MTime.h"
+#include "ScreenSaverDlg.h"
 #include "UserPage.h"
 #ifdef VANTOR_HAVE_NET
 #include "HTTPServer.h"
@@ -17,7 +18,7 @@
 
 namespace {
 MdimoraApp dimoraApp;
-MdimoraApp::SCREENSAVERRUNNER g_pfnScreenSaver = nullptr;
+MdimoraApp::SCREENSAVERRUNNER g_pfnScreenSaver = ScreenSaverDlg::i32Run;
 bool g_bExitHookInstalled = false;
 
 #ifdef VANTOR_HAVE_NET
