@@ -232,6 +232,28 @@ TEST_F(ButtonTest, CheckedToggleLooksPressedAtRestAndReleasedWhileHeld) {
   EXPECT_FALSE(HeadlessHost::DrewSomething());
 }
 
+TEST_F(ButtonTest, CaptionTurnsBlackWhilePressedAndBitmapFlag0x100HidesIt) {
+  // Pixels of a colour inside the button, clear of its frame.
+  auto count = [](u8 colour) {
+    int n = 0;
+    for (const Px& p : PixelsOf(HeadlessHost::Rgb(colour)))
+      n += p.first > kL + 4 && p.first < kL + kW - 4 && p.second > kT + 4 && p.second < kT + kH - 4;
+    return n;
+  };
+  MButton b;
+  b.Create(&parent, 50, kL, kT, kW, kH, T("MMMM"), MWS_VISIBLE | MWS_ENABLED | MBS_WRAPPED);
+  b.RedrawWindow();
+  ASSERT_GT(count(219), 0) << "the caption in its text colour";
+  EXPECT_EQ(count(0), 0);
+  host.PenDown(kCx, kCy).Call([&] { EXPECT_GT(count(0), 0); }).PenUp(kCx, kCy);
+  ASSERT_TRUE(host.RunScript());
+  EXPECT_EQ(count(0), 0);
+  b.m_u32BitmapFlags = MBUTTON_BMP_NOCAPTION;
+  b.RedrawWindow();
+  EXPECT_EQ(count(219), 0);
+  b.DestroyWindow();
+}
+
 TEST_F(ButtonTest, ImagesFollowThePressedLook) {
   TempDir dir;
   const std::string red = WriteSolidPng(dir.Path() + "passive.png", 20, 20, 0xFF0000);
