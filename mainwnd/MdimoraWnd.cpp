@@ -7,19 +7,19 @@ MdimoraWnd::MdimoraWnd() = default;
 MdimoraWnd::~MdimoraWnd() = default;
 
 bool MdimoraWnd::OnCreate() {
-  MWnd::OnCreate();
+  MSkinableWnd::OnCreate();
   theSystem.SetTimer(this, TIMER_BUS_MONITOR, BUS_MONITOR_PERIOD_MS);
   return true;
 }
 
 bool MdimoraWnd::OnDestroy() {
   theSystem.KillTimer(this, TIMER_BUS_MONITOR);
-  return MWnd::OnDestroy();
+  return MSkinableWnd::OnDestroy();
 }
 
 void MdimoraWnd::OnTimer(u16 id) {
   if (id != TIMER_BUS_MONITOR) {
-    MWnd::OnTimer(id);
+    MSkinableWnd::OnTimer(id);
     return;
   }
   MdimoraAppData* data = ptGetAppData();

@@ -2,9 +2,9 @@
 // the bus monitor's mailbox every 50 ms and reacts to the frames heard on the
 // buses on the GUI thread.
 #pragma once
-#include "MWnd.h"
+#include "MSkinableWnd.h"
 
-class MdimoraWnd : public MWnd {
+class MdimoraWnd : public MSkinableWnd {
  public:
   enum { TIMER_BUS_MONITOR = 1235, BUS_MONITOR_PERIOD_MS = 50 };
 
