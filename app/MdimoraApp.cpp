@@ -59,8 +59,7 @@ bool MdimoraApp::bOnInitApplication() {
   if (!bSerialize(false)) debugmsg("Startup: no stored configuration loaded\n");
   m_tAppData.vGetShortToGroupRelationGroupisUsedAndGroupContainRgbOrXyMask();
 
-  MWnd* main = m_tAppData.m_u32ApplicationType == APPTYPE_EMERGENCY ? static_cast<MWnd*>(&m_tVarnixWnd)
-                                                                    : static_cast<MWnd*>(&m_tMainWnd);
+  MWnd* main = ptMainWindowOfMode();
   main->Create(this, MAIN_WINDOW_ID, 0, 0, 800, 480, reinterpret_cast<const u8*>(""),
                MWS_VISIBLE | MWS_ENABLED);
   m_pMainWnd = main;
@@ -81,6 +80,11 @@ bool MdimoraApp::bOnInitApplication() {
       main == &m_tVarnixWnd ? "of the emergency edition" : "of the home screen");
   std::fflush(stdout);
   return true;
+}
+
+MWnd* MdimoraApp::ptMainWindowOfMode() {
+  if (m_tAppData.m_u32ApplicationType == APPTYPE_EMERGENCY) return &m_tVarnixWnd;
+  return &m_tMainWnd;
 }
 
 bool MdimoraApp::bOnExitApplication() {

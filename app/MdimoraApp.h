@@ -26,6 +26,10 @@ class MdimoraApp : public MApplication {
   bool bOnExitApplication() override;
   void vOnIdle() override { m_tAppData.vOnIdle(); }
 
+  // The main window of the data model's application mode: the emergency
+  // edition's in mode 3, the home screen in every other.
+  MWnd* ptMainWindowOfMode();
+
   // The screen saver runs modally through this runner (the configuration
   // pages install theirs); it returns when the user has tapped it away.
   typedef int (*SCREENSAVERRUNNER)(MApplication* owner);

@@ -73,6 +73,18 @@ TEST_F(AppStart, StartUpOpensBothBusesAndCreatesTheMainWindow) {
   EXPECT_EQ(sim.tGear(0, 0).u8Level, 0);
 }
 
+TEST_F(AppStart, TheMainWindowFollowsTheApplicationMode) {
+  struct {
+    i32 mode;
+    MWnd* want;
+  } cases[] = {{0, &app->m_tMainWnd},   {1, &app->m_tMainWnd}, {2, &app->m_tMainWnd},
+               {3, &app->m_tVarnixWnd}, {7, &app->m_tMainWnd}, {-1, &app->m_tMainWnd}};
+  for (const auto& c : cases) {
+    data->m_u32ApplicationType = c.mode;
+    EXPECT_EQ(app->ptMainWindowOfMode(), c.want) << c.mode;
+  }
+}
+
 TEST_F(AppStart, ASceneOfTheDataModelReachesTheGearOfBothBuses) {
   // Group 1 at 40 % on both buses, stored as scene 2, then everything up.
   data->i32SetLightLevel(40, 1, 255);
