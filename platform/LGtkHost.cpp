@@ -15,6 +15,7 @@
 #include "LHost.h"
 #include "LHostInput.h"
 #include "LHostLoop.h"
+#include "LNetServices.h"
 #include "LOptions.h"
 #include "LPath.h"
 #include "LTime.h"
@@ -173,6 +174,8 @@ void ApplyOptions(const tagHOSTOPTIONS& opt) {
     std::fprintf(stderr, "cannot write the trace file %s\n", opt.strTrace.c_str());
   if (!opt.strTimeServer.empty()) vHostSetTimeServer(opt.strTimeServer);
   if (!opt.strSerial.empty()) CRS232::vSetDevicePath(opt.strSerial);
+  if (opt.i32HttpPort >= 0 || !opt.strHttpBind.empty())
+    vSetHTTPListenSettings(opt.strHttpBind, opt.i32HttpPort >= 0 ? opt.i32HttpPort : 80);
   vSetHeadless(opt.bHeadless);
   g_i64ExitAfterMs = opt.i64ExitAfterMs;
 }

@@ -7,7 +7,16 @@
 
 namespace {
 void (*g_pfnTCPIPPoll)() = nullptr;
+std::string g_strHTTPBind;
+int g_iHTTPPort = 80;
+}  // namespace
+
+void vSetHTTPListenSettings(const std::string& bindAddress, int port) {
+  g_strHTTPBind = bindAddress;
+  g_iHTTPPort = port;
 }
+const std::string& strHTTPBindSetting() { return g_strHTTPBind; }
+int i32HTTPPortSetting() { return g_iHTTPPort; }
 
 void TCPIPDoPoll() {
   if (g_pfnTCPIPPoll) g_pfnTCPIPPoll();

@@ -1,12 +1,21 @@
 // What the platform needs of the network services: the HTTP server's poll,
 // run once per pass of the system loop, and the host name.
 #pragma once
+#include <string>
+
 #include "LTypes.h"
 
 // One non-blocking pass of the HTTP server; nothing until the server has
 // installed its poll with vSetTCPIPPollHook (when it starts).
 void TCPIPDoPoll();
 void vSetTCPIPPollHook(void (*pfn)());
+
+// Where the HTTP server listens: bind address in dotted form ("" = all
+// addresses) and port (80 unless set). The program's options set them; the
+// application hands them to the server before it starts it.
+void vSetHTTPListenSettings(const std::string& bindAddress, int port);
+const std::string& strHTTPBindSetting();
+int i32HTTPPortSetting();
 
 // Whether name is a valid host name label: letters, digits and '-',
 // 1 to 63 characters, not beginning or ending with '-'.

@@ -11,6 +11,15 @@ struct tagOPTION {
   bool (*pfnSet)(tagHOSTOPTIONS& opt, const char* value);
 };
 
+bool SetHttpPort(tagHOSTOPTIONS& o, const char* v) {
+  errno = 0;
+  char* end = nullptr;
+  long port = std::strtol(v, &end, 10);
+  if (errno != 0 || end == v || *end != '\0' || port < 0 || port > 65535) return false;
+  o.i32HttpPort = static_cast<i32>(port);
+  return true;
+}
+
 bool SetExitAfter(tagHOSTOPTIONS& o, const char* v) {
   errno = 0;
   char* end = nullptr;
@@ -34,6 +43,8 @@ const tagOPTION kOptions[] = {
     {"--trace", "FILE", [](tagHOSTOPTIONS& o, const char* v) { o.strTrace = v; return *v != '\0'; }},
     {"--time-server", "NAME", [](tagHOSTOPTIONS& o, const char* v) { o.strTimeServer = v; return *v != '\0' && *v != '-'; }},
     {"--serial", "DEV", [](tagHOSTOPTIONS& o, const char* v) { o.strSerial = v; return *v != '\0'; }},
+    {"--http-port", "N", SetHttpPort},
+    {"--http-bind", "ADDR", [](tagHOSTOPTIONS& o, const char* v) { o.strHttpBind = v; return *v != '\0'; }},
     {"--message-box", nullptr, [](tagHOSTOPTIONS& o, const char*) { o.bMessageBox = true; return true; }},
 };
 

@@ -13,6 +13,8 @@ struct tagHOSTOPTIONS {
   std::string strTrace;       // --trace FILE: record framework messages
   std::string strTimeServer;  // --time-server NAME: "" = the default pool
   std::string strSerial;      // --serial DEV: the DALI interface; "" = /dev/ttyS0
+  i32 i32HttpPort = -1;       // --http-port N: the HTTP server's port 0-65535; -1 = 80
+  std::string strHttpBind;    // --http-bind ADDR: the address it listens on; "" = all
   bool bMessageBox = false;   // --message-box: a message box over the main window at start (benchmark of an open dialog)
 };
 

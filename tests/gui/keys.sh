@@ -15,7 +15,7 @@ mkdir -p "$tmp/root/proc/bus/input"
 printf 'I: Bus=0003 Vendor=046d\nN: Name="USB Keyboard"\n\n' >"$tmp/root/proc/bus/input/devices"
 
 start=$(date +%s)
-"$vantor" --headless --exit-after 30000 --home "$tmp" --host-root "$tmp/root" --trace "$tmp/trace" >"$tmp/out" 2>&1 &
+"$vantor" --headless --exit-after 30000 --home "$tmp" --host-root "$tmp/root" --trace "$tmp/trace" --serial "$tmp/no-interface" --http-port 0 --http-bind 127.0.0.1 >"$tmp/out" 2>&1 &
 pid=$!
 win=$(timeout 10 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -1)
 if [ -z "$win" ]; then

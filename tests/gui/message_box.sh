@@ -13,7 +13,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 start=$(date +%s)
-"$vantor" --headless --message-box --exit-after 3000 --home "$tmp" --trace "$tmp/trace" >"$tmp/out" 2>&1 &
+"$vantor" --headless --message-box --exit-after 3000 --home "$tmp" --trace "$tmp/trace" --serial "$tmp/no-interface" --http-port 0 --http-bind 127.0.0.1 >"$tmp/out" 2>&1 &
 pid=$!
 win=$(timeout 10 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -1)
 if [ -z "$win" ]; then

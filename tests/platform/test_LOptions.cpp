@@ -19,7 +19,8 @@ TEST(Options, AllOptionsTogether) {
   tagHOSTOPTIONS opt;
   std::string err;
   ASSERT_TRUE(Parse({"--home", "/tmp/h", "--host-root", "/tmp/r", "--exit-after", "3000", "--headless", "--trace", "/tmp/t",
-                     "--time-server", "ntp.example.org", "--serial", "/dev/pts/7", "--message-box"},
+                     "--time-server", "ntp.example.org", "--serial", "/dev/pts/7", "--http-port", "8080",
+                     "--http-bind", "127.0.0.1", "--message-box"},
                     opt, err))
       << err;
   EXPECT_EQ(opt.strHome, "/tmp/h");
@@ -29,6 +30,8 @@ TEST(Options, AllOptionsTogether) {
   EXPECT_EQ(opt.strTrace, "/tmp/t");
   EXPECT_EQ(opt.strTimeServer, "ntp.example.org");
   EXPECT_EQ(opt.strSerial, "/dev/pts/7");
+  EXPECT_EQ(opt.i32HttpPort, 8080);
+  EXPECT_EQ(opt.strHttpBind, "127.0.0.1");
   EXPECT_TRUE(opt.bMessageBox);
 
   tagHOSTOPTIONS none;
@@ -45,7 +48,7 @@ TEST(Options, BadCommandLines) {
       {"--headless", "extra"}, {"--time-server", "-s"},  {"--home", ""},
       // the machine's own root is never the host root
       {"--host-root", ""}, {"--host-root", "/"}, {"--host-root", "//"},
-      {"--serial", ""},
+      {"--serial", ""}, {"--http-port", "65536"}, {"--http-port", "-1"}, {"--http-port", "80x"}, {"--http-bind", ""},
   };
   for (const auto& args : bad) {
     tagHOSTOPTIONS opt;

@@ -1,0 +1,122 @@
+#include "MdimoraApp.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "LNetServices.h"
+#include "LPath.h"
+#include "LTrace.h"
+#include "MResource.h"
+#include "MSystemMgr.h"
+#include "MTime.h"
+#include "ScreenSaverDlg.h"
+#include "UserPage.h"
+#ifdef VANTOR_HAVE_NET
+#include "HTTPServer.h"
+#endif
+
+namespace {
+MdimoraApp dimoraApp;
+MdimoraApp::SCREENSAVERRUNNER g_pfnScreenSaver = ScreenSaverDlg::i32Run;
+bool g_bExitHookInstalled = false;
+
+#ifdef VANTOR_HAVE_NET
+// The application's HTTP hook: no file or action of its own yet, so the
+// server answers every request from its document directory.
+int i32HTTPServerCallback(int, char*, char*, struct stat*, void**, unsigned) { return 0; }
+#endif
+}  // namespace
+
+MdimoraApp* GetApp() { return &dimoraApp; }
+MApplication* MfwAppEntry() { return &dimoraApp; }
+
+void vAppCleanUpAtExit() { dimoraApp.m_tAppData.bCleanUp(); }
+
+MdimoraApp::MdimoraApp() {
+  vSetAppData(&m_tAppData);
+  vSetUserPageInitHook(vInitUserPage);
+}
+
+MdimoraApp::~MdimoraApp() = default;
+
+void MdimoraApp::vSetScreenSaverRunner(SCREENSAVERRUNNER run) { g_pfnScreenSaver = run; }
+
+bool MdimoraApp::bOnInitApplication() {
+  m_pu8AppBlob = g_au8AppResource;
+  vSetAppName(LoadStringResource(10));
+  theSystem.SetLanguage(1, false);
+  theSystem.m_bRoundButtons = false;
+
+  // The reader thread calls into the data model: stop it before static
+  // destruction, as the process ends by leaving the GTK main loop.
+  if (!g_bExitHookInstalled) {
+    g_bExitHookInstalled = true;
+    std::atexit(vAppCleanUpAtExit);
+  }
+
+  m_tAppData.bInit();
+  if (!bSerialize(false)) debugmsg("Startup: no stored configuration loaded\n");
+  m_tAppData.vGetShortToGroupRelationGroupisUsedAndGroupContainRgbOrXyMask();
+
+  MWnd* main = ptMainWindowOfMode();
+  main->Create(this, MAIN_WINDOW_ID, 0, 0, 800, 480, reinterpret_cast<const u8*>(""),
+               MWS_VISIBLE | MWS_ENABLED);
+  m_pMainWnd = main;
+  m_pHelpWnd = nullptr;
+  m_i32HelpWndId = HELP_WINDOW_ID;
+
+#ifdef VANTOR_HAVE_NET
+  const std::string docs = GetHomePath(0) + "HttpServerRes/";
+  HTTPServerConfigure(strHTTPBindSetting().c_str(), i32HTTPPortSetting());
+  if (!StartHTTPServer(docs.c_str(), i32HTTPServerCallback))
+    debugmsg("Startup: the HTTP server did not start\n");
+#endif
+  theSystem.SetIdleTimeOut(IDLE_TIMEOUT_MS);
+  std::printf(
+      "%s: DALI bus A %s, bus B %s; data model initialised (application mode %d); main window %s\n",
+      reinterpret_cast<const char*>(tGetAppName()), m_tAppData.m_tDALIBusA.m_u8Open ? "open" : "closed",
+      m_tAppData.m_tDALIBusB.m_u8Open ? "open" : "closed", static_cast<int>(m_tAppData.m_u32ApplicationType),
+      main == &m_tVarnixWnd ? "of the emergency edition" : "of the home screen");
+  std::fflush(stdout);
+  return true;
+}
+
+MWnd* MdimoraApp::ptMainWindowOfMode() {
+  if (m_tAppData.m_u32ApplicationType == APPTYPE_EMERGENCY) return &m_tVarnixWnd;
+  return &m_tMainWnd;
+}
+
+bool MdimoraApp::bOnExitApplication() {
+  m_tAppData.bCleanUp();
+  if (m_pMainWnd) m_pMainWnd->DestroyWindow();
+  m_pMainWnd = nullptr;
+  return true;
+}
+
+i64 MdimoraApp::i64OnMessage(u16 code, u16 wParam, i64 lParam) {
+  if (code == MFWMSG_IDLETIMEOUT) {
+    if (theSystem.GetSysModalWnd()) {
+      theSystem.SetIdleTimeOut(IDLE_TIMEOUT_MS);
+    } else if (m_tAppData.m_u8ScreenSaverOn) {
+      m_tAppData.m_u8ScreenSaverShown = 1;
+      if (g_pfnScreenSaver) g_pfnScreenSaver(this);
+      m_tAppData.m_u8ScreenSaverShown = 0;
+    }
+  } else if (code == MSG_START_TODAYS_PROGRAM && m_tAppData.m_u32ApplicationType != APPTYPE_EMERGENCY) {
+    MTime now;
+    now.vGetSystemTime();
+    const u8 d = now.u8GetDayOfWeek();
+    for (int p = 0; p < APP_NO_OF_WEEKDAY_PROGRAMS; p++) {
+      if (d < 1 || d > 7 || !(m_tAppData.m_atWeekdayProgram[p].m_u32WeekdayMask & (1u << (d - 1)))) continue;
+      m_tAppData.vStopSequence(APP_ACTIVE_SEQUENCE);
+      m_tAppData.vResetSequence(APP_ACTIVE_SEQUENCE);
+      m_tAppData.m_i32SequenceMode = 2;
+      m_tAppData.m_u16ActiveSequence = static_cast<u16>(p);
+      m_tAppData.vStartSequence(APP_ACTIVE_SEQUENCE, -1);
+      m_tMainWnd.vRedrawSequenceComboBox(true);
+      break;
+    }
+  }
+  return MApplication::i64OnMessage(code, wParam, lParam);
+}

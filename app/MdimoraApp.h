@@ -1,0 +1,45 @@
+// The panel's application object: the one object the window framework asks
+// for at start. It holds the main windows and the data model by value and
+// brings the panel from an empty process to a running main window with both
+// DALI buses open, the configuration loaded and the HTTP server listening.
+#pragma once
+#include "MApplication.h"
+#include "MVarnixWnd.h"
+#include "MdimoraAppData.h"
+#include "MdimoraWnd.h"
+
+class MdimoraApp : public MApplication {
+ public:
+  enum {
+    MAIN_WINDOW_ID = 123,
+    HELP_WINDOW_ID = 5176,
+    IDLE_TIMEOUT_MS = 120000,
+    MSG_START_TODAYS_PROGRAM = 1501,
+    SCREEN_SAVER_ID = 1,
+  };
+
+  MdimoraApp();
+  ~MdimoraApp() override;
+
+  i64 i64OnMessage(u16 code, u16 wParam, i64 lParam) override;
+  bool bOnInitApplication() override;
+  bool bOnExitApplication() override;
+  void vOnIdle() override { m_tAppData.vOnIdle(); }
+
+  // The main window of the data model's application mode: the emergency
+  // edition's in mode 3, the home screen in every other.
+  MWnd* ptMainWindowOfMode();
+
+  // The screen saver runs modally through this runner (the configuration
+  // pages install theirs); it returns when the user has tapped it away.
+  typedef int (*SCREENSAVERRUNNER)(MApplication* owner);
+  static void vSetScreenSaverRunner(SCREENSAVERRUNNER run);
+
+  MdimoraWnd m_tMainWnd;
+  MVarnixWnd m_tVarnixWnd;
+  MdimoraAppData m_tAppData;
+};
+
+MdimoraApp* GetApp();
+// Closes the buses and stops the serial reader before the process ends.
+void vAppCleanUpAtExit();

@@ -1,0 +1,691 @@
+// Construction, factory defaults, the adjustment after every load, the
+// sequence slots and clean-up of the data model.
+#include "MdimoraAppData.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "LDevice.h"
+#include "LHost.h"
+#include "LTrace.h"
+#include "MApplication.h"
+#include "MSystemMgr.h"
+
+namespace {
+// Read by the bus monitor on the reader thread.
+std::atomic<MdimoraAppData*> g_pAppData{nullptr};
+void (*g_pfnInitUserPage)() = nullptr;
+
+const MTime kEpoch = [] {
+  MTime t;
+  t.u8Day = 1;
+  t.u8WeekDay = 1;
+  t.u8Month = 1;
+  t.u16Year = 2000;
+  return t;
+}();
+
+MTime tTimeOfDay(u8 hour, u8 minute, u8 weekday = 1) {
+  MTime t = kEpoch;
+  t.u8Hour = hour;
+  t.u8Minute = minute;
+  t.u8WeekDay = weekday;
+  return t;
+}
+
+// Copies a text into a fixed field, always terminated.
+void vCopyText(char* dst, size_t size, const char* src) {
+  if (!src) src = "";
+  std::snprintf(dst, size, "%s", src);
+}
+
+// A string resource of the application in the current language; the English
+// text when the blob lacks it.
+const char* pszAppString(int id, const char* fallback) {
+  MApplication* app = theSystem.GetApp();
+  const u8* s = app ? app->LoadStringResource(id) : nullptr;
+  return (s && *s) ? reinterpret_cast<const char*>(s) : fallback;
+}
+
+// Formats one number or letter into a name from a resource text that holds a
+// single conversion; any other text is taken as it is, with the value after it.
+void vFormatName(char* dst, size_t size, const char* fmt, int value, char conv) {
+  const char* p = std::strchr(fmt, '%');
+  if (p && p[1] == conv && !std::strchr(p + 2, '%')) {
+    std::snprintf(dst, size, "%.*s", static_cast<int>(p - fmt), fmt);
+    size_t n = std::strlen(dst);
+    if (conv == 'c')
+      std::snprintf(dst + n, size - n, "%c%s", static_cast<char>(value), p + 2);
+    else
+      std::snprintf(dst + n, size - n, "%d%s", value, p + 2);
+  } else if (conv == 'c') {
+    std::snprintf(dst, size, "%s%c", fmt, static_cast<char>(value));
+  } else {
+    std::snprintf(dst, size, "%s%d", fmt, value);
+  }
+}
+
+const u32 kColorTempMidsummer[24] = {2700, 2700, 2700, 2700, 3450, 4000, 4500, 4900, 5200, 5500, 5650, 5750,
+                                     5800, 5750, 5650, 5500, 5200, 4900, 4500, 4000, 3450, 2700, 2700, 2700};
+const u32 kMidwinterSunrise = 463, kMidwinterSunset = 963;
+const u32 kMidsummerSunrise = 234, kMidsummerSunset = 1199;
+const u32 kFactoryLayouts = 0xFFCF;
+const i32 kFactoryPanelPin = 3941;
+const i32 kFactoryConfigPin = 7395;
+const u32 kFactoryServiceCode = 3857;
+}  // namespace
+
+MdimoraAppData* ptGetAppData() { return g_pAppData; }
+void vSetUserPageInitHook(void (*pfn)()) { g_pfnInitUserPage = pfn; }
+void vSetAppData(MdimoraAppData* data) { g_pAppData = data; }
+
+MdimoraAppData::MdimoraAppData() {
+  // The object normally lives in static storage; a test may build one
+  // elsewhere, so the plain members are cleared here as static storage would be.
+  m_bReservedFlag = 0;
+  m_i32DisplayOption = 0;
+  m_bDebugOnLcd = 0;
+  m_u32ApplicationType = 0;
+  m_bDeviceSearchActive = 0;
+  m_u32NumberingFromOne = 0;
+  m_bDaylightOn = m_bDaylightSimulation = 0;
+  m_u32DaylightTc = 0;
+  m_bDaylightRefresh = 0;
+  m_bDaylightTcSet = 0;
+  std::memset(m_au8ZoneParamA, 0, sizeof m_au8ZoneParamA);
+  std::memset(m_au8ZoneParamB, 0, sizeof m_au8ZoneParamB);
+  std::memset(m_au8ZoneParamC, 0, sizeof m_au8ZoneParamC);
+  std::memset(m_au32ZoneColor, 0, sizeof m_au32ZoneColor);
+  std::memset(m_au8ZoneParamD, 0, sizeof m_au8ZoneParamD);
+  m_i32ReservedA = m_i32ReservedB = m_i32ReservedC = m_i32ReservedD = 0;
+  std::memset(static_cast<void*>(m_atScene), 0, sizeof m_atScene);
+  m_i32ActiveSceneCmd = 0;
+  std::memset(m_au8RuntimeFlag, 0, sizeof m_au8RuntimeFlag);
+  m_u32Uptime = 0;
+  std::memset(m_au8WeekPlan, 0, sizeof m_au8WeekPlan);
+  m_u8WeekPlanCurrent = m_u8WeekPlanState = 0;
+  std::memset(m_au8UserSequenceName, 0, sizeof m_au8UserSequenceName);
+  std::memset(m_au8WeekdayProgramName, 0, sizeof m_au8WeekdayProgramName);
+  m_u16ActiveSequence = 0;
+  m_i32SequenceMode = 0;
+  m_u32ActiveSequenceState = 0;
+  m_u16SavedActiveSequence = 0;
+  m_i32SavedSequenceMode = m_u32SavedSequenceState = 0;
+  m_u8ConfigLock = m_u8PanelLock = m_u8ScreenSaverOn = m_u8ScreenSaverShown = 0;
+  m_u32PowerUpAction = 0;
+  m_u16PowerUpSequence = 0;
+  m_u32PanelPin = m_u32ConfigPin = 0;
+  m_u32GroupType240Mask = m_u32GroupTcDeviceMask = 0;
+  std::memset(static_cast<void*>(m_atSceneKeyConfig), 0, sizeof m_atSceneKeyConfig);
+  m_u32FrameLightDayColor = m_u32FrameLightNightColor = 0;
+  m_u32BacklightMode = 0;
+  m_u32FrameLightColor = 0;
+  m_bFrameLightDialogOpen = 0;
+  m_u32FunctionTestSchedule = m_u32DurationTestSchedule = 0;
+  m_bNeedUpdateTestResult = 0;
+  m_u32MailConditions = 0;
+  m_au8MailRecipient[0] = m_au8MailSender[0] = m_au8MailServer[0] = m_au8MailUser[0] = m_au8MailPassword[0] =
+      0;
+  m_u32FrameLightMode = 0;
+  m_bIndicatorLampsOn = m_u8IndicatorLampAddrA = m_u8IndicatorLampAddrB = 0;
+  m_i32LampCountdown = 0;
+  m_i32EmergencyOption = 0;
+  std::memset(m_au8SceneName, 0, sizeof m_au8SceneName);
+  std::memset(m_au8ColorSceneName, 0, sizeof m_au8ColorSceneName);
+  std::memset(m_au8GroupName, 0, sizeof m_au8GroupName);
+  std::memset(m_au8ZoneName, 0, sizeof m_au8ZoneName);
+  m_u32SequencerInhibitTime = 0;
+  m_u32FeatureFlags = 0;
+  std::memset(m_au8LayoutOrder, 0, sizeof m_au8LayoutOrder);
+  m_u64PageMask = 0;
+  m_u16OffKeyGroupMask = m_u16OnKeyGroupMask = 0;
+  m_i32OffKeyMode = m_i32OffKeyScene = m_i32OnKeyMode = m_i32DimKeyMode = 0;
+  m_bOffKeyStopsScheduler = 0;
+  m_Daylight_controlled_Group = 0;
+  m_u32DimKeyGroupMask = 0;
+  std::memset(m_au32GroupTc, 0, sizeof m_au32GroupTc);
+  m_bStatusFlagsChanged = 0;
+  m_u32PageHandOver = m_i32PageHandOverB = 0;
+  m_au8VersionText[0] = 0;
+  m_i32StatusLightBroad = m_i32StatusDimBroad = 0;
+  std::memset(m_au32StatusFlagsGroup, 0, sizeof m_au32StatusFlagsGroup);
+  std::memset(m_au64StatusLightShort, 0, sizeof m_au64StatusLightShort);
+  std::memset(m_au64StatusDimShort, 0, sizeof m_au64StatusDimShort);
+  std::memset(m_au16ShortToGroup, 0, sizeof m_au16ShortToGroup);
+  m_u16GroupIsUsedMask = 0;
+  std::memset(m_au64ShortAddressIsUsedMask, 0, sizeof m_au64ShortAddressIsUsedMask);
+  m_u16GroupContainRgbDeviceMask = m_u16GroupContainXyDeviceMask = 0;
+  std::memset(m_au32ReservedMask, 0, sizeof m_au32ReservedMask);
+  m_au8FriendlyName[0] = m_au8BtPIN[0] = m_au8DeviceAddressString[0] = 0;
+  m_u32DefaultLWAF = m_u32DefaultRGB = m_u32DefaultXY = 0;
+  m_u32LastRGBBroad = m_u32LastXYBroad = m_u32LastLWAFBroad = 0;
+  std::memset(m_au32LastRGB, 0, sizeof m_au32LastRGB);
+  std::memset(m_au32LastXY, 0, sizeof m_au32LastXY);
+  std::memset(m_au32LastLWAF, 0, sizeof m_au32LastLWAF);
+  m_bFooterMenuBarVisible = m_bPageNumberingVisible = 0;
+  std::memset(m_au32CircadianCurve, 0, sizeof m_au32CircadianCurve);
+  m_u32MidwinterSunrise = m_u32MidwinterSunset = m_u32MidsummerSunrise = m_u32MidsummerSunset = 0;
+  m_bCircadianNorth = 0;
+  std::memset(m_au32RgbPlusMinusTable, 0, sizeof m_au32RgbPlusMinusTable);
+  m_u32RgbPlusMinusIndex = 0;
+  m_u32ServiceCode = 0;
+
+  m_tDaylightTime = kEpoch;
+  m_tFrameLightDayStart = m_tFrameLightNightStart = kEpoch;
+  m_tReservedTimeA = m_tReservedTimeB = kEpoch;
+  for (MTime& t : m_atTestScheduleTime) t = kEpoch;
+  m_tStatusCheckTime = kEpoch;
+
+  m_tSequencer.vSetHost(&m_tSequencerHost);
+  m_tTestMachine.vSetHost(&m_tTestMachineHost);
+}
+
+MdimoraAppData::~MdimoraAppData() {
+  // The reader thread calls into this object: it must be stopped before any
+  // member goes.
+  if (m_tDALIBusA.m_u8Open || m_tDALIBusB.m_u8Open) bCleanUp();
+  MdimoraAppData* self = this;
+  g_pAppData.compare_exchange_strong(self, nullptr);
+}
+
+Sequence* MdimoraAppData::ptGetSequenceSlot(int slot) {
+  if (slot >= 0 && slot < APP_NO_OF_USER_SEQUENCES) return &m_atUserSequence[slot];
+  if (slot >= APP_SLOT_FIRST_PROGRAM && slot < APP_SLOT_OFF)
+    return &m_atWeekdayProgram[slot - APP_SLOT_FIRST_PROGRAM];
+  if (slot == APP_SLOT_OFF) return &m_tOffSequence;
+  return nullptr;
+}
+
+// The active sequence of the sequence mode: a user sequence in mode 1, the
+// program of today's week plan day in mode 3 (switching programs when the day
+// changed), else the daily program numbered by the active sequence.
+Sequence* MdimoraAppData::ptGetActiveSequence() {
+  if (m_u16ActiveSequence == APP_ACTIVE_SEQUENCE) return nullptr;
+  if (m_i32SequenceMode == 1)
+    return m_u16ActiveSequence < APP_NO_OF_USER_SEQUENCES ? &m_atUserSequence[m_u16ActiveSequence] : nullptr;
+  if (m_i32SequenceMode == 3) {
+    MTime now = kEpoch;
+    now.vGetSystemTime();
+    u8 day = now.u8GetDayOfWeek();
+    u8 plan = (day >= 1 && day <= 7) ? m_au8WeekPlan[day - 1] : 7;
+    auto slotOf = [](u8 p) { return p > 6 ? APP_SLOT_OFF : APP_SLOT_FIRST_PROGRAM + p; };
+    if (plan != m_u8WeekPlanCurrent) {
+      Sequence* prev = ptGetSequenceSlot(slotOf(m_u8WeekPlanCurrent));
+      m_tSequencer.StopSequence(prev);
+      m_tSequencer.ResetSequence(prev);
+      if (m_u8WeekPlanState == 1) m_tSequencer.StartSequence(ptGetSequenceSlot(slotOf(plan)), -1);
+      m_u8WeekPlanCurrent = plan;
+    }
+    return ptGetSequenceSlot(slotOf(plan));
+  }
+  return m_u16ActiveSequence < APP_NO_OF_WEEKDAY_PROGRAMS ? &m_atWeekdayProgram[m_u16ActiveSequence]
+                                                          : nullptr;
+}
+
+void MdimoraAppData::vStartSequence(u16 slot, i32 start) {
+  if (slot == APP_ACTIVE_SEQUENCE && m_i32SequenceMode == 3) m_u8WeekPlanState = 1;
+  m_tSequencer.StartSequence(slot, start);
+}
+
+void MdimoraAppData::vStopSequence(u16 slot) {
+  if (slot == APP_ACTIVE_SEQUENCE && m_i32SequenceMode == 3) m_u8WeekPlanState = 2;
+  m_tSequencer.StopSequence(slot);
+}
+
+void MdimoraAppData::vResetSequence(u16 slot) { m_tSequencer.ResetSequence(slot); }
+
+bool MdimoraAppData::bPinOpensLock(u32 pin, i32 lockPin) const {
+  return pin == static_cast<u32>(lockPin) || pin == m_u32ServiceCode;
+}
+
+// ---- factory defaults ---------------------------------------------------------
+
+bool MdimoraAppData::bInit() {
+  // Masks and scenes.
+  std::memset(m_au32ReservedMask, 0, sizeof m_au32ReservedMask);
+  m_bDaylightRefresh = 1;
+  m_bDebugOnLcd = 0;
+  m_u32DaylightTc = 0;
+  m_bDaylightOn = 0;
+  m_bDaylightSimulation = 0;
+  for (tagScene& s : m_atScene) {
+    for (int i = 0; i < 17; i++) {
+      s.au8Level[i] = 255;
+      s.au32XY[i] = 0xFFFFFFFF;
+      s.au32RGB[i] = 0xFFFFFF;
+      s.au32DisplayColor[i] = 0x9191AA;
+      s.au32WAF[i] = 0xFFFFFF;
+    }
+    s.u8Used = 0;
+    std::memset(s.au8ColorMode, 0, sizeof s.au8ColorMode);
+  }
+
+  m_u32PageHandOver = -1;
+  m_i32PageHandOverB = -1;
+  for (int z = 0; z < 4; z++) {
+    m_au32ZoneColor[z] = 0x555555;
+    m_au8ZoneParamA[z] = m_au8ZoneParamB[z] = m_au8ZoneParamC[z] = m_au8ZoneParamD[z] = 255;
+  }
+
+  m_tTestMachine.Init();
+
+  // Emergency defaults: tests Monday to Saturday at 23:00, status check at midnight.
+  for (int i = 0; i < 6; i++) m_atTestScheduleTime[i] = tTimeOfDay(23, 0, static_cast<u8>(i + 2));
+  m_tStatusCheckTime = tTimeOfDay(0, 0);
+  m_u32FunctionTestSchedule = 1;
+  m_u32DurationTestSchedule = 2;
+  m_bIndicatorLampsOn = 0;
+  m_u8IndicatorLampAddrA = 62;
+  m_u8IndicatorLampAddrB = 63;
+  m_u32FrameLightMode = 0;
+  m_i32EmergencyOption = 3;
+  m_i32LampCountdown = 0;
+  m_u32Uptime = 0;
+  m_i32ReservedC = 0;
+
+  DEBUG_OUT("Startup: initializing the testbook....\n");
+  m_tTestBook.Init();
+
+  m_u32PanelPin = kFactoryPanelPin;
+  m_u32ConfigPin = kFactoryConfigPin;
+  m_u32ServiceCode = kFactoryServiceCode;
+  std::memset(m_au8RuntimeFlag, 0, sizeof m_au8RuntimeFlag);
+  m_bFrameLightDialogOpen = 0;
+  m_u32GroupType240Mask = 0;
+  m_u32GroupTcDeviceMask = 0;
+  m_u16PowerUpSequence = 0;
+  m_u32PowerUpAction = 0;
+  m_u32NumberingFromOne = 0;
+  m_tDALIMonitorMailbox.m_u16DALIRouting = 0;
+  m_u32ApplicationType = APPTYPE_BASIC;
+
+  MApplication* app = theSystem.GetApp();
+  vCopyText(m_au8FriendlyName, sizeof m_au8FriendlyName,
+            app ? reinterpret_cast<const char*>(app->tGetAppName()) : "");
+
+  // Both buses. Closing first keeps a factory reset on a running system from
+  // leaving a second reader thread or descriptor behind.
+  if (m_tDALIBusA.m_u8Open) m_tDALIBusA.bDALIBusClose();
+  if (m_tDALIBusB.m_u8Open) m_tDALIBusB.bDALIBusClose();
+  g_pAppData = this;  // the monitor handlers report to this data model
+  m_tDALIBusA.bDALIBusInit(false);
+  if (!m_tDALIBusA.bDaliBusOpen(0)) debugmsg("Startup: DALI bus A did not open\n");
+  m_tDALIBusA.bInstallDALICmdHandler(i32DALICmdHandlerBusA);
+  m_tDALIBusB.bDALIBusInit(false);
+  if (!m_tDALIBusB.bDaliBusOpen(1)) debugmsg("Startup: DALI bus B did not open\n");
+  m_tDALIBusB.bInstallDALICmdHandler(i32DALICmdHandlerBusB);
+
+  m_tDALIBusA.bDeleteAllDevicesFromList();
+  m_tDALIBusB.bDeleteAllDevicesFromList();
+  for (u8 c = 0; c < 16; c++) {
+    m_tDALIBusA.bDeleteAllOstraDevicesFromList(c);
+    m_tDALIBusB.bDeleteAllOstraDevicesFromList(c);
+  }
+
+  m_u16OffKeyGroupMask = 1;
+  m_u16OnKeyGroupMask = 1;
+  m_u32DimKeyGroupMask = 1;
+  m_i32OffKeyMode = m_i32OffKeyScene = m_i32OnKeyMode = m_i32DimKeyMode = 0;
+  m_bOffKeyStopsScheduler = 0;
+  m_Daylight_controlled_Group = -1;
+  m_bDeviceSearchActive = 0;
+  m_i32ActiveSceneCmd = 0;
+  m_u16ActiveSequence = 0;
+  m_i32DisplayOption = 0;
+
+  // Sequences: user sequences relative, daily programs by time of day over
+  // the whole day; every slot's run fields cleared.
+  for (Sequence& s : m_atUserSequence) {
+    s.vReset();
+    s.vResetRunState();
+    s.m_i32Mode = 1;
+  }
+  for (Sequence& s : m_atWeekdayProgram) {
+    s.vReset();
+    s.vResetRunState();
+    s.m_i32Mode = 0;
+    s.m_i32StartTime = 0;
+    s.m_i32Length = 86399;
+  }
+
+  if (g_pfnInitUserPage) g_pfnInitUserPage();
+
+  const char* seqFmt = pszAppString(609, "Sequence%d");
+  for (int n = 1; n <= APP_NO_OF_USER_SEQUENCES; n++)
+    vFormatName(m_au8UserSequenceName[n - 1], APP_TEXT_FIELD, seqFmt, n, 'd');
+  const char* progFmt = pszAppString(5238, "Schedule %d");
+  for (int n = 1; n <= APP_NO_OF_WEEKDAY_PROGRAMS; n++)
+    vFormatName(m_au8WeekdayProgramName[n - 1], APP_TEXT_FIELD, progFmt, n, 'd');
+  const char* sceneFmt = pszAppString(5239, "Scene %c");
+  for (int i = 0; i < 16; i++) vFormatName(m_au8SceneName[i], APP_TEXT_FIELD, sceneFmt, 'A' + i, 'c');
+  const char* groupFmt = pszAppString(5240, "Group %c");
+  for (int i = 0; i < 16; i++) {
+    vFormatName(m_au8GroupName[i], APP_TEXT_FIELD, groupFmt, 'A' + i, 'c');
+    m_au32StatusFlagsGroup[i] = 2;
+    m_au32GroupTc[i] = 6000;
+    for (tagScene& s : m_atScene) s.au32Tc[i] = 6000;
+  }
+  const char* zoneFmt = pszAppString(5241, "Zone %d");
+  for (int n = 1; n <= 4; n++) vFormatName(m_au8ZoneName[n - 1], APP_TEXT_FIELD, zoneFmt, n, 'd');
+  for (int n = 1; n <= 8; n++)
+    std::snprintf(m_au8ColorSceneName[n - 1], APP_TEXT_FIELD, "Colour Scene %d", n);
+
+  // Status flags and mirrors.
+  m_i32StatusLightBroad = 0;
+  m_i32StatusDimBroad = 1;
+  m_au64StatusLightShort[0] = m_au64StatusLightShort[1] = 0;
+  m_au64StatusDimShort[0] = m_au64StatusDimShort[1] = ~0ULL;
+  m_u32DefaultLWAF = 0xFFFFFFFF;
+  m_u32DefaultRGB = 0xFFFFFF;
+  m_u32DefaultXY = 0xFFFFFFFF;
+  m_u32LastRGBBroad = 0xFFFFFF;
+  m_u32LastXYBroad = 65535;
+  m_u32LastLWAFBroad = 0xFFFFFFFF;
+  for (int g = 0; g < 16; g++) {
+    m_au32LastRGB[g] = 0xFFFFFF;
+    m_au32LastXY[g] = 0xFFFFFFFF;
+    m_au32LastLWAF[g] = 0xFFFFFFFF;
+  }
+  m_bFooterMenuBarVisible = 1;
+  m_bPageNumberingVisible = 0;
+
+  vCopyText(m_au8MailRecipient, APP_MAIL_FIELD, "recipient@example.com");
+  vCopyText(m_au8MailSender, APP_MAIL_FIELD, "panel@example.com");
+  vCopyText(m_au8MailServer, APP_MAIL_FIELD, "smtp.example.com");
+  vCopyText(m_au8MailUser, APP_MAIL_FIELD, "user");
+  m_au8MailPassword[0] = 0;
+  m_u32MailConditions = 0;
+
+  bInitLayout(true);
+
+  for (u8& d : m_au8WeekPlan) d = 0;
+  m_u8WeekPlanCurrent = 7;
+  m_u8WeekPlanState = 2;
+  m_tOffSequence.vReset();
+  m_tOffSequence.vResetRunState();
+  m_tOffSequence.m_i32Mode = 0;
+  m_tOffSequence.m_i32StartTime = 0;
+  m_tOffSequence.m_i32Length = 86399;
+  m_tOffSequence.m_i32GridStep = 60;
+  m_tOffSequence.bAddEntry(0, 16, 0, 0, 0, false);
+
+  m_tFrameLightDayStart = tTimeOfDay(7, 0);
+  m_tFrameLightNightStart = tTimeOfDay(19, 0);
+  m_u32FrameLightDayColor = 0xFF6820;
+  m_u32FrameLightNightColor = 0x0000FF;
+  m_tReservedTimeA = tTimeOfDay(7, 0);
+  m_tReservedTimeB = tTimeOfDay(19, 0);
+  m_u32BacklightMode = 0;
+  m_i32ReservedD = 0;
+
+  for (int k = 0; k < 16; k++) {
+    tagSceneKeyConfig& key = m_atSceneKeyConfig[k];
+    key.i32Action = 1;
+    key.i32Scene = k;
+    key.u8Flag = 0;
+    key.ai32Param[0] = 0;
+    key.ai32Param[1] = key.ai32Param[2] = key.ai32Param[3] = k;
+    key.ai32Param[4] = key.ai32Param[5] = 0;
+  }
+
+  for (int i = 0; i < APP_NO_OF_COLOR_KEY_EVENTS; i++) {
+    EVENT& e = m_atColorKeyEvent[i];
+    e.m_i32Time = 0;
+    e.m_u8Target = i < 6 ? 1 : 0;
+    e.m_u8Type = EVENT_COLOR;
+    e.m_u8Value = 0;
+    e.m_u32Color = 0xFFFFFFFF;
+    e.m_bRGBW = false;
+  }
+
+  m_i32SequenceMode = 1;
+  m_u32ActiveSequenceState = 0;
+  m_u16SavedActiveSequence = 0;
+  m_i32SavedSequenceMode = 1;
+  m_u32SavedSequenceState = 0;
+
+  m_u8ConfigLock = 0;
+  m_u8PanelLock = 0;
+  m_u8ScreenSaverShown = 0;
+  m_u8ScreenSaverOn = 1;
+
+  bInitBooloaderVersion(true);
+  bInitSolstice(true);
+  bInitRgbPlusMinusTable(true);
+  return true;
+}
+
+// ---- firmware version text ------------------------------------------------------
+
+const tagVERSIONPROBE* MdimoraAppData::ptVersionProbes(int* count) {
+  static const tagVERSIONPROBE kProbes[4] = {
+      {{"strings", "/dev/mtd1"}, "U-Boot", "[0-9]{4}.[0-9]{2}"},
+      {{"strings", "/dev/mtd0"}, "X-Loader", "[0-9].[0-9]{2}"},
+      {{"uname", "-v"}, nullptr, "#[0-9]{2}"},
+      {{"strings", "/etc/issue"}, nullptr, "[0-9]{8}_v[0-9]{2}"},
+  };
+  if (count) *count = 4;
+  return kProbes;
+}
+
+namespace {
+// One element of a version pattern: a digit ("[0-9]"), any character (".") or
+// a literal, repeated n times ("{n}").
+struct tagPATTERNITEM {
+  char kind;  // 'd' digit, '.' any, 'l' literal
+  char c;
+  int n;
+};
+
+std::vector<tagPATTERNITEM> tParsePattern(const char* p) {
+  std::vector<tagPATTERNITEM> items;
+  while (*p) {
+    tagPATTERNITEM it = {'l', *p, 1};
+    if (std::strncmp(p, "[0-9]", 5) == 0) {
+      it.kind = 'd';
+      p += 5;
+    } else {
+      if (*p == '.') it.kind = '.';
+      p++;
+    }
+    if (*p == '{') {
+      it.n = std::atoi(p + 1);
+      while (*p && *p != '}') p++;
+      if (*p) p++;
+    }
+    items.push_back(it);
+  }
+  return items;
+}
+
+// Length of the match of the pattern at text[pos], 0 when there is none.
+size_t uMatchAt(const std::string& text, size_t pos, const std::vector<tagPATTERNITEM>& items) {
+  size_t i = pos;
+  for (const tagPATTERNITEM& it : items)
+    for (int k = 0; k < it.n; k++, i++) {
+      if (i >= text.size()) return 0;
+      const char c = text[i];
+      if ((it.kind == 'd' && (c < '0' || c > '9')) || (it.kind == 'l' && c != it.c)) return 0;
+    }
+  return i - pos;
+}
+}  // namespace
+
+// The first match in the first line that holds the filter text, as the
+// probe's grep would print it, whole.
+std::string MdimoraAppData::strVersionToken(const std::string& output, const tagVERSIONPROBE& probe) {
+  const std::vector<tagPATTERNITEM> items = tParsePattern(probe.pszPattern);
+  size_t pos = 0;
+  while (pos < output.size()) {
+    size_t end = output.find('\n', pos);
+    if (end == std::string::npos) end = output.size();
+    const std::string line = output.substr(pos, end - pos);
+    pos = end + 1;
+    if (probe.pszFilter && line.find(probe.pszFilter) == std::string::npos) continue;
+    for (size_t i = 0; i < line.size(); i++)
+      if (size_t n = uMatchAt(line, i, items)) return line.substr(i, n);
+  }
+  return std::string();
+}
+
+bool MdimoraAppData::bInitBooloaderVersion(bool b) {
+  int n = 0;
+  const tagVERSIONPROBE* probes = ptVersionProbes(&n);
+  std::string tokens[4];
+  for (int i = 0; i < n && i < 4; i++) {
+    std::string out;
+    if (HostRunCommandOutput(probes[i].argv, out) >= 0) tokens[i] = strVersionToken(out, probes[i]);
+  }
+  std::snprintf(m_au8VersionText, sizeof m_au8VersionText, "U%s X%s K%s F%s", tokens[0].c_str(),
+                tokens[1].c_str(), tokens[2].c_str(), tokens[3].c_str());
+  return b;
+}
+
+// ---- layout, colour ring, circadian ---------------------------------------------
+
+bool MdimoraAppData::bInitLayout(bool b) {
+  m_u32FeatureFlags = kFactoryLayouts;
+  m_u64PageMask = 0;
+  u8 p = 0;
+  for (int k = 0; k < 64; k++) m_au8LayoutOrder[k] = (k < 32 && (kFactoryLayouts >> k) & 1) ? p++ : 255;
+  return b;
+}
+
+u8 MdimoraAppData::u8InitRgbPlusMinusTableIndex2R(u8 y) {
+  int v;
+  if (y < 85)
+    v = 3 * (85 - y);
+  else if (y < 170)
+    v = 0;
+  else
+    v = 3 * (y - 170);
+  return static_cast<u8>(v == 255 ? 254 : v);
+}
+
+bool MdimoraAppData::bInitRgbPlusMinusTable(bool b) {
+  for (u32 i = 0; i < APP_RGB_TABLE_SIZE; i++) {
+    const u8 x = static_cast<u8>(16 * i / 3);
+    const u32 r = u8InitRgbPlusMinusTableIndex2R(x);
+    const u32 g = u8InitRgbPlusMinusTableIndex2R(static_cast<u8>(x + 85));
+    const u32 bl = u8InitRgbPlusMinusTableIndex2R(static_cast<u8>(x - 86));
+    m_au32RgbPlusMinusTable[i] = 0xFF000000u | r << 16 | g << 8 | bl;
+  }
+  m_u32RgbPlusMinusIndex = 0;
+  return b;
+}
+
+bool MdimoraAppData::bInitSolstice(bool b) {
+  vSetCircadianUserCurve(kColorTempMidsummer, 24);
+  vSetCircadianMidwinter(kMidwinterSunrise, kMidwinterSunset);
+  vSetCircadianMidsummer(kMidsummerSunrise, kMidsummerSunset);
+  m_bCircadianNorth = 1;
+  return b;
+}
+
+void MdimoraAppData::vSetCircadianUserCurve(const u32* values, u32 n) {
+  if (!values) return;
+  if (n > 24) n = 24;
+  std::memcpy(m_au32CircadianCurve, values, n * sizeof(u32));
+}
+
+namespace {
+// A pair of minutes is taken only when both are within the day and sunrise
+// comes first; a 0 keeps the stored value (and the check uses the kept one).
+void vSetSolsticePair(u32& rise, u32& set, u32 newRise, u32 newSet) {
+  const u32 r = newRise ? newRise : rise;
+  const u32 s = newSet ? newSet : set;
+  if (r <= 1439 && s <= 1439 && r < s) {
+    rise = r;
+    set = s;
+  }
+}
+}  // namespace
+
+void MdimoraAppData::vSetCircadianMidwinter(u32 sunrise, u32 sunset) {
+  vSetSolsticePair(m_u32MidwinterSunrise, m_u32MidwinterSunset, sunrise, sunset);
+}
+
+void MdimoraAppData::vSetCircadianMidsummer(u32 sunrise, u32 sunset) {
+  vSetSolsticePair(m_u32MidsummerSunrise, m_u32MidsummerSunset, sunrise, sunset);
+}
+
+void MdimoraAppData::vGetCircadianMidsummerSetWinterTime() {
+  if (m_u32MidsummerSunrise >= 60 && m_u32MidsummerSunset >= 60) {
+    m_u32MidsummerSunrise -= 60;
+    m_u32MidsummerSunset -= 60;
+  }
+}
+
+// ---- after every load ---------------------------------------------------------------
+
+void MdimoraAppData::vDoAppSpecificInitialization() {
+  if (m_u32ApplicationType == APPTYPE_COLOR) {
+    m_u32FeatureFlags &= ~0x4700u;
+  } else {
+    m_u32FeatureFlags &= ~0x80u;
+    if (m_u32ApplicationType == APPTYPE_DORVEX) {
+      m_u32FeatureFlags &= 0x1840u;
+      for (int i = 0; i < 6; i++) {
+        m_atColorKeyEvent[i].m_u8Target = 1;
+        m_atColorKeyEvent[i].m_bRGBW = true;
+      }
+    }
+  }
+
+  // Re-arm the emergency tests from the book, newest entry first, up to the
+  // first book or block header; only the newest entry of a device decides.
+  bool seen[128] = {};
+  const u32 headers = TESTBOOK_FILEHEADER | TESTBOOK_BLOCKHEADER;
+  for (u8* e = m_tTestBook.tGotoLastEntry(nullptr, TESTBOOK_ALL); e;
+       e = m_tTestBook.tGotoPrevEntry(TESTBOOK_ALL)) {
+    const u32 type = m_tTestBook.u32GetEntryType(e);
+    if (type & headers) break;
+    if (type != TESTBOOK_TESTENTRY) continue;
+    TestEntry entry;
+    std::memcpy(static_cast<void*>(&entry), e, sizeof entry);
+    const u8 d = entry.u8Device;
+    if (d >= 128 || seen[d]) continue;
+    seen[d] = true;
+    MARMDALIBus& bus = d < 64 ? static_cast<MARMDALIBus&>(m_tDALIBusA) : m_tDALIBusB;
+    if (entry.u32Result != 0 && bus.ptGetDeviceAt(d & 63, 3, 1)) m_tTestMachine.InitDeviceTestStatus(d, true);
+  }
+
+  if (m_u32ApplicationType == APPTYPE_EMERGENCY) {
+    m_u32BacklightMode = 0;
+    m_i32ReservedD = 0;
+    m_u32NumberingFromOne = 0;
+    if (m_u32PowerUpAction == 4) m_u32PowerUpAction = 0;
+  }
+
+  if (m_u32BacklightMode != 0) {
+    LCDBacklightSetFeature(1, 1);
+    LCDBacklightOn();
+  } else {
+    LCDBacklightSetFeature(1, 0);
+  }
+}
+
+bool MdimoraAppData::bIsSequenceRunning() {
+  bool running = false;
+  for (const Sequence& s : m_atWeekdayProgram) running = running || s.m_u8State == SEQSTATE_RUNNING;
+  for (const Sequence& s : m_atUserSequence) running = running || s.m_u8State == SEQSTATE_RUNNING;
+
+  if (Sequence* active = ptGetActiveSequence()) {
+    m_u32ActiveSequenceState = active->m_u8State;
+    if (m_u16ActiveSequence != m_u16SavedActiveSequence || m_i32SequenceMode != m_i32SavedSequenceMode ||
+        m_u32ActiveSequenceState != m_u32SavedSequenceState) {
+      m_u16SavedActiveSequence = m_u16ActiveSequence;
+      m_i32SavedSequenceMode = m_i32SequenceMode;
+      m_u32SavedSequenceState = m_u32ActiveSequenceState;
+      if (MApplication* app = theSystem.GetApp()) app->bSerialize(true);
+    }
+  }
+  return running;
+}
+
+bool MdimoraAppData::bCleanUp() {
+  m_tDALIBusA.bDALIBusClose();
+  m_tDALIBusB.bDALIBusClose();
+  return true;
+}

@@ -1,0 +1,415 @@
+// The panel's data model: every setting, name and runtime value that pages,
+// engines and the HTTP hook share, the two bus objects with their device
+// tables, and the sequence, test and sequencer engines. One object, held by
+// value in the application object; no window header is included here.
+//
+// Its operations are spread over a few sources by concern:
+//   MdimoraAppData.cpp          construction, factory defaults, clean-up
+//   MdimoraAppDataCommands.cpp  light, scene and colour commands to the buses
+//   MdimoraAppDataStatus.cpp    status flags, device masks and last values
+//   MdimoraAppDataScene.cpp     scene records and colour modes
+//   MdimoraAppDataMonitor.cpp   the bus monitor on the serial reader thread
+#pragma once
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "DALIMonitorMailbox.h"
+#include "LTypes.h"
+#include "MDALIBusEx.h"
+#include "MSequencer.h"
+#include "MTestBook.h"
+#include "MTestMachine.h"
+#include "MTime.h"
+#include "SceneRecord.h"
+#include "Sequence.h"
+
+enum {
+  APPTYPE_BASIC = 0,
+  APPTYPE_COLOR = 1,
+  APPTYPE_DORVEX = 2,
+  APPTYPE_EMERGENCY = 3,
+};
+enum {
+  DALI_BUS_A = 0,
+  DALI_BUS_B = 1,
+  DALI_BUS_BOTH = 255,
+  DALI_BUS_NONE = 222,
+};
+enum {
+  ADDR_BROADCAST = 255,
+  ADDR_GROUP = 2,
+  ADDR_SHORT = 3,
+};
+enum {
+  APP_NO_OF_USER_SEQUENCES = 99,
+  APP_NO_OF_WEEKDAY_PROGRAMS = 7,
+  APP_SEQUENCE_SLOTS = 107,  // user sequences, daily programs, day without program
+  APP_SLOT_FIRST_PROGRAM = 99,
+  APP_SLOT_OFF = 106,
+  APP_ACTIVE_SEQUENCE = 65535,
+  APP_NO_OF_COLOR_KEY_EVENTS = 38,
+  APP_RGB_TABLE_SIZE = 48,
+  APP_TEXT_FIELD = 100,
+  APP_MAIL_FIELD = 200,
+  APP_FRIENDLY_NAME = 248,
+  APP_BT_PIN = 17,
+};
+
+// The shell probes of the firmware version text: argument vectors and the
+// pattern whose first match is kept (whole).
+struct tagVERSIONPROBE {
+  std::vector<std::string> argv;
+  const char* pszFilter;   // a line must contain it (null: every line)
+  const char* pszPattern;  // the token: [0-9] a digit, . any character, {n} n times
+};
+
+class MdimoraAppData {
+ public:
+  MdimoraAppData();
+  ~MdimoraAppData();
+
+  // ---- life cycle (MdimoraAppData.cpp) ---------------------------------------
+  bool bInit();
+  void vDoAppSpecificInitialization();
+  bool bIsSequenceRunning();
+  bool bCleanUp();
+  bool bInitBooloaderVersion(bool b);
+  bool bInitLayout(bool b);
+  bool bInitRgbPlusMinusTable(bool b);
+  static u8 u8InitRgbPlusMinusTableIndex2R(u8 y);
+  void vOnIdle() {}
+
+  // Sequences: one index over the 107 slots (0-98 user sequences, 99-105 the
+  // daily programs, 106 the day without program); null outside.
+  Sequence* ptGetSequenceSlot(int slot);
+  Sequence* ptGetActiveSequence();
+  void vStartSequence(u16 slot, i32 start);
+  void vStopSequence(u16 slot);
+  void vResetSequence(u16 slot);
+
+  // Circadian settings.
+  bool bInitSolstice(bool b);
+  void vSetCircadianUserCurve(const u32* values, u32 n);
+  void vSetCircadianMidwinter(u32 sunrise, u32 sunset);
+  void vSetCircadianMidsummer(u32 sunrise, u32 sunset);
+  void vSetCircadianHemisphere(bool north) { m_bCircadianNorth = north ? 1 : 0; }
+  u32 vGetCircadianMidsummerDayTime() const { return m_u32MidsummerSunset - m_u32MidsummerSunrise; }
+  u32 vGetCircadianMidwinterDayTime() const { return m_u32MidwinterSunset - m_u32MidwinterSunrise; }
+  u32 vGetCircadianMidsummerSunrise() const { return m_u32MidsummerSunrise; }
+  u32 vGetCircadianMidsummerSunset() const { return m_u32MidsummerSunset; }
+  u32 vGetCircadianMidwinterSunrise() const { return m_u32MidwinterSunrise; }
+  u32 vGetCircadianMidwinterSunset() const { return m_u32MidwinterSunset; }
+  void vGetCircadianMidsummerSetWinterTime();
+
+  // Locks: a PIN opens a lock when it is the lock's PIN or the service code.
+  bool bPinOpensLock(u32 pin, i32 lockPin) const;
+
+  // The bus object of bus B for 1, of bus A otherwise.
+  MDALIBusEx* ptGetDALIBus(u8 bus) { return bus == 1 ? &m_tDALIBusB : &m_tDALIBusA; }
+
+  // The shell probes of the version text (tests read them).
+  static const tagVERSIONPROBE* ptVersionProbes(int* count);
+  // The first match of a probe's pattern in its output, whole.
+  static std::string strVersionToken(const std::string& output, const tagVERSIONPROBE& probe);
+
+  // ---- commands (MdimoraAppDataCommands.cpp) ----------------------------------
+  u32 u32SendDALICommand(u8 bus, u32 cmd, u32 value, u8 addrType, u8 addr, u32 flags);
+  i32 i32SetLightLevel(int percent, int group, int fade);
+  i32 i32RecallScene(int scene, int fade, int group);
+  i32 i32RecallSceneSequencer(int scene, int fade, int group);
+  i32 i32SaveScene(int scene, int group, int level);
+  i32 i32StoreXYScene(int scene, u32 xy, int addrType, int addr, bool levelMask);
+  i32 i32StoreRGBWAFScene(int scene, u32 rgb, u32 waf, int addrType, int addr, bool activate, bool levelMask);
+  i32 i32StoreRGBScene(int scene, u32 rgb, int addrType, int addr, bool activate, bool levelMask);
+  i32 i32RemoveFromScene(int scene, int addrType, int addr);
+  i32 i32SetRGBLevel(u32 levelRgb, int zone, int fade, bool withLevel);
+  i32 i32SetColorTemperatureMirek(int mirek, int addrType, int addr, bool activate);
+  i32 i32SetColorTemperatureStepUpDown(int bus, int addrType, int addr, bool warmer, int steps);
+  i32 i32SetColorTemperature(int kelvin, int bus, int addrType, int addr, bool activate);
+  i32 i32SetXYCoords(u32 xy, int addrType, int addr, u8 bus);
+  i32 i32SetXYCoordsLightLevel(u32 xy, u8 percent, int addrType, int addr, u8 bus);
+  i32 i32SetRGB(u32 rgb, u32 addrType, u32 addr, bool activate, u8 bus);
+  i32 i32SetWAF(u32 waf, int addrType, int addr, bool activate, u8 bus);
+  i32 i32SetRGBWAF(u32 rgb, u32 waf, int addrType, int addr, bool activate, u8 bus);
+  i32 i32RgbPlusMinus(int delta, u32 addrType, u32 addr, u8 bus);
+  void vSetRgbPlusMinusTable(const u32* table, u32 count);
+  i32 i32SetColorTemperature_active_groups_only(int kelvin, int groupMask);
+  void vUpdateFrameLight();
+  i32 i32GetNoOfFaultyBallasts() { return m_tTestMachine.GetNoOfFaultyBallasts(); }
+
+  // ---- last values and the active scene (MdimoraAppDataStatus.cpp) ------------
+  u32 u32GetLast_RGB(int addrType, int addr);
+  u32 u32GetLast_XY(int addrType, int addr);
+  u32 u32GetLast_LWAF(int addrType, int addr);
+  u32 u32GetLast_WAF(int addrType, int addr) { return u32GetLast_LWAF(addrType, addr) & 0xFFFFFF; }
+  u8 u8GetLast_LightLevel(int addrType, int addr) {
+    return static_cast<u8>(u32GetLast_LWAF(addrType, addr) >> 24);
+  }
+  void vSetLast_RGB(u32 addrType, u32 addr, u32 rgb);
+  void vSetLast_XY(int addrType, int addr, u32 xy);
+  void vSetLast_WAF(int addrType, int addr, u32 waf);
+  void vSetLast_LightLevel(int addrType, int addr, u8 level);
+  void vSetDefaultRGB(u32 v) { m_u32DefaultRGB = v; }
+  u32 u32GetDefaultRGB() const { return m_u32DefaultRGB; }
+  void vSetDefaultXY(u32 v) { m_u32DefaultXY = v; }
+  u32 u32GetDefaultXY() const { return m_u32DefaultXY; }
+  void vSetDefaultLWAF(u32 v) { m_u32DefaultLWAF = v; }
+  u32 u32GetDefaultLWAF() const { return m_u32DefaultLWAF; }
+  void vSetActiveSceneCmd(i16 sceneCmd) { m_i32ActiveSceneCmd = sceneCmd >= 0 ? 4986 + sceneCmd : -1; }
+  i16 i16get_active_scene() const { return static_cast<i16>(m_i32ActiveSceneCmd - 4986); }
+
+  // ---- status flags and device masks (MdimoraAppDataStatus.cpp) ---------------
+  void vSetStatusFlagsBroad(int light, int dim);
+  void vSetStatusFlagsGroup(int group, int light, int dim);
+  void vSetStatusFlagsShort(int bus, int addr, int light, int dim);
+  bool bGetStatusFlags(int bus, int addrType, int addr, int& light, int& dim);
+  u16 u16GetGroupIsUsedMask() const { return m_u16GroupIsUsedMask; }
+  u64 u64GetShortAddressIsUsedMask(u8 bus) const { return m_au64ShortAddressIsUsedMask[bus ? 1 : 0]; }
+  u16 u16GetGroupContainRgbDeviceMask() const { return m_u16GroupContainRgbDeviceMask; }
+  i16 i16GetGroupContainXyDeviceMask() const { return static_cast<i16>(m_u16GroupContainXyDeviceMask); }
+  void vGetShortToGroupRelationGroupisUsedAndGroupContainRgbOrXyMask();
+  void vSetStatusFlagsAccordingCmd(u32 cmd, int value, int bus, int addrType, int addr, bool markScene);
+  void vSetStatusFlagsCrossDependencies(int addrType, int addr, int light, int dim);
+  void vSetStatusFlagsToGroupDependencies();
+  void vSetStatusFlagsGroupToBroadDependencies();
+
+  // ---- scenes (MdimoraAppDataScene.cpp) ---------------------------------------
+  void vResetScene(u8 scene);
+  u8 u8GetColorModeOfGroupInScene(u8 group, u8 scene);
+  void vSetColorModeOfGroupInScene(u8 group, u8 scene, u8 mode);
+  void vSetAutomaticallyColorModeOfGroupInAllScenes(u8 group);
+  int i32TransferGoToSCENEnToDirectLightControl(u32& cmd, int& value, int addrType, int addr);
+
+  // ---- bus monitor (MdimoraAppDataMonitor.cpp), on the serial reader thread ----
+  static i32 i32DALICmdHandlerBusA(u16 type, u32 frame);
+  static i32 i32DALICmdHandlerBusB(u16 type, u32 frame);
+  static u32 ui32DALICmdHandler(u32 bus, u16 type, u32 frame);
+  // The frame handling of one report for this data model.
+  u32 u32OnMonitorFrame(u32 bus, u16 type, u32 frame);
+
+  // ================================ members ====================================
+  // General settings and daylight state.
+  u8 m_bReservedFlag;
+  i32 m_i32DisplayOption;
+  u8 m_bDebugOnLcd;
+  i32 m_u32ApplicationType;
+  std::atomic<u8> m_bDeviceSearchActive;  // written on the GUI thread, read by the bus monitor
+  i32 m_u32NumberingFromOne;
+  u8 m_bDaylightOn;
+  u8 m_bDaylightSimulation;
+  i32 m_u32DaylightTc;
+  u8 m_bDaylightRefresh;
+  MTime m_tDaylightTime;
+  u8 m_bDaylightTcSet;
+
+  // Per-zone values of the four colour zones.
+  u8 m_au8ZoneParamA[4];
+  u8 m_au8ZoneParamB[4];
+  u8 m_au8ZoneParamC[4];
+  u32 m_au32ZoneColor[4];
+  u8 m_au8ZoneParamD[4];
+
+  i32 m_i32ReservedA;
+  i32 m_i32ReservedB;
+
+  // Bus monitor and scenes.
+  tagDALIMONITORMAILBOX m_tDALIMonitorMailbox;
+  tagScene m_atScene[16];
+  EVENT m_atColorKeyEvent[APP_NO_OF_COLOR_KEY_EVENTS];
+  i32 m_i32ActiveSceneCmd;
+  u8 m_au8RuntimeFlag[3];
+  i32 m_i32ReservedC;
+  i32 m_u32Uptime;
+
+  // Sequences.
+  Sequence m_atUserSequence[APP_NO_OF_USER_SEQUENCES];
+  Sequence m_atWeekdayProgram[APP_NO_OF_WEEKDAY_PROGRAMS];
+  Sequence m_tOffSequence;
+  u8 m_au8WeekPlan[7];
+  u8 m_u8WeekPlanCurrent;
+  u8 m_u8WeekPlanState;
+  char m_au8UserSequenceName[APP_NO_OF_USER_SEQUENCES][APP_TEXT_FIELD];
+  char m_au8WeekdayProgramName[APP_NO_OF_WEEKDAY_PROGRAMS][APP_TEXT_FIELD];
+  u16 m_u16ActiveSequence;
+  i32 m_i32SequenceMode;
+  i32 m_u32ActiveSequenceState;
+  u16 m_u16SavedActiveSequence;
+  i32 m_i32SavedSequenceMode;
+  i32 m_u32SavedSequenceState;
+
+  // Locks, power-up and PINs.
+  u8 m_u8ConfigLock;
+  u8 m_u8PanelLock;
+  u8 m_u8ScreenSaverOn;
+  u8 m_u8ScreenSaverShown;
+  i32 m_u32PowerUpAction;
+  u16 m_u16PowerUpSequence;
+  i32 m_u32PanelPin;
+  i32 m_u32ConfigPin;
+  u32 m_u32GroupType240Mask;
+  u32 m_u32GroupTcDeviceMask;
+
+  tagSceneKeyConfig m_atSceneKeyConfig[16];
+
+  // Frame light, backlight and emergency tests.
+  MTime m_tFrameLightDayStart;
+  MTime m_tFrameLightNightStart;
+  u32 m_u32FrameLightDayColor;
+  u32 m_u32FrameLightNightColor;
+  MTime m_tReservedTimeA;
+  MTime m_tReservedTimeB;
+  i32 m_u32BacklightMode;
+  i32 m_i32ReservedD;
+  u32 m_u32FrameLightColor;
+  u8 m_bFrameLightDialogOpen;
+  u32 m_u32FunctionTestSchedule;
+  u32 m_u32DurationTestSchedule;
+  MTime m_atTestScheduleTime[6];
+  MTime m_tStatusCheckTime;
+  MTestBook_Varnix m_tTestBook;
+  MTestMachine m_tTestMachine;
+  u8 m_bNeedUpdateTestResult;
+  u32 m_u32MailConditions;
+  char m_au8MailRecipient[APP_MAIL_FIELD];
+  char m_au8MailSender[APP_MAIL_FIELD];
+  char m_au8MailServer[APP_MAIL_FIELD];
+  char m_au8MailUser[APP_MAIL_FIELD];
+  char m_au8MailPassword[APP_MAIL_FIELD];
+  i32 m_u32FrameLightMode;
+  u8 m_bIndicatorLampsOn;
+  u8 m_u8IndicatorLampAddrA;
+  u8 m_u8IndicatorLampAddrB;
+  i32 m_i32LampCountdown;
+  i32 m_i32EmergencyOption;
+
+  // Names.
+  char m_au8SceneName[16][APP_TEXT_FIELD];
+  char m_au8ColorSceneName[8][APP_TEXT_FIELD];
+  char m_au8GroupName[16][APP_TEXT_FIELD];
+  char m_au8ZoneName[4][APP_TEXT_FIELD];
+
+  // Engines, layout and key settings.
+  MSequencer m_tSequencer;
+  u32 m_u32SequencerInhibitTime;
+  u32 m_u32FeatureFlags;
+  u8 m_au8LayoutOrder[64];
+  u64 m_u64PageMask;
+  u16 m_u16OffKeyGroupMask;
+  i32 m_i32OffKeyMode;
+  i32 m_i32OffKeyScene;
+  u8 m_bOffKeyStopsScheduler;
+  u16 m_u16OnKeyGroupMask;
+  i32 m_i32OnKeyMode;
+  i32 m_Daylight_controlled_Group;
+  i32 m_i32DimKeyMode;
+  u32 m_u32DimKeyGroupMask;
+  u32 m_au32GroupTc[16];
+  u8 m_bStatusFlagsChanged;
+  i32 m_u32PageHandOver;
+  i32 m_i32PageHandOverB;
+  MDALIBusEx m_tDALIBusA;
+  MDALIBusEx m_tDALIBusB;
+  char m_au8VersionText[100];
+
+  // Status flags, masks, names and last values.
+  i32 m_i32StatusLightBroad;
+  i32 m_i32StatusDimBroad;
+  u32 m_au32StatusFlagsGroup[16];
+  u64 m_au64StatusLightShort[2];
+  u64 m_au64StatusDimShort[2];
+  u16 m_au16ShortToGroup[64][2];
+  u16 m_u16GroupIsUsedMask;
+  u64 m_au64ShortAddressIsUsedMask[2];
+  u16 m_u16GroupContainRgbDeviceMask;
+  u16 m_u16GroupContainXyDeviceMask;
+  u32 m_au32ReservedMask[3];
+  char m_au8FriendlyName[APP_FRIENDLY_NAME];
+  char m_au8BtPIN[APP_BT_PIN];
+  char m_au8DeviceAddressString[100];
+  u32 m_u32DefaultLWAF;
+  u32 m_u32DefaultRGB;
+  u32 m_u32DefaultXY;
+  u32 m_u32LastRGBBroad;
+  u32 m_u32LastXYBroad;
+  u32 m_u32LastLWAFBroad;
+  u32 m_au32LastRGB[16];
+  u32 m_au32LastXY[16];
+  u32 m_au32LastLWAF[16];
+  u8 m_bFooterMenuBarVisible;
+  u8 m_bPageNumberingVisible;
+
+  // Circadian settings.
+  u32 m_au32CircadianCurve[24];
+  u32 m_u32MidwinterSunrise;
+  u32 m_u32MidwinterSunset;
+  u32 m_u32MidsummerSunrise;
+  u32 m_u32MidsummerSunset;
+  u8 m_bCircadianNorth;
+
+  // RGB +/- keys.
+  u32 m_au32RgbPlusMinusTable[APP_RGB_TABLE_SIZE];
+  u32 m_u32RgbPlusMinusIndex;
+
+  // The service code that opens both locks besides their own PINs: a setting
+  // whose value is never shown, logged or served.
+  u32 m_u32ServiceCode;
+
+  MdimoraAppData(const MdimoraAppData&) = delete;
+  MdimoraAppData& operator=(const MdimoraAppData&) = delete;
+
+ private:
+  // What the sequencer and the test machine reach of the data model.
+  class SequencerHost : public MSequencerHost {
+   public:
+    explicit SequencerHost(MdimoraAppData* data) : m_pData(data) {}
+    Sequence* ptGetSequence(u16 slot) override { return m_pData->ptGetSequenceSlot(slot); }
+    Sequence* ptGetActiveSequence() override { return m_pData->ptGetActiveSequence(); }
+    i32 i32GetSequenceMode() override { return m_pData->m_i32SequenceMode; }
+    u16 u16GetActiveSequence() override { return m_pData->m_u16ActiveSequence; }
+    u32 u32GetApplicationType() override { return static_cast<u32>(m_pData->m_u32ApplicationType); }
+    i32 i32RecallSceneSequencer(int scene, int fade, int group) override {
+      return m_pData->i32RecallSceneSequencer(scene, fade, group);
+    }
+    u32 u32SendDALICommand(u8 bus, u32 command, u32 value, u8 addrKind, u8 address, u32 flags) override {
+      return m_pData->u32SendDALICommand(bus, command, value, addrKind, address, flags);
+    }
+    i32 i32SetRGBLevel(u32 color, int zone, int fade, bool rgbw) override {
+      return m_pData->i32SetRGBLevel(color, zone, fade, rgbw);
+    }
+
+   private:
+    MdimoraAppData* m_pData;
+  };
+  class TestMachineHost : public MTestMachineHost {
+   public:
+    explicit TestMachineHost(MdimoraAppData* data) : m_pData(data) {}
+    MARMDALIBus* ptGetDALIBus(u8 bus) override { return m_pData->ptGetDALIBus(bus); }
+
+   private:
+    MdimoraAppData* m_pData;
+  };
+  SequencerHost m_tSequencerHost{this};
+  TestMachineHost m_tTestMachineHost{this};
+
+  // Writes one group's or the broadcast's mirrors (group > 15 = broadcast).
+  void vWriteMirrors(int group, u32 rgb, u32 xy, u32 waf, int level);
+  void vApplyCmdToTarget(u32 cmd, int value, int bus, int addrType, int addr, int sceneLevel, int& lastLight);
+  i32 i32RecallSceneOnBoth(int (MDALIBusEx::*recall)(int, int, int), int scene, int fade, int group);
+  void vRecordRGB(u32 addrType, u32 addr, u32 rgb);
+  void vRecordWAF(u32 addrType, u32 addr, u32 waf);
+};
+
+static_assert(sizeof(MdimoraAppData::m_au8FriendlyName) == 248, "the archive keeps 248 bytes of the name");
+static_assert(sizeof(MdimoraAppData::m_au8BtPIN) == 17, "the Bluetooth PIN field");
+static_assert(sizeof(MdimoraAppData::m_au8SceneName[0]) == 100, "name fields are 100 bytes");
+static_assert(sizeof(MdimoraAppData::m_au8MailRecipient) == 200, "mail fields are 200 bytes");
+
+// The data model of the running program: the application object's, set when
+// the application object is built (tests may point it at their own).
+MdimoraAppData* ptGetAppData();
+void vSetAppData(MdimoraAppData* data);
+
+// The user pages are initialised by the layer that owns them: it installs its
+// initialisation here, and bInit runs it once.
+void vSetUserPageInitHook(void (*pfn)());

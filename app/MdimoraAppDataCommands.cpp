@@ -1,0 +1,288 @@
+// The one road by which the panel switches, dims and colours lights: each
+// operation sends through bus A, bus B or both (bus A first), and where it is a
+// light or scene command, keeps the last values and the status flags.
+#include <cmath>
+#include <initializer_list>
+
+#include "LDevice.h"
+#include "LTrace.h"
+#include "MdimoraAppData.h"
+
+namespace {
+bool bSendsOnA(int bus) { return bus == DALI_BUS_A || bus == DALI_BUS_BOTH; }
+bool bSendsOnB(int bus) { return bus == DALI_BUS_B || bus == DALI_BUS_BOTH; }
+bool bValidBus(int bus) { return bus == DALI_BUS_A || bus == DALI_BUS_B || bus == DALI_BUS_BOTH; }
+
+enum {
+  CMD_DTR = 257,
+  CMD_ENABLE_DEVICE_TYPE = 272,
+  CMD_DTR1 = 273,
+  CMD_SET_TEMP_TC = 231,
+  CMD_ACTIVATE = 226,
+};
+}  // namespace
+
+u32 MdimoraAppData::u32SendDALICommand(u8 bus, u32 cmd, u32 value, u8 addrType, u8 addr, u32 flags) {
+  auto send = [&](MDALIBusEx& b, int n, u8 a) {
+    debugmsg("MdimoraAppData::SendDALICommand(%d:%d) bus:%d, addr:%d, addr_type:%d\n", static_cast<int>(cmd),
+             static_cast<int>(value), n, a, addrType);
+    return static_cast<u32>(b.i32SendDALICommand(cmd, value, addrType, a, flags, 4));
+  };
+  // A short address above 63 is a device number of bus B.
+  if (addrType == ADDR_SHORT && addr != 255 && bus != DALI_BUS_NONE && addr > 63)
+    return send(m_tDALIBusB, 1, static_cast<u8>(addr - 64));
+  if (!bValidBus(bus)) return 0xFFFF;
+  u32 r = 0xFFFF;
+  if (bSendsOnA(bus)) r = send(m_tDALIBusA, 0, addr);
+  if (bSendsOnB(bus)) r = send(m_tDALIBusB, 1, addr);
+  return r;
+}
+
+i32 MdimoraAppData::i32SetLightLevel(int percent, int group, int fade) {
+  debugmsg("-> MdimoraAppData::SetLightLevel(%d%%) group:%d\n", percent, group);
+  vSetStatusFlagsAccordingCmd(DALI_PSEUDO_PERCENT, percent, DALI_BUS_BOTH, ADDR_GROUP, group, false);
+  m_tDALIBusA.SetLightLevel(percent, group, fade);
+  return m_tDALIBusB.SetLightLevel(percent, group, fade);
+}
+
+// Scene recall on bus A, then bus B, with the plain or the sequencer's form of
+// the bus extension; then the status of the group (0-15) or the broadcast.
+i32 MdimoraAppData::i32RecallSceneOnBoth(int (MDALIBusEx::*recall)(int, int, int), int scene, int fade,
+                                         int group) {
+  (m_tDALIBusA.*recall)(scene, fade, group);
+  const i32 r = (m_tDALIBusB.*recall)(scene, fade, group);
+  if (scene >= 0 && scene <= 15) {
+    const bool toGroup = static_cast<u32>(group) <= 15;
+    vSetStatusFlagsAccordingCmd(16 + scene, 0, DALI_BUS_BOTH, toGroup ? ADDR_GROUP : ADDR_BROADCAST,
+                                toGroup ? group : 0, false);
+  }
+  return r;
+}
+
+i32 MdimoraAppData::i32RecallScene(int scene, int fade, int group) {
+  return i32RecallSceneOnBoth(&MDALIBusEx::RecallScene, scene, fade, group);
+}
+
+i32 MdimoraAppData::i32RecallSceneSequencer(int scene, int fade, int group) {
+  return i32RecallSceneOnBoth(&MDALIBusEx::RecallScene_Sequencer, scene, fade, group);
+}
+
+i32 MdimoraAppData::i32SaveScene(int scene, int group, int level) {
+  debugmsg("SaveScene(S%d, G%d, val=%d)\n", scene, group, level);
+  m_tDALIBusA.SaveScene(scene, group, level, 1);
+  return m_tDALIBusB.SaveScene(scene, group, level, 1);
+}
+
+i32 MdimoraAppData::i32StoreXYScene(int scene, u32 xy, int addrType, int addr, bool levelMask) {
+  debugmsg("StoreXYScene(x: 0x%x,y: 0x%x)\n", xy >> 16, xy & 0xFFFF);
+  m_tDALIBusA.StoreXYScene(scene, xy, addrType, addr, levelMask);
+  return static_cast<i32>(m_tDALIBusB.StoreXYScene(scene, xy, addrType, addr, levelMask));
+}
+
+i32 MdimoraAppData::i32StoreRGBWAFScene(int scene, u32 rgb, u32 waf, int addrType, int addr, bool activate,
+                                        bool levelMask) {
+  debugmsg("StoreRGBWAFScene(%d,%d,%d  %d,%d,%d)\n", (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF,
+           (waf >> 16) & 0xFF, (waf >> 8) & 0xFF, waf & 0xFF);
+  m_tDALIBusA.StoreRGBWAFScene(scene, rgb, waf, addrType, addr, activate, levelMask);
+  return static_cast<i32>(m_tDALIBusB.StoreRGBWAFScene(scene, rgb, waf, addrType, addr, activate, levelMask));
+}
+
+i32 MdimoraAppData::i32StoreRGBScene(int scene, u32 rgb, int addrType, int addr, bool activate,
+                                     bool levelMask) {
+  debugmsg("StoreRGBScene(%d,%d,%d)\n", (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+  m_tDALIBusA.StoreRGBScene(scene, rgb, addrType, addr, activate, levelMask);
+  return static_cast<i32>(m_tDALIBusB.StoreRGBScene(scene, rgb, addrType, addr, activate, levelMask));
+}
+
+i32 MdimoraAppData::i32RemoveFromScene(int scene, int addrType, int addr) {
+  debugmsg("RemoveFromScene(%d,%d,%d)\n", scene, addrType, addr);
+  m_tDALIBusA.RemoveFromScene(scene, addrType, addr);
+  return m_tDALIBusB.RemoveFromScene(scene, addrType, addr);
+}
+
+i32 MdimoraAppData::i32SetRGBLevel(u32 levelRgb, int zone, int fade, bool withLevel) {
+  const bool zoneZero = m_u32ApplicationType == APPTYPE_DORVEX;
+  m_tDALIBusA.SetRGBLevel(levelRgb, zone, fade, withLevel, zoneZero);
+  return m_tDALIBusB.SetRGBLevel(levelRgb, zone, fade, withLevel, zoneZero);
+}
+
+i32 MdimoraAppData::i32SetColorTemperatureMirek(int mirek, int addrType, int addr, bool activate) {
+  m_tDALIBusA.SetColorTemperatureMirek(mirek, addrType, addr, activate);
+  return m_tDALIBusB.SetColorTemperatureMirek(mirek, addrType, addr, activate);
+}
+
+i32 MdimoraAppData::i32SetColorTemperatureStepUpDown(int bus, int addrType, int addr, bool warmer,
+                                                     int steps) {
+  if (!bValidBus(bus)) return 0;
+  i32 r = 0;
+  if (bSendsOnA(bus)) {
+    debugmsg("bus0:SetColorTemperatureStepUpDown(%d, %d, %d)\n", addrType, addr, warmer);
+    r = m_tDALIBusA.SetColorTemperatureStepUpDown(addrType, addr, warmer, steps);
+  }
+  if (bSendsOnB(bus)) {
+    debugmsg("bus1:SetColorTemperatureStepUpDown(%d, %d, %d)\n", addrType, addr, warmer);
+    r = m_tDALIBusB.SetColorTemperatureStepUpDown(addrType, addr, warmer, steps);
+  }
+  return r;
+}
+
+i32 MdimoraAppData::i32SetColorTemperature(int kelvin, int bus, int addrType, int addr, bool activate) {
+  if (!bValidBus(bus)) return 0;
+  i32 r = 0;
+  if (bSendsOnA(bus)) {
+    debugmsg("bus0:MdimoraAppData::SetColorTemperature(addr_type:%d, addr:%d, Tc:%d)\n", addrType, addr,
+             kelvin);
+    r = m_tDALIBusA.SetColorTemperature(kelvin, addrType, addr, activate);
+  }
+  if (bSendsOnB(bus)) {
+    debugmsg("bus1:MdimoraAppData::SetColorTemperature(addr_type:%d, addr:%d, Tc:%d)\n", addrType, addr,
+             kelvin);
+    r = m_tDALIBusB.SetColorTemperature(kelvin, addrType, addr, activate);
+  }
+  return r;
+}
+
+// The xy colour goes to every selected bus: a result of -1 (no answer
+// expected, which is how the colour sequence ends) is no failure.
+i32 MdimoraAppData::i32SetXYCoords(u32 xy, int addrType, int addr, u8 bus) {
+  if (xy != 0xFFFFFFFF) {
+    if (addrType == ADDR_BROADCAST || (addrType == ADDR_GROUP && (addr < 0 || addr > 15)))
+      vWriteMirrors(16, 0xFFFFFF, xy, 0xFFFFFF, -1);
+    else if (addrType == ADDR_GROUP)
+      vWriteMirrors(addr, 0xFFFFFF, xy, 0xFFFFFF, -1);
+  }
+  if (!bValidBus(bus)) return -1;
+  i32 r = -1;
+  const int x = static_cast<int>(xy >> 16), y = static_cast<int>(xy & 0xFFFF);
+  if (bSendsOnA(bus)) {
+    debugmsg("SetXY(x: %d,y: %d, AddrFlag 0x%x, Addr: 0x%x, bus 0)\n", x, y, addrType, addr);
+    r = m_tDALIBusA.SetXY(xy, addrType, addr, true);
+  }
+  if (bSendsOnB(bus)) {
+    debugmsg("SetXY(x: %d,y: %d, AddrFlag 0x%x, Addr: 0x%x, bus 1)\n", x, y, addrType, addr);
+    r = m_tDALIBusB.SetXY(xy, addrType, addr, true);
+  }
+  return r;
+}
+
+// The level follows the colour; only an invalid bus selection stops it. A
+// group or broadcast target gets it on both buses, a short address on the
+// selected bus (a device number above 63 on bus B).
+i32 MdimoraAppData::i32SetXYCoordsLightLevel(u32 xy, u8 percent, int addrType, int addr, u8 bus) {
+  i32SetXYCoords(xy, addrType, addr, bus);
+  if (!bValidBus(bus)) return -1;
+  debugmsg("SetXY(x: %d,y: %d, light level: %d, AddrFlag 0x%x, Addr: 0x%x, bus: %d0)\n",
+           static_cast<int>(xy >> 16), static_cast<int>(xy & 0xFFFF), percent, addrType, addr, bus);
+  if (addrType == ADDR_SHORT) {
+    vSetStatusFlagsAccordingCmd(DALI_PSEUDO_PERCENT, percent, bus, ADDR_SHORT, addr, false);
+    return static_cast<i32>(u32SendDALICommand(bus, DALI_PSEUDO_PERCENT, percent, ADDR_SHORT,
+                                               static_cast<u8>(addr), DALI_FLAG_STANDARD));
+  }
+  const int group = (addrType == ADDR_GROUP && addr >= 0 && addr <= 15) ? addr : 255;
+  debugmsg("-> MdimoraAppData::SetLightLevel(%d%%) group:%d\n", percent, group);
+  vSetStatusFlagsAccordingCmd(DALI_PSEUDO_PERCENT, percent, DALI_BUS_BOTH, ADDR_GROUP, group, false);
+  m_tDALIBusA.SetLightLevel(percent, group, 255);
+  return m_tDALIBusB.SetLightLevel(percent, group, 255);
+}
+
+void MdimoraAppData::vRecordRGB(u32 addrType, u32 addr, u32 rgb) {
+  if (rgb != 0xFFFFFF) vSetLast_RGB(addrType, addr, rgb);
+}
+
+void MdimoraAppData::vRecordWAF(u32 addrType, u32 addr, u32 waf) {
+  if (waf != 0xFFFFFF) vSetLast_WAF(static_cast<int>(addrType), static_cast<int>(addr), waf);
+}
+
+i32 MdimoraAppData::i32SetRGB(u32 rgb, u32 addrType, u32 addr, bool activate, u8 bus) {
+  vRecordRGB(addrType, addr, rgb);
+  if (!bValidBus(bus)) return -1;
+  i32 r = -1;
+  if (bSendsOnA(bus)) r = static_cast<i32>(m_tDALIBusA.SetRGB(rgb, addrType, addr, activate));
+  if (bSendsOnB(bus)) r = static_cast<i32>(m_tDALIBusB.SetRGB(rgb, addrType, addr, activate));
+  return r;
+}
+
+i32 MdimoraAppData::i32SetWAF(u32 waf, int addrType, int addr, bool activate, u8 bus) {
+  vRecordWAF(static_cast<u32>(addrType), static_cast<u32>(addr), waf);
+  if (!bValidBus(bus)) return -1;
+  i32 r = -1;
+  const int w = (waf >> 16) & 0xFF, a = (waf >> 8) & 0xFF, f = waf & 0xFF;
+  if (bSendsOnA(bus)) {
+    debugmsg("SetWAF(%d,%d,%d) bus0 addr_type:%d addr:%d\n", w, a, f, addrType, addr);
+    r = static_cast<i32>(m_tDALIBusA.SetWAF(waf, addrType, addr, activate));
+  }
+  if (bSendsOnB(bus)) {
+    debugmsg("SetWAF(%d,%d,%d) bus1 addr_type:%d addr:%d\n", w, a, f, addrType, addr);
+    r = static_cast<i32>(m_tDALIBusB.SetWAF(waf, addrType, addr, activate));
+  }
+  return r;
+}
+
+i32 MdimoraAppData::i32SetRGBWAF(u32 rgb, u32 waf, int addrType, int addr, bool activate, u8 bus) {
+  vRecordRGB(static_cast<u32>(addrType), static_cast<u32>(addr), rgb);
+  vRecordWAF(static_cast<u32>(addrType), static_cast<u32>(addr), waf);
+  if (!bValidBus(bus)) return -1;
+  i32 r = -1;
+  const int R = (rgb >> 16) & 0xFF, G = (rgb >> 8) & 0xFF, B = rgb & 0xFF;
+  const int W = (waf >> 16) & 0xFF, A = (waf >> 8) & 0xFF, F = waf & 0xFF;
+  if (bSendsOnA(bus)) {
+    debugmsg("SetRGBWAF(%d,%d,%d  %d,%d,%d) bus0 addr_type:%d addr:%d\n", R, G, B, W, A, F, addrType, addr);
+    r = static_cast<i32>(m_tDALIBusA.SetRGBWAF(rgb, waf, addrType, addr, activate));
+  }
+  if (bSendsOnB(bus)) {
+    debugmsg("SetRGBWAF(%d,%d,%d  %d,%d,%d) bus1 addr_type:%d addr:%d\n", R, G, B, W, A, F, addrType, addr);
+    r = static_cast<i32>(m_tDALIBusB.SetRGBWAF(rgb, waf, addrType, addr, activate));
+  }
+  return r;
+}
+
+i32 MdimoraAppData::i32RgbPlusMinus(int delta, u32 addrType, u32 addr, u8 bus) {
+  // A true modulo in signed arithmetic: the stored index may come from a file.
+  i64 index = (static_cast<i64>(m_u32RgbPlusMinusIndex) + delta) % APP_RGB_TABLE_SIZE;
+  if (index < 0) index += APP_RGB_TABLE_SIZE;
+  m_u32RgbPlusMinusIndex = static_cast<u32>(index);
+  const u32 colour = m_au32RgbPlusMinusTable[index];
+  vRecordRGB(addrType, addr, colour);
+  if (!bValidBus(bus)) return -1;
+  i32 r = -1;
+  if (bSendsOnA(bus)) r = static_cast<i32>(m_tDALIBusA.SetRGB(colour, addrType, addr, true));
+  if (bSendsOnB(bus)) r = static_cast<i32>(m_tDALIBusB.SetRGB(colour, addrType, addr, true));
+  return r;
+}
+
+void MdimoraAppData::vSetRgbPlusMinusTable(const u32* table, u32 count) {
+  if (table) {
+    if (count > APP_RGB_TABLE_SIZE) count = APP_RGB_TABLE_SIZE;
+    for (u32 i = 0; i < count; i++) m_au32RgbPlusMinusTable[i] = table[i];
+  }
+  m_u32RgbPlusMinusIndex = 0;
+}
+
+i32 MdimoraAppData::i32SetColorTemperature_active_groups_only(int kelvin, int groupMask) {
+  if (kelvin == 0) return 0;
+  u32 mirek;
+  if (kelvin == 65535)
+    mirek = 0xFFFF;
+  else
+    mirek = static_cast<u32>(static_cast<i64>(std::trunc(1000000.0 / kelvin)));
+  u32SendDALICommand(DALI_BUS_BOTH, CMD_DTR1, (mirek >> 8) & 0xFF, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD);
+  u32SendDALICommand(DALI_BUS_BOTH, CMD_DTR, mirek & 0xFF, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD);
+  for (u32 cmd : {static_cast<u32>(CMD_SET_TEMP_TC), static_cast<u32>(CMD_ACTIVATE)})
+    for (u8 g = 0; g < 16; g++) {
+      if (!(groupMask & (1 << g))) continue;
+      u32SendDALICommand(DALI_BUS_BOTH, CMD_ENABLE_DEVICE_TYPE, 8, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD);
+      u32SendDALICommand(DALI_BUS_BOTH, cmd, 0, ADDR_GROUP, g, DALI_FLAG_STANDARD);
+    }
+  return 0;
+}
+
+void MdimoraAppData::vUpdateFrameLight() {
+  u32 colour = 0;
+  if (m_u32FrameLightMode == 1 || m_u32FrameLightMode == 2) {
+    if (m_tTestMachine.GetNoOfFaultyBallasts() > 0)
+      colour = 0xFF0000;
+    else if (m_u32FrameLightMode == 2)
+      colour = 0x00FF00;
+  }
+  LCDBacklightSetFeature(52, colour);
+}

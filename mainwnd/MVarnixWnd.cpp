@@ -1,0 +1,4 @@
+#include "MVarnixWnd.h"
+
+MVarnixWnd::MVarnixWnd() = default;
+MVarnixWnd::~MVarnixWnd() = default;

@@ -1,0 +1,176 @@
+// The application end to end: the framework starts the panel's application
+// object against the interface simulator; the test drives system-loop passes
+// and reads the simulator's bus log and gear.
+#include <chrono>
+#include <thread>
+
+#include "AppSimFixture.h"
+#include "MSystemMgr.h"
+#include "MdimoraApp.h"
+
+namespace {
+
+const char* kInstallation = R"(
+gear A short=0 type=6 groups=0 level=0
+gear A short=1 type=6 groups=1 level=0
+gear B short=0 type=6 groups=3 level=0
+gear B short=5 type=6 groups=1 level=0
+)";
+
+int g_iSaverRuns = 0;
+int g_iShownWhileRunning = -1;
+int CountingSaver(MApplication*) {
+  ++g_iSaverRuns;
+  g_iShownWhileRunning = GetApp()->m_tAppData.m_u8ScreenSaverShown;
+  return 1;
+}
+
+class AppStart : public SimTest {
+ protected:
+  void SetUp() override {
+    StartSim(kInstallation);
+    theSystem.vResetForTest();
+    ASSERT_EQ(MfwFrameworkStart(0, nullptr, 0), 0);
+    app = GetApp();
+    data = &app->m_tAppData;
+  }
+  void TearDown() override {
+    MfwFrameworkStop();
+    StopSim();
+  }
+  // System-loop passes every 20 ms until pred holds (at most about 2 s).
+  template <class P>
+  bool Passes(P pred) {
+    for (int i = 0; i < 100; i++) {
+      MfwFrameworkStepRun();
+      if (pred()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+
+  MdimoraApp* app = nullptr;
+  MdimoraAppData* data = nullptr;
+};
+
+TEST_F(AppStart, StartUpOpensBothBusesAndCreatesTheMainWindow) {
+  EXPECT_EQ(theSystem.GetApp(), app);
+  EXPECT_STREQ(reinterpret_cast<const char*>(app->tGetAppName()), "Vantor");
+  EXPECT_STREQ(data->m_au8FriendlyName, "Vantor");
+  EXPECT_EQ(data->m_tDALIBusA.m_u8Open, 1);
+  EXPECT_EQ(data->m_tDALIBusB.m_u8Open, 1);
+  EXPECT_EQ(app->m_pMainWnd, static_cast<MWnd*>(&app->m_tMainWnd));
+  EXPECT_EQ(app->m_tMainWnd.m_u16Id, 123);
+  EXPECT_EQ(app->m_tMainWnd.m_rcWindow.right - app->m_tMainWnd.m_rcWindow.left, 800);
+  EXPECT_EQ(app->m_tMainWnd.m_rcWindow.bottom - app->m_tMainWnd.m_rcWindow.top, 480);
+  EXPECT_TRUE(theSystem.m_WndList.IsWindowInList(&app->m_tMainWnd));
+  EXPECT_FALSE(theSystem.m_WndList.IsWindowInList(&app->m_tVarnixWnd));
+  EXPECT_EQ(app->m_i32HelpWndId, 5176);
+  EXPECT_EQ(theSystem.m_u32IdleTimeout, 120000u);
+  EXPECT_FALSE(theSystem.m_bRoundButtons);
+  // The start-up leaves the lights as they are: no frame reached either bus.
+  EXPECT_EQ(Order(), "");
+  EXPECT_EQ(sim.tGear(0, 0).u8Level, 0);
+}
+
+TEST_F(AppStart, TheMainWindowFollowsTheApplicationMode) {
+  struct {
+    i32 mode;
+    MWnd* want;
+  } cases[] = {{0, &app->m_tMainWnd},   {1, &app->m_tMainWnd}, {2, &app->m_tMainWnd},
+               {3, &app->m_tVarnixWnd}, {7, &app->m_tMainWnd}, {-1, &app->m_tMainWnd}};
+  for (const auto& c : cases) {
+    data->m_u32ApplicationType = c.mode;
+    EXPECT_EQ(app->ptMainWindowOfMode(), c.want) << c.mode;
+  }
+}
+
+TEST_F(AppStart, ASceneOfTheDataModelReachesTheGearOfBothBuses) {
+  // Group 1 at 40 % on both buses, stored as scene 2, then everything up.
+  data->i32SetLightLevel(40, 1, 255);
+  data->i32SaveScene(2, 1, 40);
+  data->i32SetLightLevel(100, 255, 255);
+  const u8 arc40 = static_cast<u8>(MDALIBusEx::GetDALIVal(40));
+  EXPECT_EQ(sim.tGear(0, 1).au8Scene[2], arc40);
+  EXPECT_EQ(sim.tGear(1, 1).au8Scene[2], arc40);
+  EXPECT_EQ(sim.tGear(0, 0).au8Scene[2], 255);  // not in group 1
+
+  data->m_atScene[2].u8Used = 1;
+  data->m_atScene[2].au8Level[0] = 255;
+  data->m_atScene[2].au8Level[1 + 1] = 40;
+  data->i32RecallScene(2, 255, 255);
+  EXPECT_EQ(sim.tGear(0, 1).u8Level, arc40);
+  EXPECT_EQ(sim.tGear(1, 1).u8Level, arc40);
+  EXPECT_EQ(sim.tGear(0, 0).u8Level, 254);
+  EXPECT_EQ(sim.tGear(1, 0).u8Level, 254);
+  int light = 0, dim = 0;
+  ASSERT_TRUE(data->bGetStatusFlags(255, 2, 1, light, dim));
+  EXPECT_EQ(light, 1);
+  EXPECT_EQ(dim, 0);
+}
+
+// A frame heard on bus B travels the reader thread, the mailbox and the main
+// window's 50 ms poll into the status flags.
+TEST_F(AppStart, AFrameHeardOnABusReachesTheStatusFlags) {
+  ASSERT_TRUE(Passes([] { return true; }));  // the main window's creation
+  EXPECT_NE(theSystem.GetTimerPeriod(&app->m_tMainWnd, MdimoraWnd::TIMER_BUS_MONITOR), 0xFFFFFFFFu);
+  EXPECT_EQ(data->m_i32StatusLightBroad, 0);
+  sim.vInject(1, 0xFF05);  // broadcast RECALL MAX LEVEL from another controller
+  EXPECT_TRUE(Passes([&] { return data->m_i32StatusLightBroad == 1; }));
+  EXPECT_FALSE(data->m_tDALIMonitorMailbox.bPending());
+  int light = 0, dim = 0;
+  data->bGetStatusFlags(1, 3, 5, light, dim);
+  EXPECT_EQ(light, 1);
+}
+
+TEST_F(AppStart, IdleTimeOutRunsTheScreenSaver) {
+  MdimoraApp::vSetScreenSaverRunner(CountingSaver);
+  struct {
+    const char* name;
+    bool modalOpen;
+    u8 saverOn;
+    int runs;
+  } cases[] = {{"saver on", false, 1, 1}, {"saver off", false, 0, 0}, {"modal dialog open", true, 1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_iSaverRuns = 0;
+    g_iShownWhileRunning = -1;
+    data->m_u8ScreenSaverOn = c.saverOn;
+    if (c.modalOpen) theSystem.SetSysModal(&app->m_tMainWnd);
+    theSystem.m_u32IdleTimeout = 0;
+    app->i64OnMessage(MFWMSG_IDLETIMEOUT, 0, 0);
+    if (c.modalOpen) theSystem.ReleaseSysModal();
+    EXPECT_EQ(g_iSaverRuns, c.runs);
+    EXPECT_EQ(g_iShownWhileRunning, c.runs ? 1 : -1);
+    EXPECT_EQ(data->m_u8ScreenSaverShown, 0);
+    EXPECT_EQ(theSystem.m_u32IdleTimeout, c.modalOpen ? 120000u : 0u);
+  }
+  MdimoraApp::vSetScreenSaverRunner(nullptr);
+}
+
+TEST_F(AppStart, TodaysDailyProgramStartsOnItsMessage) {
+  g_SystemTime.u16Year = 2024;
+  g_SystemTime.u8Month = 1;
+  g_SystemTime.u8Day = 3;                                  // a Wednesday
+  data->m_atWeekdayProgram[1].m_u32WeekdayMask = 1u << 2;  // Tuesday
+  data->m_atWeekdayProgram[5].m_u32WeekdayMask = 1u << 3;  // Wednesday
+  data->m_i32SequenceMode = 1;
+  data->m_u16ActiveSequence = 7;
+
+  data->m_u32ApplicationType = APPTYPE_EMERGENCY;
+  app->i64OnMessage(MdimoraApp::MSG_START_TODAYS_PROGRAM, 0, 0);
+  EXPECT_EQ(data->m_i32SequenceMode, 1);
+
+  data->m_u32ApplicationType = APPTYPE_BASIC;
+  app->i64OnMessage(MdimoraApp::MSG_START_TODAYS_PROGRAM, 0, 0);
+  EXPECT_EQ(data->m_i32SequenceMode, 2);
+  EXPECT_EQ(data->m_u16ActiveSequence, 5);
+  EXPECT_EQ(data->m_atWeekdayProgram[5].m_u8State, SEQSTATE_RUNNING);
+
+  g_SystemTime.u8Day = 7;  // Sunday: no program has its bit
+  data->m_u16ActiveSequence = 3;
+  app->i64OnMessage(MdimoraApp::MSG_START_TODAYS_PROGRAM, 0, 0);
+  EXPECT_EQ(data->m_u16ActiveSequence, 3);
+}
+
+}  // namespace
