@@ -26,9 +26,12 @@ i64 i64Decimal(const u8* s) {
   }
   return v;
 }
+// Sizes, counts and intervals from a page: bounded so that the sums the
+// reader and the view form from them (x + width, 2 x hspace) cannot overflow.
+enum { kAttrMax = 1000000 };
 i32 i32Decimal(const u8* s) {
   const i64 v = i64Decimal(s);
-  return v > INT32_MAX ? INT32_MAX : static_cast<i32>(v);
+  return v > kAttrMax ? kAttrMax : static_cast<i32>(v);
 }
 
 bool bEq(const u8* a, const char* b) { return std::strcmp(reinterpret_cast<const char*>(a), b) == 0; }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "FontFixture.h"
+#include "HtmlFonts.h"
 #include "MCmdTarget.h"
 #include "MDC.h"
 #include "MFont.h"
@@ -16,19 +16,6 @@
 namespace {
 
 const u8* T(const char* s) { return reinterpret_cast<const u8*>(s); }
-
-// The tiny font in every record the reader's font ids select (ids 5, 7, 9,
-// 10, 11 and 12/13), so the chosen id shows.
-std::vector<u8> FontSet() {
-  std::vector<u8> all = {0, 0, 0, 0};
-  for (int id : {7, 9, 11, 12, 13, 14}) {
-    const std::vector<u8> one = TinyFontBlob(id);
-    all.insert(all.end(), one.begin() + 4, one.end());
-  }
-  const u32 total = static_cast<u32>(all.size() - 4);
-  for (int k = 0; k < 4; ++k) all[k] = static_cast<u8>(total >> (8 * k));
-  return all;
-}
 
 // Records what the custom-draw notification asks and moves its rectangle.
 struct DrawTarget : MCmdTarget {
@@ -47,7 +34,7 @@ struct DrawTarget : MCmdTarget {
 class HtmlReader : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_fonts = FontSet();
+    m_fonts = HtmlFontSet();
     MfwSetFontBlob(m_fonts.data());
     reader.m_pDC = &dc;
     reader.m_pi64CurrentPage = &m_i64Page;

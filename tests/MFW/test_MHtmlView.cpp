@@ -1,0 +1,183 @@
+// The help-page view on the headless host: the page history, the layout of
+// small pages (line, break, paragraph and rule heights, word wrap), scrolling
+// at the page's ends, links with the parent's consent and the history, and
+// the fallback to the "page not found" page.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "BlobFixture.h"
+#include "HeadlessHost.h"
+#include "HtmlFonts.h"
+#include "MFont.h"
+#include "MHtmlView.h"
+#include "NotifyRecorder.h"
+
+namespace {
+
+TEST(MRUList, NewEntryDropsTheForwardPagesAndGrowthKeepsAll) {
+  MRUList h;
+  for (int p : {1, 2, 3}) ASSERT_TRUE(h.Add(p));
+  EXPECT_EQ(h.GetPrevious(true), 2);
+  EXPECT_EQ(h.GetPrevious(true), 1);
+  EXPECT_FALSE(h.bHasPrev());
+  EXPECT_EQ(h.GetNext(false), 2);
+  ASSERT_TRUE(h.Add(4));
+  EXPECT_EQ(h.GetNumItems(), 2);
+  EXPECT_EQ(h.GetCurrent(), 4);
+  EXPECT_FALSE(h.bHasNext());
+  EXPECT_EQ(h.GetNext(true), 0);
+  EXPECT_EQ(h.GetPrevious(false), 1);
+
+  MRUList big;
+  for (int p = 1; p <= 85; ++p) ASSERT_TRUE(big.Add(p));
+  EXPECT_EQ(big.GetNumItems(), 85);
+  for (int p = 84; p >= 1; --p) ASSERT_EQ(big.GetPrevious(true), p);
+  big.RemoveAll();
+  EXPECT_EQ(big.GetCurrent(), 0);
+}
+
+class HtmlView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_fonts = HtmlFontSet();
+    MfwSetFontBlob(m_fonts.data());
+    parent.Create(&host.MainWnd(), 40, 0, 0, 800, 480, nullptr, 3);
+    view.m_pu8ResourceBlob = m_blob.data();
+    view.Create(&parent, 41, 0, 0, 104, 80, nullptr, 3);
+  }
+  void TearDown() override {
+    view.DestroyWindow();
+    parent.DestroyWindow();
+    MfwSetFontBlob(g_au8SysFontData);
+  }
+  int Heard(u16 code) const {
+    int n = 0;
+    for (const auto& h : parent.m_heard) n += h.code == code;
+    return n;
+  }
+  // Presses the view at a point of the page's first line, x pixels into it.
+  bool PressFirstLine(int x) { return view.OnPenDown(view.m_rcClient.left + 2 + x, view.m_rcClient.top + 4); }
+
+  std::vector<u8> m_fonts;
+  const std::string a10 = std::string(10, 'a');
+  std::vector<u8> m_blob = TextBlob(5, {
+      {1, "a"},
+      {2, "a<br>b"},
+      {3, "a<br><br>b"},
+      {4, "a<br><br><br>b"},
+      {5, "a<p>b"},
+      {6, "a<hr>b"},
+      {7, a10 + " " + a10 + " " + a10},  // 40 px words in a 100 px line
+      {8, "<ul><li>a<li>b</ul>c"},
+      {10, "see <a href=\"11\">two</a> more"},
+      {11, "<a href=\"10\">one</a>"},
+      {12, "<a href=\"12\">me</a> <a cdrw=\"7\" type=\"24\" width=\"50\" height=\"20\"> </a>"},
+      {200, "not found"},
+  });
+  HeadlessHost host;
+  NotifyRecorder parent;
+  MHTMLWnd view;
+};
+
+TEST_F(HtmlView, PagesAreLaidOutInLinesBreaksParagraphsAndRules) {
+  // The fixture font's lines are 6 px high.
+  struct Case {
+    int page;
+    int height;
+  } cases[] = {
+      {1, 6}, {2, 12}, {3, 17}, {4, 22}, {5, 15}, {6, 19}, {7, 12}, {8, 5 + 3 + 6 + 3 + 6},
+  };
+  for (const Case& c : cases) {
+    view.SetHTMLResourceID(c.page);
+    EXPECT_EQ(view.GetPageLength(), c.height) << c.page;
+  }
+}
+
+TEST_F(HtmlView, ShortPageIsAtItsEndAndScrollingStopsAtTheTop) {
+  view.SetHTMLResourceID(3);
+  view.ReadHTMLPage(&view.m_DC, true, false, false);
+  EXPECT_FALSE(view.IsScrollDownPossible());
+  EXPECT_FALSE(view.ScrollPage(10));
+  EXPECT_FALSE(view.ScrollPage(-10));
+  view.m_i32Offset = 30;
+  EXPECT_TRUE(view.ScrollPage(-50));
+  EXPECT_EQ(view.m_i32Offset, 0);
+  EXPECT_FALSE(view.ScrollPageTo(17));
+  EXPECT_TRUE(view.ScrollPageTo(16));
+}
+
+TEST_F(HtmlView, LinkNeedsTheParentsConsentAndFillsTheHistory) {
+  view.SetHTMLResourceID(10);
+  parent.m_onNotify = [](u16 code, i64 lParam) {
+    if (code == NN_HTML_LINK) reinterpret_cast<tagMHTMLLINK*>(lParam)->u8Allow = 0;
+  };
+  PressFirstLine(16);  // "see" is 12 px, a space 2: "two" starts at 14
+  host.Run(2);
+  EXPECT_EQ(view.m_i32Page, 10);
+  EXPECT_EQ(view.m_History.GetNumItems(), 1);
+  EXPECT_EQ(Heard(NN_HTML_LINK), 1);
+  EXPECT_EQ(Heard(NN_HTMLPAGE), 0);
+
+  parent.m_onNotify = nullptr;
+  PressFirstLine(4);  // a plain word
+  EXPECT_EQ(view.m_i32Page, 10);
+  view.m_i32Offset = 2;  // the first line still under the pen
+  EXPECT_TRUE(PressFirstLine(16));
+  host.Run(2);
+  EXPECT_EQ(view.m_i32Page, 11);
+  EXPECT_EQ(view.m_i32Offset, 0);
+  EXPECT_EQ(Heard(NN_HTMLPAGE), 1);
+  EXPECT_TRUE(view.HasPrev());
+  EXPECT_FALSE(view.HasNext());
+
+  view.GotoPrev();
+  EXPECT_EQ(view.m_i32Page, 10);
+  EXPECT_TRUE(view.HasNext());
+  view.GotoNext();
+  EXPECT_EQ(view.m_i32Page, 11);
+  view.GotoPrev();
+  PressFirstLine(16);
+  EXPECT_EQ(view.m_i32Page, 11);
+  EXPECT_EQ(view.m_History.GetNumItems(), 2);
+  EXPECT_FALSE(view.HasNext());
+}
+
+TEST_F(HtmlView, LinkToTheShownPageKeepsItsControls) {
+  view.SetHTMLResourceID(12);
+  view.GetPageLength();
+  ASSERT_EQ(view.m_i32NoOfControls, 1);
+  MWnd* control = view.m_apControls[0];
+  EXPECT_EQ(control->m_u16Id, 7);
+  view.m_i32Offset = 3;
+  PressFirstLine(2);
+  EXPECT_EQ(view.m_i32Page, 12);
+  EXPECT_EQ(view.m_i32Offset, 0);
+  view.GetPageLength();
+  ASSERT_EQ(view.m_i32NoOfControls, 1);
+  EXPECT_EQ(view.m_apControls[0], control);
+  // Drawing shows the control at its place in the line.
+  view.ReadHTMLPage(&view.m_DC, true, false, false);
+  EXPECT_TRUE(control->IsWindowVisible());
+}
+
+TEST_F(HtmlView, MissingPageShowsTheNotFoundPageElseOnlyTheFrame) {
+  view.SetHTMLResourceID(99);
+  view.ReadHTMLPage(&view.m_DC, true, false, false);
+  EXPECT_EQ(view.m_i32Page, 200);
+
+  const std::vector<u8> none = TextBlob(5, {{1, "a"}});
+  view.m_pu8ResourceBlob = none.data();
+  view.SetHTMLResourceID(99);
+  const MRect& c = view.m_rcClient;
+  MRect all = c;
+  view.m_DC.FillSolidRect(&all, 3, MDC_NO_TEST);
+  view.ReadHTMLPage(&view.m_DC, true, false, false);
+  EXPECT_TRUE(HeadlessHost::IsPixel(c.left, c.top, 255));
+  EXPECT_TRUE(HeadlessHost::IsPixel(c.right - 1, c.bottom - 1, 255));
+  EXPECT_TRUE(HeadlessHost::IsPixel(c.left + 20, c.top + 20, 3));
+  view.m_pu8ResourceBlob = m_blob.data();
+}
+
+}  // namespace
