@@ -6,6 +6,7 @@
 #include "MApplication.h"
 #include "MControlRegistry.h"
 #include "MListCtrl.h"
+#include "MResource.h"
 #include "MSystemMgr.h"
 #include "MTextLayout.h"
 
@@ -393,6 +394,28 @@ i64 MHTMLWnd::OnNotify(u16 code, i64 lParam) {
     if (pos != bar->m_i32PosAtPenDown && !ScrollPageTo(pos)) bar->SetScrollPos(bar->m_i32PosAtPenDown, false);
     bar->Repaint();
     if (m_pParent) m_pParent->vPostMsg(MFWMSG_NOTIFY, NN_HTML_PENUP, reinterpret_cast<i64>(this));
+    return 0;
+  }
+  if (code == NN_LIST_SELECTED || code == NN_DRAWITEM || code == NN_DRAWCOMBOTEXT) {
+    // An embedded language chooser (a combo box of the six languages).
+    tagMLISTCELL* cell = reinterpret_cast<tagMLISTCELL*>(lParam);
+    if (!cell) return 0;
+    if (code == NN_LIST_SELECTED) {
+      theSystem.SetLanguage(cell->i32Row >= 0 && cell->i32Row <= 5 ? cell->i32Row : 0, true);
+      return 0;
+    }
+    MDC* dc = cell->pDC;
+    if (!dc) return 0;
+    int id = 1 + cell->i32Row;
+    if (code == NN_DRAWCOMBOTEXT) {
+      const int lang = theSystem.GetLanguage();
+      id = lang >= 1 && lang <= 5 ? lang + 1 : 1;
+    }
+    if (id < 1 || id > 6) return 0;
+    const u8* text = theSystem.LoadStringResource(id, MfwGetFrameworkBlob());
+    if (!text) return 0;
+    MRect r = cell->rect;
+    dc->TextOut(&r, const_cast<u8*>(text), MFW_TA_LEFT | MFW_TA_VCENTER, dc->m_u8TextColor);
     return 0;
   }
   if (code == NN_HTML_ELEMENT) {

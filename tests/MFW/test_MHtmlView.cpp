@@ -12,6 +12,8 @@
 #include "HtmlFonts.h"
 #include "MFont.h"
 #include "MHtmlView.h"
+#include "MListCtrl.h"
+#include "MSystemMgr.h"
 #include "NotifyRecorder.h"
 
 namespace {
@@ -62,6 +64,11 @@ class HtmlView : public ::testing::Test {
 
   std::vector<u8> m_fonts;
   const std::string a10 = std::string(10, 'a');
+  static std::string Lines(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "a<br>";
+    return s;
+  }
   std::vector<u8> m_blob = TextBlob(5, {
       {1, "a"},
       {2, "a<br>b"},
@@ -74,6 +81,7 @@ class HtmlView : public ::testing::Test {
       {10, "see <a href=\"11\">two</a> more"},
       {11, "<a href=\"10\">one</a>"},
       {12, "<a href=\"12\">me</a> <a cdrw=\"7\" type=\"24\" width=\"50\" height=\"20\"> </a>"},
+      {13, Lines(20)},  // 120 px in an 80 px window
       {200, "not found"},
   });
   HeadlessHost host;
@@ -178,6 +186,56 @@ TEST_F(HtmlView, MissingPageShowsTheNotFoundPageElseOnlyTheFrame) {
   EXPECT_TRUE(HeadlessHost::IsPixel(c.right - 1, c.bottom - 1, 255));
   EXPECT_TRUE(HeadlessHost::IsPixel(c.left + 20, c.top + 20, 3));
   view.m_pu8ResourceBlob = m_blob.data();
+}
+
+TEST_F(HtmlView, FollowsItsScrollBarAndScrollsByTouchingTheEdges) {
+  view.SetHTMLResourceID(13);
+  MScrollbar bar;
+  bar.Create(&parent, 42, 110, 0, 20, 80, nullptr, 3);
+  bar.SetNotificationWindow(&view);
+  EXPECT_EQ(bar.m_i32Max, 120);
+  struct Case {
+    int pos;
+    int offset;  // the view's offset afterwards
+    int barPos;  // the bar's position afterwards
+  } cases[] = {{30, 30, 30}, {0, 30, 0}, {500, 30, 0}, {119, 119, 119}};
+  for (const Case& c : cases) {
+    bar.m_i32PosAtPenDown = 0;
+    bar.m_i32Pos = c.pos;
+    view.i64SendMsg(MFWMSG_NOTIFY, 205, reinterpret_cast<i64>(&bar));
+    EXPECT_EQ(view.m_i32Offset, c.offset) << c.pos;
+    EXPECT_EQ(bar.GetScrollPos(), c.barPos) << c.pos;
+  }
+  bar.SetNotificationWindow(nullptr);
+  bar.DestroyWindow();
+
+  // With touch scrolling, a press on no word in the bottom or top quarter
+  // scrolls by half the window.
+  view.m_i32Offset = 0;
+  view.m_u32Style |= MHTML_STYLE_TOUCHSCROLL;
+  view.ReadHTMLPage(&view.m_DC, true, false, false);
+  const MRect& w = view.m_rcWindow;
+  const int half = (w.bottom - w.top) / 2;
+  EXPECT_TRUE(view.OnPenDown(w.right - 5, w.bottom - 3));
+  EXPECT_EQ(view.m_i32Offset, half);
+  EXPECT_TRUE(view.OnPenDown(w.right - 5, w.top + 1));
+  EXPECT_EQ(view.m_i32Offset, 0);
+  EXPECT_FALSE(view.OnPenDown(w.right - 5, w.top + half));
+  host.Run(2);
+  EXPECT_EQ(Heard(NN_HTML_SCROLLED), 2);
+}
+
+TEST_F(HtmlView, EmbeddedLanguageChooserSetsTheLanguageOfTheChosenRow) {
+  struct Case {
+    int row;
+    int lang;
+  } cases[] = {{3, 3}, {5, 5}, {9, 0}, {1, 1}};
+  for (const Case& c : cases) {
+    tagMLISTCELL cell{};
+    cell.i32Row = c.row;
+    view.i64SendMsg(MFWMSG_NOTIFY, NN_LIST_SELECTED, reinterpret_cast<i64>(&cell));
+    EXPECT_EQ(theSystem.GetLanguage(), c.lang) << c.row;
+  }
 }
 
 }  // namespace
