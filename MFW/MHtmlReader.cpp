@@ -359,8 +359,9 @@ void HTMLAccess::vReadAttributes(const u8* page, int* pos, tagMHF* state, int ta
   *pos = p;
 }
 
-i32 HTMLAccess::iBitmapWidth(int id) {
-  if (!m_pDC || !m_pDC->m_pWnd || id <= 0 || id > 0xFFFF) return 0;
+bool HTMLAccess::bBitmapSize(int id, i32* w, i32* h) {
+  *w = *h = 0;
+  if (!m_pDC || !m_pDC->m_pWnd || id <= 0 || id > 0xFFFF) return false;
   MWnd* wnd = m_pDC->m_pWnd;
   MBitmap bmp;
   bool ok = false;
@@ -368,7 +369,10 @@ i32 HTMLAccess::iBitmapWidth(int id) {
     ok = theSystem.LoadBitmapResource(&bmp, id, wnd->m_pu8ResourceBlob);
   else if (wnd->m_pApp)
     ok = wnd->m_pApp->bLoadBitmapResource(&bmp, id);
-  return ok && !bmp.m_Image.bIsEmpty() ? bmp.m_Image.width : 0;
+  if (!ok || bmp.m_Image.bIsEmpty()) return false;
+  *w = bmp.m_Image.width;
+  *h = bmp.m_Image.height;
+  return true;
 }
 
 void HTMLAccess::vMeasure(const u8* word, int len, tagMRECT* line, tagMRECT* size, tagMHF* state) {
@@ -377,7 +381,9 @@ void HTMLAccess::vMeasure(const u8* word, int len, tagMRECT* line, tagMRECT* siz
   const i32 fh = dc ? dc->GetTextHeight() : 0;
   const i32 fa = dc ? dc->GetTextAscent() : 0;
   if (state->iImage) {
-    r.right = iBitmapWidth(state->iImage) + 2 * state->iHSpace;
+    i32 w = 0, h = 0;
+    bBitmapSize(state->iImage, &w, &h);
+    r.right = w + 2 * state->iHSpace;
   } else if (state->iElementKind == HTML_KIND_CDRW && !state->iPlaced && !m_u8SkipMeasuring) {
     state->iPlaced = 1;
     if (state->iType) {

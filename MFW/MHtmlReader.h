@@ -108,6 +108,10 @@ class HTMLAccess {
   bool SetHtmlFont(tagMHF* state, MDC* dc);
   void InitControlInfo(tagMFWCTRLINFO* info, u16 unused);
 
+  // Size of bitmap resource id as the drawing context's window loads it;
+  // false (0 x 0) when it has none.
+  bool bBitmapSize(int id, i32* w, i32* h);
+
   bool InitCDUpdate();
   bool AddCDUpdate(int id, int intervalMs);
   bool IsCDUpdateElement(int id);
@@ -128,5 +132,4 @@ class HTMLAccess {
   bool bReadTagAt(const u8* page, int* pos, tagMHF* state, bool wordStarted, bool* endsWord);
   void vReadAttributes(const u8* page, int* pos, tagMHF* state, int tag, bool wordStarted);
   void vMeasure(const u8* word, int len, tagMRECT* line, tagMRECT* size, tagMHF* state);
-  i32 iBitmapWidth(int id);
 };

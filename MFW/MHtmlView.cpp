@@ -38,6 +38,9 @@ struct PlacedWord {
   i32 xleft, height, lheight, width;
   i32 space;  // a space in this word's font
   bool brk, para, rule, bullet;  // what the word's tags ask after it
+  i32 imgH;                      // image height with its vspace above and below
+  i32 vspace;
+  bool floating;
 };
 
 }  // namespace
@@ -480,6 +483,9 @@ void MHTMLWnd::ReadHTMLPage(MDC* dc, bool draw, bool measure, bool updateOnly) {
     bool paraPending = false, rulePending = false, bulletPending = false;
     bool markFound = false;
     PlacedWord carried;
+    // A floating image: lines beside it start at its right edge.
+    bool hasFloat = false;
+    i32 floatRight = 0, floatBottom = 0;
     static PlacedWord words[kMaxWordsOnLine];
     for (int lines = 0; (more || carry) && y < bottom && lines < kMaxLines; ++lines) {
       if (rulePending) {
@@ -491,11 +497,13 @@ void MHTMLWnd::ReadHTMLPage(MDC* dc, bool draw, bool measure, bool updateOnly) {
       }
       if (paraPending) {
         y += kParagraphGap;
+        if (hasFloat && y < floatBottom) y = floatBottom;
         paraPending = false;
       }
+      if (hasFloat && y >= floatBottom) hasFloat = false;
       const bool bullet = bulletPending;
       bulletPending = false;
-      const i32 lineLeft = left + ((st.u8Blockquote || st.u8InList) ? kIndent : 0);
+      const i32 lineLeft = (hasFloat ? floatRight : left) + ((st.u8Blockquote || st.u8InList) ? kIndent : 0);
       const i32 lineWidth = right - lineLeft;
       tagMRECT line = {lineLeft, y, right, y};
       int n = 0;
@@ -528,6 +536,14 @@ void MHTMLWnd::ReadHTMLPage(MDC* dc, bool draw, bool measure, bool updateOnly) {
           wd.type = st.iType;
           wd.image = st.iImage;
           wd.hspace = st.iHSpace;
+          wd.vspace = st.iVSpace;
+          wd.imgH = 0;
+          wd.floating = false;
+          if (wd.image) {
+            i32 bw = 0, bh = 0;
+            m_Reader.bBitmapSize(wd.image, &bw, &bh);
+            wd.imgH = bh + 2 * wd.vspace;
+          }
           wd.xleft = st.iXLeft;
           wd.height = st.iHeight;
           wd.lheight = st.iLHeight;
@@ -549,17 +565,34 @@ void MHTMLWnd::ReadHTMLPage(MDC* dc, bool draw, bool measure, bool updateOnly) {
         }
         wd.x = (wd.kind == HTML_KIND_CDRW && wd.xleft) ? left + wd.xleft : lineLeft + x + space;
         x = wd.x - lineLeft + wd.w;
-        if (wd.asc > asc) asc = wd.asc;
-        if (wd.desc > desc) desc = wd.desc;
+        if (!wd.image && wd.asc > asc) asc = wd.asc;
+        if (!wd.image && wd.desc > desc) desc = wd.desc;
         words[n++] = wd;
         if (wd.rule) rulePending = true;
         if (wd.para) paraPending = true;
         if (wd.bullet) bulletPending = true;
         if (wd.brk) break;
       }
+      // Images taller than the text of their line float beside the lines
+      // that follow; the others stand in the line on its baseline.
+      bool floated = false;
+      const i32 textHeight = asc + desc;
+      for (int i = 0; i < n; ++i) {
+        PlacedWord& wd = words[i];
+        if (!wd.image) continue;
+        if (wd.imgH > textHeight) {
+          wd.floating = true;
+          floated = true;
+          floatRight = hasFloat && floatRight > wd.x + wd.w ? floatRight : wd.x + wd.w;
+          floatBottom = hasFloat && floatBottom > y + wd.imgH ? floatBottom : y + wd.imgH;
+          hasFloat = true;
+        } else if (wd.imgH > asc) {
+          asc = wd.imgH;
+        }
+      }
       const i32 height = asc + desc;
       const i32 baseline = y + asc;
-      const i32 lineBottom = y + (height ? height : kEmptyLine);
+      const i32 lineBottom = y + (height ? height : floated ? 0 : kEmptyLine);
       for (int i = 0; i < n; ++i) {
         const PlacedWord& wd = words[i];
         if (m_i32TextMark && !markFound && wd.name == m_i32TextMark) {
@@ -597,7 +630,8 @@ void MHTMLWnd::ReadHTMLPage(MDC* dc, bool draw, bool measure, bool updateOnly) {
           }
           if (!paint) continue;
           if (wd.image) {
-            dc->PutBitmap(wd.x + wd.hspace, y, wd.image, false, nullptr);
+            const i32 iy = (wd.floating ? y : baseline - wd.imgH) + wd.vspace;
+            dc->PutBitmap(wd.x + wd.hspace, iy, wd.image, false, nullptr);
             continue;
           }
           dc->SetFont(wd.fontId);
@@ -611,6 +645,7 @@ void MHTMLWnd::ReadHTMLPage(MDC* dc, bool draw, bool measure, bool updateOnly) {
       }
       y = lineBottom;
     }
+    if (hasFloat && y < floatBottom) y = floatBottom;
     ended = !more && !carry;
   }
 

@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "BlobFixture.h"
+#include "BackBuffer.h"
 #include "HeadlessHost.h"
 #include "HtmlFonts.h"
 #include "MFont.h"
 #include "MHtmlView.h"
 #include "MListCtrl.h"
 #include "MSystemMgr.h"
+#include "LPath.h"
 #include "NotifyRecorder.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -223,6 +226,44 @@ TEST_F(HtmlView, FollowsItsScrollBarAndScrollsByTouchingTheEdges) {
   EXPECT_FALSE(view.OnPenDown(w.right - 5, w.top + half));
   host.Run(2);
   EXPECT_EQ(Heard(NN_HTML_SCROLLED), 2);
+}
+
+// Two blobs' records in one blob.
+std::vector<u8> Joined(const std::vector<u8>& a, const std::vector<u8>& b) {
+  std::vector<u8> all(a);
+  all.insert(all.end(), b.begin() + 4, b.end());
+  const u32 n = static_cast<u32>(all.size() - 4);
+  for (int i = 0; i < 4; ++i) all[i] = static_cast<u8>(n >> (8 * i));
+  return all;
+}
+
+TEST_F(HtmlView, ImageTallerThanItsLineFloatsBesideTheNextLines) {
+  TempDir home;
+  vSetHomePath(home.Path());
+  WriteSolidPng(home.File("resource/pic.png"), 10, 14, 0x00FF00);
+  const std::vector<u8> blob = Joined(TextBlob(5, {{1, "<img src=\"30\">a"},
+                                                   {2, "<img src=\"30\">a<p>b"},
+                                                   {3, "<img src=\"30\" hspace=\"2\">a<br><a href=\"1\">b</a>"},
+                                                   {4, "<img src=\"30\" vspace=\"1\">a<br>b<br>c<br>d"}}),
+                                      TextBlob(1, {{30, "pic.bmp"}}));
+  view.m_pu8ResourceBlob = blob.data();
+  // The page reaches down to the image's bottom; a paragraph goes below it;
+  // lines beside it take their own height.
+  struct Case {
+    int page;
+    int height;
+  } cases[] = {{1, 14}, {2, 14 + 6}, {4, 4 * 6}};
+  for (const Case& c : cases) {
+    view.SetHTMLResourceID(c.page);
+    EXPECT_EQ(view.GetPageLength(), c.height) << c.page;
+  }
+  // The second line starts at the image's right edge (10 + 2 x 2).
+  view.SetHTMLResourceID(3);
+  EXPECT_TRUE(view.OnPenDown(view.m_rcClient.left + 2 + 15, view.m_rcClient.top + 2 + 8));
+  EXPECT_EQ(view.m_i32Page, 1);
+  view.ReadHTMLPage(&view.m_DC, true, false, false);
+  EXPECT_TRUE(HeadlessHost::IsPixel(view.m_rcClient.left + 2, view.m_rcClient.top + 2, 0x1C));
+  view.m_pu8ResourceBlob = m_blob.data();
 }
 
 TEST_F(HtmlView, EmbeddedLanguageChooserSetsTheLanguageOfTheChosenRow) {
