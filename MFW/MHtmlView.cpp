@@ -4,6 +4,7 @@
 #include <new>
 
 #include "MApplication.h"
+#include "MComboBox.h"
 #include "MControlRegistry.h"
 #include "MListCtrl.h"
 #include "MResource.h"
@@ -302,11 +303,24 @@ bool MHTMLWnd::AddControl(int id, u16 classCode, tagMFWCTRLINFO* info) {
     delete w;
     return false;
   }
-  if (classCode == kClassList && info) {
-    MListCtrl* list = dynamic_cast<MListCtrl*>(w);
+  if (info) {
+    MListCtrl* list = nullptr;
+    if (classCode == kClassList) {
+      list = dynamic_cast<MListCtrl*>(w);
+    } else if (classCode == kClassCombo) {
+      if (MComboBox* combo = dynamic_cast<MComboBox*>(w)) {
+        list = &combo->m_List;
+        combo->m_u32Style |= 0x8;
+      }
+    }
     if (list) {
-    list->SetRowHeight(-1);
-    list->SetGridLines(info->u8HGrid != 0, info->u8VGrid != 0);
+      // The list bounds the counts itself; the columns share its width.
+      list->m_i32Items = info->iItems;
+      list->m_i32Columns = info->iColumns;
+      for (i32& width : list->m_ai32RequestedWidth) width = MLIST_AUTO_WIDTH;
+      list->SetRowHeight(-1);
+      list->SetGridLines(info->u8HGrid != 0, info->u8VGrid != 0);
+      list->CalculateColumnWidth();
     }
   }
   w->m_u32Style &= ~static_cast<u32>(MWS_VISIBLE | MWS_ENABLED);

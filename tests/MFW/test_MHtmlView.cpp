@@ -83,7 +83,8 @@ class HtmlView : public ::testing::Test {
       {8, "<ul><li>a<li>b</ul>c"},
       {10, "see <a href=\"11\">two</a> more"},
       {11, "<a href=\"10\">one</a>"},
-      {12, "<a href=\"12\">me</a> <a cdrw=\"7\" type=\"24\" width=\"50\" height=\"20\"> </a>"},
+      {12, "<a href=\"12\">me</a> <a cdrw=\"7\" type=\"24\" width=\"50\" height=\"20\" items=\"4\" "
+           "columns=\"2\" hgrid=\"false\"> </a>"},
       {13, Lines(20)},  // 120 px in an 80 px window
       {200, "not found"},
   });
@@ -161,6 +162,12 @@ TEST_F(HtmlView, LinkToTheShownPageKeepsItsControls) {
   ASSERT_EQ(view.m_i32NoOfControls, 1);
   MWnd* control = view.m_apControls[0];
   EXPECT_EQ(control->m_u16Id, 7);
+  MListCtrl* list = dynamic_cast<MListCtrl*>(control);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->NoOfItems(), 4);
+  EXPECT_EQ(list->NoOfColumns(), 2);
+  EXPECT_EQ(list->m_bHGridLines, 0);
+  EXPECT_EQ(list->m_bVGridLines, 1);
   view.m_i32Offset = 3;
   PressFirstLine(2);
   EXPECT_EQ(view.m_i32Page, 12);
