@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "MApplication.h"
 #include "MComboBox.h"
@@ -500,7 +501,8 @@ void MHTMLWnd::ReadHTMLPage(MDC* dc, bool draw, bool measure, bool updateOnly) {
     // A floating image: lines beside it start at its right edge.
     bool hasFloat = false;
     i32 floatRight = 0, floatBottom = 0;
-    static PlacedWord words[kMaxWordsOnLine];
+    // Per pass, not static: a parent answering 114 may start another pass.
+    std::vector<PlacedWord> words(kMaxWordsOnLine);
     for (int lines = 0; (more || carry) && y < bottom && lines < kMaxLines; ++lines) {
       if (rulePending) {
         if (paint && y + 3 >= c.top && y + 3 < c.bottom) dc->DrawLine(left, y + 3, right, y + 3, kRuleColor, MDC_TEST_AREA);
