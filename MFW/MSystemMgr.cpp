@@ -19,6 +19,9 @@ static void vClearGlobalClip() { g_GlobalClipRect = MRect{0, 0, 0, 0}; }
 
 static bool s_bSystemAlive = false;
 
+// The longest wait between two passes of a modal loop at rest.
+static const u32 kMaxNestedWaitMs = 10;
+
 MSystemMgr* MfwGetSystem() { return &theSystem; }
 bool MfwSystemAlive() { return s_bSystemAlive; }
 
@@ -129,6 +132,19 @@ bool MSystemMgr::DoSystemLoop() {
   OnIdle(m_b10msTick);
   m_b10msTick = false;
   return m_bRunning;
+}
+
+void MSystemMgr::WaitForNextEvent() {
+  if (m_MsgQueue.m_i32Tail != m_MsgQueue.m_i32Head) return;
+  // The next pass subtracts the time since the last one from every timer.
+  const u32 since = SysGetTickDiff(m_u32PrevTick);
+  u32 ms = kMaxNestedWaitMs;
+  for (const tagMTIMER& t : m_Timer) {
+    if (!t.pTarget) continue;
+    const u32 left = t.u32Remaining > since ? t.u32Remaining - since : 0;
+    if (left < ms) ms = left;
+  }
+  if (ms > 0) HWWaitForEvents(ms);
 }
 
 bool MSystemMgr::HandleWindowMessages(tagMMSG* msg) {
@@ -297,6 +313,17 @@ bool MSystemMgr::ReleaseSysModal() {
   m_pSysModalWnd[m_i32SysModalTop] = nullptr;
   if (m_i32SysModalTop > 0) --m_i32SysModalTop;
   return true;
+}
+
+bool MSystemMgr::ReleaseSysModal(MWnd* w) {
+  if (!w) return false;
+  for (int i = m_i32SysModalTop; i >= 0; --i) {
+    if (m_pSysModalWnd[i] != w) continue;
+    for (int k = i; k <= m_i32SysModalTop; ++k) m_pSysModalWnd[k] = nullptr;
+    m_i32SysModalTop = i > 0 ? i - 1 : 0;
+    return true;
+  }
+  return false;
 }
 
 bool MSystemMgr::RegisterCommandTarget(MCmdTarget* t) {

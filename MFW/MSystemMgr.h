@@ -39,6 +39,10 @@ class MSystemMgr {
 
   // One pass of the system loop; returns the running flag.
   bool DoSystemLoop();
+  // Between the passes of a modal loop: when nothing is queued, waits for the
+  // next platform event or the next timer deadline, at most 10 ms, so a
+  // dialog at rest does not spin while timers still fire on time.
+  void WaitForNextEvent();
   // Routes one system message (no target); true when its receiver handled it.
   bool HandleWindowMessages(tagMMSG* msg);
   MApplication* GetApp() { return m_pApp; }
@@ -53,6 +57,9 @@ class MSystemMgr {
   MWnd* GetFocus() { return m_pFocusWnd; }
   bool SetSysModal(MWnd* w);
   bool ReleaseSysModal();
+  // Releases w's own entry of the system-modal stack and every entry above
+  // it; false, changing nothing, when w is not on the stack.
+  bool ReleaseSysModal(MWnd* w);
   MWnd* GetSysModalWnd() { return m_pSysModalWnd[m_i32SysModalTop]; }
 
   bool RegisterCommandTarget(MCmdTarget* t);

@@ -9,6 +9,7 @@ bool g_bAppRunning = false;
 namespace {
 const tagHOSTWINDOW* g_pWindow = nullptr;
 int (*g_pfnHWOnIdle)() = nullptr;
+void (*g_pfnHWWait)(u32) = nullptr;
 int g_iPassCounter = 0;
 
 // The back buffer's dirty rectangle as x, y, width, height; false when empty.
@@ -33,6 +34,12 @@ int HWOnIdle() {
 }
 
 void vSetHWOnIdleHook(int (*pfn)()) { g_pfnHWOnIdle = pfn; }
+
+void HWWaitForEvents(u32 ms) {
+  if (g_pfnHWWait) g_pfnHWWait(ms);
+}
+
+void vSetHWWaitHook(void (*pfn)(u32 ms)) { g_pfnHWWait = pfn; }
 
 int ZEPHRunSystemLoop() {
   if (g_pWindow && g_pWindow->pfnPumpEvents) g_pWindow->pfnPumpEvents();

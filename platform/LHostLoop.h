@@ -23,6 +23,12 @@ void vSetHostWindow(const tagHOSTWINDOW* win);
 // host installs ZEPHRunSystemLoop). Without a hook: one HTTP poll, then 1.
 int HWOnIdle();
 void vSetHWOnIdleHook(int (*pfn)());
+// Between the passes of a nested loop at rest: waits until the window system
+// has an event or ms milliseconds have passed, through the installed hook
+// (the GTK host's flushes the screen and blocks in GTK; a test host may move
+// its clock). Without a hook it returns at once.
+void HWWaitForEvents(u32 ms);
+void vSetHWWaitHook(void (*pfn)(u32 ms));
 // Pumps the window events, every 51st call sleeps 10 ms and flushes the dirty
 // rectangle, polls the HTTP server; returns g_bAppRunning.
 int ZEPHRunSystemLoop();
