@@ -15,4 +15,9 @@ class MBitmap {
   // The drawing context treats a bitmap whose image name begins with '0' as
   // empty (such resource records stand for "no image").
   bool bIsEmpty() const { return m_szPath[0] == '0'; }
+
+  // Loads a PNG into the image: mode 1 below the resource directory, 2 below
+  // the user resource directory, anything else the name as given. A null
+  // name frees the image (true). Id and path are left as they are.
+  bool LoadFromFile(const u8* name, u8 mode);
 };

@@ -5,8 +5,12 @@
 // ---- the framework's control modules --------------------------------------------
 // Each control module declares its registration function here and calls it
 // below (one line each).
+void MfwRegisterButtonClasses();
+void MfwRegisterCheckBoxClass();
 
 void MfwRegisterFrameworkControls() {
+  MfwRegisterButtonClasses();
+  MfwRegisterCheckBoxClass();
 }
 
 // ---- the table --------------------------------------------------------------------

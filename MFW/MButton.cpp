@@ -1,0 +1,339 @@
+#include "MButton.h"
+
+#include "MApplication.h"
+#include "MControlRegistry.h"
+#include "LDevice.h"
+#include "MResource.h"
+#include "MSystemMgr.h"
+#include "MTextLayout.h"
+
+namespace {
+
+enum {
+  kClassButton = 23,
+  kRoundRadius = 4,
+  kTextBlack = 0,
+};
+
+MWnd* NewButton(u16) { return new MButton; }
+
+// Whether a window is still in the tree. Takes the pointer taken while the
+// window was alive: after a parent's answer this object may be gone, and not
+// even a member call on it is allowed then.
+bool bWindowAlive(const MWnd* w) { return theSystem.GetWndList()->IsWindowInList(const_cast<MWnd*>(w)); }
+
+// A template button takes the system's round-button setting. The window is
+// not placed yet, so there is nothing to redraw: Create and the dialog's
+// first drawing show it.
+void PrepareTemplateButton(MWnd* ctrl, const tagCTRLRSC*) {
+  static_cast<MButton*>(ctrl)->SetRoundButton(theSystem.m_bRoundButtons, false);
+}
+
+}  // namespace
+
+void MfwRegisterButtonClasses() {
+  MfwRegisterControlClass(tagMCONTROLCLASS{kClassButton, &NewButton, &PrepareTemplateButton, nullptr});
+}
+
+MButton::MButton()
+    : m_u8PressedBackgroundColor(219),
+      m_bButtonPressed(0),
+      m_u32BitmapFlags(2),
+      m_i32BitmapId(-1),
+      m_i32RepeatPeriod(0),
+      m_bToggle(0),
+      m_bChecked(0),
+      m_bRound(1),
+      m_u32TextAlign(0x50),
+      m_bRepeating(0) {
+  m_u16ClassCode = kClassButton;
+  m_u32Style |= MBS_WRAPPED;
+  m_u8BackgroundColor = 146;
+  m_u8TextColor = 219;
+  m_u8BorderColor = 219;
+  m_i32BorderWidth = 2;
+  m_i32FontId = 10;
+}
+
+MButton::~MButton() {
+  m_PassiveBitmap.m_Image.Destroy();
+  m_PressedBitmap.m_Image.Destroy();
+}
+
+void MButton::vRedrawButton(bool redraw) {
+  if (redraw && IsWindowVisible()) RedrawWindow();
+}
+
+u32 MButton::SetWindowStyle(u32 style) {
+  const u32 old = MWnd::SetWindowStyle(style);
+  m_bToggle = (style & MBS_TOGGLE) ? 1 : 0;
+  return old;
+}
+
+bool MButton::OnEraseBkGnd(MDC*) { return true; }
+
+void MButton::OnDrawCaption(MDC*, MRect*) {}
+
+void MButton::OnDrawWindowBorder(MDC* dc, MRect* rect) {
+  if (!dc || !rect) return;
+  const u8 oldPen = dc->m_u8PenColor;
+  const i32 oldWidth = dc->m_iPenWidth;
+  dc->m_u8PenColor = m_u8BorderColor;
+  dc->m_iPenWidth = (m_u32Style & MWS_NOBORDER) ? 0 : m_i32BorderWidth;
+  const u8 fill = IsWindowEnabled() && bLooksPressed() ? m_u8PressedBackgroundColor : m_u8BackgroundColor;
+  if (!(m_u32Style & MBS_NOBACKGROUND)) {
+    MRect r = *rect;
+    if (m_bRound) {
+      dc->FillRoundRect(&r, kRoundRadius, fill, MDC_TEST_AREA);
+      if (!(m_u32Style & MWS_NOBORDER)) dc->RoundRect(&r, kRoundRadius, MDC_TEST_AREA);
+    } else {
+      dc->FillSolidRect(&r, fill, MDC_TEST_AREA);
+      dc->FrameRect(&r, MDC_TEST_AREA);
+    }
+  }
+  dc->m_u8PenColor = oldPen;
+  dc->m_iPenWidth = oldWidth;
+}
+
+bool MButton::OnDraw(MDC* dc) {
+  if (!dc) return true;
+  const MRect oldClip = dc->m_rcClip;
+  const MRect oldFormat = dc->m_rcFormat;
+  const u32 oldAlign = dc->m_u32TextAlign;
+  const u32 oldFormatFlags = dc->m_u32TextFormat;
+  const u8 oldText = dc->m_u8TextColor;
+  const i32 oldTransparent = dc->m_bTransparentText;
+  const i32 oldFont = dc->m_iFontId;
+
+  const MRect& w = m_rcWindow;
+  MRect inner = w;
+  if (!(m_u32Style & MWS_NOBORDER)) inner = MRect{w.left + 1, w.top + 1, w.right - 1, w.bottom - 1};
+  dc->m_rcClip = inner;
+
+  bool pressed = bLooksPressed();
+  if (!IsWindowEnabled()) {
+    // A disabled button never shows the pressed look of the pen.
+    m_bButtonPressed = 0;
+    pressed = bLooksPressed();
+    dc->m_u8TextColor = m_u8TextColor;
+  } else {
+    dc->m_u8TextColor = pressed ? static_cast<u8>(kTextBlack) : m_u8TextColor;
+  }
+  dc->m_bTransparentText = 1;
+
+  dc->SetFont(m_i32FontId);
+  const i32 h = dc->GetTextHeight();
+  const i32 tw = dc->GetTextLength(m_au8Text);
+  i32 x = 0, y = 0;
+  if (m_u32Style & MBS_WRAPPED) {
+    dc->m_rcFormat = MRect{inner.left + 3, inner.top + 3, inner.right - 4, inner.bottom - 4};
+    dc->m_u32TextFormat |= MFW_TF_FORMATRECT;
+    dc->m_u32TextAlign = MFW_TA_VCENTER | MFW_TA_CENTER;
+  } else {
+    // x is the text's horizontal centre, y its top.
+    dc->m_u32TextAlign = MFW_TA_CENTER | MFW_TA_TOP;
+    if (m_u32TextAlign & MFW_TA_LEFT) {
+      x = w.left + m_i32BorderWidth + 1 + tw / 2;
+    } else if (m_u32TextAlign & MFW_TA_RIGHT) {
+      x = w.right - 1 - m_i32BorderWidth - tw / 2;
+    } else {
+      x = (w.left + w.right) / 2;
+    }
+    if (m_u32TextAlign & MFW_TA_TOP) {
+      y = w.top + m_i32BorderWidth + 1;
+    } else if (m_u32TextAlign & MFW_TA_BOTTOM) {
+      y = w.bottom - 1 - m_i32BorderWidth - h;
+    } else {
+      y = (w.top + w.bottom - h) / 2;
+    }
+  }
+
+  // The images: only when a passive one is there; the pressed look shows the
+  // pressed image (which may be empty).
+  if (m_PassiveBitmap.m_Image.width > 0)
+    dc->PutBitmap(w.left, w.top, pressed ? &m_PressedBitmap : &m_PassiveBitmap, nullptr, false);
+  if (!(m_u32BitmapFlags & MBUTTON_BMP_NOCAPTION)) dc->TextOut(x, y, m_au8Text);
+
+  dc->SetFont(oldFont);
+  dc->m_rcClip = oldClip;
+  dc->m_rcFormat = oldFormat;
+  dc->m_u32TextAlign = oldAlign;
+  dc->m_u32TextFormat = oldFormatFlags;
+  dc->m_u8TextColor = oldText;
+  dc->m_bTransparentText = oldTransparent;
+  return true;
+}
+
+bool MButton::OnDestroy() {
+  // Always: a period cleared while the button was held must not leave a
+  // timer aimed at this window.
+  vStopRepeat();
+  return MWnd::OnDestroy();
+}
+
+void MButton::OnTimer(u16 id) {
+  // A tick queued in the pass of the release arrives after it: the repeat
+  // has ended and the tick is dropped.
+  if (id != MBUTTON_TIMER_REPEAT || !m_bRepeating) return;
+  if (!IsWindowVisible() || !IsWindowEnabled()) {
+    vStopRepeat();
+    return;
+  }
+  PlaySystemSound(1);
+  if (m_pParent) m_pParent->i64SendMsg(MFWMSG_NOTIFY, NN_BUTTONREPEAT, reinterpret_cast<i64>(this));
+}
+
+bool MButton::OnPenDown(int x, int y) {
+  MWnd::OnPenDown(x, y);
+  if (!IsWindowEnabled()) return false;
+  m_bButtonPressed = 1;
+  RedrawWindow();
+  if (m_pParent) {
+    const MWnd* self = this;
+    m_pParent->i64SendMsg(MFWMSG_NOTIFY, NN_BUTTONDOWN, reinterpret_cast<i64>(this));
+    // The parent's answer may have closed the page this button lives on.
+    if (!bWindowAlive(self)) return true;
+  }
+  if (m_i32RepeatPeriod > 0) m_bRepeating = bSetTimer(MBUTTON_TIMER_REPEAT, static_cast<u32>(m_i32RepeatPeriod));
+  return true;
+}
+
+void MButton::vStopRepeat() {
+  m_bRepeating = 0;
+  bKillTimer(MBUTTON_TIMER_REPEAT);
+}
+
+void MButton::OnPenMove(int x, int y) {
+  const MRect& r = m_rcWindow;
+  const u8 inside = (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom) ? 1 : 0;
+  if (inside == m_bButtonPressed) return;
+  m_bButtonPressed = inside;
+  RedrawWindow();
+}
+
+void MButton::OnPenUp(int x, int y) {
+  MWnd::OnPenUp(x, y);
+  m_bButtonPressed = 0;
+  if (m_bToggle) m_bChecked = m_bChecked ? 0 : 1;
+  RedrawWindow();
+  // The repeat ends before the parent hears of the release: its answer may
+  // run a dialog (whose loop would go on ticking) or destroy this button.
+  vStopRepeat();
+  if (m_pParent) m_pParent->i64SendMsg(MFWMSG_NOTIFY, NN_CLICKED, reinterpret_cast<i64>(this));
+}
+
+void MButton::OnSysSettingsChanged(u16 flags) {
+  if (flags & 1) bLoadResource(&m_PassiveBitmap, m_i32BitmapId);
+  MWnd::OnSysSettingsChanged(flags);
+}
+
+int MButton::SetTextAlign(int flags) {
+  const int old = static_cast<int>(m_u32TextAlign);
+  m_u32TextAlign = static_cast<u32>(flags);
+  return old;
+}
+
+void MButton::SetMButtonTextFont(int font, bool redraw) {
+  m_i32FontId = font;
+  vRedrawButton(redraw);
+}
+
+void MButton::SetMButtonTextColor(u8 colour, bool redraw) {
+  m_u8TextColor = colour;
+  vRedrawButton(redraw);
+}
+
+void MButton::SetMButtonBorderColor(u8 colour, bool redraw) {
+  m_u8BorderColor = colour;
+  vRedrawButton(redraw);
+}
+
+void MButton::SetMButtonBackgroundColor(u8 colour, bool redraw) {
+  m_u8BackgroundColor = colour;
+  vRedrawButton(redraw);
+}
+
+void MButton::SetMButtonPressBackgroundColor(u8 colour, bool redraw) {
+  m_u8PressedBackgroundColor = colour;
+  vRedrawButton(redraw);
+}
+
+int MButton::SetMButtonBorderWidth(int width, bool redraw) {
+  m_i32BorderWidth = width;
+  vRedrawButton(redraw);
+  return 0;
+}
+
+bool MButton::SetRoundButton(bool round, bool redraw) {
+  const bool old = m_bRound != 0;
+  if (old != round) {
+    m_bRound = round ? 1 : 0;
+    vRedrawButton(redraw);
+  }
+  return old;
+}
+
+bool MButton::SetCheck(bool checked, bool redraw) {
+  const bool old = m_bChecked != 0;
+  if (old != checked) {
+    m_bChecked = checked ? 1 : 0;
+    vRedrawButton(redraw);
+  }
+  return old;
+}
+
+bool MButton::bLoadResource(MBitmap* bmp, int id) {
+  if (m_pu8ResourceBlob) return theSystem.LoadBitmapResource(bmp, id, m_pu8ResourceBlob);
+  if (m_pApp) return m_pApp->bLoadBitmapResource(bmp, id);
+  return false;
+}
+
+bool MButton::SetBitmap(int id, int flags, bool redraw) {
+  const bool ok = bLoadResource(&m_PassiveBitmap, id);
+  m_i32BitmapId = id;
+  m_u32BitmapFlags = static_cast<u32>(flags);
+  if (ok) vRedrawButton(redraw);
+  return ok;
+}
+
+bool MButton::SetBitmaps_passive_pressed(int passiveId, int pressedId, int flags, bool redraw) {
+  const bool ok = bLoadResource(&m_PassiveBitmap, passiveId);
+  bLoadResource(&m_PressedBitmap, pressedId);
+  m_i32BitmapId = passiveId;
+  m_u32BitmapFlags = static_cast<u32>(flags);
+  if (ok) vRedrawButton(redraw);
+  return ok;
+}
+
+bool MButton::SetBitmap(MBitmap* bmp, int flags, bool redraw) {
+  if (!bmp) return false;
+  // LBITMAP copies share the picture by reference count.
+  m_PassiveBitmap = *bmp;
+  m_u32BitmapFlags = static_cast<u32>(flags);
+  m_i32BitmapId = -1;
+  vRedrawButton(redraw);
+  return true;
+}
+
+bool MButton::SetBitmaps_passive_pressed(const u8* passiveFile, const u8* pressedFile, int flags, u8 where) {
+  if (!m_PassiveBitmap.LoadFromFile(passiveFile, where)) return false;
+  const bool ok = m_PressedBitmap.LoadFromFile(pressedFile, where);
+  m_i32BitmapId = -1;
+  m_u32BitmapFlags = static_cast<u32>(flags);
+  return ok;
+}
+
+bool MButton::SetBitmap(const u8* file, int flags, int which, u8 where) {
+  bool ok;
+  if (which == 0) {
+    ok = m_PassiveBitmap.LoadFromFile(file, where);
+  } else if (which == 1) {
+    ok = m_PressedBitmap.LoadFromFile(file, where);
+  } else {
+    ok = m_PassiveBitmap.LoadFromFile(file, where);
+    if (ok) ok = m_PressedBitmap.LoadFromFile(file, where);
+  }
+  m_i32BitmapId = -1;
+  m_u32BitmapFlags = static_cast<u32>(flags);
+  return ok;
+}

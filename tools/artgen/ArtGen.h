@@ -1,0 +1,27 @@
+// The framework's and the panel's images, drawn with cairo at build time.
+// Each image is one table entry: its path below the resource directory, its
+// size and the function that draws it. Adding an image means adding a draw
+// function and one entry to the table in ArtImages.cpp.
+#pragma once
+#include <cairo.h>
+
+#include <string>
+#include <vector>
+
+struct tagARTIMAGE {
+  const char* pszPath;  // below the resource directory, e.g. "System/check.png"
+  int iWidth;
+  int iHeight;
+  // Draws into a cleared (fully transparent) ARGB32 surface of that size.
+  void (*pfnDraw)(cairo_t* cr, int w, int h);
+};
+
+// Every image the build makes, in table order.
+const std::vector<tagARTIMAGE>& ArtImages();
+
+// Draws one image into a new ARGB32 surface (the caller destroys it).
+cairo_surface_t* ArtRender(const tagARTIMAGE& img);
+
+// Writes every image below dir (directories are made as needed). Returns the
+// number of images that could not be written; err names the first of them.
+int ArtWriteAll(const std::string& dir, std::string* err);
