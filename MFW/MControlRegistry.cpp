@@ -7,10 +7,14 @@
 // below (one line each).
 void MfwRegisterButtonClasses();
 void MfwRegisterCheckBoxClass();
+void MfwRegisterTextCtrlClasses();
+void MfwRegisterValueCtrlClass();
 
 void MfwRegisterFrameworkControls() {
   MfwRegisterButtonClasses();
   MfwRegisterCheckBoxClass();
+  MfwRegisterTextCtrlClasses();
+  MfwRegisterValueCtrlClass();
 }
 
 // ---- the table --------------------------------------------------------------------
