@@ -9,12 +9,20 @@ void MfwRegisterButtonClasses();
 void MfwRegisterCheckBoxClass();
 void MfwRegisterTextCtrlClasses();
 void MfwRegisterValueCtrlClass();
+void MfwRegisterScrollbarClass();
+void MfwRegisterListCtrlClass();
+void MfwRegisterComboBoxClass();
+void MfwRegisterBitmapCtrlClass();
 
 void MfwRegisterFrameworkControls() {
   MfwRegisterButtonClasses();
   MfwRegisterCheckBoxClass();
   MfwRegisterTextCtrlClasses();
   MfwRegisterValueCtrlClass();
+  MfwRegisterScrollbarClass();
+  MfwRegisterListCtrlClass();
+  MfwRegisterComboBoxClass();
+  MfwRegisterBitmapCtrlClass();
 }
 
 // ---- the table --------------------------------------------------------------------
