@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "MScrollbar.h"
 #include "MSystemMgr.h"
 #include "MTextLayout.h"
 
@@ -25,7 +26,6 @@ int CharWidth(MDC* dc, u8 ch) {
   return dc->GetTextLength(one);
 }
 
-bool bInTree(MWnd* w) { return w && theSystem.m_WndList.IsWindowInList(w); }
 
 void FillRect(MDC* dc, int l, int t, int r, int b, u8 colour) {
   MRect rc{l, t, r, b};
@@ -124,7 +124,7 @@ void MKeybWnd::ClearText() {
   m_i32SelStart = m_i32SelEnd = 0;
 }
 
-bool MKeybWnd::bRunning() { return IsRunning() && bInTree(this); }
+bool MKeybWnd::bRunning() { return IsRunning() && MfwIsWindowAlive(this); }
 
 int MKeybWnd::GetLayout() {
   const int lang = theSystem.GetLanguage();
@@ -443,7 +443,7 @@ bool MKeybWnd::OnDestroy() {
   m_i32PressedCol = m_i32PressedRow = -1;
   m_bEscPressed = false;
   m_i32CursorX = m_i32CursorY = 0;
-  if (bInTree(prev)) theSystem.SetFocus(prev);
+  if (MfwIsWindowAlive(prev)) theSystem.SetFocus(prev);
   return MDialog::OnDestroy();
 }
 
@@ -677,7 +677,7 @@ MKeybWnd& MSystemMgr::GetKeybWnd() {
 bool MSystemMgr::ShowKeyboard(MWnd* owner, int mode, char* text, int size) {
   MKeybWnd& kb = GetKeybWnd();
   // One entry at a time: a keyboard already running is not taken over.
-  if (kb.IsRunning() || bInTree(&kb)) return false;
+  if (kb.IsRunning() || MfwIsWindowAlive(&kb)) return false;
   kb.SetMode(mode);
   if (!kb.SetKBTextP(text, size)) return false;
   const int h = MKeybWnd::GetKBHeight(800);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "MScrollbar.h"
 #include "MSystemMgr.h"
 
 namespace {
@@ -15,15 +16,6 @@ const double kMaxInteger = 9999999.0;
 
 // One caption buffer for all pads: only one pad runs at a time.
 char s_acCaption[MNUMPAD_CAPTION_SIZE];
-
-// Truncation toward zero of a value that may lie outside int (a caller's
-// start value): out-of-range values are clamped, not converted.
-int iTruncated(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483647.0) return 2147483647;
-  if (v <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<int>(v);
-}
 
 // What the one conversion of a caption format takes: 'i' an int, 'd' a
 // double, 0 a format that is not exactly one plain int or double conversion
@@ -54,8 +46,14 @@ char cConversionOf(const char* fmt) {
   return kind;
 }
 
-bool bInTree(MWnd* w) { return w && theSystem.m_WndList.IsWindowInList(w); }
 }  // namespace
+
+int MNumPad::i32Truncated(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483647.0) return 2147483647;
+  if (v <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<int>(v);
+}
 
 MNumPad::MNumPad()
     : m_dValue(0),
@@ -87,7 +85,7 @@ void MNumPad::vAppendDigit(int d) {
 }
 
 void MNumPad::vRedrawCaption() {
-  if (!IsWindowVisible() || !bInTree(this)) return;
+  if (!IsWindowVisible() || !MfwIsWindowAlive(this)) return;
   const MRect saved = m_DC.m_rcClip;
   m_DC.m_rcClip = m_rcWindow;
   MRect r = m_rcWindow;
@@ -107,7 +105,7 @@ void MNumPad::RemoveChar() {
 
 i64 MNumPad::OnNotify(u16 code, i64 lParam) {
   MWnd* sender = reinterpret_cast<MWnd*>(lParam);
-  if (code == NN_CLICKED && bInTree(sender)) {
+  if (code == NN_CLICKED && MfwIsWindowAlive(sender)) {
     // Keys keep arriving at the pad after a touch.
     theSystem.SetFocus(this);
     const int id = sender->m_u16Id;
@@ -165,7 +163,7 @@ const u8* MNumPad::GetCaptionText() {
     n = std::snprintf(s_acCaption, sizeof s_acCaption, m_pszFormat, shown);
   } else if (kind == 'i') {
     // Integer mode truncates; a decimal value goes through the same int.
-    n = std::snprintf(s_acCaption, sizeof s_acCaption, m_pszFormat, iTruncated(shown));
+    n = std::snprintf(s_acCaption, sizeof s_acCaption, m_pszFormat, i32Truncated(shown));
   } else {
     s_acCaption[0] = 0;
   }

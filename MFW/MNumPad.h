@@ -21,6 +21,9 @@ class MNumPad : public MDialog {
   ~MNumPad() override;
 
   void SetDigitBehindComma(bool on) { m_bDecimalMode = on; }
+  // A typed number as an int: truncated toward zero, values outside int
+  // (a caller's start value) clamped instead of converted.
+  static int i32Truncated(double v);
   // Appends the digit character ch ('0'-'9'); other characters are ignored.
   void AddChar(u8 ch);
   void RemoveChar();

@@ -22,7 +22,6 @@ const u8 kDisabledBackground = 255;
 const u16 kMsgPageRequest = 30262;
 const int kWrapGap = 66;
 
-bool bInTree(const MWnd* w) { return MfwIsWindowAlive(w); }
 }  // namespace
 
 MPropSheet::MPropSheet()
@@ -139,8 +138,8 @@ void MPropSheet::ResizeButtons() {
     MRect r{b.m_rcWindow.left, top, b.m_rcWindow.right, bottom};
     b.MoveWindow(&r, true);
   };
-  if (bInTree(&m_btnNext)) place(m_btnNext, 0, t - 2);
-  if (bInTree(&m_btnPrev)) place(m_btnPrev, 0, t - 2);
+  if (MfwIsWindowAlive(&m_btnNext)) place(m_btnNext, 0, t - 2);
+  if (MfwIsWindowAlive(&m_btnPrev)) place(m_btnPrev, 0, t - 2);
   place(m_btnSubPage, t - 1, t + 18);
   place(m_ScrollBar, t + 19, H - 42);
 }

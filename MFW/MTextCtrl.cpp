@@ -6,6 +6,7 @@
 #include "MControlRegistry.h"
 #include "MDialogTmplWnd.h"
 #include "MKeybWnd.h"
+#include "MScrollbar.h"
 #include "MSystemMgr.h"
 #include "MTextLayout.h"
 
@@ -13,7 +14,6 @@ namespace {
 const u8 kDisabledBorder = 146;
 const u32 kAlignLeftVCenter = MFW_TA_LEFT | MFW_TA_VCENTER;
 
-bool bInTree(MWnd* w) { return w && theSystem.m_WndList.IsWindowInList(w); }
 
 MWnd* NewTextCtrl(u16 code) {
   MTextCtrl* t = new MTextCtrl;
@@ -139,7 +139,7 @@ i64 MTextCtrl::OnNotify(u16 code, i64) {
   if (m_bMasked) mode |= MKEYB_MODE_MASKED;
   const bool entered = theSystem.ShowKeyboard(this, mode, buf, sizeof buf);
   // The field (or its page) may have been destroyed while the keyboard ran.
-  if (!bInTree(this)) {
+  if (!MfwIsWindowAlive(this)) {
     std::memset(buf, 0, sizeof buf);
     return 0;
   }

@@ -1,13 +1,13 @@
 #include "MValueCtrl.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "MBitmap.h"
 #include "MControlRegistry.h"
 #include "MNumPad.h"
+#include "MScrollbar.h"
 #include "MSystemMgr.h"
 #include "MTextLayout.h"
 
@@ -15,7 +15,6 @@ namespace {
 const u8 kDisabledBorder = 182;
 const u8 kDisabledBackground = 255;
 
-bool bInTree(MWnd* w) { return w && theSystem.m_WndList.IsWindowInList(w); }
 
 // A bounded copy that always ends with NUL.
 void vCopyBounded(u8* dst, size_t size, const u8* src) {
@@ -26,14 +25,6 @@ void vCopyBounded(u8* dst, size_t size, const u8* src) {
   const size_t n = strnlen(reinterpret_cast<const char*>(src), size - 1);
   std::memcpy(dst, src, n);
   dst[n] = 0;
-}
-
-// The pad's number as an int: truncated, out-of-range values clamped.
-int iTruncated(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483647.0) return 2147483647;
-  if (v <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<int>(v);
 }
 
 MWnd* NewValueCtrl(u16) { return new MValueCtrl; }
@@ -232,8 +223,8 @@ void MValueCtrl::vRunNumPad() {
   pad.m_dStartValue = pad.m_dValue = magic ? m_i32RequestedValue : m_i32Value;
   const int result = pad.CreateModal(this, MNUMPAD_TEMPLATE, MDLG_CENTER, nullptr);
   // The control (or its page) may have gone while the pad ran.
-  if (!bInTree(this) || result != MDLG_OK) return;
-  SetValue(iTruncated(pad.m_dValue), false);
+  if (!MfwIsWindowAlive(this) || result != MDLG_OK) return;
+  SetValue(MNumPad::i32Truncated(pad.m_dValue), false);
   UpdateValue(0, true, true);
 }
 
