@@ -11,14 +11,31 @@ namespace {
 const u8 kBlack = 0;
 const u8 kWhite = 255;
 const int kKeyFont = 9;
-const u32 kKeyBack = 0xFF08;
-const u32 kKeyReturn = 0xFF0D;
-const u32 kKeyEscape = 0xFF1B;
-const u32 kKeyLeft = 0xFF51;
-const u32 kKeyRight = 0xFF53;
-const u32 kKeyDelete = 0xFFFF;
 const int kLanguageGerman = 0;
 const int kLanguageRussian = 13;
+
+// Black, transparent text with the given alignment on a context for the
+// lifetime of the object; the context's own settings come back after.
+class TextSettings {
+ public:
+  TextSettings(MDC* dc, u32 align)
+      : m_pDC(dc), m_u32Align(dc->m_u32TextAlign), m_u8Colour(dc->m_u8TextColor), m_i32Transparent(dc->m_bTransparentText) {
+    dc->m_u32TextAlign = align;
+    dc->m_u8TextColor = kBlack;
+    dc->m_bTransparentText = 1;
+  }
+  ~TextSettings() {
+    m_pDC->m_u32TextAlign = m_u32Align;
+    m_pDC->m_u8TextColor = m_u8Colour;
+    m_pDC->m_bTransparentText = m_i32Transparent;
+  }
+
+ private:
+  MDC* m_pDC;
+  u32 m_u32Align;
+  u8 m_u8Colour;
+  i32 m_i32Transparent;
+};
 
 // Width of one character in the context's font.
 int CharWidth(MDC* dc, u8 ch) {
@@ -204,16 +221,10 @@ void MKeybWnd::DrawEscKey() {
   const int r = l + (3 * k) / 2 - 1;
   FillRect(&m_DC, l + 1, t + 1, r, t + k, kWhite);
   FrameOutside(&m_DC, l + 1, t + 1, r, t + k);
-  const u32 align = m_DC.m_u32TextAlign;
-  const u8 colour = m_DC.m_u8TextColor;
-  const i32 transparent = m_DC.m_bTransparentText;
-  m_DC.m_u32TextAlign = MFW_TA_CENTER | MFW_TA_TOP;
-  m_DC.m_u8TextColor = kBlack;
-  m_DC.m_bTransparentText = 1;
-  m_DC.TextOut(l + 1 + (3 * k) / 4, t + (k + 1 - m_DC.GetTextHeight()) / 2, reinterpret_cast<const u8*>("Esc"));
-  m_DC.m_u32TextAlign = align;
-  m_DC.m_u8TextColor = colour;
-  m_DC.m_bTransparentText = transparent;
+  {
+    TextSettings text(&m_DC, MFW_TA_CENTER | MFW_TA_TOP);
+    m_DC.TextOut(l + 1 + (3 * k) / 4, t + (k + 1 - m_DC.GetTextHeight()) / 2, reinterpret_cast<const u8*>("Esc"));
+  }
   if (m_bEscPressed) {
     MRect rc{l + 1, t + 1, r, t + k};
     m_DC.InvertRect(&rc);
@@ -297,12 +308,7 @@ void MKeybWnd::DrawKeyField(bool) {
   vDrawPrep();
   const int k = m_i32KeyWidth;
   FillRect(&m_DC, CellX(0) - 1, CellY(0) - 1, CellX(0) + MKEYB_COLS * (k + 1), CellY(0) + MKEYB_ROWS * (k + 1), kWhite);
-  const u32 align = m_DC.m_u32TextAlign;
-  const u8 colour = m_DC.m_u8TextColor;
-  const i32 transparent = m_DC.m_bTransparentText;
-  m_DC.m_u32TextAlign = MFW_TA_CENTER | MFW_TA_TOP;
-  m_DC.m_u8TextColor = kBlack;
-  m_DC.m_bTransparentText = 1;
+  TextSettings text(&m_DC, MFW_TA_CENTER | MFW_TA_TOP);
   for (int row = 0; row < MKEYB_ROWS; ++row) {
     for (int col = 0; col < MKEYB_COLS;) {
       int first = 0, count = 1;
@@ -313,9 +319,6 @@ void MKeybWnd::DrawKeyField(bool) {
       col = first + count;
     }
   }
-  m_DC.m_u32TextAlign = align;
-  m_DC.m_u8TextColor = colour;
-  m_DC.m_bTransparentText = transparent;
   if (m_i32PressedCol >= 0) MarkKey(m_i32PressedCol, m_i32PressedRow);
 }
 
@@ -386,16 +389,10 @@ void MKeybWnd::DrawTextField() {
 
   const int h = m_DC.GetTextHeight();
   const int ty = t + (k + 1 - h) / 2;
-  const u32 align = m_DC.m_u32TextAlign;
-  const u8 colour = m_DC.m_u8TextColor;
-  const i32 transparent = m_DC.m_bTransparentText;
-  m_DC.m_u32TextAlign = MFW_TA_LEFT | MFW_TA_TOP;
-  m_DC.m_u8TextColor = kBlack;
-  m_DC.m_bTransparentText = 1;
-  m_DC.TextOut(l + 2, ty, &shown[first]);
-  m_DC.m_u32TextAlign = align;
-  m_DC.m_u8TextColor = colour;
-  m_DC.m_bTransparentText = transparent;
+  {
+    TextSettings text(&m_DC, MFW_TA_LEFT | MFW_TA_TOP);
+    m_DC.TextOut(l + 2, ty, &shown[first]);
+  }
 
   m_i32CursorY = ty;
   if (m_i32Cursor < first)
@@ -643,21 +640,21 @@ void MKeybWnd::OnChar(u16 flags, u32 key) {
     return;
   }
   switch (key) {
-    case kKeyEscape:
+    case MKEY_ESCAPE:
       HandleEscape();
       break;
-    case kKeyBack:
+    case MKEY_BACKSPACE:
       HandleBack();
       break;
-    case kKeyReturn:
+    case MKEY_RETURN:
       HandleReturn();
       break;
-    case kKeyDelete:
+    case MKEY_DELETE:
       HandleDelete();
       break;
-    case kKeyLeft:
-    case kKeyRight:
-      m_i32Cursor = std::clamp(m_i32Cursor + (key == kKeyLeft ? -1 : 1), 0, m_i32TextLen);
+    case MKEY_LEFT:
+    case MKEY_RIGHT:
+      m_i32Cursor = std::clamp(m_i32Cursor + (key == MKEY_LEFT ? -1 : 1), 0, m_i32TextLen);
       m_i32SelStart = m_i32SelEnd = m_i32Cursor;
       if (bRunning()) DrawTextField();
       break;

@@ -29,6 +29,16 @@ enum {
   MKEYB_ESCAPE = 27,
 };
 
+// Key symbols of a USB keyboard (message 110).
+enum : u32 {
+  MKEY_BACKSPACE = 0xFF08,
+  MKEY_RETURN = 0xFF0D,
+  MKEY_ESCAPE = 0xFF1B,
+  MKEY_LEFT = 0xFF51,
+  MKEY_RIGHT = 0xFF53,
+  MKEY_DELETE = 0xFFFF,
+};
+
 // Key codes of the layouts below 32.
 enum {
   KBC_EMPTY_A = 2,

@@ -5,13 +5,10 @@
 #include <cstring>
 
 #include "MScrollbar.h"
+#include "MKeybWnd.h"
 #include "MSystemMgr.h"
 
 namespace {
-const u32 kKeyBack = 0xFF08;
-const u32 kKeyReturn = 0xFF0D;
-const u32 kKeyEscape = 0xFF1B;
-const u32 kKeyDelete = 0xFFFF;
 const double kMaxInteger = 9999999.0;
 
 // One caption buffer for all pads: only one pad runs at a time.
@@ -133,11 +130,11 @@ void MNumPad::OnChar(u16 flags, u32 key) {
   } else if (key == '.' || key == ',') {
     m_bDecimalMode = true;
     m_bFresh = false;
-  } else if (key == kKeyReturn) {
+  } else if (key == MKEY_RETURN) {
     EndDialog(MDLG_OK);
-  } else if (key == kKeyEscape) {
+  } else if (key == MKEY_ESCAPE) {
     EndDialog(MDLG_CANCEL);
-  } else if (key == kKeyBack || key == kKeyDelete) {
+  } else if (key == MKEY_BACKSPACE || key == MKEY_DELETE) {
     RemoveChar();
   }
 }

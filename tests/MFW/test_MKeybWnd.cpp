@@ -117,6 +117,9 @@ TEST_F(KeybTest, WordsTypedWithShiftCapsLockAndAltGr) {
        {K(2, 1), K(3, 1), K(4, 1), K(5, 1), K(6, 1), K(7, 1), K(8, 1), K(9, 1), K(10, 1), K(11, 1), K(12, 1),
         K(13, 1)},
        "\xE9\xF6\xF3\xEA\xE5\xED\xE3\xF8\xF9\xE7\xF5\xFA"},
+      {"caps lock on for the next run", 1, 2, {caps}, ""},
+      {"mode 1 keeps the states and splits the field: column 4 is no key", 1, 1, {K(4, 1), K(5, 1), K(8, 1)},
+       "RU"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
