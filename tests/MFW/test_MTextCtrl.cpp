@@ -106,6 +106,23 @@ TEST_F(TextCtrlTest, MaskedFieldShowsBoundedStarsAndEditsMasked) {
   pw.DestroyWindow();
 }
 
+TEST_F(TextCtrlTest, AnEditableFieldKeepsItsFrameWithoutBorderStyle) {
+  struct Case {
+    bool editable;
+    u32 style;
+    bool framed;
+  } cases[] = {{true, MWS_NOBORDER, true}, {false, MWS_NOBORDER, false}, {false, 0, true}};
+  for (const Case& c : cases) {
+    MTextCtrl t;
+    t.m_u8BorderColor = 0;
+    t.m_u8BackgroundColor = 255;
+    Make(t, "", c.editable, c.style);
+    t.RedrawWindow();
+    EXPECT_EQ(HeadlessHost::IsPixel(150, 40, 0), c.framed) << c.editable << " " << c.style;
+    t.DestroyWindow();
+  }
+}
+
 TEST_F(TextCtrlTest, TextsTheKeyboardRefusesChangeNothing) {
   MTextCtrl t;
   const std::string longText(300, 'l');
