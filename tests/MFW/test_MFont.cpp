@@ -1,8 +1,8 @@
-#include <memory>
 // Font records, the font choice per language, measuring and the line layout.
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "FontFixture.h"
