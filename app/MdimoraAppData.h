@@ -24,6 +24,8 @@
 #include "SceneRecord.h"
 #include "Sequence.h"
 
+class MArchive;
+
 enum {
   APPTYPE_BASIC = 0,
   APPTYPE_COLOR = 1,
@@ -112,6 +114,24 @@ class MdimoraAppData {
   static const tagVERSIONPROBE* ptVersionProbes(int* count);
   // The first match of a probe's pattern in its output, whole.
   static std::string strVersionToken(const std::string& output, const tagVERSIONPROBE& probe);
+
+  // ---- the stored configuration (MdimoraAppDataArchive.cpp, MConfigData.cpp) ---
+  // Saves the whole configuration into ConfigData.bin; false when it was not
+  // saved (the old file is kept and the user is told).
+  bool bSaveAll();
+  // Stores or loads the data-model archive at the archive's position. Loading
+  // reads the rows of the file's version, then applies the corrections and
+  // migrations of older files. True when the archive stayed valid (a load that
+  // ran out or met a record it cannot take gives false).
+  bool bSerialize(MArchive& ar);
+  // The older emergency product's archive, load only; false in store mode or
+  // when the data ran out.
+  bool bSerializeEM(MArchive& ar);
+  void vSerializeTransferOldVarsToNewLayoutOrderingStyle(u16 userPageMask);
+  // The rows alone, without the follow-up steps (the loader's trial parse).
+  i32 i32SerializeRows(MArchive& ar, u16& oldPageMask);
+  bool bSerializeEMRows(MArchive& ar, i32& version);
+  static i32 i32ArchiveVersion();
 
   // ---- commands (MdimoraAppDataCommands.cpp) ----------------------------------
   u32 u32SendDALICommand(u8 bus, u32 cmd, u32 value, u8 addrType, u8 addr, u32 flags);
@@ -398,6 +418,7 @@ class MdimoraAppData {
   i32 i32RecallSceneOnBoth(int (MDALIBusEx::*recall)(int, int, int), int scene, int fade, int group);
   void vRecordRGB(u32 addrType, u32 addr, u32 rgb);
   void vRecordWAF(u32 addrType, u32 addr, u32 waf);
+  void vResetRunSettingsAndPageMask();
 };
 
 static_assert(sizeof(MdimoraAppData::m_au8FriendlyName) == 248, "the archive keeps 248 bytes of the name");
