@@ -1,10 +1,27 @@
 #include "CSimuApp.h"
 
+#include "LOptions.h"
 #include "MCmdTarget.h"
 #include "MMsgQueue.h"
 #include "MSystemMgr.h"
 
 CSimuApp theApp;
+
+namespace {
+const u16 kMsgShowMessageBox = 0x4000;
+const int kStrOpenMessageBox = 990;
+
+// The message box of the --message-box option (the benchmark of an open
+// dialog), shown from inside a pass over whatever window the application
+// put under the screen centre.
+class CMessageBoxAtStart : public MCmdTarget {
+ public:
+  i64 i64OnMessage(u16 msg, u16, i64) override {
+    return msg == kMsgShowMessageBox ? theSystem.ShowMessageBox(nullptr, kStrOpenMessageBox, 0x222) : 0;
+  }
+};
+CMessageBoxAtStart s_tMessageBoxAtStart;
+}  // namespace
 
 LApplication* LGetApplication() { return &theApp; }
 
@@ -17,7 +34,10 @@ void CSimuApp::OnAppInit() {
   m_strTitle = "dimora II";
 }
 
-void CSimuApp::OnAppStart() { MfwFrameworkStart(0, nullptr, 0); }
+void CSimuApp::OnAppStart() {
+  MfwFrameworkStart(0, nullptr, 0);
+  if (tGetHostOptions().bMessageBox) s_tMessageBoxAtStart.vPostMsg(kMsgShowMessageBox, 0, 0);
+}
 void CSimuApp::OnAppRun() {}
 void CSimuApp::OnAppExit() { MfwFrameworkStop(); }
 

@@ -8,6 +8,5 @@
 class MDefaultApp : public MApplication {
  public:
   bool bOnInitApplication() override;
-  i64 i64OnMessage(u16 msg, u16 wParam, i64 lParam) override;
   MWnd m_MainWnd;
 };

@@ -162,11 +162,10 @@ int FlashFile_BlockWrite(int area, u32 offset, const u8* data, u32 len, bool era
     if (len) std::memcpy(block.data() + offset, data, len);
     (void)erase;  // the block is always fresh
     const std::string path = strDataStoreFile.getString();
-    if (!HostWriteFileAtomic(path, block.data(), block.size())) {
+    if (!HostWriteFileAtomic(path, block.data(), block.size(), 0600)) {
       vReport("file could not be written, the old one is kept", strDataStoreFile);
       return 0;
     }
-    ::chmod(path.c_str(), 0600);
     return 1;
   }
   if (area == 1) {

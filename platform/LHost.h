@@ -40,9 +40,10 @@ std::string HostPath(const std::string& hostPath);
 
 // Replaces a file whole and safely: writes "<path>.new", flushes it to disk and
 // renames it over the old file, so a power cut leaves the old or the new one.
-// 'path' is a real path (already mapped). Returns false, leaving the old file,
-// when any step fails.
-bool HostWriteFileAtomic(const std::string& path, const void* data, size_t len);
+// 'path' is a real path (already mapped); 'mode' gives the new file's rights
+// from the moment it is created. Returns false, leaving the old file, when any
+// step fails.
+bool HostWriteFileAtomic(const std::string& path, const void* data, size_t len, unsigned mode = 0644);
 
 // ---- clock ------------------------------------------------------------------
 u32 HostMonotonicMs();        // millisecond tick, wraps at 2^32

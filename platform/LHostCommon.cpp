@@ -1,6 +1,7 @@
 // The parts of the host seam that are the same in every build: the host root
 // and the safe replacement of a file.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -29,11 +30,13 @@ std::string HostPath(const std::string& hostPath) {
   return root + hostPath;
 }
 
-bool HostWriteFileAtomic(const std::string& path, const void* data, size_t len) {
+bool HostWriteFileAtomic(const std::string& path, const void* data, size_t len, unsigned mode) {
   if (path.empty()) return false;
   std::string tmp = path + ".new";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
   if (fd < 0) return false;
+  // A left-over temporary file keeps its old rights: set them explicitly.
+  ::fchmod(fd, static_cast<mode_t>(mode));
   const char* p = static_cast<const char*>(data);
   size_t left = len;
   bool ok = true;

@@ -12,6 +12,7 @@
 #include "HeadlessHost.h"
 #include "LDevice.h"
 #include "LPath.h"
+#include "MButton.h"
 #include "MControlRegistry.h"
 #include "MDialog.h"
 #include "MResource.h"
@@ -110,6 +111,25 @@ TEST_F(DialogTest, ButtonsAndKeysEndTheDialogWithTheirCode) {
     EXPECT_EQ(has(NN_DLGCLOSE), 1);
     EXPECT_EQ(has(NN_CLICKED), static_cast<long>(c.taps.size()));
   }
+}
+
+TEST_F(DialogTest, TheFrameworksTimePickerTemplateWithRealButtons) {
+  MfwRegisterButtonClasses();
+  MfwSetLanguageIndex(1);
+  for (int button : {100, 101}) {
+    MDialog dlg;  // no blob of its own: the template comes through the application
+    MRect ok{};
+    m_host.When([&] { return theSystem.GetSysModalWnd() == &dlg; })
+        .Call([&] { dlg.GetDlgItemWindowRect(100, &ok); })
+        .TapWindow([&] { return dlg.GetDlgItem(button); });
+    EXPECT_EQ(dlg.CreateModal(&m_host.MainWnd(), 168, 8, nullptr), button);
+    EXPECT_EQ((std::vector<int>{dlg.m_rcWindow.left, dlg.m_rcWindow.top, dlg.m_rcWindow.right, dlg.m_rcWindow.bottom}),
+              (std::vector<int>{190, 155, 609, 325}));
+    EXPECT_EQ((std::vector<int>{ok.left, ok.top, ok.right - ok.left, ok.bottom - ok.top}),
+              (std::vector<int>{223, 261, 167, 50}));
+    EXPECT_EQ(reinterpret_cast<const char*>(dlg.GetWindowText()), std::string("Entry time: (hh:mm:ss)"));
+  }
+  EXPECT_FALSE(m_host.PassLimitHit());
 }
 
 TEST_F(DialogTest, AVetoKeepsTheDialogRunningUntilItIsLifted) {
@@ -249,6 +269,37 @@ TEST_F(DialogTest, AnEndDuringCreationEndsTheLoopAfterItsFirstPass) {
   EXPECT_TRUE(StackEmpty());
 }
 
+TEST_F(DialogTest, ASecondEndDestroysTheDialogAtOnceAndItsCodeWins) {
+  MDialog dlg;
+  Prepare(dlg);
+  m_host.When([&] { return theSystem.GetSysModalWnd() == &dlg; }).Call([&] {
+    dlg.EndDialog(100);
+    EXPECT_TRUE(InTree(&dlg));
+    dlg.EndDialog(101);
+    EXPECT_FALSE(InTree(&dlg));
+    EXPECT_TRUE(StackEmpty());
+  });
+  EXPECT_EQ(dlg.CreateModal(&m_host.MainWnd(), kDlg, 8, nullptr), 101);
+  EXPECT_FALSE(m_host.PassLimitHit());
+}
+
+TEST_F(DialogTest, ADialogOfAControlOnAPageDimsThePage) {
+  MWnd page, control;
+  page.Create(&m_host.MainWnd(), 5, 0, 0, 800, 480, reinterpret_cast<const u8*>(""), 3);
+  control.Create(&page, 6, 10, 10, 50, 20, reinterpret_cast<const u8*>(""), 3);
+  MDialog dlg;
+  Prepare(dlg);
+  m_host.When([&] { return theSystem.GetSysModalWnd() == &dlg; }).Call([&] {
+    EXPECT_TRUE(page.m_bDimmed);
+    EXPECT_FALSE(control.m_bDimmed);
+    EXPECT_FALSE(m_host.MainWnd().m_bDimmed);
+    EXPECT_EQ(dlg.m_pParent, &control);
+  }).Key(0xFF0D);
+  EXPECT_EQ(dlg.CreateModal(&control, kDlg, 8, nullptr), 100);
+  EXPECT_FALSE(page.m_bDimmed);
+  page.DestroyWindow();
+}
+
 TEST_F(DialogTest, TheDialogLeavesTheStackByIdentityEvenWithAWindowAboveIt) {
   MDialog dlg;
   Prepare(dlg);
@@ -273,6 +324,22 @@ TEST_F(DialogTest, ADialogDestroyedFromOutsideEndsItsLoop) {
   EXPECT_FALSE(m_host.PassLimitHit());
   EXPECT_TRUE(StackEmpty());
   EXPECT_FALSE(m_host.MainWnd().m_bDimmed);
+}
+
+TEST_F(DialogTest, AModelessDialogIgnoresEndsAndKeysUntilItIsDestroyed) {
+  MDialog dlg;
+  Prepare(dlg);
+  EXPECT_TRUE(dlg.CreateModeless(&m_host.MainWnd(), kDlg, 8));
+  EXPECT_EQ(theSystem.GetSysModalWnd(), &dlg);
+  EXPECT_EQ(theSystem.GetFocus(), &dlg);
+  dlg.EndDialog(100);
+  m_host.Key(0xFF0D).Key(0xFF1B);
+  ASSERT_TRUE(m_host.RunScript());
+  EXPECT_TRUE(InTree(&dlg));
+  EXPECT_EQ(dlg.GetResult(), 0);
+  EXPECT_FALSE(m_host.MainWnd().m_bDimmed);
+  dlg.DestroyWindow();
+  EXPECT_TRUE(StackEmpty());
 }
 
 TEST_F(DialogTest, NotificationsWithShortLivedDataAreSentOnTheRestPosted) {

@@ -151,6 +151,17 @@ TEST_F(MessageBoxTest, AStringIdWithoutStringShowsNothingAndAnswersCancel) {
   }
 }
 
+TEST_F(MessageBoxTest, LabelsMissingInTheLanguageLeaveTheirButtonsOut) {
+  MfwSetLanguageIndex(14);  // a language the framework's blob has no texts in
+  int buttons = -1;
+  m_host.When([] { return Box() != nullptr; }).Call([&] {
+    buttons = 0;
+    for (MButton& b : Box()->m_aButtons) buttons += theSystem.m_WndList.IsWindowInList(&b);
+  }).Key(0xFF1B);
+  EXPECT_EQ(theSystem.ShowMessageBox(&m_host.MainWnd(), T("No labels."), 0x261), 101);
+  EXPECT_EQ(buttons, 0);
+}
+
 TEST_F(MessageBoxTest, ABoxThatIsNeverAnsweredReturnsZeroWhenTheSystemStops) {
   m_host.SetPassLimit(100);
   EXPECT_EQ(theSystem.ShowMessageBox(&m_host.MainWnd(), T("Nobody answers."), 0x222), 0);

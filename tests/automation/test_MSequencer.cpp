@@ -1,0 +1,370 @@
+// The sequencer's start, pause and rewind of sequences and linked children,
+// the selection by slot number, and the execution of single events, on a
+// recording stand-in of the data model and a clock the test sets.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "MSequencer.h"
+
+namespace {
+
+MTime tAt(u16 y, u8 mo, u8 d, u8 h, u8 mi, u8 s) {
+  MTime t;
+  t.u16Year = y;
+  t.u8Month = mo;
+  t.u8Day = d;
+  t.u8Hour = h;
+  t.u8Minute = mi;
+  t.u8Second = s;
+  t.u8WeekDay = t.u8GetDayOfWeek();
+  return t;
+}
+
+void vSetNow(const MTime& t) { g_SystemTime = t; }
+
+tagMTIMEDIFF dSeconds(u32 s) {
+  tagMTIMEDIFF d;
+  d.u16Days = (u16)(s / 86400);
+  d.u8Hours = (u8)(s % 86400 / 3600);
+  d.u8Minutes = (u8)(s % 3600 / 60);
+  d.u8Seconds = (u8)(s % 60);
+  return d;
+}
+
+// The data model as the sequencer sees it: 107 slots and a log of the light
+// commands asked for.
+class FakeModel : public MSequencerHost {
+ public:
+  Sequence slot[SEQSLOT_COUNT];
+  i32 mode = 1;
+  u16 active = 0;
+  u32 appType = 1;
+  std::vector<std::string> calls;
+
+  FakeModel() {
+    for (Sequence& s : slot) {
+      s.vReset();
+      s.vResetRunState();
+    }
+  }
+  Sequence* ptGetSequence(u16 n) override { return n < SEQSLOT_COUNT ? &slot[n] : nullptr; }
+  Sequence* ptGetActiveSequence() override {
+    if (active == 65535) return nullptr;
+    if (mode == 1) return active < 99 ? &slot[active] : nullptr;
+    return active < 7 ? &slot[99 + active] : nullptr;
+  }
+  i32 i32GetSequenceMode() override { return mode; }
+  u16 u16GetActiveSequence() override { return active; }
+  u32 u32GetApplicationType() override { return appType; }
+  i32 i32RecallSceneSequencer(int scene, int fade, int group) override {
+    calls.push_back("recall " + std::to_string(scene) + " " + std::to_string(fade) + " " + std::to_string(group));
+    return 0;
+  }
+  u32 u32SendDALICommand(u8 bus, u32 cmd, u32 value, u8 kind, u8 addr, u32) override {
+    calls.push_back("send " + std::to_string(bus) + " " + std::to_string(cmd) + " " + std::to_string(value) + " " +
+                    std::to_string(kind) + " " + std::to_string(addr));
+    return 0;
+  }
+  i32 i32SetRGBLevel(u32 color, int zone, int fade, bool rgbw) override {
+    char b[64];
+    std::snprintf(b, sizeof b, "rgb %08X %d %d %d", color, zone, fade, rgbw ? 1 : 0);
+    calls.push_back(b);
+    return 0;
+  }
+};
+
+class Sequencer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vSetNow(tAt(2026, 3, 10, 14, 0, 0));
+    seq.vSetHost(&model);
+  }
+  Sequence& S(u16 n) { return model.slot[n]; }
+
+  FakeModel model;
+  MSequencer seq;
+};
+
+const char* Name(u8 state) { return state == SEQSTATE_IDLE ? "I" : state == SEQSTATE_RUNNING ? "R" : "P"; }
+
+}  // namespace
+
+// Slot 0 has started slot 5 (its child), which has started slot 6.
+TEST_F(Sequencer, StartStopAndResetOverAChainOfLinkedSequences) {
+  enum Op { START, STOP, RESET };
+  const u8 I = SEQSTATE_IDLE, R = SEQSTATE_RUNNING, P = SEQSTATE_PAUSED;
+  const u16 none = SEQ_NO_CHILD;
+  struct Row {
+    Op op;
+    u8 before[3];
+    u8 after[3];
+    u16 parentChild, childChild;
+  };
+  const Row rows[] = {
+      {START, {I, I, I}, {R, I, I}, none, 6},  // a start unlinks, never stops a child
+      {START, {R, R, R}, {R, R, R}, none, 6},
+      {START, {P, P, P}, {R, P, P}, none, 6},
+      {STOP, {R, R, R}, {P, P, P}, 5, 6},      // pausing runs down the chain
+      {STOP, {R, R, P}, {P, P, P}, 5, 6},
+      {STOP, {P, R, R}, {P, R, R}, 5, 6},      // only a running sequence passes it on
+      {STOP, {I, R, R}, {I, R, R}, 5, 6},
+      {RESET, {P, P, P}, {I, I, I}, none, none},  // rewinding a paused one runs down the chain
+      {RESET, {R, P, P}, {R, P, P}, none, 6},     // a running one stays running
+      {RESET, {P, R, P}, {I, R, P}, none, none},  // the running child is rewound, still running
+      {RESET, {I, P, P}, {I, P, P}, none, 6},
+  };
+  const u16 chain[3] = {0, 5, 6};
+  for (const Row& r : rows) {
+    FakeModel m;
+    MSequencer q;
+    q.vSetHost(&m);
+    for (int i = 0; i < 3; ++i) {
+      Sequence& s = m.slot[chain[i]];
+      s.m_i32Mode = 1;
+      s.m_u8State = r.before[i];
+      s.m_i32NextEvent = 3;
+      s.m_i32Pass = 2;
+      s.m_i32SceneGroup = 4;
+    }
+    m.slot[0].m_u16Child = 5;
+    m.slot[5].m_u16Child = 6;
+    vSetNow(tAt(2026, 3, 10, 9, 30, 0));
+    if (r.op == START) q.StartSequence((u16)0, -1);
+    if (r.op == STOP) q.StopSequence((u16)0);
+    if (r.op == RESET) q.ResetSequence((u16)0);
+    const std::string where = std::string(r.op == START ? "start " : r.op == STOP ? "stop " : "reset ") +
+                              Name(r.before[0]) + Name(r.before[1]) + Name(r.before[2]);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(m.slot[chain[i]].m_u8State, r.after[i]) << where << " slot " << chain[i];
+    EXPECT_EQ(m.slot[0].m_u16Child, r.parentChild) << where;
+    EXPECT_EQ(m.slot[5].m_u16Child, r.childChild) << where;
+    if (r.op == STOP) {
+      EXPECT_TRUE(m.slot[0].m_tStop == g_SystemTime) << where;
+    }
+    if (r.op == RESET) {
+      EXPECT_EQ(m.slot[0].m_i32NextEvent, 0) << where;
+      EXPECT_EQ(m.slot[0].m_i32Pass, 0) << where;
+      EXPECT_TRUE(m.slot[0].m_tStart == g_SystemTime) << where;
+      EXPECT_EQ(m.slot[0].m_i32SceneGroup, r.before[0] == P ? 255 : 4) << where;
+    }
+  }
+}
+
+TEST_F(Sequencer, AStartFromIdleSetsUpTheFirstPass) {
+  struct Case {
+    i32 mode, startTime, start;
+    MTime expected;
+  };
+  const Case cases[] = {
+      {1, 0, -1, tAt(2026, 3, 10, 14, 0, 0)},     // relative, now
+      {1, 0, 600, tAt(2026, 3, 10, 0, 10, 0)},    // relative, from a time of day (a sequence event's)
+      {1, 0, -5, tAt(2026, 3, 10, 23, 59, 55)},   // a negative time of day is taken modulo one day
+      {0, 82800, -1, tAt(0, 0, 0, 23, 0, 0)},     // time of day: not yet dated
+      {0, 86400 + 61, 600, tAt(0, 0, 0, 0, 1, 1)},
+  };
+  for (const Case& c : cases) {
+    Sequence& s = S(3);
+    s.vResetRunState();
+    s.m_i32Mode = c.mode;
+    s.m_i32StartTime = c.startTime;
+    s.m_i32NextEvent = 4;
+    seq.m_u32InhibitTime = 600;
+    seq.StartSequence((u16)3, c.start);
+    EXPECT_EQ(s.m_u8State, SEQSTATE_RUNNING);
+    EXPECT_EQ(s.m_i32Pass, 1);
+    EXPECT_EQ(s.m_i32NextEvent, 0);
+    EXPECT_EQ(seq.m_u32InhibitTime, 0u);
+    EXPECT_TRUE(s.m_tLastTick == g_SystemTime);
+    const MTime& t = s.m_tStart;
+    EXPECT_EQ(t.u16Year, c.expected.u16Year) << c.mode << " " << c.start;
+    EXPECT_EQ(t.u8Month, c.expected.u8Month);
+    EXPECT_EQ(t.u8Day, c.expected.u8Day);
+    EXPECT_EQ(t.u8Hour, c.expected.u8Hour) << c.mode << " " << c.start;
+    EXPECT_EQ(t.u8Minute, c.expected.u8Minute);
+    EXPECT_EQ(t.u8Second, c.expected.u8Second);
+    if (c.mode == 0) {
+      EXPECT_EQ(t.u8WeekDay, 1);
+    }
+    EXPECT_TRUE(model.calls.empty());
+  }
+}
+
+TEST_F(Sequencer, AResumedSequenceContinuesWhereItWasAndResendsItsCurrentEvent) {
+  Sequence& s = S(2);
+  s.bAddEntry(0, 1, 16, EVENT_SCENE, 0, false);
+  s.bAddEntry(10, 2, 3, EVENT_SCENE, 0, false);
+  s.bAddEntry(20, 3, 16, EVENT_SCENE, 0, false);
+  s.m_i32SceneGroup = 7;
+  const MTime t0 = g_SystemTime;
+  seq.StartSequence((u16)2, -1);
+  s.m_i32NextEvent = 2;  // the ticks fired the events at 0 and 10 s
+  vSetNow(t0 + dSeconds(12));
+  seq.StopSequence((u16)2);
+  EXPECT_EQ(s.m_u8State, SEQSTATE_PAUSED);
+  vSetNow(t0 + dSeconds(12 + 300));
+  seq.StartSequence((u16)2, -1);
+  EXPECT_EQ(s.m_u8State, SEQSTATE_RUNNING);
+  EXPECT_TRUE(s.m_tStart == t0 + dSeconds(300));  // the pause does not count
+  EXPECT_EQ(s.m_i32NextEvent, 2);
+  EXPECT_EQ(model.calls, (std::vector<std::string>{"recall 2 3 7"}));
+
+  // A time-of-day sequence keeps its start: it resumes at the clock's position.
+  Sequence& d = S(100);
+  d.m_i32Mode = 0;
+  d.m_i32StartTime = 0;
+  seq.StartSequence(&d, -1);
+  const MTime dated = tAt(2026, 3, 10, 0, 0, 0);
+  d.m_tStart = dated;
+  seq.StopSequence(&d);
+  vSetNow(g_SystemTime + dSeconds(600));
+  seq.StartSequence(&d, -1);
+  EXPECT_TRUE(d.m_tStart == dated);
+}
+
+TEST_F(Sequencer, AtMostOneWeekdayProgrammeRunsAndARunningSequenceOnlyResendsItsState) {
+  S(99).m_u8State = SEQSTATE_RUNNING;
+  S(100).m_u8State = SEQSTATE_PAUSED;
+  S(104).m_u8State = SEQSTATE_RUNNING;
+  S(5).m_u8State = SEQSTATE_RUNNING;  // a user sequence is not a programme
+  seq.StartSequence((u16)101, -1);
+  EXPECT_EQ(S(99).m_u8State, SEQSTATE_IDLE);
+  EXPECT_EQ(S(100).m_u8State, SEQSTATE_IDLE);
+  EXPECT_EQ(S(104).m_u8State, SEQSTATE_IDLE);
+  EXPECT_EQ(S(101).m_u8State, SEQSTATE_RUNNING);
+  EXPECT_EQ(S(5).m_u8State, SEQSTATE_RUNNING);
+
+  // Starting the running programme again starts it from its beginning.
+  S(101).m_i32NextEvent = 3;
+  S(101).m_i32Pass = 2;
+  seq.StartSequence((u16)101, -1);
+  EXPECT_EQ(S(101).m_i32NextEvent, 0);
+  EXPECT_EQ(S(101).m_i32Pass, 1);
+
+  // Through the record, other programmes are left alone.
+  seq.StartSequence(&S(102), -1);
+  EXPECT_EQ(S(101).m_u8State, SEQSTATE_RUNNING);
+  EXPECT_EQ(S(102).m_u8State, SEQSTATE_RUNNING);
+
+  // A running user sequence keeps its pass and re-sends its current event.
+  Sequence& u = S(5);
+  u.bAddEntry(0, 4, 1, EVENT_SCENE, 0, false);
+  u.bAddEntry(30, 16, 1, EVENT_SCENE, 0, false);
+  u.m_i32NextEvent = 1;
+  u.m_i32Pass = 3;
+  seq.StartSequence((u16)5, -1);
+  EXPECT_EQ(u.m_i32Pass, 3);
+  EXPECT_EQ(model.calls, (std::vector<std::string>{"recall 4 1 255"}));
+}
+
+TEST_F(Sequencer, SlotNumbersSelectTheSlotTheActiveSequenceOrNothing) {
+  model.mode = 2;
+  model.active = 3;
+  seq.StartSequence((u16)SEQSLOT_ACTIVE, -1);
+  EXPECT_EQ(S(102).m_u8State, SEQSTATE_RUNNING);
+  seq.StartSequence((u16)SEQSLOT_OFF, -1);
+  EXPECT_EQ(S(106).m_u8State, SEQSTATE_RUNNING);
+
+  for (u16 n : {(u16)107, (u16)1000, (u16)65534}) {
+    seq.StartSequence(n, -1);
+    seq.StopSequence(n);
+    seq.ResetSequence(n);
+    EXPECT_EQ(seq.ptGetSequence(n), nullptr) << n;
+  }
+  int running = 0;
+  for (const Sequence& s : model.slot) running += s.m_u8State == SEQSTATE_RUNNING;
+  EXPECT_EQ(running, 2);
+
+  model.active = 65535;  // no active sequence: nothing happens
+  seq.StopSequence((u16)SEQSLOT_ACTIVE);
+  EXPECT_EQ(S(102).m_u8State, SEQSTATE_RUNNING);
+
+  MSequencer alone;  // without a data model every operation does nothing
+  alone.StartSequence((u16)1, -1);
+  alone.StopSequence((u16)1);
+  alone.ResetSequence((u16)1);
+  alone.DoEvent(S(1).tFindEntryAtIndex(0), (u16)1);
+  EXPECT_EQ(alone.ptGetSequence(1), nullptr);
+}
+
+TEST_F(Sequencer, EventsBecomeSceneRecallsOffColoursOrChildSequences) {
+  struct Case {
+    const char* what;
+    u8 kind, target, value;
+    u32 color;
+    bool rgbw;
+    u32 inhibit, appType;
+    i32 sceneGroup;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"scene, broadcast", EVENT_SCENE, 3, 2, 0, false, 0, 0, 255, {"recall 3 2 255"}},
+      {"scene on the key's group", EVENT_SCENE, 15, 16, 0, false, 0, 0, 4, {"recall 15 16 4"}},
+      {"all off", EVENT_SCENE, 16, 2, 0, false, 0, 0, 4, {"send 255 0 0 255 255"}},
+      {"scene inhibited", EVENT_SCENE, 20, 2, 0, false, 600, 0, 255, {}},
+      {"colour zones 1 and 3", EVENT_COLOR, 0x5, 4, 0xFF112233, true, 0, 1,  255,
+       {"rgb FF112233 0 4 1", "rgb FF112233 2 4 1"}},
+      {"colour in the basic edition", EVENT_COLOR, 0xF, 4, 0x112233, false, 0, 0, 255, {}},
+      {"colour inhibited", EVENT_COLOR, 0xF, 4, 0x112233, false, 30, 2, 255, {}},
+      {"unknown kind", 7, 1, 1, 0, false, 0, 1, 255, {}},
+  };
+  for (const Case& c : cases) {
+    FakeModel m;
+    MSequencer q;
+    q.vSetHost(&m);
+    m.appType = c.appType;
+    q.m_u32InhibitTime = c.inhibit;
+    Sequence& parent = m.slot[0];
+    parent.m_i32SceneGroup = c.sceneGroup;
+    parent.m_u16Child = 5;
+    m.slot[5].m_u8State = SEQSTATE_RUNNING;
+    EVENT ev;
+    ev.m_u8Type = c.kind;
+    ev.m_u8Target = c.target;
+    ev.m_u8Value = c.value;
+    ev.m_u32Color = c.color;
+    ev.m_bRGBW = c.rgbw;
+    q.DoEvent(&ev, (u16)0);
+    EXPECT_EQ(m.calls, c.calls) << c.what;
+    // A scene event, sent or inhibited, takes the light over from the child.
+    const bool takesOver = c.kind == EVENT_SCENE;
+    EXPECT_EQ(m.slot[5].m_u8State, takesOver ? SEQSTATE_IDLE : SEQSTATE_RUNNING) << c.what;
+    EXPECT_EQ(parent.m_u16Child, takesOver ? SEQ_NO_CHILD : 5) << c.what;
+  }
+}
+
+TEST_F(Sequencer, ASequenceEventStartsItsTargetAsChildButNeverItself) {
+  vSetNow(tAt(2026, 3, 10, 0, 12, 0));
+  Sequence& parent = S(99);
+  parent.m_u8State = SEQSTATE_RUNNING;
+  Sequence& child = S(8);
+  child.m_u8State = SEQSTATE_RUNNING;
+  child.m_i32NextEvent = 2;
+  EVENT ev;
+  ev.m_u8Type = EVENT_SEQUENCE;
+  ev.m_u8Target = 8;
+  ev.m_i32Time = 600;
+  seq.DoEvent(&ev, &parent);
+  EXPECT_EQ(parent.m_u16Child, 8);
+  EXPECT_EQ(child.m_u8State, SEQSTATE_RUNNING);
+  EXPECT_EQ(child.m_i32NextEvent, 0);  // stopped, rewound and started afresh
+  EXPECT_EQ(child.m_tStart.u8Hour, 0);
+  EXPECT_EQ(child.m_tStart.u8Minute, 10);  // elapsed time counts from the event's time of day
+  EXPECT_EQ(child.m_tStart.u8Day, 10);
+
+  Sequence& self = S(9);
+  self.m_u8State = SEQSTATE_RUNNING;
+  self.m_i32NextEvent = 3;
+  ev.m_u8Target = 9;
+  seq.DoEvent(&ev, &self);
+  EXPECT_EQ(self.m_u16Child, SEQ_NO_CHILD);
+  EXPECT_EQ(self.m_u8State, SEQSTATE_RUNNING);
+  EXPECT_EQ(self.m_i32NextEvent, 0);
+
+  ev.m_u8Target = 200;  // no such slot
+  parent.m_u16Child = SEQ_NO_CHILD;
+  seq.DoEvent(&ev, &parent);
+  EXPECT_EQ(parent.m_u16Child, SEQ_NO_CHILD);
+  EXPECT_TRUE(model.calls.empty());
+}

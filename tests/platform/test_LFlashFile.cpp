@@ -1,0 +1,207 @@
+// The numbered data areas on their files: loading bounded by the images,
+// whole-block write-back, safe replacement (the old file survives a failed
+// write), refused writes that would not fit, and damaged files kept aside.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+
+#include "LFlashFile.h"
+#include "LHost.h"
+#include "LPath.h"
+#include "TempDir.h"
+
+namespace {
+
+class FlashFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hosttest::Reset();
+    vSetHomePath(dir.Path());
+    HWSystemInit();
+  }
+  void TearDown() override { vSetHomePath(""); }
+  TempDir dir;
+};
+
+std::string Fill(size_t n, char c) { return std::string(n, c); }
+
+}  // namespace
+
+TEST_F(FlashFile, TheConfigurationBlockIsWrittenWholeAndOwnerOnly) {
+  u8* buf = FlashFile_Open(2, 0, nullptr);
+  ASSERT_EQ(buf, DataStoreBuffer);
+  for (u32 i = 0; i < 10000; ++i) buf[i] = (u8)(i * 7);
+  ASSERT_EQ(FlashFile_BlockWrite(2, 0, buf, 10000, true), 1);
+  EXPECT_EQ(FlashFile_Close(2), 1);
+  EXPECT_EQ(hosttest::JournalLines().back(), "sync");
+
+  const std::string file = dir.Read("ConfigData.bin");
+  ASSERT_EQ(file.size(), 65536u);
+  for (u32 i = 0; i < 10000; ++i) ASSERT_EQ((u8)file[i], (u8)(i * 7)) << i;
+  EXPECT_EQ(file.substr(10000), Fill(65536 - 10000, '\xFF'));
+  struct stat st;
+  ASSERT_EQ(::stat(dir.File("ConfigData.bin").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_FALSE(dir.Exists("ConfigData.bin.new"));
+
+  // Read back: the block as stored; a missing file reads as zeros.
+  std::memset(DataStoreBuffer, 0x33, sizeof DataStoreBuffer);
+  u8* loaded = FlashFile_Open(2, 1, nullptr);
+  EXPECT_EQ(std::string((const char*)loaded, 65536), file);
+  ::unlink(dir.File("ConfigData.bin").c_str());
+  loaded = FlashFile_Open(2, 2, nullptr);
+  EXPECT_EQ(std::string((const char*)loaded, 65536), Fill(65536, '\0'));
+  EXPECT_EQ(FlashFile_GetLoadedFileSize(2), -1);
+}
+
+TEST_F(FlashFile, AWriteThatFailsOrWouldNotFitKeepsTheOldFile) {
+  u8 data[16];
+  std::memset(data, 0x42, sizeof data);
+  ASSERT_EQ(FlashFile_BlockWrite(2, 0, data, sizeof data, true), 1);
+  ASSERT_EQ(FlashFile_BlockWrite(1, 0, data, sizeof data, true), 1);
+  const std::string config = dir.Read("ConfigData.bin");
+  const std::string book = dir.Read("TestBook.bin");
+
+  struct Case {
+    const char* what;
+    int area;
+    u32 offset, len;
+  };
+  const Case refused[] = {
+      {"archive longer than the block", 2, 0, 65537},
+      {"archive past the block's end", 2, 65530, 16},
+      {"offset past the block", 2, 70000, 1},
+      {"test book past its file", 1, 0xA0000 - 8, 16},
+      {"test book offset past its file", 1, 0xA0000, 0},
+      {"an area that is never written", 4, 0, 16},
+      {"no such area", 9, 0, 16},
+  };
+  static u8 big[70000];
+  for (const Case& c : refused) {
+    EXPECT_EQ(FlashFile_BlockWrite(c.area, c.offset, big, c.len, true), 0) << c.what;
+    EXPECT_EQ(dir.Read("ConfigData.bin"), config) << c.what;
+    EXPECT_EQ(dir.Read("TestBook.bin"), book) << c.what;
+  }
+
+  // The new file cannot be created: reported, and the old file is untouched.
+  ::mkdir(dir.File("ConfigData.bin.new").c_str(), 0755);
+  ::mkdir(dir.File("TestBook.bin.new").c_str(), 0755);
+  std::memset(data, 0x99, sizeof data);
+  EXPECT_EQ(FlashFile_BlockWrite(2, 0, data, sizeof data, true), 0);
+  EXPECT_EQ(FlashFile_BlockWrite(1, 0, data, sizeof data, true), 0);
+  EXPECT_EQ(dir.Read("ConfigData.bin"), config);
+  EXPECT_EQ(dir.Read("TestBook.bin"), book);
+
+  // The home itself is gone.
+  vSetHomePath(dir.Path() + "missing/");
+  HWSystemInit();
+  EXPECT_EQ(FlashFile_BlockWrite(2, 0, data, sizeof data, true), 0);
+}
+
+TEST_F(FlashFile, ATestBookWriteErasesItsBlockAndStoresTheFirst655360Bytes) {
+  u8* image = FlashFile_Open(1, 1, nullptr);
+  ASSERT_EQ(image, TestBookBuffer + 65536);  // the image lies one block into the aligned buffer
+  EXPECT_EQ(std::string((const char*)TestBookBuffer, sizeof TestBookBuffer), Fill(sizeof TestBookBuffer, '\0'));
+  std::memset(image, 0x11, 0xA0000);
+  u8 rec[16];
+  std::memset(rec, 0x22, sizeof rec);
+  ASSERT_EQ(FlashFile_BlockWrite(1, 0x2A000, rec, sizeof rec, true), 1);
+  const std::string file = dir.Read("TestBook.bin");
+  ASSERT_EQ(file.size(), 0xA0000u);
+  EXPECT_EQ(file[0x1FFFF], '\x11');
+  EXPECT_EQ(file[0x30000], '\x11');
+  EXPECT_EQ(file.substr(0x20000, 0xA000), Fill(0xA000, '\xFF'));
+  EXPECT_EQ(file.substr(0x2A000, 16), Fill(16, '\x22'));
+  EXPECT_EQ(file.substr(0x2A010, 0x30000 - 0x2A010), Fill(0x30000 - 0x2A010, '\xFF'));
+
+  // Erase alone (no data) empties one block.
+  ASSERT_EQ(FlashFile_BlockWrite(1, 0x90000, nullptr, 0, true), 1);
+  EXPECT_EQ(dir.Read("TestBook.bin").substr(0x90000), Fill(0x10000, '\xFF'));
+  EXPECT_EQ(FlashFile_Open(1, 0, nullptr), image);
+
+  EXPECT_EQ(DeleteTestBookFile(), 1);
+  EXPECT_FALSE(dir.Exists("TestBook.bin"));
+  EXPECT_EQ(DeleteTestBookFile(), 0);
+}
+
+TEST_F(FlashFile, LoadsAreBoundedByTheImageAndLeaveNothingOfAnEarlierLoad) {
+  struct Case {
+    const char* what;
+    int area;
+    const char* file;
+    size_t size;
+    i64 loadedSize;  // FlashFile_GetLoadedFileSize
+    size_t kept;     // bytes of the file in the image, the rest zero
+  };
+  const size_t bookCap = 1200000 - 65536;
+  const Case cases[] = {
+      {"short configuration", 2, "ConfigData.bin", 1000, 1000, 1000},
+      {"long configuration", 2, "ConfigData.bin", 70000, 70000, 65536},
+      {"short test book", 1, "TestBook.bin", 5000, 5000, 5000},
+      {"long test book", 1, "TestBook.bin", bookCap + 10, (i64)(bookCap + 10), bookCap},
+  };
+  for (const Case& c : cases) {
+    std::string content(c.size, '\0');
+    for (size_t i = 0; i < c.size; ++i) content[i] = (char)(1 + i % 251);
+    dir.Write(c.file, content);
+    u8* img = FlashFile_Open(c.area, 1, nullptr);
+    std::memset(img, 0x77, c.area == 2 ? 65536 : bookCap);  // an earlier load
+    img = FlashFile_Open(c.area, 1, nullptr);
+    EXPECT_EQ(FlashFile_GetLoadedFileSize(c.area), c.loadedSize) << c.what;
+    const size_t cap = c.area == 2 ? 65536 : bookCap;
+    EXPECT_EQ(std::string((const char*)img, c.kept), content.substr(0, c.kept)) << c.what;
+    EXPECT_EQ(std::string((const char*)img + c.kept, cap - c.kept), Fill(cap - c.kept, '\0')) << c.what;
+  }
+}
+
+TEST_F(FlashFile, UserPagesAndResourcesAreNulTerminatedInImagesOfTheirOwn) {
+  const char stub[] =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<msg>\r\nFile \"pages.xml\" is missing.\r\n</msg>\r\n";
+  u32 len = 7;
+  u8* pages = FlashFile_Open(4, 1, &len);
+  EXPECT_EQ(len, 85u);
+  EXPECT_STREQ((const char*)pages, stub);
+  u8* tar = FlashFile_Open(5, 1, &len);
+  EXPECT_EQ(len, 0u);
+  EXPECT_EQ(tar[0], 0);
+
+  dir.Write("user_resource.tar", Fill(100000, 'T'));
+  dir.Write("user_resource/pages.xml", Fill(50, 'P'));
+  tar = FlashFile_Open(5, 2, &len);
+  EXPECT_EQ(len, 100000u);
+  pages = FlashFile_Open(4, 1, &len);
+  EXPECT_EQ(len, 50u);
+  EXPECT_EQ(std::string((const char*)pages), Fill(50, 'P'));    // ends at the file's end
+  EXPECT_EQ(std::string((const char*)tar, 100000), Fill(100000, 'T'));  // not overwritten by the pages
+  EXPECT_EQ(tar[100000], 0);
+  EXPECT_EQ(FlashFile_Open(4, 0, &len), nullptr);
+  EXPECT_EQ(FlashFile_Open(3, 1, nullptr), FlashFile_Open(3, 0, nullptr));
+  EXPECT_EQ(FlashFile_Open(6, 1, &len), nullptr);
+
+  // A file larger than its image is refused rather than cut.
+  dir.Write("user_resource/pages.xml", Fill(3200000, 'P'));
+  pages = FlashFile_Open(4, 1, &len);
+  EXPECT_EQ(std::string((const char*)pages, len), std::string((const char*)pages));
+  EXPECT_NE(std::string((const char*)pages).find("File \"pages.xml\" is too large."), std::string::npos);
+  dir.Write("user_resource.tar", Fill(3200000, 'T'));
+  FlashFile_Open(5, 1, &len);
+  EXPECT_EQ(len, 0u);
+}
+
+TEST_F(FlashFile, ADamagedFileIsKeptAsideUnderItsOwnName) {
+  dir.Write("TestBook.bin", "old");
+  dir.Write("TestBook.bin.damaged", "older");
+  EXPECT_EQ(FlashFile_KeepAside(1), 1);
+  EXPECT_FALSE(dir.Exists("TestBook.bin"));
+  EXPECT_EQ(dir.Read("TestBook.bin.damaged"), "old");
+  EXPECT_EQ(FlashFile_KeepAside(1), 0);  // nothing left to keep
+  dir.Write("ConfigData.bin", "cfg");
+  EXPECT_EQ(FlashFile_KeepAside(2), 1);
+  EXPECT_EQ(dir.Read("ConfigData.bin.damaged"), "cfg");
+  dir.Write("user_resource/pages.xml", "x");
+  EXPECT_EQ(FlashFile_KeepAside(4), 0);  // only the written-back areas
+  EXPECT_TRUE(dir.Exists("user_resource/pages.xml"));
+}
