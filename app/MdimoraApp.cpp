@@ -5,6 +5,7 @@
 #include <string>
 
 #include "LNetServices.h"
+#include "MConfigData.h"
 #include "LPath.h"
 #include "LTrace.h"
 #include "MResource.h"
@@ -80,6 +81,11 @@ bool MdimoraApp::bOnInitApplication() {
       main == &m_tVarnixWnd ? "of the emergency edition" : "of the home screen");
   std::fflush(stdout);
   return true;
+}
+
+bool MdimoraApp::bSerialize(bool bStore) {
+  if (bStore) return MConfigData::bStore(m_tAppData);
+  return MConfigData::tLoad(m_tAppData) == MConfigData::LOADED;
 }
 
 MWnd* MdimoraApp::ptMainWindowOfMode() {

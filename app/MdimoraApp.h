@@ -24,6 +24,9 @@ class MdimoraApp : public MApplication {
   i64 i64OnMessage(u16 code, u16 wParam, i64 lParam) override;
   bool bOnInitApplication() override;
   bool bOnExitApplication() override;
+  // Saves (true) or loads (false) ConfigData.bin; true when it was saved or a
+  // stored configuration was loaded.
+  bool bSerialize(bool bStore) override;
   void vOnIdle() override { m_tAppData.vOnIdle(); }
 
   // The main window of the data model's application mode: the emergency
