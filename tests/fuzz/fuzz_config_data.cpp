@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "LDALI.h"
+#include "FuzzScratchHome.h"
 #include "LFlashFile.h"
 #include "LPath.h"
 #include "MConfigData.h"
@@ -96,20 +97,8 @@ int main(int argc, char** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
   if (size == 0) return 0;
   static const std::string home = [] {
-    std::error_code ec;
-    std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
-                                     ? std::filesystem::path("/dev/shm")
-                                     : std::filesystem::temp_directory_path();
-    std::string h = (base / ("vantor-fuzz-config-data-" + std::to_string(getpid()))).string() + "/";
-    std::filesystem::create_directories(h, ec);
-    vSetHomePath(h);
-    HWSystemInit();
+    std::string h = FuzzScratchHome("config-data");
     CRS232::vSetDevicePath("/nonexistent/vantor-serial");
-    static std::string removeAtExit = h;
-    std::atexit([] {
-      std::error_code e;
-      std::filesystem::remove_all(removeAtExit, e);
-    });
     return h;
   }();
   const std::vector<u8> file = File(data, size);
