@@ -12,6 +12,7 @@
 #include "MTime.h"
 #include "ScreenSaverDlg.h"
 #include "UserPage.h"
+#include "XmlConfigData.h"
 #ifdef VANTOR_HAVE_NET
 #include "HTTPServer.h"
 #endif
@@ -57,6 +58,7 @@ bool MdimoraApp::bOnInitApplication() {
 
   m_tAppData.bInit();
   if (!bSerialize(false)) debugmsg("Startup: no stored configuration loaded\n");
+  bConfigDataXml();
   m_tAppData.vGetShortToGroupRelationGroupisUsedAndGroupContainRgbOrXyMask();
 
   MWnd* main = ptMainWindowOfMode();
@@ -85,6 +87,10 @@ bool MdimoraApp::bOnInitApplication() {
 MWnd* MdimoraApp::ptMainWindowOfMode() {
   if (m_tAppData.m_u32ApplicationType == APPTYPE_EMERGENCY) return &m_tVarnixWnd;
   return &m_tMainWnd;
+}
+
+bool MdimoraApp::bConfigDataXml() {
+  return ::bConfigDataXml(m_tAppData, [this] { return bSerialize(true); });
 }
 
 bool MdimoraApp::bOnExitApplication() {
