@@ -146,6 +146,7 @@ TEST_F(XmlImport, WhatEachPartOfAFileChanges) {
     std::function<void(Imported&)> change;
     bool reported;
     bool result;
+    std::function<void(MdimoraAppData&)> before = nullptr;
   } cases[] = {
       {"empty root", "", [](Imported&) {}, false, true},
       {"only a complete R list", Rgb(r48),
@@ -187,10 +188,14 @@ TEST_F(XmlImport, WhatEachPartOfAFileChanges) {
       {"curve only: stored times are not moved again",
        Circadian(Elem("Table", List(24, [](int) { return 4200; }))),
        [](Imported& s) { s.curve.fill(4200); }, false, true},
+      {"curve only: a southern panel stays southern",
+       Circadian(Elem("Table", List(24, [](int) { return 4200; }))),
+       [](Imported& s) { s.curve.fill(4200); }, false, true, [](MdimoraAppData& d) { d.m_bCircadianNorth = 0; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
+    if (c.before) c.before(*data);
     Imported want = Now();
     c.change(want);
     const std::string file = Config(c.body);
