@@ -13,6 +13,7 @@
 #include "MTime.h"
 #include "ScreenSaverDlg.h"
 #include "UserPage.h"
+#include "XmlConfigData.h"
 #ifdef VANTOR_HAVE_NET
 #include "HTTPServer.h"
 #endif
@@ -58,6 +59,7 @@ bool MdimoraApp::bOnInitApplication() {
 
   m_tAppData.bInit();
   if (!bSerialize(false)) debugmsg("Startup: no stored configuration loaded\n");
+  bConfigDataXml();
   m_tAppData.vGetShortToGroupRelationGroupisUsedAndGroupContainRgbOrXyMask();
 
   MWnd* main = ptMainWindowOfMode();
@@ -91,6 +93,10 @@ bool MdimoraApp::bSerialize(bool bStore) {
 MWnd* MdimoraApp::ptMainWindowOfMode() {
   if (m_tAppData.m_u32ApplicationType == APPTYPE_EMERGENCY) return &m_tVarnixWnd;
   return &m_tMainWnd;
+}
+
+bool MdimoraApp::bConfigDataXml() {
+  return ::bConfigDataXml(m_tAppData, [this] { return bSerialize(true); });
 }
 
 bool MdimoraApp::bOnExitApplication() {

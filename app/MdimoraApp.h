@@ -33,6 +33,10 @@ class MdimoraApp : public MApplication {
   // edition's in mode 3, the home screen in every other.
   MWnd* ptMainWindowOfMode();
 
+  // The one-shot import of ConfigData.xml from the home folder (saves the
+  // configuration when the file was one, deletes the file in every case).
+  bool bConfigDataXml();
+
   // The screen saver runs modally through this runner (the configuration
   // pages install theirs); it returns when the user has tapped it away.
   typedef int (*SCREENSAVERRUNNER)(MApplication* owner);
