@@ -7,6 +7,8 @@
 // below (one line each).
 void MfwRegisterButtonClasses();
 void MfwRegisterCheckBoxClass();
+void MfwRegisterTextCtrlClasses();
+void MfwRegisterValueCtrlClass();
 void MfwRegisterScrollbarClass();
 void MfwRegisterListCtrlClass();
 void MfwRegisterComboBoxClass();
@@ -15,6 +17,8 @@ void MfwRegisterBitmapCtrlClass();
 void MfwRegisterFrameworkControls() {
   MfwRegisterButtonClasses();
   MfwRegisterCheckBoxClass();
+  MfwRegisterTextCtrlClasses();
+  MfwRegisterValueCtrlClass();
   MfwRegisterScrollbarClass();
   MfwRegisterListCtrlClass();
   MfwRegisterComboBoxClass();

@@ -8,6 +8,8 @@
 #include "MResource.h"
 #include "MWnd.h"
 
+class MListCtrl;
+
 // Placement flags (m_u32PlacementFlags).
 enum {
   MDLG_NO_DIM = 1,           // modal dialogs: do not dim the owner
@@ -88,6 +90,65 @@ class MDialogTmplWnd : public MWnd {
   int SetDlgItemAutoRepeat(int id, int ms);
   int SetDlgItemBitmap(int id, MBitmap* bmp, int position, bool redraw);
   int SetDlgItemBitmap(int id, int bitmapId, int position, bool redraw);
+  // Bitmap controls (26).
+  int SetDlgItemTransparency(int id, bool on, u8 colour);
+
+  // Scroll bars (30) and value controls (28).
+  int GetDlgItemValue(int id);
+  // A value control's value before it was limited to min and max.
+  int GetDlgItemUnlimitedValue(int id);
+  // A scroll bar returns -1 (its position is set all the same) and redraws
+  // when the position changed; a value control returns SetValue's result.
+  int SetDlgItemValue(int id, int value, bool redraw);
+  int SetDlgItemMinMax(int id, int min, int max);
+  int GetDlgItemMin(int id, int unused);
+  int GetDlgItemMax(int id, int unused);
+  int SetDlgItemMin(int id, int min);
+  int SetDlgItemMax(int id, int max);
+  int GetDlgItemIncrement(int id);
+  void SetDlgItemIncrement(int id, int step);
+  u32 GetDlgItemControlStyle(int id);
+  // With redraw set, any control of the id is redrawn.
+  int SetDlgItemControlStyle(int id, u32 style, bool redraw);
+  int SetDlgItemUnit(int id, const u8* unit);
+  void SetDlgItemMagicValue(int id, int value, const u8* text);
+  int GetDlgItemScrollIncrement(int id);
+  int SetDlgItemScrollIncrement(int id, int step);
+  int GetDlgItemFastScrollIncrement(int id);
+  int SetDlgItemFastScrollIncrement(int id, int step);
+
+  // Lists (24) and the lists of combo boxes (29).
+  int GetDlgItemNumberOfItems(int id);
+  int SetDlgItemNumberOfItems(int id, int n);
+  int GetDlgItemNumberOfColumns(int id);
+  // The count is kept within the 1..30 columns a list holds.
+  int SetDlgItemNumberOfColumns(int id, int n);
+  int GetDlgItemColumnWidth(int id, int column);
+  int SetDlgItemColumnWidth(int id, int column, int width);
+  int GetDlgItemSelectedItem(int id);
+  int DlgItemSelectItem(int id, int item, bool redraw);
+  int DlgItemScrollToListItem(int id, int item, bool select, bool redraw);
+  int GetDlgItemRowHeight(int id);
+  int DlgItemSetRowHeight(int id, int height);
+  int GetDlgItemHeaderStatus(int id);
+  int SetDlgItemHeaderStatus(int id, bool show);
+  int GetDlgItemGridLines(int id, bool* horizontal, bool* vertical);
+  int SetDlgItemGridLines(int id, bool horizontal, bool vertical);
+  // List controls (24) only.
+  int GetDlgItemScrollPos(int id);
+  int GetDlgItemItemsPerPage(int id);
+  int SetDlgItemGridColor(int id, u8 colour);
+  int SetDlgItemClearCellBkgnd(int id, bool on);
+  int SetDlgItemOwnerInvert(int id, bool on);
+  // Combo boxes (29) only.
+  int GetDlgItemListHeight(int id);
+  int SetDlgItemListHeight(int id, int height);
+  int GetDlgItemListDown(int id);
+  int DlgItemRedrawText(int id);
+
+  // Text controls (21, 22).
+  int DlgItemMakeEditable(int id, bool editable);
+  int SetDlgItemTriggerMode(int id, bool on);
 
   tagMDLGRSC m_tDlgRsc;
   tagMDLGRSC* m_pDlgRsc;
@@ -96,6 +157,8 @@ class MDialogTmplWnd : public MWnd {
  protected:
   // The control of this id when its class is one of classes (n codes).
   MWnd* ptItemOfClass(int id, const u16* classes, int n);
+  // The list of a list control, or the list inside a combo box.
+  MListCtrl* ptListOf(int id);
 
  private:
   bool bHasCaption() const { return (m_u32Style & MWS_NOBORDER) == 0; }

@@ -108,7 +108,7 @@ void MfwGetTextExtent(const tagFONT* font, const u8* text, i32 n, i32* width, i3
   i32 w = 0, h = 0;
   if (text && *text) {
     h = font->u8Height;
-    for (i32 i = 0; n >= 0 && text[i] && (n == 0 || i < n); ++i) w += MfwCharWidth(font, text[i]);
+    for (i32 i = 0; n >= 0 && (n == 0 || i < n) && text[i]; ++i) w += MfwCharWidth(font, text[i]);
   }
   if (width) *width = w;
   if (height) *height = h;

@@ -8,6 +8,7 @@
 
 class MApplication;
 class MBitmap;
+class MKeybWnd;
 class MTime;
 class MWnd;
 struct tagCTRLRSC;
@@ -65,6 +66,14 @@ class MSystemMgr {
   bool RegisterCommandTarget(MCmdTarget* t);
   bool UnregisterCommandTarget(MCmdTarget* t);
   MWnd* FindWindowFromPoint(int x, int y);
+
+  // The on-screen keyboard (MKeybWnd.cpp): one keyboard for the whole run.
+  // ShowKeyboard edits text on it modally with the owner (the focus window
+  // when null) dimmed; true when it ended with Enter, text then holding the
+  // edited text (at most size - 1 characters). False, showing nothing, when
+  // the text is refused (null, longer than 254 characters, size below 1).
+  MKeybWnd& GetKeybWnd();
+  bool ShowKeyboard(MWnd* owner, int mode, char* text, int size);
 
   // Resources, languages, fonts and the time zone: declared here, defined
   // with the resource loaders (MSystemMgrResource.cpp).

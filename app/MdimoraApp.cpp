@@ -5,6 +5,7 @@
 #include <string>
 
 #include "LNetServices.h"
+#include "MConfigData.h"
 #include "LPath.h"
 #include "LTrace.h"
 #include "MResource.h"
@@ -12,6 +13,7 @@
 #include "MTime.h"
 #include "ScreenSaverDlg.h"
 #include "UserPage.h"
+#include "XmlConfigData.h"
 #ifdef VANTOR_HAVE_NET
 #include "HTTPServer.h"
 #endif
@@ -57,6 +59,7 @@ bool MdimoraApp::bOnInitApplication() {
 
   m_tAppData.bInit();
   if (!bSerialize(false)) debugmsg("Startup: no stored configuration loaded\n");
+  bConfigDataXml();
   m_tAppData.vGetShortToGroupRelationGroupisUsedAndGroupContainRgbOrXyMask();
 
   MWnd* main = ptMainWindowOfMode();
@@ -82,9 +85,18 @@ bool MdimoraApp::bOnInitApplication() {
   return true;
 }
 
+bool MdimoraApp::bSerialize(bool bStore) {
+  if (bStore) return MConfigData::bStore(m_tAppData);
+  return MConfigData::tLoad(m_tAppData) == MConfigData::LOADED;
+}
+
 MWnd* MdimoraApp::ptMainWindowOfMode() {
   if (m_tAppData.m_u32ApplicationType == APPTYPE_EMERGENCY) return &m_tVarnixWnd;
   return &m_tMainWnd;
+}
+
+bool MdimoraApp::bConfigDataXml() {
+  return ::bConfigDataXml(m_tAppData, [this] { return bSerialize(true); });
 }
 
 bool MdimoraApp::bOnExitApplication() {

@@ -24,11 +24,18 @@ class MdimoraApp : public MApplication {
   i64 i64OnMessage(u16 code, u16 wParam, i64 lParam) override;
   bool bOnInitApplication() override;
   bool bOnExitApplication() override;
+  // Saves (true) or loads (false) ConfigData.bin; true when it was saved or a
+  // stored configuration was loaded.
+  bool bSerialize(bool bStore) override;
   void vOnIdle() override { m_tAppData.vOnIdle(); }
 
   // The main window of the data model's application mode: the emergency
   // edition's in mode 3, the home screen in every other.
   MWnd* ptMainWindowOfMode();
+
+  // The one-shot import of ConfigData.xml from the home folder (saves the
+  // configuration when the file was one, deletes the file in every case).
+  bool bConfigDataXml();
 
   // The screen saver runs modally through this runner (the configuration
   // pages install theirs); it returns when the user has tapped it away.

@@ -24,6 +24,24 @@
 #include "SceneRecord.h"
 #include "Sequence.h"
 
+class MArchive;
+
+// A cursor over the devices of both buses: the bus it stands on (null before
+// the first use), the device (null when none) and the bus's own cursor.
+struct DALIDEVPOS {
+  MDALIBusEx* ptBus = nullptr;
+  DALIBallast* ptDevice = nullptr;
+  DEVPOS tPos = {{-1, -1}, {0, 0}};
+};
+
+// The on-screen keyboard the naming walk edits a name with: text in and out
+// (size bytes), at most limit characters, a keyboard mode; true on Enter.
+typedef bool (*DEVICENAMEKEYBOARD)(char* text, u32 size, int limit, int mode);
+void vSetDeviceNameKeyboard(DEVICENAMEKEYBOARD pfn);
+
+// Appends text at dst + pos and returns its length (callers advance pos by it).
+u32 u32Append_(u8* dst, const u8* text, u32 pos);
+
 enum {
   APPTYPE_BASIC = 0,
   APPTYPE_COLOR = 1,
@@ -112,6 +130,61 @@ class MdimoraAppData {
   static const tagVERSIONPROBE* ptVersionProbes(int* count);
   // The first match of a probe's pattern in its output, whole.
   static std::string strVersionToken(const std::string& output, const tagVERSIONPROBE& probe);
+
+  // ---- the stored configuration (MdimoraAppDataArchive.cpp, MConfigData.cpp) ---
+  // Saves the whole configuration into ConfigData.bin; false when it was not
+  // saved (the old file is kept and the user is told).
+  bool bSaveAll();
+  // Stores or loads the data-model archive at the archive's position. Loading
+  // reads the rows of the file's version, then applies the corrections and
+  // migrations of older files. True when the archive stayed valid (a load that
+  // ran out or met a record it cannot take gives false).
+  bool bSerialize(MArchive& ar);
+  // The older emergency product's archive, load only; false in store mode or
+  // when the data ran out.
+  bool bSerializeEM(MArchive& ar);
+  void vSerializeTransferOldVarsToNewLayoutOrderingStyle(u16 userPageMask);
+  // The rows alone, without the follow-up steps (the loader's trial parse).
+  i32 i32SerializeRows(MArchive& ar, u16& oldPageMask);
+  bool bSerializeEMRows(MArchive& ar, i32& version);
+  static i32 i32ArchiveVersion();
+
+  // ---- devices of both buses as one list of 128 (MdimoraAppDataDevices.cpp) ----
+  // Device numbers 0-63 are bus A, 64-127 bus B. Flags and type are those of
+  // the bus walks; the wrap flag (8) is handled here.
+  DALIBallast* ptGetFirstDevice(DALIDEVPOS* pos, int flags, int type);
+  DALIBallast* ptGetNextDevice(DALIDEVPOS* pos, int flags, int type);
+  DALIBallast* ptGetPreviousDevice(DALIDEVPOS* pos, int flags, int type);
+  DALIBallast* ptGetDeviceAt(DALIDEVPOS* pos, int addr, int type);
+  i32 i32GetCurrentDeviceAddress(DALIDEVPOS* pos);
+  DALIBallast* ptGetCurrentDevice(DALIDEVPOS* pos, int flags);
+  bool bIsDeviceInstalled(int addr, int unused);
+  // "A%d" / "B%d" in m_au8DeviceAddressString (one buffer for every call).
+  u8* pu8GetDeviceAddressString(u32 addr, MDALIBusEx* bus);
+  u8* pu8GetDeviceAddressString(u32 addr);
+  void vEditDeviceNamesStartingAtCurrentPos(DALIDEVPOS* pos, int type);
+  u8* pu8GetFriendlyName() { return reinterpret_cast<u8*>(m_au8FriendlyName); }
+  // Keeps the name as typed (cut to the field) and gives the host a host name
+  // made of it.
+  void vSetFriendlyName(u8* name);
+  u8* pu8GetBtPIN() { return reinterpret_cast<u8*>(m_au8BtPIN); }
+  void vSetBtPIN(u8* pin);
+  i32 i32GetNoOfExtenders() { return 0; }
+  static u8 tGetColor(u8 index);
+  // The host name a friendly name gives: letters and digits kept, any other
+  // run of characters one '-', at most 63 characters; empty when none is left.
+  static void vHostNameOf(const char* name, char* out, size_t size);
+
+  // ---- sequences and small settings (MdimoraAppDataSequence.cpp) --------------
+  u8* pu8GetActiveSequenceName();
+  void vSetSequencerInhibitTime(u32 t);
+  i32 i32GetSequencerInhibitTime();
+  void vSetFooterMenuBarVisibiliety(bool on) { m_bFooterMenuBarVisible = on ? 1 : 0; }
+  bool bGetFooterMenuBarVisibiliety() const { return m_bFooterMenuBarVisible != 0; }
+  void vSetPageNumberingVisibiliety(bool on) { m_bPageNumberingVisible = on ? 1 : 0; }
+  bool bGetPageNumberingVisibiliety() const { return m_bPageNumberingVisible != 0; }
+  bool bGetNeedUpdateTestResult();
+  void vClearNeedUpdateTestResult();
 
   // ---- commands (MdimoraAppDataCommands.cpp) ----------------------------------
   u32 u32SendDALICommand(u8 bus, u32 cmd, u32 value, u8 addrType, u8 addr, u32 flags);
@@ -398,6 +471,7 @@ class MdimoraAppData {
   i32 i32RecallSceneOnBoth(int (MDALIBusEx::*recall)(int, int, int), int scene, int fade, int group);
   void vRecordRGB(u32 addrType, u32 addr, u32 rgb);
   void vRecordWAF(u32 addrType, u32 addr, u32 waf);
+  void vResetRunSettingsAndPageMask();
 };
 
 static_assert(sizeof(MdimoraAppData::m_au8FriendlyName) == 248, "the archive keeps 248 bytes of the name");

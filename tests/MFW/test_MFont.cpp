@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "FontFixture.h"
@@ -41,6 +42,12 @@ TEST_F(TinyFont, Measuring) {
     EXPECT_EQ(w, k.w) << k.text << " " << k.n;
     EXPECT_EQ(h, k.h) << k.text << " " << k.n;
   }
+  // A count stops the walk before the byte behind it is read: one character
+  // without a terminator on the heap (AddressSanitizer sees a read past it).
+  std::unique_ptr<u8[]> one(new u8[1]{'a'});
+  i32 w = 0;
+  MfwGetTextExtent(&m_font, one.get(), 1, &w, nullptr);
+  EXPECT_EQ(w, 4);
 }
 
 TEST_F(TinyFont, RefusesRecordsWhoseGlyphsLieOutside) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzScratchHome.h"
 #include "LFlashFile.h"
 #include "LPath.h"
 #include "MTestBook.h"
@@ -120,25 +121,7 @@ int main(int argc, char** argv) {
 #else
 extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
   if (size == 0) return 0;
-  // The book's files live in a scratch folder of their own, in memory when
-  // the machine has a memory file system (every store of the book flushes
-  // its file to disk), removed when the fuzzer ends.
-  static const std::string home = [] {
-    std::error_code ec;
-    std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
-                                     ? std::filesystem::path("/dev/shm")
-                                     : std::filesystem::temp_directory_path();
-    std::string h = (base / ("vantor-fuzz-test-book-" + std::to_string(getpid()))).string() + "/";
-    std::filesystem::create_directories(h, ec);
-    vSetHomePath(h);
-    HWSystemInit();
-    static std::string removeAtExit = h;
-    std::atexit([] {
-      std::error_code e;
-      std::filesystem::remove_all(removeAtExit, e);
-    });
-    return h;
-  }();
+  static const std::string home = FuzzScratchHome("test-book");
   const std::vector<u8> file = File(data, size);
   FILE* f = std::fopen((home + "TestBook.bin").c_str(), "wb");
   if (!f) abort();

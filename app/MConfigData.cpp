@@ -1,0 +1,172 @@
+#include "MConfigData.h"
+
+#include <cstring>
+#include <memory>
+
+#include "LDevice.h"
+#include "LFlashFile.h"
+#include "LTrace.h"
+#include "MArchive.h"
+#include "MSystemMgr.h"
+#include "MdimoraAppData.h"
+
+namespace {
+
+const int kBacklightFeatures[9] = {1, 2, 3, 4, 5, 6, 50, 52, 54};
+// Features 1-6 after every load, whatever the file held.
+const int kForcedFeatures[6] = {0, 100, 45, 500, 5000, 60};
+
+// The header as a file holds it; which fields exist depends on the version.
+struct Header {
+  i32 version = 0;
+  i32 contrast = 0;
+  i32 feature[9] = {};  // 1-6, 50, 52, 54
+  i32 touch[4] = {};
+  i32 language = 0;
+  i32 sound = 0;
+  i32 zone = 0;
+  i32 clock = 0;
+  i32 date = 0;
+  bool panel = false;      // family 0x10000
+  bool emergency = false;  // family 0x20000
+  bool hasFeatures = false;
+  bool hasExtraFeatures = false;
+  bool hasZone = false;
+};
+
+// Reads the header fields of a known version; false for any other version.
+bool bReadHeader(MArchive& ar, Header& h) {
+  ar.vLoadI32(h.version);
+  const i32 v = h.version;
+  const i32 family = v & static_cast<i32>(0xFFFF0000);
+  h.panel = family == MConfigData::FAMILY_PANEL && v > 0x100FF;
+  h.emergency = family == MConfigData::FAMILY_EMERGENCY && v > 0x200FF;
+  if (!h.panel && !h.emergency) return false;
+  ar.vLoadI32(h.contrast);
+  h.hasFeatures = h.emergency || v > 0x101FF;
+  h.hasExtraFeatures = h.emergency || v > 0x102FF;
+  h.hasZone = h.panel && v >= 0x10400;
+  if (h.hasFeatures) {
+    for (int i = 0; i < (h.hasExtraFeatures ? 9 : 6); i++) ar.vLoadI32(h.feature[i]);
+  } else {
+    i32 ignored = 0;
+    ar.vLoadI32(ignored);
+    ar.vLoadI32(ignored);
+  }
+  for (i32& t : h.touch) ar.vLoadI32(t);
+  ar.vLoadI32(h.language);
+  ar.vLoadI32(h.sound);
+  if (h.panel) {
+    if (h.hasZone) ar.vLoadI32(h.zone);
+    ar.vLoadI32(h.clock);
+    ar.vLoadI32(h.date);
+  }
+  return !ar.bFailed();
+}
+
+// A trial parse of the archive into a scratch data model: the rows only, no
+// setting of the running panel changes.
+bool bArchiveParses(MArchive ar, bool emergency) {
+  std::unique_ptr<MdimoraAppData> scratch(new MdimoraAppData);
+  if (emergency) {
+    i32 e = 0;
+    return scratch->bSerializeEMRows(ar, e);
+  }
+  u16 mask = 0;
+  scratch->i32SerializeRows(ar, mask);
+  return !ar.bFailed();
+}
+
+void vApplyBacklight(const Header& h) {
+  for (int i = 0; i < (h.hasExtraFeatures ? 9 : 6); i++) LCDBacklightSetFeature(kBacklightFeatures[i], h.feature[i]);
+  for (int i = 0; i < 6; i++) LCDBacklightSetFeature(i + 1, kForcedFeatures[i]);
+  LCDBacklightOn();
+}
+
+bool bIsOneOf(int v, std::initializer_list<int> set) {
+  for (int s : set)
+    if (v == s) return true;
+  return false;
+}
+
+}  // namespace
+
+int MConfigData::i32MapLanguage(int appMode, int index) {
+  if (appMode == APPTYPE_EMERGENCY) return bIsOneOf(index, {0, 1, 3, 4, 8, 9}) ? index : 1;
+  return bIsOneOf(index, {0, 1, 2, 3, 4, 6, 8, 9, 10, 11, 12, 13, 20, 29, 32}) ? index : 0;
+}
+
+bool MConfigData::bStore(MdimoraAppData& data) {
+  u8* block = FlashFile_Open(2, 0, nullptr);
+  if (!block) return false;
+  MArchive ar(block, FLASH_DATASTORE_SIZE, false);
+  ar.vStoreI32(VERSION_WRITTEN);
+  ar.vStoreI32(LCDContrastGet());
+  for (int f : kBacklightFeatures) ar.vStoreI32(LCDBacklightGetFeature(f));
+  int a = 0, b = 0, c = 0, d = 0;
+  TouchScreenGetCal(&a, &b, &c, &d);
+  for (int t : {a, b, c, d}) ar.vStoreI32(t);
+  ar.vStoreI32(theSystem.GetLanguage());
+  ar.vStoreI32(GetSystemSoundMode());
+  ar.vStoreI32(theSystem.GetSystemTimeZone());
+  ar.vStoreI32(GetClockVisibility());
+  ar.vStoreI32(GetDateVisibility());
+  if (!data.bSerialize(ar) || ar.bFailed()) {
+    // Never a cut file: the stored configuration stays as it was.
+    LMessageBox(reinterpret_cast<u8*>(const_cast<char*>(
+                    "The configuration is too large to be saved. The stored configuration is kept.")),
+                0);
+    return false;
+  }
+  const u32 len = static_cast<u32>(ar.u64GetDataSize());
+  const bool written = FlashFile_BlockWrite(2, 0, block, len, true) == 1;
+  FlashFile_Close(2);
+  if (!written) {
+    LMessageBox(reinterpret_cast<u8*>(const_cast<char*>(
+                    "The configuration could not be saved. The stored configuration is kept.")),
+                0);
+  }
+  return written;
+}
+
+bool MConfigData::bIsLoadable(const u8* block, u32 size) {
+  if (!block || size != FLASH_DATASTORE_SIZE) return false;
+  MArchive ar(const_cast<u8*>(block), size, true);
+  Header h;
+  if (!bReadHeader(ar, h)) return false;
+  return bArchiveParses(ar, h.emergency);
+}
+
+MConfigData::Result MConfigData::tLoad(MdimoraAppData& data) {
+  u8* block = FlashFile_Open(2, 1, nullptr);
+  const i64 size = FlashFile_GetLoadedFileSize(2);
+  if (!block || size < 0) return MISSING;
+  if (size != FLASH_DATASTORE_SIZE || !bIsLoadable(block, FLASH_DATASTORE_SIZE)) {
+    debugmsg("Startup: ConfigData.bin is damaged (%lld bytes); kept aside, the defaults stay\n",
+             static_cast<long long>(size));
+    FlashFile_KeepAside(2);
+    FlashFile_Close(2);
+    return DAMAGED;
+  }
+
+  MArchive ar(block, FLASH_DATASTORE_SIZE, true);
+  Header h;
+  bReadHeader(ar, h);
+  if (h.emergency) data.m_u32ApplicationType = APPTYPE_EMERGENCY;
+  LCDContrastSet(h.contrast);
+  if (h.hasFeatures) vApplyBacklight(h);
+  TouchScreenSetCal(h.touch[0], h.touch[1], h.touch[2], h.touch[3]);
+  if (h.emergency) theSystem.SetLanguage(i32MapLanguage(APPTYPE_EMERGENCY, h.language), false);
+  EnableSystemSound(h.sound & 0xFFFF);
+  if (h.emergency) {
+    data.bSerializeEM(ar);
+  } else {
+    if (h.hasZone) theSystem.SetSystemTimeZone(h.zone);
+    SetClockVisibility(h.clock);
+    SetDateVisibility(h.date);
+    data.bSerialize(ar);
+    theSystem.SetLanguage(i32MapLanguage(data.m_u32ApplicationType, h.language), false);
+  }
+  FlashFile_Close(2);
+  return LOADED;
+}

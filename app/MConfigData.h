@@ -1,0 +1,38 @@
+// ConfigData.bin, the panel's stored configuration: a short header with the
+// device settings (contrast, backlight, touch calibration, language, sound,
+// time zone, clock and date display) followed by the data-model archive, in
+// data area 2 (a 65,536-byte block written back whole).
+//
+// A save that does not fit the block, or whose file cannot be written, is
+// refused and reported; the old file stays. A load never reads outside the
+// block: a file of the wrong size, an unknown version or an archive that does
+// not parse is damaged. Nothing of it is applied (the defaults stay) and the
+// file is kept aside as ConfigData.bin.damaged before any later save could
+// overwrite it.
+#pragma once
+#include "LTypes.h"
+
+class MdimoraAppData;
+
+class MConfigData {
+ public:
+  enum : i32 {
+    VERSION_WRITTEN = 0x10400,
+    FAMILY_PANEL = 0x10000,
+    FAMILY_EMERGENCY = 0x20000,
+  };
+  enum Result {
+    LOADED,   // a configuration was applied
+    MISSING,  // no file: the defaults stay
+    DAMAGED,  // the file could not be taken: the defaults stay, the file is kept aside
+  };
+
+  // Writes header and archive; false when nothing was written.
+  static bool bStore(MdimoraAppData& data);
+  static Result tLoad(MdimoraAppData& data);
+  // Whether a block would be taken by the loader (no setting is touched).
+  static bool bIsLoadable(const u8* block, u32 size);
+
+  // The language index a loaded file ends with in an application mode.
+  static int i32MapLanguage(int appMode, int index);
+};

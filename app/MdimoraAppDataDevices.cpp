@@ -1,0 +1,206 @@
+// The devices of both buses as one list of 128 (0-63 bus A, 64-127 bus B):
+// the cursor walks over both tables, device numbers and their address texts,
+// the naming walk, and the friendly name and Bluetooth PIN.
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "LNetServices.h"
+#include "MdimoraAppData.h"
+
+namespace {
+
+DEVICENAMEKEYBOARD g_pfnKeyboard = nullptr;
+const int kNameKeyboardLimit = 25;
+const int kKeyboardModeName = 2;
+const int kKeyboardModeAddressAndName = 0x1002;
+
+int iCursorIndex(int flags) { return (flags & MARMDALIBus::DEV_INDEX1) ? 1 : 0; }
+
+}  // namespace
+
+void vSetDeviceNameKeyboard(DEVICENAMEKEYBOARD pfn) { g_pfnKeyboard = pfn; }
+
+u32 u32Append_(u8* dst, const u8* text, u32 pos) {
+  const size_t n = std::strlen(reinterpret_cast<const char*>(text));
+  std::memcpy(dst + pos, text, n + 1);
+  return static_cast<u32>(n);
+}
+
+DALIBallast* MdimoraAppData::ptGetFirstDevice(DALIDEVPOS* pos, int flags, int type) {
+  if (!pos) return nullptr;
+  const u32 f = static_cast<u32>(flags) & ~static_cast<u32>(MARMDALIBus::DEV_WRAP);
+  pos->ptBus = &m_tDALIBusA;
+  pos->ptDevice = m_tDALIBusA.ptGetFirstDevice(&pos->tPos, f, type);
+  if (!pos->ptDevice) {
+    pos->ptBus = &m_tDALIBusB;
+    pos->ptDevice = m_tDALIBusB.ptGetFirstDevice(&pos->tPos, f, type);
+  }
+  return pos->ptDevice;
+}
+
+DALIBallast* MdimoraAppData::ptGetNextDevice(DALIDEVPOS* pos, int flags, int type) {
+  if (!pos) return nullptr;
+  const u32 f = static_cast<u32>(flags) & ~static_cast<u32>(MARMDALIBus::DEV_WRAP);
+  if (!pos->ptBus) pos->ptBus = &m_tDALIBusA;
+  DALIBallast* d = pos->ptBus->ptGetNextDevice(&pos->tPos, f, type);
+  if (!d && pos->ptBus == &m_tDALIBusA) {
+    pos->ptBus = &m_tDALIBusB;
+    d = m_tDALIBusB.ptGetFirstDevice(&pos->tPos, f, type);
+  }
+  if (!d && (flags & MARMDALIBus::DEV_WRAP)) {
+    pos->ptBus = &m_tDALIBusA;
+    d = m_tDALIBusA.ptGetFirstDevice(&pos->tPos, f, type);
+    if (!d) {
+      pos->ptBus = &m_tDALIBusB;
+      d = m_tDALIBusB.ptGetFirstDevice(&pos->tPos, f, type);
+    }
+  }
+  pos->ptDevice = d;
+  return d;
+}
+
+DALIBallast* MdimoraAppData::ptGetPreviousDevice(DALIDEVPOS* pos, int flags, int type) {
+  if (!pos) return nullptr;
+  const u32 f = static_cast<u32>(flags) & ~static_cast<u32>(MARMDALIBus::DEV_WRAP);
+  const int k = iCursorIndex(flags);
+  if (!pos->ptBus) pos->ptBus = &m_tDALIBusA;
+  // A step back on the cursor's bus; the bus walk goes round from its first
+  // device to its last, which here is the other bus's turn.
+  const DEVPOS before = pos->tPos;
+  DALIBallast* d = pos->ptBus->ptGetPreviousDevice(&pos->tPos, f, type);
+  if (d && before.cur[k] >= 0 && pos->tPos.cur[k] >= before.cur[k]) {
+    pos->tPos = before;
+    d = nullptr;
+  }
+  // The last device of a bus: its first, then one wrapping step back.
+  auto last = [&](MDALIBusEx* bus) -> DALIBallast* {
+    if (!bus->ptGetFirstDevice(&pos->tPos, f, type)) return nullptr;
+    pos->ptBus = bus;
+    return bus->ptGetPreviousDevice(&pos->tPos, f | MARMDALIBus::DEV_WRAP, type);
+  };
+  if (!d) {
+    MDALIBusEx* own = pos->ptBus;
+    MDALIBusEx* other = own == &m_tDALIBusA ? &m_tDALIBusB : &m_tDALIBusA;
+    d = last(other);
+    if (!d) d = last(own);
+  }
+  pos->ptDevice = d;
+  return d;
+}
+
+DALIBallast* MdimoraAppData::ptGetDeviceAt(DALIDEVPOS* pos, int addr, int type) {
+  if (addr < 0 || addr > 127) {
+    if (pos) pos->ptDevice = nullptr;
+    return nullptr;
+  }
+  MDALIBusEx* bus = addr < 64 ? &m_tDALIBusA : &m_tDALIBusB;
+  DALIBallast* d = bus->ptGetDeviceAt(static_cast<u32>(addr & 63), 3, static_cast<u32>(type));
+  if (pos) {
+    pos->ptBus = bus;
+    pos->ptDevice = d;
+    // The walks by short address go on from the device found.
+    pos->tPos.cur[1] = d ? d->m_u8ShortAddress : 0;
+    pos->tPos.start[0] = pos->tPos.start[1] = 0;
+  }
+  return d;
+}
+
+i32 MdimoraAppData::i32GetCurrentDeviceAddress(DALIDEVPOS* pos) {
+  if (!pos || !pos->ptBus || !pos->ptDevice) return 0;
+  return pos->ptDevice->m_u8ShortAddress + (pos->ptBus == &m_tDALIBusB ? 64 : 0);
+}
+
+DALIBallast* MdimoraAppData::ptGetCurrentDevice(DALIDEVPOS* pos, int) {
+  return (pos && pos->ptBus) ? pos->ptDevice : nullptr;
+}
+
+bool MdimoraAppData::bIsDeviceInstalled(int addr, int) { return ptGetDeviceAt(nullptr, addr, 1) != nullptr; }
+
+u8* MdimoraAppData::pu8GetDeviceAddressString(u32 addr, MDALIBusEx* bus) {
+  const u32 n = addr + (m_u32NumberingFromOne == 1 ? 1 : 0);
+  std::snprintf(m_au8DeviceAddressString, sizeof m_au8DeviceAddressString, "%c%u",
+                bus == &m_tDALIBusB ? 'B' : 'A', n);
+  return reinterpret_cast<u8*>(m_au8DeviceAddressString);
+}
+
+u8* MdimoraAppData::pu8GetDeviceAddressString(u32 addr) {
+  return addr < 64 ? pu8GetDeviceAddressString(addr, &m_tDALIBusA)
+                   : pu8GetDeviceAddressString(addr - 64, &m_tDALIBusB);
+}
+
+void MdimoraAppData::vEditDeviceNamesStartingAtCurrentPos(DALIDEVPOS* pos, int type) {
+  if (!pos || !pos->ptDevice || !g_pfnKeyboard) return;
+  const int flags = MARMDALIBus::DEV_INDEX1;
+  bool first = true;
+  while (pos->ptDevice) {
+    DALIBallast* d = pos->ptDevice;
+    const bool named = d->m_szText1[0] != '?';
+    if (first || !named) {
+      // Room for the address and the longest name; the keyboard keeps its limit.
+      char text[sizeof d->m_szText1 + 16];
+      int mode = kKeyboardModeAddressAndName;
+      if (first && named) {
+        std::snprintf(text, sizeof text, "%s", d->m_szText1);
+        mode = kKeyboardModeName;
+      } else {
+        std::snprintf(text, sizeof text, "%c%d: %s", pos->ptBus == &m_tDALIBusB ? 'B' : 'A',
+                      d->m_u8ShortAddress + (m_u32NumberingFromOne == 1 ? 1 : 0), d->m_szText1);
+      }
+      if (!g_pfnKeyboard(text, sizeof text, kNameKeyboardLimit, mode)) {
+        ptGetNextDevice(pos, flags, type);
+        return;
+      }
+      const size_t n = strnlen(text, sizeof d->m_szText1 - 1);
+      std::memcpy(d->m_szText1, text, n);
+      d->m_szText1[n] = 0;
+    }
+    if (first) {
+      first = false;
+      ptGetFirstDevice(pos, flags, type);
+    }
+    ptGetNextDevice(pos, flags, type);
+  }
+}
+
+void MdimoraAppData::vHostNameOf(const char* name, char* out, size_t size) {
+  if (!out || size == 0) return;
+  size_t n = 0;
+  bool dash = false;
+  const size_t limit = size - 1 < 63 ? size - 1 : 63;
+  for (const char* p = name ? name : ""; *p && n < limit; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c < 128 && std::isalnum(c)) {
+      if (dash && n > 0 && n + 1 < limit) out[n++] = '-';
+      dash = false;
+      out[n++] = static_cast<char>(c);
+    } else {
+      dash = true;
+    }
+  }
+  out[n] = 0;
+}
+
+void MdimoraAppData::vSetFriendlyName(u8* name) {
+  if (!name) return;
+  std::snprintf(m_au8FriendlyName, sizeof m_au8FriendlyName, "%s", reinterpret_cast<const char*>(name));
+  char host[64];
+  vHostNameOf(m_au8FriendlyName, host, sizeof host);
+  if (host[0]) SetHostName(reinterpret_cast<u8*>(host));
+}
+
+void MdimoraAppData::vSetBtPIN(u8* pin) {
+  if (!pin) return;
+  std::snprintf(m_au8BtPIN, sizeof m_au8BtPIN, "%.16s", reinterpret_cast<const char*>(pin));
+}
+
+u8 MdimoraAppData::tGetColor(u8 index) {
+  switch (index) {
+    case 1:
+      return 0x9E;
+    case 3:
+      return 0x03;
+    default:
+      return 0xE0;
+  }
+}

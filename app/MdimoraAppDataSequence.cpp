@@ -1,0 +1,51 @@
+// The active sequence's name and the small settings that forward to the
+// engines: the sequencer's inhibit time and the test machine's result flag.
+#include <cstdio>
+
+#include "MApplication.h"
+#include "MSystemMgr.h"
+#include "MdimoraAppData.h"
+
+namespace {
+
+const char* pszString(int id, const char* fallback) {
+  MApplication* app = theSystem.GetApp();
+  const u8* s = app ? app->LoadStringResource(id) : nullptr;
+  return (s && *s) ? reinterpret_cast<const char*>(s) : fallback;
+}
+
+}  // namespace
+
+u8* MdimoraAppData::pu8GetActiveSequenceName() {
+  static char s_au8Name[2 * APP_TEXT_FIELD + 8];
+  const u16 active = m_u16ActiveSequence;
+  if (active == APP_ACTIVE_SEQUENCE) return nullptr;
+  if (m_i32SequenceMode == 1)
+    return active < APP_NO_OF_USER_SEQUENCES ? reinterpret_cast<u8*>(m_au8UserSequenceName[active]) : nullptr;
+  if (m_i32SequenceMode == 3) {
+    MTime now;
+    now.vGetSystemTime();
+    const u8 day = now.u8GetDayOfWeek();
+    const u8 plan = (day >= 1 && day <= 7) ? m_au8WeekPlan[day - 1] : 7;
+    const char* today = plan < APP_NO_OF_WEEKDAY_PROGRAMS ? m_au8WeekdayProgramName[plan] : pszString(205, "OFF");
+    std::snprintf(s_au8Name, sizeof s_au8Name, "%s (%.*s)", pszString(518, "Schedule list (SDLL)"),
+                  APP_TEXT_FIELD, today);
+    return reinterpret_cast<u8*>(s_au8Name);
+  }
+  return active < APP_NO_OF_WEEKDAY_PROGRAMS ? reinterpret_cast<u8*>(m_au8WeekdayProgramName[active]) : nullptr;
+}
+
+// The sequencer counts the inhibit time down itself: the setting goes to it.
+void MdimoraAppData::vSetSequencerInhibitTime(u32 t) {
+  m_u32SequencerInhibitTime = t;
+  m_tSequencer.m_u32InhibitTime = t;
+}
+
+i32 MdimoraAppData::i32GetSequencerInhibitTime() { return static_cast<i32>(m_tSequencer.m_u32InhibitTime); }
+
+bool MdimoraAppData::bGetNeedUpdateTestResult() { return m_tTestMachine.m_bResultChanged != 0; }
+
+void MdimoraAppData::vClearNeedUpdateTestResult() {
+  m_tTestMachine.m_bResultChanged = 0;
+  m_bNeedUpdateTestResult = 0;
+}
