@@ -10,6 +10,7 @@
 
 #include "HexBytes.h"
 #include "MArchive.h"
+#include "MTimeFixture.h"
 
 namespace {
 
@@ -22,16 +23,8 @@ std::string Stored(const std::function<void(MArchive&)>& store) {
   return HexText(buf, (size_t)ar.u64GetDataSize());
 }
 
-MTime T(int y, int mo, int d, int h, int mi, int s, int wd) {
-  MTime t;
-  t.u16Year = (u16)y;
-  t.u8Month = (u8)mo;
-  t.u8Day = (u8)d;
-  t.u8Hour = (u8)h;
-  t.u8Minute = (u8)mi;
-  t.u8Second = (u8)s;
-  t.u8WeekDay = (u8)wd;
-  return t;
+MTime T(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int wd = 0) {
+  return MakeTime(y, mo, d, h, mi, s, wd);
 }
 
 // Stores v, or loads into a variable holding v and expects the zero a failed load gives.

@@ -9,19 +9,12 @@
 
 #include "MResource.h"
 #include "MTime.h"
+#include "MTimeFixture.h"
 
 namespace {
 
 MTime T(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int wd = 0) {
-  MTime t;
-  t.u16Year = (u16)y;
-  t.u8Month = (u8)mo;
-  t.u8Day = (u8)d;
-  t.u8Hour = (u8)h;
-  t.u8Minute = (u8)mi;
-  t.u8Second = (u8)s;
-  t.u8WeekDay = (u8)wd;
-  return t;
+  return MakeTime(y, mo, d, h, mi, s, wd);
 }
 
 tagMTIMEDIFF Span(int days, int h, int m, int s) {
