@@ -1,0 +1,50 @@
+// The time picker and the date-and-time picker: framework dialogs laid out by
+// templates of the framework blob. The caller presets the public fields, runs
+// the dialog with CreateModal and reads the fields back on result 100.
+// Placement flag 0x10000 fills the fields from the system time first; 0x20000
+// (date-and-time picker) also sets the panel's clock on OK.
+#pragma once
+#include "MDialog.h"
+
+enum {
+  MPICK_TMPL_TIME = 168,
+  MPICK_TMPL_TIME_DATE = 102,
+  MPICK_ID_HOUR = 1244,
+  MPICK_ID_MINUTE = 1245,
+  MPICK_ID_SECOND = 1246,
+  MPICK_ID_WEEKDAY = 1237,
+  MPICK_ID_DAY = 1238,
+  MPICK_ID_MONTH = 1239,
+  MPICK_ID_YEAR = 1240,
+  MPICK_ID_ZONE = 1007,
+};
+
+class MTimePickerDlg : public MDialog {
+ public:
+  MTimePickerDlg();
+  bool OnInitDialog() override;
+  i64 OnNotify(u16 code, i64 lParam) override;
+
+  u8 m_u8Hour;
+  u8 m_u8Minute;
+  u8 m_u8Second;
+};
+
+class MTimeAndDatePickerDlg : public MDialog {
+ public:
+  MTimeAndDatePickerDlg();
+  bool OnInitDialog() override;
+  i64 OnNotify(u16 code, i64 lParam) override;
+
+  u8 m_u8Day;
+  u8 m_u8Month;
+  u8 m_u8WeekDay;
+  u16 m_u16Year;
+  u8 m_u8Hour;
+  u8 m_u8Minute;
+  u8 m_u8Second;
+
+ private:
+  // The weekday line and OK after a change of the date controls.
+  void vDateChanged(bool redraw);
+};
