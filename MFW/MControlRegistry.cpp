@@ -13,6 +13,7 @@ void MfwRegisterScrollbarClass();
 void MfwRegisterListCtrlClass();
 void MfwRegisterComboBoxClass();
 void MfwRegisterBitmapCtrlClass();
+void MfwRegisterColorPickerClass();
 
 void MfwRegisterFrameworkControls() {
   MfwRegisterButtonClasses();
@@ -23,6 +24,7 @@ void MfwRegisterFrameworkControls() {
   MfwRegisterListCtrlClass();
   MfwRegisterComboBoxClass();
   MfwRegisterBitmapCtrlClass();
+  MfwRegisterColorPickerClass();
 }
 
 // ---- the table --------------------------------------------------------------------

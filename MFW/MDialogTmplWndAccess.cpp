@@ -9,6 +9,7 @@
 #include "MBitmapCtrl.h"
 #include "MButton.h"
 #include "MCheckBox.h"
+#include "MColorPickerCtrl.h"
 #include "MComboBox.h"
 #include "MControlRegistry.h"
 #include "MDialogTmplWnd.h"
@@ -22,7 +23,7 @@ const u16 kButton[] = {MFW_CLASS_BUTTON};
 const u16 kCheckable[] = {MFW_CLASS_CHECKBOX, MFW_CLASS_BUTTON};
 const u16 kWithBitmap[] = {MFW_CLASS_BUTTON, MFW_CLASS_BITMAPCTRL};
 const u16 kBitmapCtrl[] = {MFW_CLASS_BITMAPCTRL};
-const u16 kValued[] = {MFW_CLASS_SCROLLBAR, MFW_CLASS_VALUE};
+const u16 kValued[] = {MFW_CLASS_SCROLLBAR, MFW_CLASS_VALUE, MFW_CLASS_COLORPICKER};
 const u16 kValue[] = {MFW_CLASS_VALUE};
 const u16 kScrollbar[] = {MFW_CLASS_SCROLLBAR};
 const u16 kListLike[] = {MFW_CLASS_LIST, MFW_CLASS_COMBO};
@@ -242,23 +243,27 @@ int MDialogTmplWnd::SetDlgItemTransparency(int id, bool on, u8 colour) {
 
 // ---- scroll bars and value controls -------------------------------------------------
 int MDialogTmplWnd::GetDlgItemValue(int id) {
-  MWnd* w = ptItemOfClass(id, kValued, 2);
+  MWnd* w = ptItemOfClass(id, kValued, 3);
   if (!w) return 0;
   if (w->m_u16ClassCode == MFW_CLASS_SCROLLBAR) return static_cast<MScrollbar*>(w)->GetScrollPos();
+  if (w->m_u16ClassCode == MFW_CLASS_COLORPICKER) return static_cast<int>(static_cast<MColorPickerCtrl*>(w)->GetColor());
   return static_cast<MValueCtrl*>(w)->GetValue();
 }
 
 int MDialogTmplWnd::GetDlgItemUnlimitedValue(int id) {
-  MWnd* w = ptItemOfClass(id, kValued, 2);
+  MWnd* w = ptItemOfClass(id, kValued, 3);
   if (!w) return 0;
   if (w->m_u16ClassCode == MFW_CLASS_SCROLLBAR) return static_cast<MScrollbar*>(w)->GetScrollPos();
+  if (w->m_u16ClassCode == MFW_CLASS_COLORPICKER) return static_cast<int>(static_cast<MColorPickerCtrl*>(w)->GetColor());
   return static_cast<MValueCtrl*>(w)->m_i32RequestedValue;
 }
 
 int MDialogTmplWnd::SetDlgItemValue(int id, int value, bool redraw) {
-  MWnd* w = ptItemOfClass(id, kValued, 2);
+  MWnd* w = ptItemOfClass(id, kValued, 3);
   if (!w) return 0;
   if (w->m_u16ClassCode == MFW_CLASS_VALUE) return static_cast<MValueCtrl*>(w)->SetValue(value, redraw);
+  if (w->m_u16ClassCode == MFW_CLASS_COLORPICKER)
+    return static_cast<int>(static_cast<MColorPickerCtrl*>(w)->SetColor(static_cast<u32>(value), redraw));
   MScrollbar* bar = static_cast<MScrollbar*>(w);
   const int before = bar->GetScrollPos();
   bar->SetScrollPos(value, false);

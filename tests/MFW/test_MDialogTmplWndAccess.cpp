@@ -12,6 +12,7 @@
 #include "HeadlessHost.h"
 #include "LPath.h"
 #include "MBitmapCtrl.h"
+#include "MColorPickerCtrl.h"
 #include "MComboBox.h"
 #include "MControlRegistry.h"
 #include "MDialogTmplWnd.h"
@@ -28,8 +29,8 @@ const u8* T(const char* s) { return reinterpret_cast<const u8*>(s); }
 std::string Text(const u8* s) { return s ? reinterpret_cast<const char*>(s) : "(null)"; }
 
 // One control of each class; the id is the class code minus 20.
-enum : int { kStatic = 1, kEdit = 2, kButton = 3, kList = 4, kBitmap = 6, kCheck = 7, kValue = 8, kCombo = 9, kBar = 10, kMissing = 99 };
-const int kAllIds[] = {kStatic, kEdit, kButton, kList, kBitmap, kCheck, kValue, kCombo, kBar};
+enum : int { kStatic = 1, kEdit = 2, kButton = 3, kList = 4, kBitmap = 6, kCheck = 7, kValue = 8, kCombo = 9, kBar = 10, kPicker = 15, kMissing = 99 };
+const int kAllIds[] = {kStatic, kEdit, kButton, kList, kBitmap, kCheck, kValue, kCombo, kBar, kPicker};
 
 class AccessTest : public ::testing::Test {
  protected:
@@ -45,7 +46,8 @@ class AccessTest : public ::testing::Test {
                    {kCheck, 27, 5, 80, 60, 12, "Box"},
                    {kValue, 28, 170, 5, 80, 20, ""},
                    {kCombo, 29, 170, 30, 80, 15, ""},
-                   {kBar, 30, 260, 5, 15, 100, ""}});
+                   {kBar, 30, 260, 5, 15, 100, ""},
+                   {kPicker, 35, 5, 110, 250, 85, ""}});
     m_w.m_pu8ResourceBlob = m_blob.Data();
     m_w.m_u32PlacementFlags = MDLG_CENTER;
     ASSERT_TRUE(m_w.Create(&m_host.MainWnd(), 400, 0, 0, 0, 0, nullptr, 3));
@@ -85,9 +87,9 @@ TEST_F(AccessTest, ClassBoundMembersFailAlikeOnOtherClassesUnknownIdsAndWithoutT
   } members[] = {
       {"SetDlgItemBitmap(id)", [](MDialogTmplWnd& d, int id) { return d.SetDlgItemBitmap(id, 1, 0, false); }, 0, {kButton, kBitmap}},
       {"SetDlgItemTransparency", [](MDialogTmplWnd& d, int id) { return d.SetDlgItemTransparency(id, true, 3); }, 0, {kBitmap}},
-      {"GetDlgItemValue", [](MDialogTmplWnd& d, int id) { return d.GetDlgItemValue(id); }, 0, {kValue, kBar}, false},
-      {"GetDlgItemUnlimitedValue", [](MDialogTmplWnd& d, int id) { return d.GetDlgItemUnlimitedValue(id); }, 0, {kValue, kBar}, false},
-      {"SetDlgItemValue", [](MDialogTmplWnd& d, int id) { return d.SetDlgItemValue(id, 0, false); }, 0, {kValue, kBar}, false},
+      {"GetDlgItemValue", [](MDialogTmplWnd& d, int id) { return d.GetDlgItemValue(id); }, 0, {kValue, kBar, kPicker}, false},
+      {"GetDlgItemUnlimitedValue", [](MDialogTmplWnd& d, int id) { return d.GetDlgItemUnlimitedValue(id); }, 0, {kValue, kBar, kPicker}, false},
+      {"SetDlgItemValue", [](MDialogTmplWnd& d, int id) { return d.SetDlgItemValue(id, 0, false); }, 0, {kValue, kBar, kPicker}, false},
       {"SetDlgItemMinMax", [](MDialogTmplWnd& d, int id) { return d.SetDlgItemMinMax(id, 0, 9); }, 0, {kValue, kBar}},
       {"GetDlgItemMin", [](MDialogTmplWnd& d, int id) { return d.GetDlgItemMin(id, 0); }, 0, {kValue}, false},
       {"GetDlgItemMax", [](MDialogTmplWnd& d, int id) { return d.GetDlgItemMax(id, 0); }, 0, {kValue}, false},
@@ -217,6 +219,20 @@ TEST_F(AccessTest, ValueControlMembersWorkItsFields) {
   EXPECT_TRUE(Draws([&] { EXPECT_EQ(m_w.SetDlgItemControlStyle(kStatic, 1, true), 0); }));
   EXPECT_FALSE(Draws([&] { EXPECT_EQ(m_w.SetDlgItemControlStyle(kMissing, 1, true), 0); }));
   EXPECT_FALSE(Draws([&] { m_w.SetDlgItemControlStyle(kValue, 1, false); }));
+}
+
+TEST_F(AccessTest, ColourPickerValueIsItsWholeColour) {
+  MColorPickerCtrl* picker = Ctrl<MColorPickerCtrl>(kPicker);
+  ASSERT_EQ(picker->m_u16ClassCode, MFW_CLASS_COLORPICKER);
+  for (u32 colour : {0x00000000u, 0x12345678u, 0xFF00FF00u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(colour);
+    EXPECT_EQ(m_w.SetDlgItemValue(kPicker, static_cast<int>(colour), false), static_cast<int>(colour));
+    EXPECT_EQ(picker->GetColor(), colour);
+    EXPECT_EQ(m_w.GetDlgItemValue(kPicker), static_cast<int>(colour));
+    EXPECT_EQ(m_w.GetDlgItemUnlimitedValue(kPicker), static_cast<int>(colour));
+  }
+  EXPECT_TRUE(Draws([&] { m_w.SetDlgItemValue(kPicker, 0x01020304, true); }));
+  EXPECT_FALSE(Draws([&] { m_w.SetDlgItemValue(kPicker, 0x01020305, false); }));
 }
 
 TEST_F(AccessTest, ScrollBarPositionRangeAndSteps) {
