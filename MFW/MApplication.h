@@ -24,6 +24,8 @@ class MApplication : public MCmdTarget {
   MWnd* ptGetMainWindow() { return m_pMainWnd; }
   const u8* tGetAppName() const { return m_au8Name; }
   void vSetAppName(const u8* name);
+  // Shows help page id in the full-screen help window.
+  bool bShowHelpPage(int id);
 
   // Resource accessors: the application blob first, then the framework's
   // (defined with the resource loaders).

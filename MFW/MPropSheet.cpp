@@ -53,10 +53,8 @@ MPropSheet::~MPropSheet() {
 // ---- what a derived sheet supplies ------------------------------------------------
 
 bool MPropSheet::OnCallHelp(int page, int sub) {
-  // The help window is not part of the framework yet: a help id finds no
-  // page to show.
-  (void)GetHelpPageID(page, sub);
-  return false;
+  MApplication* app = theSystem.GetApp();
+  return app && app->bShowHelpPage(GetHelpPageID(page, sub));
 }
 
 MWnd* MPropSheet::OnCreatePropPage(int, int) { return nullptr; }
