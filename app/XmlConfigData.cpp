@@ -94,6 +94,27 @@ int i32ReadBounded(const char* path, std::string& out) {
   std::fclose(f);
   return state;
 }
+
+// True when every multi-byte sequence is complete and well formed. The XML
+// parser steps over a character by the length its lead byte announces, so a
+// sequence cut short at the end of the text would carry it past the end.
+bool bWellFormedUtf8(const std::string& text) {
+  const size_t n = text.size();
+  for (size_t i = 0; i < n;) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t len;
+    if (c < 0x80) len = 1;
+    else if (c >= 0xC2 && c <= 0xDF) len = 2;
+    else if (c >= 0xE0 && c <= 0xEF) len = 3;
+    else if (c >= 0xF0 && c <= 0xF4) len = 4;
+    else return false;
+    if (n - i < len) return false;
+    for (size_t k = 1; k < len; k++)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += len;
+  }
+  return true;
+}
 }  // namespace
 
 XmlConfigData::XmlConfigData() : m_strPath(GetXmlConfigDataPath() + kFileName) {
@@ -108,7 +129,10 @@ XmlConfigData::XmlConfigData() : m_strPath(GetXmlConfigDataPath() + kFileName) {
     m_i32LoadState = LOAD_TOO_LARGE;
     return;
   }
-  m_tDocument.Parse(text.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+  // Text that is not well-formed UTF-8 is read byte by byte (the legacy
+  // encoding), which can never step past its end.
+  m_tDocument.Parse(text.c_str(), nullptr,
+                    bWellFormedUtf8(text) ? TIXML_ENCODING_UNKNOWN : TIXML_ENCODING_LEGACY);
   if (m_tDocument.Error()) {
     m_i32LoadState = LOAD_PARSE_ERROR;
     return;

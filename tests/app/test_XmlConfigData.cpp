@@ -119,6 +119,7 @@ TEST_F(XmlImport, FilesThatImportNothing) {
       {"other root", new std::string("<Settings>" + Rgb(Elem("R", List(48, [](int) { return 1; }))) + "</Settings>")},
       {"empty", new std::string("")},
       {"binary", new std::string("\x00\xff<\x01", 4)},
+      {"cut off in a character inside a text", new std::string(Config(Rgb("<R>1,2,")).substr(0, 60) + "\xe8\x03")},
       {"oversized", &big},
       {"deep nesting", &nested},
       {"many openings", &deep},
@@ -204,6 +205,25 @@ TEST_F(XmlImport, WhatEachPartOfAFileChanges) {
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(Now(), want);
     EXPECT_EQ(g_reports.size(), c.reported ? 1u : 0u);
+  }
+}
+
+// Bytes that are not UTF-8 (a Latin-1 comment, a sequence cut off at the end
+// of the file) are read one by one: the key table still imports.
+TEST_F(XmlImport, TextThatIsNotUtf8) {
+  const std::string r = Rgb(Elem("R", List(48, [](int i) { return i; })));
+  const std::string cases[] = {
+      Config("<!-- caf\xe9 -->" + r),
+      Config(r) + "\xe8\x03",
+      Config(r) + "<!-- \xf0\x9f\x98",
+  };
+  for (const std::string& file : cases) {
+    SCOPED_TRACE(file.substr(file.size() - 8));
+    SetUp();
+    Imported want = Now();
+    for (u32 i = 0; i < 48; i++) want.rgb[i] = 0xFF00FFFFu | i << 16;
+    EXPECT_EQ(Import(&file), 1);
+    EXPECT_EQ(Now(), want);
   }
 }
 
