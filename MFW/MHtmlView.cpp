@@ -504,7 +504,15 @@ void MHTMLWnd::ReadHTMLPage(MDC* dc, bool draw, bool measure, bool updateOnly) {
     // Per pass, not static: a parent answering 114 may start another pass.
     std::vector<PlacedWord> words(kMaxWordsOnLine);
     for (int lines = 0; (more || carry) && y < bottom && lines < kMaxLines; ++lines) {
+      // The gaps between lines are painted too: whatever the window covered
+      // before must not show through them. A floating image is left alone.
+      const auto fillGap = [&](i32 from, i32 to) {
+        if (!paint || to <= from) return;
+        MRect r = {hasFloat ? floatRight : left, from, right, to};
+        dc->FillSolidRect(&r, kWhite, MDC_TEST_AREA);
+      };
       if (rulePending) {
+        fillGap(y, y + kRuleHeight);
         if (paint && y + 3 >= c.top && y + 3 < c.bottom) dc->DrawLine(left, y + 3, right, y + 3, kRuleColor, MDC_TEST_AREA);
         y += kRuleHeight;
         rulePending = false;
@@ -512,11 +520,17 @@ void MHTMLWnd::ReadHTMLPage(MDC* dc, bool draw, bool measure, bool updateOnly) {
         continue;
       }
       if (paraPending) {
+        fillGap(y, y + kParagraphGap);
         y += kParagraphGap;
-        if (hasFloat && y < floatBottom) y = floatBottom;
+        if (hasFloat && y < floatBottom) {
+          fillGap(y, floatBottom);
+          y = floatBottom;
+        }
         paraPending = false;
       }
       if (hasFloat && y >= floatBottom) hasFloat = false;
+      const i32 fillLeft = hasFloat ? floatRight : left;
+      const i32 floatEnd = hasFloat ? floatBottom : y;
       const bool bullet = bulletPending;
       bulletPending = false;
       const i32 lineLeft = (hasFloat ? floatRight : left) + ((st.u8Blockquote || st.u8InList) ? kIndent : 0);
@@ -624,8 +638,11 @@ void MHTMLWnd::ReadHTMLPage(MDC* dc, bool draw, bool measure, bool updateOnly) {
       }
       if (draw && lineBottom > c.top && y < c.bottom) {
         if (paint) {
-          MRect r = {left, y, right, lineBottom};
+          MRect r = {fillLeft, y, right, lineBottom};
           dc->FillSolidRect(&r, kWhite, MDC_TEST_AREA);
+          // The float may end inside this line: below it the line's full width is painted.
+          MRect under = {left, floatEnd, fillLeft, lineBottom};
+          if (under.right > under.left && under.bottom > under.top) dc->FillSolidRect(&under, kWhite, MDC_TEST_AREA);
           if (bullet && n > 0) dc->FillCircle(words[0].x - 6, y + 2 + height / 2, 2, 0, MDC_TEST_AREA);
         }
         for (int i = 0; i < n; ++i) {
@@ -646,7 +663,10 @@ void MHTMLWnd::ReadHTMLPage(MDC* dc, bool draw, bool measure, bool updateOnly) {
           }
           if (!paint) continue;
           if (wd.image) {
-            const i32 iy = (wd.floating ? y : baseline - wd.imgH) + wd.vspace;
+            const i32 boxTop = wd.floating ? y : baseline - wd.imgH;
+            const i32 iy = boxTop + wd.vspace;
+            MRect box = {wd.x, boxTop, wd.x + wd.w, boxTop + wd.imgH};
+            dc->FillSolidRect(&box, kWhite, MDC_TEST_AREA);
             dc->PutBitmap(wd.x + wd.hspace, iy, wd.image, false, nullptr);
             continue;
           }

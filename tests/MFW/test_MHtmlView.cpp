@@ -265,6 +265,21 @@ TEST_F(HtmlView, ImageTallerThanItsLineFloatsBesideTheNextLines) {
     EXPECT_EQ(view.GetPageLength(), c.height) << c.page;
   }
   // The second line starts at the image's right edge (10 + 2 x 2).
+  // Drawn over anything: no pixel of what was there shows through a gap
+  // between lines, and the lines beside the image leave it whole.
+  const MRect& c = view.m_rcClient;
+  for (int page : {2, 4}) {
+    SCOPED_TRACE(page);
+    view.SetHTMLResourceID(page);
+    MRect all = c;
+    view.m_DC.FillSolidRect(&all, 3, MDC_NO_TEST);
+    view.ReadHTMLPage(&view.m_DC, true, false, false);
+    int stale = 0;
+    for (int y = c.top; y < c.bottom; ++y)
+      for (int x = c.left; x < c.right; ++x) stale += HeadlessHost::IsPixel(x, y, 3);
+    EXPECT_EQ(stale, 0);
+    EXPECT_FALSE(HeadlessHost::IsPixel(c.left + 3, c.top + 2 + 13, 0xFF)) << "the image was painted over";
+  }
   view.SetHTMLResourceID(3);
   EXPECT_TRUE(view.OnPenDown(view.m_rcClient.left + 2 + 15, view.m_rcClient.top + 2 + 8));
   EXPECT_EQ(view.m_i32Page, 1);
