@@ -44,7 +44,7 @@ const off_t kMaxSendPerCall = 1000000000;
 // clients that reconnect as soon as they are served would otherwise keep a
 // single pass, and with it the GUI thread, busy.
 const int kAcceptPerPass = 1024;
-const i64 kAcceptMsPerPass = 10;
+const i64 kAcceptMsPerPass = 15;
 
 struct connecttab {
   int state;
