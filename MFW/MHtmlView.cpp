@@ -203,20 +203,13 @@ bool MHTMLWnd::GotoHtmlPage(int page, bool force) {
   return true;
 }
 
-void MHTMLWnd::GotoPrev() {
-  const int page = m_History.GetPrevious(true);
-  if (page > 0) {
-    vChangePage(page);
-    m_i32Offset = 0;
-    UpdateScrollbar(1);
-    m_i32Offset = 0;
-    RedrawClientArea();
-  }
-  if (m_pParent) m_pParent->vPostMsg(MFWMSG_NOTIFY, NN_HTMLPAGE, reinterpret_cast<i64>(this));
-}
+void MHTMLWnd::GotoPrev() { vShowHistoryPage(m_History.GetPrevious(true)); }
 
-void MHTMLWnd::GotoNext() {
-  const int page = m_History.GetNext(true);
+void MHTMLWnd::GotoNext() { vShowHistoryPage(m_History.GetNext(true)); }
+
+// Shows a page taken from the history (0 when there is none that way) from
+// its top; the parent hears of the move either way.
+void MHTMLWnd::vShowHistoryPage(int page) {
   if (page > 0) {
     vChangePage(page);
     m_i32Offset = 0;

@@ -118,6 +118,7 @@ class MHTMLWnd : public MScrollWnd {
   // The new page after a link, next or previous: controls and redraw list
   // start again when it differs from the shown one.
   void vChangePage(int page);
+  void vShowHistoryPage(int page);
   void vMeasureIfNeeded();
   void vFollowLink(int page, int mark);
   i64 m_i64ReaderPage;  // the page id the reader sees for in-page marks
