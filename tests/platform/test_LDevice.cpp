@@ -7,6 +7,7 @@
 
 #include "LDevice.h"
 #include "LHost.h"
+#include "LHostTest.h"
 #include "RecordingFrameSink.h"
 
 namespace {

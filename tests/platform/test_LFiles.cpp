@@ -10,6 +10,7 @@
 #include "LFile.h"
 #include "LFlashFile.h"
 #include "LHost.h"
+#include "LHostTest.h"
 #include "LPath.h"
 #include "LString.h"
 #include "LUsbStick.h"
@@ -26,7 +27,7 @@ class Files : public ::testing::Test {
   void TearDown() override {
     vSetExecutablePath("");
     vSetHomePath("");
-    HostSetRoot("");
+    HostSetRoot(hosttest::DefaultRoot());
   }
 };
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "LFlashFile.h"
 #include "LHost.h"
+#include "LHostTest.h"
 #include "LPath.h"
 #include "TempDir.h"
 
