@@ -239,6 +239,8 @@ int main(int argc, char** argv) {
   g_timeout_add(20, OnIdle, nullptr);
   gtk_widget_show(g_pWindow);
   app->OnAppStart();
-  gtk_main();
+  // A reboot during the start ended the program already.
+  if (g_bAppRunning) gtk_main();
+  HostRestartIfRebooted(argv);
   return 0;
 }
