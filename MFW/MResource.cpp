@@ -288,7 +288,7 @@ int MfwSetSystemTimeZone(int zone) {
   g_SystemTimeZone = zone;
   // The zone name goes straight into the file; the host's script then applies it.
   const std::string text = std::string(name) + "\n";
-  HostWriteFileAtomic(HostPath("/etc/timezone"), text.data(), text.size());
+  HostWriteHostFile("/etc/timezone", text.data(), text.size());
   HostRunCommand({"/etc/init.d/timezone.sh"});
   return g_SystemTimeZone;
 }

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "LHost.h"
+#include "LOptions.h"
 
 namespace {
 std::string g_strDevicePath;  // set at start-up, before the port is opened
@@ -19,6 +20,11 @@ const int kPollMs = 10;
 }  // namespace
 
 void CRS232::vSetDevicePath(const std::string& path) { g_strDevicePath = path; }
+
+namespace {
+// The program's --serial option reaches the link through the platform's hook.
+[[maybe_unused]] const bool s_bSerialHook = (vSetSerialDeviceHook(&CRS232::vSetDevicePath), true);
+}  // namespace
 
 std::string CRS232::tGetDeviceName(u32 port) {
   if (!g_strDevicePath.empty()) return g_strDevicePath;

@@ -161,7 +161,7 @@ void SysWait(u32 ms) { HostSleepMs(ms); }
 void Sleep(u32 ms) { HostSleepMs(ms); }
 u8 GetRandomByte() { return static_cast<u8>(HostMonotonicMs()); }
 
-void SysReboot() { vSystemReturnHandling(HostRunCommand({"shutdown", "-r", "now"})); }
+void SysReboot() { HostReboot(); }
 
 int TouchScreenSetCal(int, int, int, int) { return 1; }
 int TouchScreenGetCal(int* a, int* b, int* c, int* d) {

@@ -45,6 +45,9 @@ u32 SysGetTickDiff(u32 since);
 void SysWait(u32 ms);
 void Sleep(u32 ms);
 u8 GetRandomByte();
+// Reboots the panel ("shutdown -r now"); off the panel the program starts
+// anew instead (LHost.h HostReboot). Callers go on as after any call, but
+// the program's loop ends and its data files are no longer written.
 void SysReboot();
 
 // ---- touch calibration (done by the host's tool) ------------------------------------

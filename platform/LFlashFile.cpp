@@ -150,6 +150,12 @@ u8* FlashFile_Open(int area, int mode, u32* len) {
 }
 
 int FlashFile_BlockWrite(int area, u32 offset, const u8* data, u32 len, bool erase) {
+  // Once a reboot is under way the files hold what the next start reads (a
+  // restored ConfigData.bin, for one); nothing written now may replace it.
+  if (HostRebootPending() && (area == 1 || area == 2)) {
+    vReport("reboot under way, not written", area == 2 ? strDataStoreFile : strTestBookFile);
+    return 0;
+  }
   if (area == 2) {
     if (offset > FLASH_DATASTORE_SIZE || len > FLASH_DATASTORE_SIZE - offset || (len && !data)) {
       vReport("data would not fit the file, not written", strDataStoreFile);

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <string>
 
-#include "CRS232.h"
 #include "LApplication.h"
 #include "LDevice.h"
 #include "LDisplay.h"
@@ -173,7 +172,8 @@ void ApplyOptions(const tagHOSTOPTIONS& opt) {
   if (!opt.strTrace.empty() && !HostTraceOpen(opt.strTrace))
     std::fprintf(stderr, "cannot write the trace file %s\n", opt.strTrace.c_str());
   if (!opt.strTimeServer.empty()) vHostSetTimeServer(opt.strTimeServer);
-  if (!opt.strSerial.empty()) CRS232::vSetDevicePath(opt.strSerial);
+  if (!opt.strSerial.empty() && !bApplySerialDevice(opt.strSerial))
+    std::fprintf(stderr, "no DALI link takes the serial device %s\n", opt.strSerial.c_str());
   if (opt.i32HttpPort >= 0 || !opt.strHttpBind.empty())
     vSetHTTPListenSettings(opt.strHttpBind, opt.i32HttpPort >= 0 ? opt.i32HttpPort : 80);
   vSetHeadless(opt.bHeadless);
@@ -239,6 +239,8 @@ int main(int argc, char** argv) {
   g_timeout_add(20, OnIdle, nullptr);
   gtk_widget_show(g_pWindow);
   app->OnAppStart();
-  gtk_main();
+  // A reboot during the start ended the program already.
+  if (g_bAppRunning) gtk_main();
+  HostRestartIfRebooted(argv);
   return 0;
 }

@@ -33,10 +33,20 @@ int HostSpawnChild(const std::vector<std::string>& argv, const std::vector<std::
 // ---- host files -------------------------------------------------------------
 // Absolute host paths ("/etc/hostname", "/proc/mounts", "/media/sda1/") are
 // reached below the host root: "" on the panel, a folder of the project's own
-// elsewhere. HostPath maps a host path to the file to open.
+// elsewhere (the desktop's below its home, each test binary's a fresh
+// temporary folder). HostPath maps a host path to the file to open; a path
+// that already lies below the root is returned as it is.
 void HostSetRoot(const std::string& root);
 const std::string& HostGetRoot();
 std::string HostPath(const std::string& hostPath);
+// Whether host files must lie below a host root: true in every build but the
+// panel's own, where the host's files are the panel's.
+bool HostNeedsRoot();
+// Writes the host file 'hostPath' (an absolute host path such as
+// "/etc/hostname") whole and safely below the host root, creating its folders
+// there. Off the panel, with no root set, nothing is written: the write is
+// refused with a log line, so the machine's own files are never touched.
+bool HostWriteHostFile(const std::string& hostPath, const void* data, size_t len, unsigned mode = 0644);
 
 // Replaces a file whole and safely: writes "<path>.new", flushes it to disk and
 // renames it over the old file, so a power cut leaves the old or the new one.
@@ -51,19 +61,17 @@ void HostSleepMs(u32 ms);     // waits; in tests this advances the fake clock
 time_t HostWallNow();         // the panel's real-time clock, seconds since 1970
 bool HostSetWallClock(time_t t);  // sets the panel's real-time clock
 
-// ---- the tests' implementation ------------------------------------------------
-// Only LHostTest.cpp defines these; only test binaries call them.
-namespace hosttest {
-void Reset();                                   // clock to 0, journal empty, wall = 2024-01-01
-void AdvanceMs(u32 ms);                         // moves the fake tick and wall clock
-void SetTickMs(u32 ms);
-void SetWallClock(time_t t);
-// When set, sleeps really sleep and the tick follows real time (tests that run
-// a second thread or process, such as the serial link over a pseudo-terminal).
-void UseRealTime(bool on);
-const std::vector<std::vector<std::string>>& Journal();  // every command, in order
-std::vector<std::string> JournalLines();               // the same, one joined line each
-void ClearJournal();
-void SetCommandResult(int code);                       // what commands return (default 0)
-void SetCommandOutput(const std::string& out);         // what output-capturing commands print
-}  // namespace hosttest
+// ---- reboot -----------------------------------------------------------------
+// Reboots the host. On the panel "shutdown -r now" runs and the system ends
+// the process. On a desktop the program's loop ends and main starts the
+// program anew (HostRestartIfRebooted), so what follows is what follows a
+// reboot. In tests the reboot is recorded and the loop ends.
+void HostReboot();
+// True once a reboot is under way: the data files are no longer written, so
+// nothing the program still does can overwrite what a restore put there.
+bool HostRebootPending();
+// Called by main after the program's loop ended. When a reboot ended it on a
+// desktop, starts this program anew in the same process with the same
+// arguments (descriptors closed, as in a fresh start) and does not return;
+// otherwise, or when the restart fails, it returns.
+void HostRestartIfRebooted(char** argv);

@@ -1,9 +1,10 @@
-// The parts of the host seam that are the same in every build: the host root
-// and the safe replacement of a file.
+// The parts of the host seam that are the same in every build: the host root,
+// the host files below it and the safe replacement of a file.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "LHost.h"
@@ -27,7 +28,30 @@ const std::string& HostGetRoot() { return RootRef(); }
 std::string HostPath(const std::string& hostPath) {
   const std::string& root = RootRef();
   if (root.empty() || hostPath.empty() || hostPath[0] != '/') return hostPath;
+  // A path handed out already mapped (the USB stick's folder) is not mapped twice.
+  if (hostPath.compare(0, root.size(), root) == 0 && (hostPath.size() == root.size() || hostPath[root.size()] == '/'))
+    return hostPath;
   return root + hostPath;
+}
+
+bool HostWriteHostFile(const std::string& hostPath, const void* data, size_t len, unsigned mode) {
+  const std::string& root = RootRef();
+  if (hostPath.empty() || hostPath[0] != '/') return false;
+  if (root.empty()) {
+    if (HostNeedsRoot()) {
+      std::fprintf(stderr, "[host] no host root set: %s is not written\n", hostPath.c_str());
+      return false;
+    }
+    return HostWriteFileAtomic(hostPath, data, len, mode);
+  }
+  const std::string path = HostPath(hostPath);
+  ::mkdir(root.c_str(), 0755);
+  // The folders of the host file below the root, as the host has them.
+  for (size_t slash = path.find('/', root.size() + 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+    const std::string dir = path.substr(0, slash);
+    if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) break;
+  }
+  return HostWriteFileAtomic(path, data, len, mode);
 }
 
 bool HostWriteFileAtomic(const std::string& path, const void* data, size_t len, unsigned mode) {

@@ -12,6 +12,7 @@
 
 #include "LHost.h"
 #include "LHostExec.h"
+#include "LHostLoop.h"
 
 namespace {
 // Commands that act only on files of the project (below the home or the host
@@ -81,6 +82,28 @@ bool HostSetWallClock(time_t t) {
   OffsetRef() = off;
   std::string s = std::to_string(off) + "\n";
   std::fprintf(stderr, "[host] clock set (simulated), offset %ld s\n", off);
-  if (!HostGetRoot().empty()) HostWriteFileAtomic(HostPath("/rtc-offset"), s.data(), s.size());
+  HostWriteHostFile("/rtc-offset", s.data(), s.size());
   return true;
+}
+
+bool HostNeedsRoot() { return true; }
+
+namespace {
+bool g_bRebootPending = false;
+}
+
+// A reboot of the build machine is a fresh start of the program: its loop ends
+// here, and main starts it anew once the loop has returned.
+void HostReboot() {
+  std::fprintf(stderr, "[host] reboot: the program starts anew\n");
+  g_bRebootPending = true;
+  vHostDestroy();
+}
+
+bool HostRebootPending() { return g_bRebootPending; }
+
+void HostRestartIfRebooted(char** argv) {
+  if (!g_bRebootPending || !argv || !argv[0]) return;
+  HostExecSelf(argv);
+  std::fprintf(stderr, "[host] the program could not be started anew\n");
 }

@@ -3,7 +3,11 @@
 // child by close-on-exec.
 #include "LHostExec.h"
 
+#include <dirent.h>
+
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -84,4 +88,36 @@ int HostSpawnChild(const std::vector<std::string>& argv, const std::vector<std::
     ::_exit(127);
   }
   return pid;
+}
+
+namespace {
+// Marks every descriptor above the standard three close-on-exec: the new run
+// opens its serial port, sockets and files itself, as after a reboot. Marking
+// (not closing) leaves the descriptors that other threads still use valid
+// until the exec.
+void MarkAllCloseOnExec() {
+#ifdef CLOSE_RANGE_CLOEXEC
+  if (::close_range(3, ~0u, CLOSE_RANGE_CLOEXEC) == 0) return;
+#endif
+  DIR* d = ::opendir("/proc/self/fd");
+  if (!d) {
+    for (int fd = 3; fd < 65536; ++fd) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    return;
+  }
+  const int own = ::dirfd(d);
+  while (struct dirent* e = ::readdir(d)) {
+    char* end = nullptr;
+    const long fd = std::strtol(e->d_name, &end, 10);
+    if (end == e->d_name || *end != '\0' || fd < 3 || fd == own) continue;
+    ::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+  }
+  ::closedir(d);
+}
+}  // namespace
+
+void HostExecSelf(char** argv) {
+  if (!argv || !argv[0]) return;
+  std::fflush(nullptr);
+  MarkAllCloseOnExec();
+  ::execv("/proc/self/exe", argv);
 }

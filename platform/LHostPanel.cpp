@@ -3,6 +3,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "LDevice.h"
 #include "LHost.h"
 #include "LHostExec.h"
 
@@ -29,3 +30,22 @@ bool HostSetWallClock(time_t t) {
   ts.tv_nsec = 0;
   return clock_settime(CLOCK_REALTIME, &ts) == 0;
 }
+
+// The panel's host files are the machine's own.
+bool HostNeedsRoot() { return false; }
+
+namespace {
+bool g_bRebootPending = false;
+}
+
+// The system's shutdown ends the process; until it does, the program runs on,
+// but no longer writes its data files.
+void HostReboot() {
+  const int code = HostRunCommand({"shutdown", "-r", "now"});
+  if (code == 0) g_bRebootPending = true;
+  vSystemReturnHandling(code);
+}
+
+bool HostRebootPending() { return g_bRebootPending; }
+
+void HostRestartIfRebooted(char**) {}

@@ -41,7 +41,7 @@ void SetHostName(u8* name) {
   // The name comes from a user setting and ends up in a host file; anything
   // that is not a plain host name is refused before it touches the host.
   if (!bIsValidHostName(s)) return;
-  HostWriteFileAtomic(HostPath("/etc/hostname"), s, std::strlen(s));
+  HostWriteHostFile("/etc/hostname", s, std::strlen(s));
   vSystemReturnHandling(HostRunCommand({"ifdown", "-a"}));
   vSystemReturnHandling(HostRunCommand({"ifup", "-a"}));
 }

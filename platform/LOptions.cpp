@@ -49,6 +49,7 @@ const tagOPTION kOptions[] = {
 };
 
 tagHOSTOPTIONS s_tOptions;
+void (*g_pfnSerialDevice)(const std::string&) = nullptr;
 }  // namespace
 
 bool bParseHostOptions(int argc, char** argv, tagHOSTOPTIONS& opt, std::string& err) {
@@ -94,4 +95,12 @@ std::string strHostUsage(const char* program) {
     line += ']';
   }
   return line;
+}
+
+void vSetSerialDeviceHook(void (*pfn)(const std::string& path)) { g_pfnSerialDevice = pfn; }
+
+bool bApplySerialDevice(const std::string& path) {
+  if (!g_pfnSerialDevice) return false;
+  g_pfnSerialDevice(path);
+  return true;
 }

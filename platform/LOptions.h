@@ -26,3 +26,10 @@ void vSetHostOptions(const tagHOSTOPTIONS& opt);
 const tagHOSTOPTIONS& tGetHostOptions();
 // "usage: vantor [--home DIR] ...", one line.
 std::string strHostUsage(const char* program);
+
+// The serial device of the DALI interface is the DALI link's setting; the link
+// installs the function that takes it, so the host applies --serial without
+// knowing the link.
+void vSetSerialDeviceHook(void (*pfn)(const std::string& path));
+// Hands the path to the installed hook; false when none is installed.
+bool bApplySerialDevice(const std::string& path);

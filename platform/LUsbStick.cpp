@@ -1,5 +1,6 @@
 #include "LUsbStick.h"
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -30,6 +31,10 @@ std::string DecodeMountField(const std::string& f) {
 }  // namespace
 
 bool IsUSBStickAvailable(LString* dir) {
+  if (HostGetRoot().empty() && HostNeedsRoot()) {
+    std::fprintf(stderr, "[host] no host root set: the USB stick is not used\n");
+    return false;
+  }
   std::ifstream in(HostPath("/proc/mounts"));
   if (!in) return false;
   std::string line;
@@ -39,7 +44,7 @@ bool IsUSBStickAvailable(LString* dir) {
     if (!(fields >> device >> mountPoint)) continue;
     std::string point = DecodeMountField(mountPoint);
     if (point.compare(0, 9, "/media/sd") != 0) continue;
-    if (dir) *dir = point + "/";
+    if (dir) *dir = HostPath(point) + "/";
     return true;
   }
   return false;
@@ -53,7 +58,7 @@ bool SaveToUSBFile(u8* data, int len, u8* name) {
     debugmsg("USB not available! (LogPath: %s)\n", dir.c_str());
     return false;
   }
-  LString path(HostPath(dir.getString() + n));
+  LString path(dir.getString() + n);
   LFile f;
   if (!f.Open(&path, LFile::modeWrite, false)) return false;
   u32 written = f.Write(data, static_cast<u32>(len));

@@ -4,9 +4,10 @@
 #include "LString.h"
 #include "LTypes.h"
 
-// True when a stick is mounted; dir (when given) := its mount point with a
-// trailing '/', as the host names it ("/media/sda1/"). Files on it are
-// reached through HostPath.
+// True when a stick is mounted; dir (when given) := the folder of its mount
+// point with a trailing '/': "/media/sda1/" on the panel, the same folder
+// below the host root elsewhere, so every file opened in it lies below the
+// root. Off the panel with no host root set there is no stick (logged).
 bool IsUSBStickAvailable(LString* dir);
 // Writes len bytes as the file 'name' on the stick. A name holding '/' or
 // ".." is refused. True when all bytes were written.

@@ -15,4 +15,21 @@ if [ -n "$hits" ]; then
   echo "$hits"
   exit 1
 fi
+# Host files are written through HostWriteHostFile, which refuses to write
+# without a host root off the panel; a mapped path written directly is not.
+sources=$(git ls-files --cached --others --exclude-standard -- '*.c' '*.cc' '*.cpp' '*.h' '*.hpp' 2>/dev/null)
+hits=$(echo "$sources" | xargs -r grep -n -E 'HostWriteFileAtomic[[:space:]]*\([[:space:]]*HostPath[[:space:]]*\(' )
+if [ -n "$hits" ]; then
+  echo "host files written around HostWriteHostFile:"
+  echo "$hits"
+  exit 1
+fi
+# The tests' host seam is for test binaries only.
+hits=$(echo "$sources" | grep -v -E '^(tests/|platform/LHostTest\.cpp$)' \
+  | xargs -r grep -n -E '#[[:space:]]*include[[:space:]]*"LHostTest\.h"')
+if [ -n "$hits" ]; then
+  echo "the tests' host seam included outside the tests:"
+  echo "$hits"
+  exit 1
+fi
 echo "ok"

@@ -8,6 +8,7 @@
 
 #include "LDevice.h"
 #include "LHost.h"
+#include "LHostTest.h"
 #include "LHostLoop.h"
 #include "LInterfaceFrameSink.h"
 #include "MApplication.h"

@@ -9,6 +9,7 @@
 #include "HeadlessHost.h"
 #include "LDevice.h"
 #include "LHost.h"
+#include "LHostTest.h"
 #include "MPicker.h"
 #include "MSystemMgr.h"
 #include "MTime.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "LHost.h"
+#include "LHostTest.h"
 #include "MResource.h"
 #include "RcCompiler.h"
 #include "TempDir.h"

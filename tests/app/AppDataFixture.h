@@ -8,6 +8,7 @@
 #include "LDALI.h"
 #include "LFlashFile.h"
 #include "LHost.h"
+#include "LHostTest.h"
 #include "LPath.h"
 #include "MdimoraAppData.h"
 #include "TempDir.h"

@@ -13,6 +13,7 @@
 
 #include "LFlashFile.h"
 #include "LHost.h"
+#include "LHostTest.h"
 #include "LPath.h"
 #include "MTestBook.h"
 #include "TempDir.h"

@@ -11,6 +11,7 @@
 #include "DaliSim.h"
 #include "LDALI.h"
 #include "LHost.h"
+#include "LHostTest.h"
 #include "MDALIBusEx.h"
 
 namespace {

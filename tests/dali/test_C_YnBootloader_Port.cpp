@@ -12,6 +12,7 @@
 
 #include "BootLoader.h"
 #include "LHost.h"
+#include "LHostTest.h"
 #include "TempDir.h"
 
 namespace {

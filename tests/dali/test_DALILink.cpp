@@ -17,6 +17,7 @@
 #include "LDALI.h"
 #include "LDevice.h"
 #include "LHost.h"
+#include "LHostTest.h"
 #include "MARMDALIBus.h"
 #include "MDALICommand.h"
 

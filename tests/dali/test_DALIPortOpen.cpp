@@ -16,6 +16,7 @@
 #include "LDALI.h"
 #include "LDevice.h"
 #include "LHost.h"
+#include "LHostTest.h"
 #include "LPath.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "CRS232.h"
 #include "DaliSim.h"
 #include "LHost.h"
+#include "LHostTest.h"
 
 TEST(SerialSettings, RawAtTheRequestedRate) {
   hosttest::Reset();

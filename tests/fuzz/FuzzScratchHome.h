@@ -1,7 +1,8 @@
 // The panel's home for a fuzz target whose loader writes files: a scratch
 // folder of its own, in memory when the machine has a memory file system
 // (stores flush their files to disk), removed when the fuzzer ends. The data
-// file paths are set up below it.
+// file paths are set up below it, and so is the host root: a loaded
+// configuration that sets the time zone or the host name writes there.
 #pragma once
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "LFlashFile.h"
+#include "LHost.h"
 #include "LPath.h"
 
 inline std::string FuzzScratchHome(const char* name) {
@@ -21,6 +23,7 @@ inline std::string FuzzScratchHome(const char* name) {
   std::filesystem::create_directories(h, ec);
   vSetHomePath(h);
   HWSystemInit();
+  HostSetRoot(h + "host/");
   static std::string removeAtExit = h;
   std::atexit([] {
     std::error_code e;

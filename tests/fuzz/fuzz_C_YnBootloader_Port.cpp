@@ -10,6 +10,7 @@
 
 #include "C_YnBootloader_Port.h"
 #include "LHost.h"
+#include "LHostTest.h"
 
 namespace {
 struct Script {

@@ -8,6 +8,7 @@
 
 #include "HeadlessHost.h"
 #include "LHost.h"
+#include "LHostTest.h"
 #include "MSystemMgr.h"
 #include "MdimoraAppData.h"
 #include "MdimoraWnd.h"

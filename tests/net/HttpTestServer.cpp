@@ -19,6 +19,7 @@
 
 #include "HttpLog.h"
 #include "LHost.h"
+#include "LHostTest.h"
 #include "LHostLoop.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "HttpCgi.h"
 #include "HttpTestServer.h"
 #include "LHost.h"
+#include "LHostTest.h"
 
 namespace {
 const char* kEchoScript =

@@ -16,6 +16,7 @@
 #include "HttpCache.h"
 #include "HttpTestServer.h"
 #include "LHost.h"
+#include "LHostTest.h"
 
 namespace {
 std::string Bytes(size_t n) {

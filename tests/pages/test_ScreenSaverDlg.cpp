@@ -6,6 +6,7 @@
 
 #include "HeadlessHost.h"
 #include "LHost.h"
+#include "LHostTest.h"
 #include "MSystemMgr.h"
 #include "MdimoraAppData.h"
 #include "ScreenSaverDlg.h"

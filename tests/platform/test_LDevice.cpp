@@ -7,6 +7,8 @@
 
 #include "LDevice.h"
 #include "LHost.h"
+#include "LHostLoop.h"
+#include "LHostTest.h"
 #include "RecordingFrameSink.h"
 
 namespace {
@@ -130,9 +132,17 @@ TEST_F(Device, TickDifferenceIsRightAcrossTheWrap) {
   EXPECT_EQ(SysGetTicks(), 5250u);
 }
 
-TEST_F(Device, RebootIsAHostCommand) {
+TEST_F(Device, RebootIsRecordedAndEndsTheProgramsLoop) {
+  vHostLoopReset();
+  ASSERT_TRUE(g_bAppRunning);
+  EXPECT_FALSE(HostRebootPending());
   SysReboot();
   EXPECT_EQ(hosttest::JournalLines(), (std::vector<std::string>{"shutdown -r now"}));
+  EXPECT_TRUE(hosttest::RebootRequested());
+  EXPECT_TRUE(HostRebootPending());
+  EXPECT_FALSE(g_bAppRunning);
+  hosttest::Reset();
+  EXPECT_FALSE(HostRebootPending());
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "LFile.h"
 #include "LFlashFile.h"
 #include "LHost.h"
+#include "LHostTest.h"
 #include "LPath.h"
 #include "LString.h"
 #include "LUsbStick.h"
@@ -26,7 +27,7 @@ class Files : public ::testing::Test {
   void TearDown() override {
     vSetExecutablePath("");
     vSetHomePath("");
-    HostSetRoot("");
+    HostSetRoot(hosttest::DefaultRoot());
   }
 };
 }  // namespace
@@ -207,14 +208,32 @@ TEST_F(Files, UsbStickFromTheMountTable) {
       {"device name only", "/media/sdx1 /mnt vfat rw 0 0\n", false, ""},
       {"no newline at the end", "/dev/sda1 /media/sda1 vfat rw 0 0", true, "/media/sda1/"},
   };
+  // The folder handed out lies below the host root, so whoever opens a file
+  // in it (a backup, a report) stays below the root too.
   for (const Case& c : cases) {
     root.Write("proc/mounts", c.mounts);
     LString dir;
     EXPECT_EQ(IsUSBStickAvailable(&dir), c.found) << c.what;
-    EXPECT_EQ(dir.getString(), c.dir) << c.what;
+    EXPECT_EQ(dir.getString(), c.found ? root.Path() + (c.dir + 1) : "") << c.what;
+    if (c.found) {
+      EXPECT_EQ(HostPath(dir.getString()), dir.getString()) << c.what;
+    }
   }
   ::unlink(root.File("proc/mounts").c_str());
   EXPECT_FALSE(IsUSBStickAvailable(nullptr));
+}
+
+TEST_F(Files, WithoutAHostRootThereIsNoStick) {
+  // The machine's own mount table could list a real stick: off the panel it
+  // is never used without a root of the program's own.
+  HostSetRoot("");
+  testing::internal::CaptureStderr();
+  LString dir;
+  EXPECT_FALSE(IsUSBStickAvailable(&dir));
+  u8 data[] = "x";
+  EXPECT_FALSE(SaveToUSBFile(data, 1, reinterpret_cast<u8*>(const_cast<char*>("probe.bin"))));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("no host root set"), std::string::npos);
+  EXPECT_EQ(dir.getString(), "");
 }
 
 TEST_F(Files, SaveToUsbFileWritesOnlyPlainNamesOnTheStick) {
@@ -230,6 +249,15 @@ TEST_F(Files, SaveToUsbFileWritesOnlyPlainNamesOnTheStick) {
   ::mkdir(root.File("media/sda1").c_str(), 0755);
   EXPECT_TRUE(save("backup.bin"));
   EXPECT_EQ(root.Read("media/sda1/backup.bin"), "ConfigData");
+  // A restore opens the stick's file by the folder it is given.
+  LString dir;
+  ASSERT_TRUE(IsUSBStickAvailable(&dir));
+  LString onStick(dir.getString() + "backup.bin");
+  LFile f;
+  ASSERT_TRUE(f.Open(&onStick, LFile::modeReadBinary, false));
+  u8 back[16] = {};
+  EXPECT_EQ(f.Read(back, sizeof back), 10u);
+  f.Close();
   for (const char* bad : {"../escape.bin", "sub/x.bin", "..", "", "/etc/passwd"}) {
     EXPECT_FALSE(save(bad)) << bad;
   }

@@ -8,8 +8,10 @@
 #include <cstring>
 #include <string>
 
+#include "LDevice.h"
 #include "LFlashFile.h"
 #include "LHost.h"
+#include "LHostTest.h"
 #include "LPath.h"
 #include "TempDir.h"
 
@@ -29,6 +31,26 @@ class FlashFile : public ::testing::Test {
 std::string Fill(size_t n, char c) { return std::string(n, c); }
 
 }  // namespace
+
+TEST_F(FlashFile, OnceARebootIsUnderWayTheDataFilesAreNotWritten) {
+  // A restore has just put its files in place and asked for the reboot; a
+  // save that still comes (a page closing on the way out) must not replace them.
+  dir.Write("ConfigData.bin", "restored configuration");
+  dir.Write("TestBook.bin", "restored test book");
+  SysReboot();
+  testing::internal::CaptureStderr();
+  const u8 data[16] = {1, 2, 3};
+  EXPECT_EQ(FlashFile_BlockWrite(2, 0, data, sizeof data, true), 0);
+  EXPECT_EQ(FlashFile_BlockWrite(1, 0, data, sizeof data, true), 0);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("reboot under way, not written"), std::string::npos);
+  EXPECT_EQ(dir.Read("ConfigData.bin"), "restored configuration");
+  EXPECT_EQ(dir.Read("TestBook.bin"), "restored test book");
+
+  // After the restart (a fresh host here) they are written again.
+  hosttest::Reset();
+  EXPECT_EQ(FlashFile_BlockWrite(2, 0, data, sizeof data, true), 1);
+  EXPECT_EQ(dir.Read("ConfigData.bin").size(), 65536u);
+}
 
 TEST_F(FlashFile, TheConfigurationBlockIsWrittenWholeAndOwnerOnly) {
   u8* buf = FlashFile_Open(2, 0, nullptr);

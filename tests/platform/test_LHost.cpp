@@ -1,10 +1,13 @@
-// The host seam: paths below the host root, safe file replacement, and the
-// tests' fake clock and journal.
+// The host seam: paths below the host root, host files written only below
+// it, safe file replacement, and the tests' fake clock and journal.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "LHost.h"
+#include "LHostTest.h"
 #include "TempDir.h"
 
 TEST(HostPath, MapsAbsolutePathsBelowTheRoot) {
@@ -18,12 +21,54 @@ TEST(HostPath, MapsAbsolutePathsBelowTheRoot) {
       {"/tmp/r/", "/proc/mounts", "/tmp/r/proc/mounts"},
       {"/", "/etc/hostname", "/etc/hostname"},
       {"/tmp/r", "relative/file", "relative/file"},
+      {"/tmp/r", "/tmp/r/media/sda1/x", "/tmp/r/media/sda1/x"},  // already below the root
+      {"/tmp/r", "/tmp/r", "/tmp/r"},
+      {"/tmp/r", "/tmp/rx/etc", "/tmp/r/tmp/rx/etc"},  // a longer name is not below it
   };
   for (const Case& c : cases) {
     HostSetRoot(c.root);
     EXPECT_EQ(HostPath(c.in), c.out) << c.root << " " << c.in;
   }
+  HostSetRoot(hosttest::DefaultRoot());
+}
+
+TEST(HostRoot, EveryTestBinaryStartsBelowAFreshTemporaryRoot) {
+  const std::string root = HostGetRoot();
+  ASSERT_FALSE(root.empty());
+  EXPECT_EQ(root + "/", hosttest::DefaultRoot());
+  const std::string tmp = std::filesystem::temp_directory_path().string();
+  EXPECT_EQ(root.compare(0, tmp.size(), tmp), 0) << root;
+  EXPECT_TRUE(std::filesystem::is_directory(root));
+}
+
+TEST(HostWriteHostFile, WritesBelowTheRootAndMakesTheHostsFolders) {
+  TempDir root;
+  HostSetRoot(root.Path());
+  EXPECT_TRUE(HostWriteHostFile("/etc/network/interfaces", "auto lo\n", 8));
+  EXPECT_EQ(root.Read("etc/network/interfaces"), "auto lo\n");
+  EXPECT_TRUE(HostWriteHostFile("/etc/network/interfaces", "iface", 5));
+  EXPECT_EQ(root.Read("etc/network/interfaces"), "iface");
+  EXPECT_FALSE(root.Exists("etc/network/interfaces.new"));
+  // Only absolute host paths are host files.
+  EXPECT_FALSE(HostWriteHostFile("etc/hostname", "x", 1));
+  EXPECT_FALSE(HostWriteHostFile("", "x", 1));
+  HostSetRoot(hosttest::DefaultRoot());
+}
+
+TEST(HostWriteHostFile, WithNoRootOffThePanelNothingIsWrittenAndALineIsLogged) {
+  // The host path is a file of the test's own, so a failing refusal would
+  // write there and not into the machine's /etc.
+  TempDir dir;
+  const std::string target = dir.Path() + "etc/hostname";
   HostSetRoot("");
+  ASSERT_TRUE(HostNeedsRoot());
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(HostWriteHostFile(target, "probe", 5));
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("no host root set: " + target + " is not written"), std::string::npos) << log;
+  EXPECT_FALSE(dir.Exists("etc/hostname"));
+  EXPECT_FALSE(dir.Exists("etc/hostname.new"));
+  HostSetRoot(hosttest::DefaultRoot());
 }
 
 TEST(HostWriteFileAtomic, ReplacesWholeAndLeavesNoTemporary) {

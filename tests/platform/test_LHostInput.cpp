@@ -9,6 +9,7 @@
 #include "LApplication.h"
 #include "LDisplay.h"
 #include "LHost.h"
+#include "LHostTest.h"
 #include "LHostInput.h"
 #include "LHostLoop.h"
 #include "LNetServices.h"

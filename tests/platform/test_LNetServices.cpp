@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LHost.h"
+#include "LHostTest.h"
 #include "LNetServices.h"
 #include "TempDir.h"
 

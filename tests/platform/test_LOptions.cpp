@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "CRS232.h"
 #include "LOptions.h"
 
 namespace {
@@ -59,4 +60,17 @@ TEST(Options, BadCommandLines) {
   std::string usage = strHostUsage("/usr/bin/vantor");
   EXPECT_EQ(usage.rfind("usage: vantor [--home DIR]", 0), 0u) << usage;
   EXPECT_EQ(usage.find('\n'), std::string::npos);
+}
+
+TEST(Options, TheSerialDeviceReachesTheDALILinkThroughItsHook) {
+  // The link installs the hook when it is linked in; the platform does not
+  // know the link.
+  EXPECT_TRUE(bApplySerialDevice("/dev/pts/77"));
+  EXPECT_EQ(CRS232::tGetDeviceName(1), "/dev/pts/77");
+  EXPECT_EQ(CRS232::tGetDeviceName(2), "/dev/pts/77");
+  vSetSerialDeviceHook(nullptr);
+  EXPECT_FALSE(bApplySerialDevice("/dev/pts/78"));
+  EXPECT_EQ(CRS232::tGetDeviceName(1), "/dev/pts/77");
+  CRS232::vSetDevicePath("");
+  EXPECT_EQ(CRS232::tGetDeviceName(1), "/dev/ttyS0");
 }

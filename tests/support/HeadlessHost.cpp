@@ -6,6 +6,7 @@
 #include "LDevice.h"
 #include "LDisplay.h"
 #include "LHost.h"
+#include "LHostTest.h"
 #include "LHostLoop.h"
 #include "MResource.h"
 #include "MSystemMgr.h"
@@ -27,6 +28,9 @@ bool HeadlessHost::HostApp::bOnInitApplication() {
 HeadlessHost::HeadlessHost(int passLimit) : m_iPassLimit(passLimit) {
   s_pCurrent = this;
   hosttest::Reset();
+  // Host files of the windows under test lie below a temporary root: the
+  // test's own when it set one, else the binary's fresh one.
+  if (HostGetRoot().empty()) HostSetRoot(hosttest::DefaultRoot());
   hosttest::SetTickMs(100000);  // a tick of 0 means "idle reported"
   vResetBacklightFeatures();
   FreshBackBuffer();

@@ -33,7 +33,8 @@ class HeadlessHost {
 
   // Fresh back buffer and fake clock, the framework reset with the framework
   // blob, the test application and its main window (id 123, 0, 0, 800, 480,
-  // style 3) created, the pass hook and the wait hook installed.
+  // style 3) created, the pass hook and the wait hook installed. Host files
+  // go below the root the test set, or else the binary's fresh temporary one.
   explicit HeadlessHost(int passLimit = kDefaultPassLimit);
   // Unhooks and resets the framework (windows, timers, queue).
   ~HeadlessHost();

@@ -1,0 +1,31 @@
+// The unit tests' host seam (LHostTest.cpp): a fake clock that tests move, a
+// journal of the commands instead of running them, the recorded reboot, and
+// the fresh temporary host root every test binary runs below. Only test
+// binaries include this header; the program's hosts do not define it.
+#pragma once
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "LHost.h"
+
+namespace hosttest {
+void Reset();                                   // clock to 0, journal empty, wall = 2024-01-01, no reboot
+void AdvanceMs(u32 ms);                         // moves the fake tick and wall clock
+void SetTickMs(u32 ms);
+void SetWallClock(time_t t);
+// When set, sleeps really sleep and the tick follows real time (tests that run
+// a second thread or process, such as the serial link over a pseudo-terminal).
+void UseRealTime(bool on);
+const std::vector<std::vector<std::string>>& Journal();  // every command, in order
+std::vector<std::string> JournalLines();               // the same, one joined line each
+void ClearJournal();
+void SetCommandResult(int code);                       // what commands return (default 0)
+void SetCommandOutput(const std::string& out);         // what output-capturing commands print
+// Whether a reboot was asked for since the last Reset (it also ends the loop).
+bool RebootRequested();
+// The fresh temporary folder this test binary was given as its host root at
+// start (removed when the binary ends). A fixture that sets its own root
+// sets this one back when it is done.
+const std::string& DefaultRoot();
+}  // namespace hosttest
