@@ -8,14 +8,7 @@
 
 #include "MResource.h"
 
-MTime g_SystemTime = [] {
-  tagMTIME t{};
-  t.u8Day = 1;
-  t.u8WeekDay = 1;
-  t.u8Month = 1;
-  t.u16Year = 2000;
-  return MTime(t);
-}();
+MTime g_SystemTime = kMTimeEpoch;
 
 namespace {
 

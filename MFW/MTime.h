@@ -19,8 +19,8 @@ struct tagMTIMEDIFF {
 // empty time: its texts show dashes. A default-constructed MTime is empty.
 class MTime : public tagMTIME {
  public:
-  MTime() : tagMTIME{} {}
-  MTime(const tagMTIME& t) : tagMTIME(t) {}
+  constexpr MTime() : tagMTIME{} {}
+  constexpr MTime(const tagMTIME& t) : tagMTIME(t) {}
 
   // Compare year, month, day, hour, minute, second; the weekday is not compared.
   bool operator>(const MTime& o) const;
@@ -60,8 +60,13 @@ class MTime : public tagMTIME {
   u32 GetString(u8* buf, u32 flags, u32 size) const;
 };
 
-// The framework's cached local time, initialised to 1 January 2000 00:00:00 with
-// weekday 1 until the system loop's first clock refresh.
+// 1 January 2000 00:00:00 with weekday 1: where every time of the system that
+// was never set starts. A constant, so objects built by static construction in
+// any order may copy it.
+constexpr tagMTIME kMTimeEpoch = {0, 0, 0, 1, 1, 1, 2000};
+
+// The framework's cached local time, the epoch until the system loop's first
+// clock refresh.
 extern MTime g_SystemTime;
 
 // Framework string used for the weekday names (281 + weekday full, 289 + weekday

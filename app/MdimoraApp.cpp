@@ -36,11 +36,20 @@ MApplication* MfwAppEntry() { return &dimoraApp; }
 void vAppCleanUpAtExit() { dimoraApp.m_tAppData.bCleanUp(); }
 
 MdimoraApp::MdimoraApp() {
+  // The framework's base builds a help window for applications without one;
+  // this application holds its own, so the base's is given back.
+  delete m_pHelpWnd;
+  m_pHelpWnd = &m_tHelpWnd;
   vSetAppData(&m_tAppData);
   vSetUserPageInitHook(vInitUserPage);
 }
 
-MdimoraApp::~MdimoraApp() = default;
+MdimoraApp::~MdimoraApp() {
+  // The member goes before the base: take it out of the window tree while the
+  // framework still runs, and keep the base from deleting it.
+  if (MfwSystemAlive()) m_tHelpWnd.DestroyWindow();
+  m_pHelpWnd = nullptr;
+}
 
 void MdimoraApp::vSetScreenSaverRunner(SCREENSAVERRUNNER run) { g_pfnScreenSaver = run; }
 
@@ -66,7 +75,7 @@ bool MdimoraApp::bOnInitApplication() {
   main->Create(this, MAIN_WINDOW_ID, 0, 0, 800, 480, reinterpret_cast<const u8*>(""),
                MWS_VISIBLE | MWS_ENABLED);
   m_pMainWnd = main;
-  m_pHelpWnd = nullptr;
+  m_pHelpWnd = &m_tHelpWnd;
   m_i32HelpWndId = HELP_WINDOW_ID;
 
 #ifdef VANTOR_HAVE_NET

@@ -4,6 +4,7 @@
 // DALI buses open, the configuration loaded and the HTTP server listening.
 #pragma once
 #include "MApplication.h"
+#include "MHelpWnd.h"
 #include "MVarnixWnd.h"
 #include "MdimoraAppData.h"
 #include "MdimoraWnd.h"
@@ -45,6 +46,8 @@ class MdimoraApp : public MApplication {
   MdimoraWnd m_tMainWnd;
   MVarnixWnd m_tVarnixWnd;
   MdimoraAppData m_tAppData;
+  // The help window the property sheets' help buttons open (bShowHelpPage).
+  MHelpWnd m_tHelpWnd;
 };
 
 MdimoraApp* GetApp();

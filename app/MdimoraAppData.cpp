@@ -17,17 +17,8 @@ namespace {
 std::atomic<MdimoraAppData*> g_pAppData{nullptr};
 void (*g_pfnInitUserPage)() = nullptr;
 
-const MTime kEpoch = [] {
-  MTime t;
-  t.u8Day = 1;
-  t.u8WeekDay = 1;
-  t.u8Month = 1;
-  t.u16Year = 2000;
-  return t;
-}();
-
 MTime tTimeOfDay(u8 hour, u8 minute, u8 weekday = 1) {
-  MTime t = kEpoch;
+  MTime t = kMTimeEpoch;
   t.u8Hour = hour;
   t.u8Minute = minute;
   t.u8WeekDay = weekday;
@@ -80,103 +71,9 @@ MdimoraAppData* ptGetAppData() { return g_pAppData; }
 void vSetUserPageInitHook(void (*pfn)()) { g_pfnInitUserPage = pfn; }
 void vSetAppData(MdimoraAppData* data) { g_pAppData = data; }
 
+// Every plain member starts from the value its declaration gives (the times at
+// the epoch, everything else 0); the factory defaults are set by bInit.
 MdimoraAppData::MdimoraAppData() {
-  // The object normally lives in static storage; a test may build one
-  // elsewhere, so the plain members are cleared here as static storage would be.
-  m_bReservedFlag = 0;
-  m_i32DisplayOption = 0;
-  m_bDebugOnLcd = 0;
-  m_u32ApplicationType = 0;
-  m_bDeviceSearchActive = 0;
-  m_u32NumberingFromOne = 0;
-  m_bDaylightOn = m_bDaylightSimulation = 0;
-  m_u32DaylightTc = 0;
-  m_bDaylightRefresh = 0;
-  m_bDaylightTcSet = 0;
-  std::memset(m_au8ZoneParamA, 0, sizeof m_au8ZoneParamA);
-  std::memset(m_au8ZoneParamB, 0, sizeof m_au8ZoneParamB);
-  std::memset(m_au8ZoneParamC, 0, sizeof m_au8ZoneParamC);
-  std::memset(m_au32ZoneColor, 0, sizeof m_au32ZoneColor);
-  std::memset(m_au8ZoneParamD, 0, sizeof m_au8ZoneParamD);
-  m_i32ReservedA = m_i32ReservedB = m_i32ReservedC = m_i32ReservedD = 0;
-  std::memset(static_cast<void*>(m_atScene), 0, sizeof m_atScene);
-  m_i32ActiveSceneCmd = 0;
-  std::memset(m_au8RuntimeFlag, 0, sizeof m_au8RuntimeFlag);
-  m_u32Uptime = 0;
-  std::memset(m_au8WeekPlan, 0, sizeof m_au8WeekPlan);
-  m_u8WeekPlanCurrent = m_u8WeekPlanState = 0;
-  std::memset(m_au8UserSequenceName, 0, sizeof m_au8UserSequenceName);
-  std::memset(m_au8WeekdayProgramName, 0, sizeof m_au8WeekdayProgramName);
-  m_u16ActiveSequence = 0;
-  m_i32SequenceMode = 0;
-  m_u32ActiveSequenceState = 0;
-  m_u16SavedActiveSequence = 0;
-  m_i32SavedSequenceMode = m_u32SavedSequenceState = 0;
-  m_u8ConfigLock = m_u8PanelLock = m_u8ScreenSaverOn = m_u8ScreenSaverShown = 0;
-  m_u32PowerUpAction = 0;
-  m_u16PowerUpSequence = 0;
-  m_u32PanelPin = m_u32ConfigPin = 0;
-  m_u32GroupType240Mask = m_u32GroupTcDeviceMask = 0;
-  std::memset(static_cast<void*>(m_atSceneKeyConfig), 0, sizeof m_atSceneKeyConfig);
-  m_u32FrameLightDayColor = m_u32FrameLightNightColor = 0;
-  m_u32BacklightMode = 0;
-  m_u32FrameLightColor = 0;
-  m_bFrameLightDialogOpen = 0;
-  m_u32FunctionTestSchedule = m_u32DurationTestSchedule = 0;
-  m_bNeedUpdateTestResult = 0;
-  m_u32MailConditions = 0;
-  m_au8MailRecipient[0] = m_au8MailSender[0] = m_au8MailServer[0] = m_au8MailUser[0] = m_au8MailPassword[0] =
-      0;
-  m_u32FrameLightMode = 0;
-  m_bIndicatorLampsOn = m_u8IndicatorLampAddrA = m_u8IndicatorLampAddrB = 0;
-  m_i32LampCountdown = 0;
-  m_i32EmergencyOption = 0;
-  std::memset(m_au8SceneName, 0, sizeof m_au8SceneName);
-  std::memset(m_au8ColorSceneName, 0, sizeof m_au8ColorSceneName);
-  std::memset(m_au8GroupName, 0, sizeof m_au8GroupName);
-  std::memset(m_au8ZoneName, 0, sizeof m_au8ZoneName);
-  m_u32SequencerInhibitTime = 0;
-  m_u32FeatureFlags = 0;
-  std::memset(m_au8LayoutOrder, 0, sizeof m_au8LayoutOrder);
-  m_u64PageMask = 0;
-  m_u16OffKeyGroupMask = m_u16OnKeyGroupMask = 0;
-  m_i32OffKeyMode = m_i32OffKeyScene = m_i32OnKeyMode = m_i32DimKeyMode = 0;
-  m_bOffKeyStopsScheduler = 0;
-  m_Daylight_controlled_Group = 0;
-  m_u32DimKeyGroupMask = 0;
-  std::memset(m_au32GroupTc, 0, sizeof m_au32GroupTc);
-  m_bStatusFlagsChanged = 0;
-  m_u32PageHandOver = m_i32PageHandOverB = 0;
-  m_au8VersionText[0] = 0;
-  m_i32StatusLightBroad = m_i32StatusDimBroad = 0;
-  std::memset(m_au32StatusFlagsGroup, 0, sizeof m_au32StatusFlagsGroup);
-  std::memset(m_au64StatusLightShort, 0, sizeof m_au64StatusLightShort);
-  std::memset(m_au64StatusDimShort, 0, sizeof m_au64StatusDimShort);
-  std::memset(m_au16ShortToGroup, 0, sizeof m_au16ShortToGroup);
-  m_u16GroupIsUsedMask = 0;
-  std::memset(m_au64ShortAddressIsUsedMask, 0, sizeof m_au64ShortAddressIsUsedMask);
-  m_u16GroupContainRgbDeviceMask = m_u16GroupContainXyDeviceMask = 0;
-  std::memset(m_au32ReservedMask, 0, sizeof m_au32ReservedMask);
-  m_au8FriendlyName[0] = m_au8BtPIN[0] = m_au8DeviceAddressString[0] = 0;
-  m_u32DefaultLWAF = m_u32DefaultRGB = m_u32DefaultXY = 0;
-  m_u32LastRGBBroad = m_u32LastXYBroad = m_u32LastLWAFBroad = 0;
-  std::memset(m_au32LastRGB, 0, sizeof m_au32LastRGB);
-  std::memset(m_au32LastXY, 0, sizeof m_au32LastXY);
-  std::memset(m_au32LastLWAF, 0, sizeof m_au32LastLWAF);
-  m_bFooterMenuBarVisible = m_bPageNumberingVisible = 0;
-  std::memset(m_au32CircadianCurve, 0, sizeof m_au32CircadianCurve);
-  m_u32MidwinterSunrise = m_u32MidwinterSunset = m_u32MidsummerSunrise = m_u32MidsummerSunset = 0;
-  m_bCircadianNorth = 0;
-  std::memset(m_au32RgbPlusMinusTable, 0, sizeof m_au32RgbPlusMinusTable);
-  m_u32RgbPlusMinusIndex = 0;
-  m_u32ServiceCode = 0;
-
-  m_tDaylightTime = kEpoch;
-  m_tFrameLightDayStart = m_tFrameLightNightStart = kEpoch;
-  m_tReservedTimeA = m_tReservedTimeB = kEpoch;
-  for (MTime& t : m_atTestScheduleTime) t = kEpoch;
-  m_tStatusCheckTime = kEpoch;
-
   m_tSequencer.vSetHost(&m_tSequencerHost);
   m_tTestMachine.vSetHost(&m_tTestMachineHost);
 }
@@ -205,7 +102,7 @@ Sequence* MdimoraAppData::ptGetActiveSequence() {
   if (m_i32SequenceMode == 1)
     return m_u16ActiveSequence < APP_NO_OF_USER_SEQUENCES ? &m_atUserSequence[m_u16ActiveSequence] : nullptr;
   if (m_i32SequenceMode == 3) {
-    MTime now = kEpoch;
+    MTime now = kMTimeEpoch;
     now.vGetSystemTime();
     u8 day = now.u8GetDayOfWeek();
     u8 plan = (day >= 1 && day <= 7) ? m_au8WeekPlan[day - 1] : 7;
@@ -242,6 +139,28 @@ bool MdimoraAppData::bPinOpensLock(u32 pin, i32 lockPin) const {
 // ---- factory defaults ---------------------------------------------------------
 
 bool MdimoraAppData::bInit() {
+  vSetFactoryDefaults();
+  bOpenBuses();
+  bInitBooloaderVersion(true);
+  return true;
+}
+
+bool MdimoraAppData::bOpenBuses() {
+  // Closing first keeps a factory reset on a running system from leaving a
+  // second reader thread or descriptor behind.
+  if (m_tDALIBusA.m_u8Open) m_tDALIBusA.bDALIBusClose();
+  if (m_tDALIBusB.m_u8Open) m_tDALIBusB.bDALIBusClose();
+  g_pAppData = this;  // the monitor handlers report to this data model
+  m_tDALIBusA.bDALIBusInit(false);
+  if (!m_tDALIBusA.bDaliBusOpen(0)) debugmsg("Startup: DALI bus A did not open\n");
+  m_tDALIBusA.bInstallDALICmdHandler(i32DALICmdHandlerBusA);
+  m_tDALIBusB.bDALIBusInit(false);
+  if (!m_tDALIBusB.bDaliBusOpen(1)) debugmsg("Startup: DALI bus B did not open\n");
+  m_tDALIBusB.bInstallDALICmdHandler(i32DALICmdHandlerBusB);
+  return m_tDALIBusA.m_u8Open && m_tDALIBusB.m_u8Open;
+}
+
+void MdimoraAppData::vSetFactoryDefaults() {
   // Masks and scenes.
   std::memset(m_au32ReservedMask, 0, sizeof m_au32ReservedMask);
   m_bDaylightRefresh = 1;
@@ -303,18 +222,6 @@ bool MdimoraAppData::bInit() {
   MApplication* app = theSystem.GetApp();
   vCopyText(m_au8FriendlyName, sizeof m_au8FriendlyName,
             app ? reinterpret_cast<const char*>(app->tGetAppName()) : "");
-
-  // Both buses. Closing first keeps a factory reset on a running system from
-  // leaving a second reader thread or descriptor behind.
-  if (m_tDALIBusA.m_u8Open) m_tDALIBusA.bDALIBusClose();
-  if (m_tDALIBusB.m_u8Open) m_tDALIBusB.bDALIBusClose();
-  g_pAppData = this;  // the monitor handlers report to this data model
-  m_tDALIBusA.bDALIBusInit(false);
-  if (!m_tDALIBusA.bDaliBusOpen(0)) debugmsg("Startup: DALI bus A did not open\n");
-  m_tDALIBusA.bInstallDALICmdHandler(i32DALICmdHandlerBusA);
-  m_tDALIBusB.bDALIBusInit(false);
-  if (!m_tDALIBusB.bDaliBusOpen(1)) debugmsg("Startup: DALI bus B did not open\n");
-  m_tDALIBusB.bInstallDALICmdHandler(i32DALICmdHandlerBusB);
 
   m_tDALIBusA.bDeleteAllDevicesFromList();
   m_tDALIBusB.bDeleteAllDevicesFromList();
@@ -450,10 +357,8 @@ bool MdimoraAppData::bInit() {
   m_u8ScreenSaverShown = 0;
   m_u8ScreenSaverOn = 1;
 
-  bInitBooloaderVersion(true);
   bInitSolstice(true);
   bInitRgbPlusMinusTable(true);
-  return true;
 }
 
 // ---- firmware version text ------------------------------------------------------

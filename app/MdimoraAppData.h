@@ -34,11 +34,6 @@ struct DALIDEVPOS {
   DEVPOS tPos = {{-1, -1}, {0, 0}};
 };
 
-// The on-screen keyboard the naming walk edits a name with: text in and out
-// (size bytes), at most limit characters, a keyboard mode; true on Enter.
-typedef bool (*DEVICENAMEKEYBOARD)(char* text, u32 size, int limit, int mode);
-void vSetDeviceNameKeyboard(DEVICENAMEKEYBOARD pfn);
-
 // Appends text at dst + pos and returns its length (callers advance pos by it).
 u32 u32Append_(u8* dst, const u8* text, u32 pos);
 
@@ -88,7 +83,14 @@ class MdimoraAppData {
   ~MdimoraAppData();
 
   // ---- life cycle (MdimoraAppData.cpp) ---------------------------------------
+  // Factory defaults, then both buses opened (the serial link, its reader
+  // thread and the firmware check) and the firmware version text read.
   bool bInit();
+  // The factory defaults alone: no bus is opened, no serial port needed.
+  void vSetFactoryDefaults();
+  // Bus A, then bus B: initialised, opened and their monitor handlers
+  // installed; true when both opened.
+  bool bOpenBuses();
   void vDoAppSpecificInitialization();
   bool bIsSequenceRunning();
   bool bCleanUp();
@@ -162,6 +164,9 @@ class MdimoraAppData {
   // "A%d" / "B%d" in m_au8DeviceAddressString (one buffer for every call).
   u8* pu8GetDeviceAddressString(u32 addr, MDALIBusEx* bus);
   u8* pu8GetDeviceAddressString(u32 addr);
+  // Names the devices of the type on the framework's on-screen keyboard: the
+  // cursor's device first, then every unnamed one from the start of bus A on;
+  // Escape ends the walk.
   void vEditDeviceNamesStartingAtCurrentPos(DALIDEVPOS* pos, int type);
   u8* pu8GetFriendlyName() { return reinterpret_cast<u8*>(m_au8FriendlyName); }
   // Keeps the name as typed (cut to the field) and gives the host a host name
@@ -263,170 +268,170 @@ class MdimoraAppData {
 
   // ================================ members ====================================
   // General settings and daylight state.
-  u8 m_bReservedFlag;
-  i32 m_i32DisplayOption;
-  u8 m_bDebugOnLcd;
-  i32 m_u32ApplicationType;
-  std::atomic<u8> m_bDeviceSearchActive;  // written on the GUI thread, read by the bus monitor
-  i32 m_u32NumberingFromOne;
-  u8 m_bDaylightOn;
-  u8 m_bDaylightSimulation;
-  i32 m_u32DaylightTc;
-  u8 m_bDaylightRefresh;
-  MTime m_tDaylightTime;
-  u8 m_bDaylightTcSet;
+  u8 m_bReservedFlag = 0;
+  i32 m_i32DisplayOption = 0;
+  u8 m_bDebugOnLcd = 0;
+  i32 m_u32ApplicationType = 0;
+  std::atomic<u8> m_bDeviceSearchActive{0};  // written on the GUI thread, read by the bus monitor
+  i32 m_u32NumberingFromOne = 0;
+  u8 m_bDaylightOn = 0;
+  u8 m_bDaylightSimulation = 0;
+  i32 m_u32DaylightTc = 0;
+  u8 m_bDaylightRefresh = 0;
+  MTime m_tDaylightTime = kMTimeEpoch;
+  u8 m_bDaylightTcSet = 0;
 
   // Per-zone values of the four colour zones.
-  u8 m_au8ZoneParamA[4];
-  u8 m_au8ZoneParamB[4];
-  u8 m_au8ZoneParamC[4];
-  u32 m_au32ZoneColor[4];
-  u8 m_au8ZoneParamD[4];
+  u8 m_au8ZoneParamA[4] = {};
+  u8 m_au8ZoneParamB[4] = {};
+  u8 m_au8ZoneParamC[4] = {};
+  u32 m_au32ZoneColor[4] = {};
+  u8 m_au8ZoneParamD[4] = {};
 
-  i32 m_i32ReservedA;
-  i32 m_i32ReservedB;
+  i32 m_i32ReservedA = 0;
+  i32 m_i32ReservedB = 0;
 
   // Bus monitor and scenes.
   tagDALIMONITORMAILBOX m_tDALIMonitorMailbox;
-  tagScene m_atScene[16];
+  tagScene m_atScene[16] = {};
   EVENT m_atColorKeyEvent[APP_NO_OF_COLOR_KEY_EVENTS];
-  i32 m_i32ActiveSceneCmd;
-  u8 m_au8RuntimeFlag[3];
-  i32 m_i32ReservedC;
-  i32 m_u32Uptime;
+  i32 m_i32ActiveSceneCmd = 0;
+  u8 m_au8RuntimeFlag[3] = {};
+  i32 m_i32ReservedC = 0;
+  i32 m_u32Uptime = 0;
 
   // Sequences.
   Sequence m_atUserSequence[APP_NO_OF_USER_SEQUENCES];
   Sequence m_atWeekdayProgram[APP_NO_OF_WEEKDAY_PROGRAMS];
   Sequence m_tOffSequence;
-  u8 m_au8WeekPlan[7];
-  u8 m_u8WeekPlanCurrent;
-  u8 m_u8WeekPlanState;
-  char m_au8UserSequenceName[APP_NO_OF_USER_SEQUENCES][APP_TEXT_FIELD];
-  char m_au8WeekdayProgramName[APP_NO_OF_WEEKDAY_PROGRAMS][APP_TEXT_FIELD];
-  u16 m_u16ActiveSequence;
-  i32 m_i32SequenceMode;
-  i32 m_u32ActiveSequenceState;
-  u16 m_u16SavedActiveSequence;
-  i32 m_i32SavedSequenceMode;
-  i32 m_u32SavedSequenceState;
+  u8 m_au8WeekPlan[7] = {};
+  u8 m_u8WeekPlanCurrent = 0;
+  u8 m_u8WeekPlanState = 0;
+  char m_au8UserSequenceName[APP_NO_OF_USER_SEQUENCES][APP_TEXT_FIELD] = {};
+  char m_au8WeekdayProgramName[APP_NO_OF_WEEKDAY_PROGRAMS][APP_TEXT_FIELD] = {};
+  u16 m_u16ActiveSequence = 0;
+  i32 m_i32SequenceMode = 0;
+  i32 m_u32ActiveSequenceState = 0;
+  u16 m_u16SavedActiveSequence = 0;
+  i32 m_i32SavedSequenceMode = 0;
+  i32 m_u32SavedSequenceState = 0;
 
   // Locks, power-up and PINs.
-  u8 m_u8ConfigLock;
-  u8 m_u8PanelLock;
-  u8 m_u8ScreenSaverOn;
-  u8 m_u8ScreenSaverShown;
-  i32 m_u32PowerUpAction;
-  u16 m_u16PowerUpSequence;
-  i32 m_u32PanelPin;
-  i32 m_u32ConfigPin;
-  u32 m_u32GroupType240Mask;
-  u32 m_u32GroupTcDeviceMask;
+  u8 m_u8ConfigLock = 0;
+  u8 m_u8PanelLock = 0;
+  u8 m_u8ScreenSaverOn = 0;
+  u8 m_u8ScreenSaverShown = 0;
+  i32 m_u32PowerUpAction = 0;
+  u16 m_u16PowerUpSequence = 0;
+  i32 m_u32PanelPin = 0;
+  i32 m_u32ConfigPin = 0;
+  u32 m_u32GroupType240Mask = 0;
+  u32 m_u32GroupTcDeviceMask = 0;
 
-  tagSceneKeyConfig m_atSceneKeyConfig[16];
+  tagSceneKeyConfig m_atSceneKeyConfig[16] = {};
 
   // Frame light, backlight and emergency tests.
-  MTime m_tFrameLightDayStart;
-  MTime m_tFrameLightNightStart;
-  u32 m_u32FrameLightDayColor;
-  u32 m_u32FrameLightNightColor;
-  MTime m_tReservedTimeA;
-  MTime m_tReservedTimeB;
-  i32 m_u32BacklightMode;
-  i32 m_i32ReservedD;
-  u32 m_u32FrameLightColor;
-  u8 m_bFrameLightDialogOpen;
-  u32 m_u32FunctionTestSchedule;
-  u32 m_u32DurationTestSchedule;
-  MTime m_atTestScheduleTime[6];
-  MTime m_tStatusCheckTime;
+  MTime m_tFrameLightDayStart = kMTimeEpoch;
+  MTime m_tFrameLightNightStart = kMTimeEpoch;
+  u32 m_u32FrameLightDayColor = 0;
+  u32 m_u32FrameLightNightColor = 0;
+  MTime m_tReservedTimeA = kMTimeEpoch;
+  MTime m_tReservedTimeB = kMTimeEpoch;
+  i32 m_u32BacklightMode = 0;
+  i32 m_i32ReservedD = 0;
+  u32 m_u32FrameLightColor = 0;
+  u8 m_bFrameLightDialogOpen = 0;
+  u32 m_u32FunctionTestSchedule = 0;
+  u32 m_u32DurationTestSchedule = 0;
+  MTime m_atTestScheduleTime[6] = {kMTimeEpoch, kMTimeEpoch, kMTimeEpoch, kMTimeEpoch, kMTimeEpoch, kMTimeEpoch};
+  MTime m_tStatusCheckTime = kMTimeEpoch;
   MTestBook_Varnix m_tTestBook;
   MTestMachine m_tTestMachine;
-  u8 m_bNeedUpdateTestResult;
-  u32 m_u32MailConditions;
-  char m_au8MailRecipient[APP_MAIL_FIELD];
-  char m_au8MailSender[APP_MAIL_FIELD];
-  char m_au8MailServer[APP_MAIL_FIELD];
-  char m_au8MailUser[APP_MAIL_FIELD];
-  char m_au8MailPassword[APP_MAIL_FIELD];
-  i32 m_u32FrameLightMode;
-  u8 m_bIndicatorLampsOn;
-  u8 m_u8IndicatorLampAddrA;
-  u8 m_u8IndicatorLampAddrB;
-  i32 m_i32LampCountdown;
-  i32 m_i32EmergencyOption;
+  u8 m_bNeedUpdateTestResult = 0;
+  u32 m_u32MailConditions = 0;
+  char m_au8MailRecipient[APP_MAIL_FIELD] = {};
+  char m_au8MailSender[APP_MAIL_FIELD] = {};
+  char m_au8MailServer[APP_MAIL_FIELD] = {};
+  char m_au8MailUser[APP_MAIL_FIELD] = {};
+  char m_au8MailPassword[APP_MAIL_FIELD] = {};
+  i32 m_u32FrameLightMode = 0;
+  u8 m_bIndicatorLampsOn = 0;
+  u8 m_u8IndicatorLampAddrA = 0;
+  u8 m_u8IndicatorLampAddrB = 0;
+  i32 m_i32LampCountdown = 0;
+  i32 m_i32EmergencyOption = 0;
 
   // Names.
-  char m_au8SceneName[16][APP_TEXT_FIELD];
-  char m_au8ColorSceneName[8][APP_TEXT_FIELD];
-  char m_au8GroupName[16][APP_TEXT_FIELD];
-  char m_au8ZoneName[4][APP_TEXT_FIELD];
+  char m_au8SceneName[16][APP_TEXT_FIELD] = {};
+  char m_au8ColorSceneName[8][APP_TEXT_FIELD] = {};
+  char m_au8GroupName[16][APP_TEXT_FIELD] = {};
+  char m_au8ZoneName[4][APP_TEXT_FIELD] = {};
 
   // Engines, layout and key settings.
   MSequencer m_tSequencer;
-  u32 m_u32SequencerInhibitTime;
-  u32 m_u32FeatureFlags;
-  u8 m_au8LayoutOrder[64];
-  u64 m_u64PageMask;
-  u16 m_u16OffKeyGroupMask;
-  i32 m_i32OffKeyMode;
-  i32 m_i32OffKeyScene;
-  u8 m_bOffKeyStopsScheduler;
-  u16 m_u16OnKeyGroupMask;
-  i32 m_i32OnKeyMode;
-  i32 m_Daylight_controlled_Group;
-  i32 m_i32DimKeyMode;
-  u32 m_u32DimKeyGroupMask;
-  u32 m_au32GroupTc[16];
-  u8 m_bStatusFlagsChanged;
-  i32 m_u32PageHandOver;
-  i32 m_i32PageHandOverB;
+  u32 m_u32SequencerInhibitTime = 0;
+  u32 m_u32FeatureFlags = 0;
+  u8 m_au8LayoutOrder[64] = {};
+  u64 m_u64PageMask = 0;
+  u16 m_u16OffKeyGroupMask = 0;
+  i32 m_i32OffKeyMode = 0;
+  i32 m_i32OffKeyScene = 0;
+  u8 m_bOffKeyStopsScheduler = 0;
+  u16 m_u16OnKeyGroupMask = 0;
+  i32 m_i32OnKeyMode = 0;
+  i32 m_Daylight_controlled_Group = 0;
+  i32 m_i32DimKeyMode = 0;
+  u32 m_u32DimKeyGroupMask = 0;
+  u32 m_au32GroupTc[16] = {};
+  u8 m_bStatusFlagsChanged = 0;
+  i32 m_u32PageHandOver = 0;
+  i32 m_i32PageHandOverB = 0;
   MDALIBusEx m_tDALIBusA;
   MDALIBusEx m_tDALIBusB;
-  char m_au8VersionText[100];
+  char m_au8VersionText[100] = {};
 
   // Status flags, masks, names and last values.
-  i32 m_i32StatusLightBroad;
-  i32 m_i32StatusDimBroad;
-  u32 m_au32StatusFlagsGroup[16];
-  u64 m_au64StatusLightShort[2];
-  u64 m_au64StatusDimShort[2];
-  u16 m_au16ShortToGroup[64][2];
-  u16 m_u16GroupIsUsedMask;
-  u64 m_au64ShortAddressIsUsedMask[2];
-  u16 m_u16GroupContainRgbDeviceMask;
-  u16 m_u16GroupContainXyDeviceMask;
-  u32 m_au32ReservedMask[3];
-  char m_au8FriendlyName[APP_FRIENDLY_NAME];
-  char m_au8BtPIN[APP_BT_PIN];
-  char m_au8DeviceAddressString[100];
-  u32 m_u32DefaultLWAF;
-  u32 m_u32DefaultRGB;
-  u32 m_u32DefaultXY;
-  u32 m_u32LastRGBBroad;
-  u32 m_u32LastXYBroad;
-  u32 m_u32LastLWAFBroad;
-  u32 m_au32LastRGB[16];
-  u32 m_au32LastXY[16];
-  u32 m_au32LastLWAF[16];
-  u8 m_bFooterMenuBarVisible;
-  u8 m_bPageNumberingVisible;
+  i32 m_i32StatusLightBroad = 0;
+  i32 m_i32StatusDimBroad = 0;
+  u32 m_au32StatusFlagsGroup[16] = {};
+  u64 m_au64StatusLightShort[2] = {};
+  u64 m_au64StatusDimShort[2] = {};
+  u16 m_au16ShortToGroup[64][2] = {};
+  u16 m_u16GroupIsUsedMask = 0;
+  u64 m_au64ShortAddressIsUsedMask[2] = {};
+  u16 m_u16GroupContainRgbDeviceMask = 0;
+  u16 m_u16GroupContainXyDeviceMask = 0;
+  u32 m_au32ReservedMask[3] = {};
+  char m_au8FriendlyName[APP_FRIENDLY_NAME] = {};
+  char m_au8BtPIN[APP_BT_PIN] = {};
+  char m_au8DeviceAddressString[100] = {};
+  u32 m_u32DefaultLWAF = 0;
+  u32 m_u32DefaultRGB = 0;
+  u32 m_u32DefaultXY = 0;
+  u32 m_u32LastRGBBroad = 0;
+  u32 m_u32LastXYBroad = 0;
+  u32 m_u32LastLWAFBroad = 0;
+  u32 m_au32LastRGB[16] = {};
+  u32 m_au32LastXY[16] = {};
+  u32 m_au32LastLWAF[16] = {};
+  u8 m_bFooterMenuBarVisible = 0;
+  u8 m_bPageNumberingVisible = 0;
 
   // Circadian settings.
-  u32 m_au32CircadianCurve[24];
-  u32 m_u32MidwinterSunrise;
-  u32 m_u32MidwinterSunset;
-  u32 m_u32MidsummerSunrise;
-  u32 m_u32MidsummerSunset;
-  u8 m_bCircadianNorth;
+  u32 m_au32CircadianCurve[24] = {};
+  u32 m_u32MidwinterSunrise = 0;
+  u32 m_u32MidwinterSunset = 0;
+  u32 m_u32MidsummerSunrise = 0;
+  u32 m_u32MidsummerSunset = 0;
+  u8 m_bCircadianNorth = 0;
 
   // RGB +/- keys.
-  u32 m_au32RgbPlusMinusTable[APP_RGB_TABLE_SIZE];
-  u32 m_u32RgbPlusMinusIndex;
+  u32 m_au32RgbPlusMinusTable[APP_RGB_TABLE_SIZE] = {};
+  u32 m_u32RgbPlusMinusIndex = 0;
 
   // The service code that opens both locks besides their own PINs: a setting
   // whose value is never shown, logged or served.
-  u32 m_u32ServiceCode;
+  u32 m_u32ServiceCode = 0;
 
   MdimoraAppData(const MdimoraAppData&) = delete;
   MdimoraAppData& operator=(const MdimoraAppData&) = delete;

@@ -4,13 +4,16 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "LNetServices.h"
+#include "MKeybWnd.h"
+#include "MSystemMgr.h"
 #include "MdimoraAppData.h"
 
 namespace {
 
-DEVICENAMEKEYBOARD g_pfnKeyboard = nullptr;
+// The keyboard's buffer size for a name: 24 characters at most.
 const int kNameKeyboardLimit = 25;
 const int kKeyboardModeName = 2;
 const int kKeyboardModeAddressAndName = 0x1002;
@@ -18,8 +21,6 @@ const int kKeyboardModeAddressAndName = 0x1002;
 int iCursorIndex(int flags) { return (flags & MARMDALIBus::DEV_INDEX1) ? 1 : 0; }
 
 }  // namespace
-
-void vSetDeviceNameKeyboard(DEVICENAMEKEYBOARD pfn) { g_pfnKeyboard = pfn; }
 
 u32 u32Append_(u8* dst, const u8* text, u32 pos) {
   const size_t n = std::strlen(reinterpret_cast<const char*>(text));
@@ -130,24 +131,29 @@ u8* MdimoraAppData::pu8GetDeviceAddressString(u32 addr) {
 }
 
 void MdimoraAppData::vEditDeviceNamesStartingAtCurrentPos(DALIDEVPOS* pos, int type) {
-  if (!pos || !pos->ptDevice || !g_pfnKeyboard) return;
+  if (!pos || !pos->ptDevice) return;
   const int flags = MARMDALIBus::DEV_INDEX1;
   bool first = true;
   while (pos->ptDevice) {
     DALIBallast* d = pos->ptDevice;
     const bool named = d->m_szText1[0] != '?';
     if (first || !named) {
-      // Room for the address and the longest name; the keyboard keeps its limit.
-      char text[sizeof d->m_szText1 + 16];
+      // The longest text the keyboard takes; it edits what fits its limit and
+      // Enter writes the edited text back here.
+      char text[MKEYB_MAX_TEXT + 1];
       int mode = kKeyboardModeAddressAndName;
+      std::string offer = d->m_szText1;
       if (first && named) {
-        std::snprintf(text, sizeof text, "%s", d->m_szText1);
         mode = kKeyboardModeName;
       } else {
-        std::snprintf(text, sizeof text, "%c%d: %s", pos->ptBus == &m_tDALIBusB ? 'B' : 'A',
-                      d->m_u8ShortAddress + (m_u32NumberingFromOne == 1 ? 1 : 0), d->m_szText1);
+        char address[16];
+        std::snprintf(address, sizeof address, "%c%d: ", pos->ptBus == &m_tDALIBusB ? 'B' : 'A',
+                      d->m_u8ShortAddress + (m_u32NumberingFromOne == 1 ? 1 : 0));
+        offer = address + offer;
       }
-      if (!g_pfnKeyboard(text, sizeof text, kNameKeyboardLimit, mode)) {
+      std::snprintf(text, sizeof text, "%.*s", static_cast<int>(MKEYB_MAX_TEXT), offer.c_str());
+      // The on-screen keyboard over the focus window, modal until Enter or Escape.
+      if (!theSystem.ShowKeyboard(nullptr, mode, text, kNameKeyboardLimit)) {
         ptGetNextDevice(pos, flags, type);
         return;
       }

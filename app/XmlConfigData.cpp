@@ -143,6 +143,7 @@ XmlConfigData::XmlConfigData() : m_strPath(GetXmlConfigDataPath() + kFileName) {
 
 XmlConfigData::~XmlConfigData() {
   if (m_ptRootElement) m_tDocument.Clear();
+  if (m_bKeepFile) return;
   // Removed directly: the name never passes through a shell.
   if (::unlink(m_strPath.c_str()) != 0 && errno != ENOENT)
     debugmsg("ConfigData.xml: cannot delete %s (%s)\n", m_strPath.c_str(), std::strerror(errno));
@@ -363,7 +364,11 @@ bool bConfigDataXml(MdimoraAppData& data, const std::function<bool()>& save) {
       bool valid = true;
       if (xml.bLoadActualElement(xml.tGetRootElement(), "CircadianDayLight")) valid = bCircadian(data, xml, &problems);
       result = bGetConfigDataXmlRgbPlusMinus(data, xml, valid, &problems);
-      if (save && !save()) vNote(&problems, "the configuration could not be saved");
+      if (save && !save()) {
+        // The file is the only copy of what was imported: it stays.
+        vNote(&problems, "the configuration could not be saved, the file is kept for the next start");
+        xml.vKeepFile();
+      }
     }
   }
   if (!problems.empty()) g_pfnReport(("ConfigData.xml: " + problems).c_str());

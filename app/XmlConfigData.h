@@ -43,7 +43,8 @@ class XmlConfigData {
 
   // Loads home + "ConfigData.xml"; the root is its "Configuration" element.
   XmlConfigData();
-  // Deletes the file, whether it was there, readable or not.
+  // Deletes the file, whether it was there, readable or not, unless it is to
+  // be kept.
   virtual ~XmlConfigData();
   XmlConfigData(const XmlConfigData&) = delete;
   XmlConfigData& operator=(const XmlConfigData&) = delete;
@@ -53,6 +54,9 @@ class XmlConfigData {
   TiXmlElement* tGetActualElement() const { return m_ptActualElement; }
   int i32LoadState() const { return m_i32LoadState; }
   const char* pcPath() const { return m_strPath.c_str(); }
+  // Leaves the file in place: an import whose configuration could not be
+  // saved is applied again at the next start instead of being lost.
+  void vKeepFile() { m_bKeepFile = true; }
 
   // The current element := parent's first child called name; whether there
   // is one. A null parent keeps the current element and gives false.
@@ -78,11 +82,13 @@ class XmlConfigData {
   TiXmlElement* m_ptActualElement = nullptr;
   LString m_strPath;
   int m_i32LoadState = LOAD_MISSING;
+  bool m_bKeepFile = false;
 };
 
 // Applies ConfigData.xml from the home folder to the data model, saves the
 // configuration through save when the file has the root "Configuration" and
-// deletes the file in every case. True when there was nothing to import,
+// deletes the file, in every case but a failed save (the file then stays for
+// the next start, so the import is not lost). True when there was nothing to import,
 // otherwise false only when the solstice times had to be replaced by the
 // built-in circadian defaults. Whatever the file holds that cannot be read or
 // is out of range changes nothing and is reported once.

@@ -15,20 +15,11 @@ const int kFunctionTestSeconds = 40;
 const int kDurationTestSeconds = 12600;
 const int kOtherTestSeconds = 3;
 
-MTime tEpoch() {
-  MTime t;
-  t.u8Day = 1;
-  t.u8WeekDay = 1;
-  t.u8Month = 1;
-  t.u16Year = 2000;
-  return t;
-}
-
 }  // namespace
 
 MTestMachine::MTestMachine() : m_bResultChanged(0), m_bMailPending(0), m_pHost(nullptr) {
   std::memset(static_cast<void*>(m_atDevice), 0, sizeof m_atDevice);
-  for (tagDeviceTest& d : m_atDevice) d.m_tStart = tEpoch();
+  for (tagDeviceTest& d : m_atDevice) d.m_tStart = kMTimeEpoch;
 }
 
 MTestMachine::~MTestMachine() {}

@@ -4,16 +4,6 @@
 
 namespace {
 
-// 2000-01-01 00:00:00, weekday byte 1: the run times of a sequence never started.
-MTime tEpoch() {
-  MTime t;
-  t.u8Day = 1;
-  t.u8WeekDay = 1;
-  t.u8Month = 1;
-  t.u16Year = 2000;
-  return t;
-}
-
 const EVENT* ptEvent(const MPLElem* e) { return static_cast<const EVENT*>(e->pData); }
 
 }  // namespace
@@ -32,9 +22,9 @@ Sequence::Sequence()
       m_i32Loops(0),
       m_u32WeekdayMask(0),
       m_u8State(SEQSTATE_IDLE),
-      m_tStart(tEpoch()),
-      m_tStop(tEpoch()),
-      m_tLastTick(tEpoch()),
+      m_tStart(kMTimeEpoch),
+      m_tStop(kMTimeEpoch),
+      m_tLastTick(kMTimeEpoch),
       m_i32NextEvent(0),
       m_i32Pass(0),
       m_u16Child(SEQ_NO_CHILD),

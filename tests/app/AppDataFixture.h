@@ -1,5 +1,6 @@
-// A data model with its factory defaults and no interface attached (its buses
-// stay closed), and helpers to install control gear in its device tables.
+// A data model with its factory defaults alone (no bus is opened), reporting
+// to the bus monitor as the program's does, and helpers to install control
+// gear in its device tables.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -20,9 +21,11 @@ class AppDataTest : public testing::Test {
     vSetHomePath(home.Path());
     HostSetRoot(home.Path() + "host/");
     HWSystemInit();  // the data files below the home folder
+    // A test that opens the buses itself finds no interface.
     CRS232::vSetDevicePath("/nonexistent/vantor-serial");
     data = std::make_unique<MdimoraAppData>();
-    data->bInit();
+    data->vSetFactoryDefaults();
+    vSetAppData(data.get());
   }
   void TearDown() override {
     data.reset();

@@ -1,7 +1,11 @@
 // The data model's light, scene and colour commands over the serial link to
 // the interface simulator, checked against the simulator's bus log and gear.
+#include <memory>
+#include <vector>
+
 #include "AppSimFixture.h"
 #include "LDevice.h"
+#include "MArchive.h"
 
 namespace {
 
@@ -152,6 +156,43 @@ TEST_F(Commands, FrameLightShowsFaultsByMode) {
     data->vUpdateFrameLight();
     EXPECT_EQ(i32GetStoredBacklightFeature(52), c.colour) << c.mode << "/" << c.faulty;
   }
+}
+
+// The factory defaults alone, for a data model without a serial link: with an
+// interface attached no bus opens and no frame goes out, and what would be
+// stored is what bInit gives. Opening the buses afterwards reaches the gear.
+class DefaultsOnly : public SimTest {
+ protected:
+  void SetUp() override { StartSim(kAppInstallation); }
+  void TearDown() override { StopSim(); }
+  static std::vector<u8> Stored(MdimoraAppData& d) {
+    std::vector<u8> buf(1 << 20);
+    MArchive ar(buf.data(), buf.size(), false);
+    EXPECT_TRUE(d.bSerialize(ar));
+    buf.resize(static_cast<size_t>(ar.u64GetDataSize()));
+    return buf;
+  }
+};
+
+TEST_F(DefaultsOnly, FactoryDefaultsOpenNoBusAndMatchTheStartUps) {
+  auto defaults = std::make_unique<MdimoraAppData>();
+  defaults->vSetFactoryDefaults();
+  EXPECT_EQ(defaults->m_tDALIBusA.m_u8Open, 0);
+  EXPECT_EQ(defaults->m_tDALIBusB.m_u8Open, 0);
+  EXPECT_EQ(defaults->u32SendDALICommand(255, 5, 0, 255, 0, DALI_FLAG_STANDARD), static_cast<u32>(-5));
+  EXPECT_EQ(Order(), "");
+  const std::vector<u8> stored = Stored(*defaults);
+
+  ASSERT_TRUE(defaults->bOpenBuses());
+  defaults->u32SendDALICommand(255, 5, 0, 255, 0, DALI_FLAG_STANDARD);  // RECALL MAX LEVEL
+  EXPECT_EQ(Frames(0), "FF05");
+  EXPECT_EQ(Frames(1), "FF05");
+  defaults.reset();
+
+  auto started = std::make_unique<MdimoraAppData>();
+  ASSERT_TRUE(started->bInit());
+  EXPECT_EQ(started->m_tDALIBusA.m_u8Open, 1);
+  EXPECT_EQ(Stored(*started), stored);
 }
 
 }  // namespace

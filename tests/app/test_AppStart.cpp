@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "AppSimFixture.h"
+#include "MPropSheet.h"
 #include "MSystemMgr.h"
 #include "MdimoraApp.h"
 
@@ -71,6 +72,81 @@ TEST_F(AppStart, StartUpOpensBothBusesAndCreatesTheMainWindow) {
   // The start-up leaves the lights as they are: no frame reached either bus.
   EXPECT_EQ(Order(), "");
   EXPECT_EQ(sim.tGear(0, 0).u8Level, 0);
+}
+
+// The program's data model is built by static construction before main: its
+// times start at the epoch whatever order the statics are built in, and the
+// start-up's defaults follow.
+TEST_F(AppStart, TheStaticDataModelsTimesStartAtTheEpoch) {
+  auto expectTime = [](const MTime& t, u8 hour, u8 weekday, const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(t.u16Year, 2000);
+    EXPECT_EQ(t.u8Month, 1);
+    EXPECT_EQ(t.u8Day, 1);
+    EXPECT_EQ(t.u8WeekDay, weekday);
+    EXPECT_EQ(t.u8Hour, hour);
+    EXPECT_EQ(t.u8Minute, 0);
+    EXPECT_EQ(t.u8Second, 0);
+  };
+  expectTime(data->m_tDaylightTime, 0, 1, "daylight time");
+  expectTime(data->m_tFrameLightDayStart, 7, 1, "frame light by day");
+  expectTime(data->m_tFrameLightNightStart, 19, 1, "frame light by night");
+  expectTime(data->m_tReservedTimeB, 19, 1, "reserved time");
+  expectTime(data->m_tStatusCheckTime, 0, 1, "status check");
+  for (int i = 0; i < 6; i++) expectTime(data->m_atTestScheduleTime[i], 23, static_cast<u8>(i + 2), "test schedule");
+  EXPECT_FALSE(data->m_tDaylightTime.bIsEmpty());
+}
+
+// Help through the application the framework started: a property sheet's
+// help button shows the sheet's page in the full-screen help window with the
+// application's help window id, and its close button ends it.
+class HelpSheet : public MPropSheet {
+ public:
+  MWnd m_tPage;
+  MWnd* OnCreatePropPage(int, int) override {
+    m_tPage.Create(this, 500, m_rcPage.left, m_rcPage.top, m_rcPage.right - m_rcPage.left,
+                   m_rcPage.bottom - m_rcPage.top, reinterpret_cast<const u8*>(""), MWS_VISIBLE | MWS_ENABLED);
+    return &m_tPage;
+  }
+  bool OnDestroyPropPage(MWnd* page) override {
+    if (page) page->DestroyWindow();
+    return true;
+  }
+  bool ValidatePageIndex(int page, int sub) override { return page == 0 && sub == 0; }
+  int GetNumberOfPages() override { return 1; }
+  int GetHelpPageID(int, int) override { return 201; }  // the framework's page on using help
+};
+
+TEST_F(AppStart, APropertySheetsHelpButtonOpensTheHelpWindow) {
+  ASSERT_TRUE(Passes([] { return true; }));
+  MHelpWnd& help = app->m_tHelpWnd;
+  EXPECT_EQ(app->m_pHelpWnd, &help);
+  HelpSheet sheet;
+  sheet.Create(&app->m_tMainWnd, 60, 0, 0, 800, 480, reinterpret_cast<const u8*>(""), MWS_VISIBLE | MWS_ENABLED);
+  sheet.SetActivePage(0, 0, true);
+  ASSERT_TRUE(Passes([] { return true; }));
+  ASSERT_TRUE(sheet.m_btnHelp.IsWindowEnabled());
+
+  auto tap = [&](MWnd& w) {
+    const i64 at = ((w.m_rcWindow.left + w.m_rcWindow.right) / 2) | ((w.m_rcWindow.top + w.m_rcWindow.bottom) / 2) << 16;
+    MfwPostMessage(MFWMSG_PENDOWN, 3, at);
+    MfwFrameworkStepRun();
+    MfwPostMessage(MFWMSG_PENUP, 0, at);
+  };
+  EXPECT_FALSE(theSystem.m_WndList.IsWindowInList(&help));
+  tap(sheet.m_btnHelp);
+  ASSERT_TRUE(Passes([&] { return theSystem.m_WndList.IsWindowInList(&help); }));
+  EXPECT_EQ(help.m_u16Id, 5176);
+  EXPECT_EQ(help.m_View.m_i32Page, 201);
+  EXPECT_EQ(help.m_rcWindow.left, 0);
+  EXPECT_EQ(help.m_rcWindow.top, 0);
+  EXPECT_EQ(help.m_rcWindow.right, 799);
+  EXPECT_EQ(help.m_rcWindow.bottom, 479);
+  EXPECT_EQ(theSystem.FindWindowFromPoint(400, 240), static_cast<MWnd*>(&help.m_View));
+
+  tap(help.m_btnClose);
+  EXPECT_TRUE(Passes([&] { return !theSystem.m_WndList.IsWindowInList(&help); }));
+  sheet.DestroyWindow();
 }
 
 TEST_F(AppStart, TheMainWindowFollowsTheApplicationMode) {

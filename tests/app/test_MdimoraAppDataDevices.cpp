@@ -1,30 +1,16 @@
 // The devices of both buses as one list: the cursor walks, device numbers and
-// address texts, the naming walk with a scripted keyboard, and the friendly
-// name that also names the host.
+// address texts, the naming walk on the framework's on-screen keyboard, and
+// the friendly name that also names the host.
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "AppDataFixture.h"
+#include "HeadlessHost.h"
+#include "MKeybWnd.h"
+#include "MSystemMgr.h"
 
 namespace {
-
-// The keyboard of the naming walk: records what it was offered, answers from a script.
-struct Offer {
-  std::string text;
-  int mode;
-};
-std::vector<Offer> g_offers;
-std::vector<std::string> g_answers;  // "" = cancel
-
-bool Keyboard(char* text, u32 size, int limit, int mode) {
-  EXPECT_EQ(limit, 25);
-  g_offers.push_back({text, mode});
-  if (g_answers.empty() || g_answers.front().empty()) return false;
-  std::snprintf(text, size, "%s", g_answers.front().c_str());
-  g_answers.erase(g_answers.begin());
-  return true;
-}
 
 class Devices : public AppDataTest {
  protected:
@@ -33,13 +19,6 @@ class Devices : public AppDataTest {
     a5 = Gear(0, 5, 1);
     a20 = Gear(0, 20, 1);
     b3 = Gear(1, 3, 1);
-    g_offers.clear();
-    g_answers.clear();
-    vSetDeviceNameKeyboard(Keyboard);
-  }
-  void TearDown() override {
-    vSetDeviceNameKeyboard(nullptr);
-    AppDataTest::TearDown();
   }
   DALIBallast *a5, *a20, *b3;
   const int kFlags = MARMDALIBus::DEV_INDEX1;
@@ -95,32 +74,93 @@ TEST_F(Devices, AddressTextsAndColours) {
   for (const auto& c : colours) EXPECT_EQ(MdimoraAppData::tGetColor(c[0]), c[1]);
 }
 
-TEST_F(Devices, NamingWalkOffersTheFirstThenTheUnnamed) {
+// The naming walk on the real keyboard, driven by pen taps on its key cells
+// and USB keys through the headless host's message path.
+MKeybWnd& Kb() { return theSystem.GetKeybWnd(); }
+bool KbShown() { return theSystem.GetSysModalWnd() == &Kb(); }
+// Centre of a key cell of the docked 800 x 341 keyboard (52 px keys from 2, 208).
+tagMPOINT Cell(int col, int row) { return tagMPOINT{2 + 53 * col + 26, 208 + 53 * row + 26}; }
+
+// What the keyboard was opened with: its text and whether all of it was
+// selected (typing replaces it).
+struct Offer {
+  std::string text;
+  bool selectAll;
+  bool operator==(const Offer& o) const { return text == o.text && selectAll == o.selectAll; }
+};
+
+class NamingWalk : public Devices {
+ protected:
+  void SetUp() override {
+    Devices::SetUp();
+    hosttest::SetTickMs(100000);  // the fixture's reset cleared the host's clock (0 reads as idle)
+  }
+  // One turn of the walk: the keyboard's offer recorded, the cells tapped,
+  // then Enter or Escape from the USB keyboard.
+  void Turn(const std::vector<std::pair<int, int>>& cells, bool enter) {
+    host.When(KbShown).Call([this] {
+      offers.push_back({Kb().m_acText, Kb().m_i32SelStart == 1 && Kb().m_i32SelEnd == Kb().m_i32TextLen});
+    });
+    for (const auto& c : cells) {
+      const tagMPOINT p = Cell(c.first, c.second);
+      host.Tap(p.x, p.y);
+    }
+    host.Key(enter ? MKEY_RETURN : MKEY_ESCAPE);
+  }
+  void Walk(DALIDEVPOS& pos) {
+    theSystem.SetLanguage(1, false);  // the US layout
+    data->vEditDeviceNamesStartingAtCurrentPos(&pos, 255);
+    EXPECT_FALSE(host.PassLimitHit());
+    EXPECT_TRUE(host.ScriptDone());
+    EXPECT_FALSE(KbShown());
+  }
+  HeadlessHost host;
+  std::vector<Offer> offers;
+};
+
+TEST_F(NamingWalk, TheCursorsDeviceFirstThenEveryUnnamedDeviceOfBothBuses) {
   std::strcpy(a5->m_szText1, "Desk");
+  data->m_u32NumberingFromOne = 1;
   DALIDEVPOS pos;
   data->ptGetFirstDevice(&pos, kFlags, 255);
-  g_answers = {"Desk lamp", "A21: Shelf", ""};
-  data->vEditDeviceNamesStartingAtCurrentPos(&pos, 255);
-  ASSERT_EQ(g_offers.size(), 3u);
-  EXPECT_EQ(g_offers[0].text, "Desk");
-  EXPECT_EQ(g_offers[0].mode, 2);
-  EXPECT_EQ(g_offers[1].text, "A20: ?");
-  EXPECT_EQ(g_offers[1].mode, 0x1002);
-  EXPECT_EQ(g_offers[2].text, "B3: ?");
-  EXPECT_STREQ(a5->m_szText1, "Desk lamp");
-  EXPECT_STREQ(a20->m_szText1, "A21: Shelf");
-  EXPECT_STREQ(b3->m_szText1, "?");
+  Turn({{4, 4}, {1, 0}}, true);                  // "Desk" + " 1"
+  Turn({{3, 1}, {2, 2}, {10, 2}, {10, 2}}, true);  // "wall" replaces "A21: ?"
+  Turn({}, true);                                  // B4 taken as offered
+  Walk(pos);
+  const std::vector<Offer> want = {{"Desk", false}, {"A21: ?", true}, {"B4: ?", true}};
+  EXPECT_EQ(offers, want);
+  EXPECT_STREQ(a5->m_szText1, "Desk 1");
+  EXPECT_STREQ(a20->m_szText1, "wall");
+  EXPECT_STREQ(b3->m_szText1, "B4: ?");  // the whole text, the address kept
+  EXPECT_EQ(pos.ptDevice, nullptr);       // past the last device of bus B
 
-  // A long name is cut to the field; no device under the cursor: nothing offered.
-  g_offers.clear();
-  g_answers = {std::string(400, 'n')};
+  // Walking again from bus B: its device is offered by its name, and no
+  // device is left unnamed.
+  offers.clear();
+  data->ptGetDeviceAt(&pos, 67, 255);
+  Turn({}, true);
+  Walk(pos);
+  EXPECT_EQ(offers, (std::vector<Offer>{{"B4: ?", false}}));
+}
+
+TEST_F(NamingWalk, EscapeEndsTheWalkAndKeepsTheName) {
+  DALIDEVPOS pos;
   data->ptGetFirstDevice(&pos, kFlags, 255);
-  data->vEditDeviceNamesStartingAtCurrentPos(&pos, 255);
-  EXPECT_EQ(std::strlen(a5->m_szText1), 254u);
+  Turn({{3, 1}}, true);   // "w" replaces "A5: ?"
+  Turn({{3, 1}}, false);  // A20: typed, then Escape
+  Walk(pos);
+  EXPECT_EQ(offers, (std::vector<Offer>{{"A5: ?", true}, {"A20: ?", true}}));
+  EXPECT_STREQ(a5->m_szText1, "w");
+  EXPECT_STREQ(a20->m_szText1, "?");
+  EXPECT_STREQ(b3->m_szText1, "?");
+  EXPECT_EQ(pos.ptDevice, b3);  // advanced once more after the Escape
+
+  // No device under the cursor: the keyboard never opens.
   DALIDEVPOS none;
-  g_offers.clear();
+  offers.clear();
   data->vEditDeviceNamesStartingAtCurrentPos(&none, 255);
-  EXPECT_TRUE(g_offers.empty());
+  EXPECT_TRUE(offers.empty());
+  EXPECT_FALSE(KbShown());
 }
 
 TEST_F(Devices, FriendlyNameAndHostName) {

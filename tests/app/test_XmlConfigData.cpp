@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AppDataFixture.h"
+#include "MConfigData.h"
 #include "XmlConfigData.h"
 
 namespace {
@@ -241,11 +242,30 @@ TEST_F(XmlImport, InconsistentStoredTimesFallBackToTheDefaults) {
   EXPECT_EQ(g_reports.size(), 1u);
 }
 
-TEST_F(XmlImport, AFailedSaveIsReported) {
-  home.Write("ConfigData.xml", Config(""));
-  EXPECT_TRUE(bConfigDataXml(*data, [] { return false; }));
+// The file is the only copy of an import until ConfigData.bin holds it: a
+// save that fails (here the data file cannot be created) keeps the file and
+// says so; the next start imports it again, and once the save succeeds the
+// file is gone and ConfigData.bin holds the imported table.
+TEST_F(XmlImport, AFailedSaveKeepsTheFileForTheNextStart) {
+  const std::string file = Config(Rgb(Elem("R", List(48, [](int i) { return i; }))));
+  home.Write("ConfigData.xml", file);
+  const LString stored = strDataStoreFile;
+  strDataStoreFile = (home.Path() + "no-such-folder/ConfigData.bin").c_str();
+  EXPECT_TRUE(bConfigDataXml(*data, [&] { return data->bSaveAll(); }));
+  strDataStoreFile = stored;
+  EXPECT_EQ(home.Read("ConfigData.xml"), file);
+  ASSERT_EQ(g_reports.size(), 1u);
+  EXPECT_NE(g_reports[0].find("kept"), std::string::npos) << g_reports[0];
+  EXPECT_FALSE(home.Exists("ConfigData.bin"));
+
+  // The next start: a fresh data model, the import again, and this time saved.
+  SetUp();
+  EXPECT_TRUE(bConfigDataXml(*data, [&] { return data->bSaveAll(); }));
   EXPECT_FALSE(home.Exists("ConfigData.xml"));
-  EXPECT_EQ(g_reports.size(), 1u);
+  EXPECT_TRUE(g_reports.empty()) << g_reports[0];
+  SetUp();
+  ASSERT_EQ(MConfigData::tLoad(*data), MConfigData::LOADED);
+  for (u32 i = 0; i < 48; i++) EXPECT_EQ(data->m_au32RgbPlusMinusTable[i], 0xFF00FFFFu | i << 16) << i;
 }
 
 // ---- the readers ---------------------------------------------------------------------------
