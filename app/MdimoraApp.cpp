@@ -11,6 +11,7 @@
 #include "MResource.h"
 #include "MSystemMgr.h"
 #include "MTime.h"
+#include "PagePrompts.h"
 #include "ScreenSaverDlg.h"
 #include "UserPage.h"
 #include "XmlConfigData.h"
@@ -38,6 +39,7 @@ void vAppCleanUpAtExit() { dimoraApp.m_tAppData.bCleanUp(); }
 MdimoraApp::MdimoraApp() {
   vSetAppData(&m_tAppData);
   vSetUserPageInitHook(vInitUserPage);
+  vSetDeviceNameKeyboard(bEditNameOnKeyboard);
 }
 
 MdimoraApp::~MdimoraApp() = default;
