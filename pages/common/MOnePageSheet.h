@@ -8,7 +8,8 @@
 
 class MOnePageSheet : public MPropSheet {
  public:
-  // cardText: the card's text (kept, not copied); helpId: the help page.
+  // cardText: the card's text (kept, not copied); helpId: the help page;
+  // footer: the sheet's footer slots (copied).
   MOnePageSheet(const u8* cardText, int helpId, const tagSHEETFOOTER& footer = g_tFooterNone);
   ~MOnePageSheet() override;
 
@@ -34,5 +35,5 @@ class MOnePageSheet : public MPropSheet {
  private:
   const u8* m_pu8CardText;
   int m_i32HelpId;
-  const tagSHEETFOOTER& m_tFooter;
+  tagSHEETFOOTER m_tFooter;
 };

@@ -35,7 +35,14 @@ class ScaffoldPage : public MPageDlg {
  public:
   ScaffoldPage() { m_pu8ResourceBlob = g_au8ScaffoldResource; }
   bool m_bSaveWorks = true;
+  bool m_bRecallMaxOnOk = false;
   DeviceListAdapter m_tDevices{kDevices};
+
+  // OK recalls the maximum level of group 4 on bus A.
+  bool OnCloseDialog(int code) override {
+    if (code == MDLG_OK && m_bRecallMaxOnOk) ptGetAppData()->u32SendDALICommand(0, 5, 0, 2, 4, DALI_FLAG_STANDARD);
+    return MPageDlg::OnCloseDialog(code);
+  }
 
   const tagPAGECTRL* ptUsedControls(int* count) const override {
     static const tagPAGECTRL kUsed[] = {{kLock, MFW_CLASS_CHECKBOX}, {kName, MFW_CLASS_STATICTEXT},
@@ -98,6 +105,24 @@ class Scaffolding : public PageTest {
     });
   }
 };
+
+// ---- the fixture ------------------------------------------------------------------
+
+TEST_F(Scaffolding, APageRunsModallyAndItsTappedOkReachesTheSimulatorsGear) {
+  StartWithSimulator("gear A short=1 type=6 groups=4 level=0\ngear A short=2 type=6 groups=1 level=0\n");
+  ScaffoldPage page;
+  page.m_bRecallMaxOnOk = true;
+  WhenModal(kPage).Call([&] { SaveScreen(); });
+  TapId(MDLG_OK);
+  EXPECT_EQ(RunPage(page, kPage), MDLG_OK);
+  EXPECT_FALSE(Host().PassLimitHit());
+  EXPECT_EQ(Frames(0), "8905");
+  EXPECT_EQ(Frames(1), "");
+  // The gear in the order of the installation: short 1 in group 4, short 2 not.
+  ASSERT_EQ(Sim().nGear(0), 2u);
+  EXPECT_EQ(Sim().tGear(0, 0).u8Level, 254);
+  EXPECT_EQ(Sim().tGear(0, 1).u8Level, 0);
+}
 
 // ---- the footer ------------------------------------------------------------------
 
@@ -222,8 +247,9 @@ TEST_F(Scaffolding, LeavingAChangedPageAsksToSaveIt) {
     }
     bool boxShown = false;
     if (c.button) {
-      Host().When([] { return ptModalCtrl(PAGE_ANSWER_YES) != nullptr; }).Call([&] {
-        boxShown = true;
+      Host().When([] { return ptModalCtrl(PAGE_ANSWER_YES) != nullptr; }).Call([&] { boxShown = true; });
+      // The box is drawn in the pass after it opened.
+      Host().Wait(40).Call([&] {
         if (c.button == PAGE_ANSWER_YES && c.saveWorks) SaveScreen("question");
       });
       TapId(c.button);
