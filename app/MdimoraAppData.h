@@ -450,6 +450,7 @@ class MdimoraAppData {
     i32 i32SetRGBLevel(u32 color, int zone, int fade, bool rgbw) override {
       return m_pData->i32SetRGBLevel(color, zone, fade, rgbw);
     }
+    const u8* pu8LoadString(u16 id) override;
 
    private:
     MdimoraAppData* m_pData;
