@@ -428,6 +428,11 @@ class MdimoraAppData {
   // whose value is never shown, logged or served.
   u32 m_u32ServiceCode;
 
+  // Runtime values the emergency status field and the combined-lamp pages
+  // keep here; never stored.
+  u8 m_bStatusFieldDirty = 0;           // set when an emergency test is started
+  u8 m_au8CombinedLampBackup[3] = {};   // the edited lamp's red, green and blue codes before the edit
+
   MdimoraAppData(const MdimoraAppData&) = delete;
   MdimoraAppData& operator=(const MdimoraAppData&) = delete;
 
