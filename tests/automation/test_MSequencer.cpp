@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MSequencer.h"
@@ -43,6 +44,7 @@ class FakeModel : public MSequencerHost {
   u16 active = 0;
   u32 appType = 1;
   std::vector<std::string> calls;
+  std::vector<std::pair<u16, std::string>> strings;  // the resources' texts
 
   FakeModel() {
     for (Sequence& s : slot) {
@@ -67,6 +69,11 @@ class FakeModel : public MSequencerHost {
     calls.push_back("send " + std::to_string(bus) + " " + std::to_string(cmd) + " " + std::to_string(value) + " " +
                     std::to_string(kind) + " " + std::to_string(addr));
     return 0;
+  }
+  const u8* pu8LoadString(u16 id) override {
+    for (const auto& t : strings)
+      if (t.first == id) return reinterpret_cast<const u8*>(t.second.c_str());
+    return nullptr;
   }
   i32 i32SetRGBLevel(u32 color, int zone, int fade, bool rgbw) override {
     char b[64];
@@ -598,6 +605,16 @@ TEST_F(Sequencer, AWeekdayProgrammeRunsOverTheChangeOfDay) {
                                           "00:00:01 recall 1 16 255", "08:00:00 recall 2 16 255"}));
   EXPECT_EQ(p.m_u8State, SEQSTATE_RUNNING);
   EXPECT_EQ(p.m_tStart.u8Day, 11);
+
+  // The clock set on to 09:30: the pass is dated afresh and the event that
+  // is due at that time of day is sent again.
+  model.calls.clear();
+  vSetNow(tAt(2026, 3, 11, 9, 30, 0));
+  seq.i64OnMessage(MFWMSG_TIMER, 1, 0);
+  seq.i64OnMessage(MFWMSG_TIMER, 1, 0);
+  EXPECT_EQ(model.calls, (std::vector<std::string>{"recall 2 16 255"}));
+  EXPECT_EQ(p.m_tStart.u8Hour, 0);
+  EXPECT_EQ(p.m_tStart.u8Day, 11);
 }
 
 TEST_F(Sequencer, TheWalkTicksRunningSlotsIncludingTheOffProgrammeAndRefreshesAfterEach) {
@@ -719,4 +736,16 @@ TEST_F(Sequencer, StatusTextsByStateModeAndFlags) {
     EXPECT_STREQ(reinterpret_cast<const char*>(seq.GetSequenceText(-1, c.flags)), c.text);
   }
   for (i32 n : {107, -2, 65535}) EXPECT_STREQ(reinterpret_cast<const char*>(seq.GetSequenceText(n, 6)), "") << n;
+
+  // Texts of the resources are used when their conversions fit the
+  // arguments; any other text gives way to the built-in one.
+  s.m_u8State = SEQSTATE_RUNNING;
+  s.m_i32Mode = 1;
+  s.m_i32Loops = 5;
+  s.m_i32Pass = 1;
+  s.m_tStart = t0 - dSeconds(3723);
+  model.strings = {{702, "%s\nLauf %02d:%02d:%02d\n%s"}, {708, "%d von %d"}};
+  EXPECT_STREQ(reinterpret_cast<const char*>(seq.GetSequenceText(3, 6)), "\nLauf 01:02:03\n1 von 5");
+  model.strings = {{702, "%s %s %s %s %s"}, {708, "%d %s"}};
+  EXPECT_STREQ(reinterpret_cast<const char*>(seq.GetSequenceText(3, 6)), "\n(01:02:03)\n1 / 5");
 }
