@@ -430,8 +430,8 @@ class MdimoraAppData {
 
   // Runtime values the emergency status field and the combined-lamp pages
   // keep here; never stored.
-  u8 m_bStatusFieldDirty = 0;           // set when an emergency test is started
-  u8 m_au8CombinedLampBackup[3] = {};   // the edited lamp's red, green and blue codes before the edit
+  u8 m_bStatusFieldDirty = 0;          // set when an emergency test is started
+  u8 m_au8CombinedLampBackup[3] = {};  // the edited lamp's red, green and blue codes before the edit
 
   MdimoraAppData(const MdimoraAppData&) = delete;
   MdimoraAppData& operator=(const MdimoraAppData&) = delete;

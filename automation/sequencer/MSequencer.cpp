@@ -72,7 +72,11 @@ bool bConversionsAre(const char* fmt, const char* want) {
 }  // namespace
 
 MSequencer::MSequencer()
-    : m_u32InhibitTime(0), m_u8LastSecond(0), m_pHost(nullptr), m_pfnTickHook(nullptr), m_pTickHookCtx(nullptr) {}
+    : m_u32InhibitTime(0),
+      m_u8LastSecond(0),
+      m_pHost(nullptr),
+      m_pfnTickHook(nullptr),
+      m_pTickHookCtx(nullptr) {}
 
 bool MSequencer::Init() {
   m_u32InhibitTime = 0;

@@ -32,7 +32,10 @@ class MSequencerHost {
   virtual i32 i32SetRGBLevel(u32 color, int zone, int fade, bool rgbw) = 0;
   // A text of the application's resources in the current language; null
   // when missing (the sequencer then uses its English text).
-  virtual const u8* pu8LoadString(u16 id) { (void)id; return nullptr; }
+  virtual const u8* pu8LoadString(u16 id) {
+    (void)id;
+    return nullptr;
+  }
 };
 
 // Called after every tick of a slot, so whoever shows the sequence's status
