@@ -294,11 +294,36 @@ TEST_F(DALILink, SilentOrLateInterfaceIsAnInterfaceError) {
   f = tagSimFaults();
   f.u32LateAnswerMs = 1100;
   sim.vSetFaults(f);
+  const u32 stale = DALIPort.u32StaleAnswers();
   EXPECT_EQ(Send(busA, 160, 0, 3, 0), -4);
   sim.vSetFaults(tagSimFaults());
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(DALIPort.u32StaleAnswers(), stale + 1);  // it came while nobody waited
   EXPECT_EQ(Send(busA, 998, 1, 3, 1), -1);
   EXPECT_EQ(Send(busA, 160, 0, 3, 1), 85);
+}
+
+TEST_F(DALILink, LateAnswerArrivingDuringTheNextRequestIsDropped) {
+  // Gear 0 stays at 254, gear 1 goes to 85: the two answers cannot be mixed up.
+  ASSERT_EQ(Send(busA, 998, 1, 3, 1), -1);
+  const u32 stale = DALIPort.u32StaleAnswers();
+  tagSimFaults f;
+  f.u32LateAnswerMs = 1100;
+  f.u32LateAnswerCount = 1;
+  sim.vSetFaults(f);
+  EXPECT_EQ(Send(busA, 160, 0, 3, 0), -4);  // answered after its time-out
+  // The interface answers in order: the late answer reaches the panel while
+  // the next query waits, just before that query's own answer.
+  EXPECT_EQ(Send(busA, 160, 0, 3, 1), 85);
+  EXPECT_EQ(DALIPort.u32StaleAnswers(), stale + 1);
+  EXPECT_EQ(Send(busA, 160, 0, 3, 0), 254);
+  EXPECT_EQ(Send(busA, 160, 0, 3, 1), 85);
+  EXPECT_EQ(DALIPort.u32StaleAnswers(), stale + 1);
+  // The simulator answered the late query as the gear stood: 254 from gear 0.
+  std::vector<tagSimLogEntry> log = sim.tBusLog();
+  ASSERT_GE(log.size(), 4u);
+  EXPECT_EQ(log[log.size() - 4].u32Frame, 0x01A0u);
+  EXPECT_EQ(log[log.size() - 4].u8Answer, 254);
 }
 
 // The panel's own added latency is measured in bench/; here only that a slow
