@@ -143,6 +143,45 @@ TEST_F(DALILink, ConfigurationCommandsNeedTheSecondCopyInTime) {
   EXPECT_EQ(sim.tGear(0, 0).u16Groups, 0x81u);
 }
 
+TEST_F(DALILink, EveryCommandGoesOutAsOftenAsTheGearNeedIt) {
+  // Every command of the panel's table, sent as the panel sends it, reaches
+  // the bus twice exactly when the simulated gear need it twice (their own
+  // list). The commands of a device type follow ENABLE DEVICE TYPE, and
+  // their callers ask for the double send (flag 0x100) when the table says
+  // so. Reserved codes do nothing on a gear and are left out. The target is
+  // a short address nobody has, so that no gear changes meanwhile.
+  size_t n = 0;
+  const tagDALICMD* table = ptDALICommandTable(&n);
+  for (size_t i = 0; i < n; ++i) {
+    const tagDALICMD& e = table[i];
+    if (std::string(e.pszName).rfind("(reserved", 0) == 0) continue;
+    for (u32 code = e.u16First; code <= e.u16Last; ++code) {
+      SCOPED_TRACE(testing::Message() << e.pszName << " (" << code << ", device type "
+                                      << int(e.u8DeviceType) << ")");
+      u32 flags = DALI_FLAG_STANDARD;
+      if (e.u8DeviceType) {
+        Send(busA, DALI_ENABLE_DEVICE_TYPE, e.u8DeviceType, 0, 0);
+        if (e.bTwice) flags = DALI_FLAG_TWICE;
+      }
+      sim.vClearLog();
+      Send(busA, code, 0, 3, 63, flags);
+      std::vector<tagSimLogEntry> log = sim.tBusLog();
+      ASSERT_FALSE(log.empty());
+      const u32 frame = log.back().u32Frame;
+      size_t copies = 0;
+      for (const tagSimLogEntry& l : log) copies += l.u32Frame == frame;
+      EXPECT_EQ(copies, bSimNeedsTwice(code, e.u8DeviceType) ? 2u : 1u) << sim.tBusLogText();
+    }
+  }
+  // INITIALISE is one of them: a single copy leaves the gear out of the search.
+  Send(busA, DALI_TERMINATE, 0, 0, 0);
+  Send(busA, DALI_INITIALISE, 0, 0, 0, 0);
+  EXPECT_FALSE(sim.tGear(0, 0).bInitialise);
+  Send(busA, DALI_INITIALISE, 0, 0, 0);
+  EXPECT_TRUE(sim.tGear(0, 0).bInitialise);
+  Send(busA, DALI_TERMINATE, 0, 0, 0);
+}
+
 TEST_F(DALILink, ColourGearTakesTheTemporaryColourOnActivate) {
   auto dt8 = [&](u32 cmd) { Send(busA, 272, 8, 0, 0); return Send(busA, cmd, 0, 3, 2); };
   Send(busA, 257, 0x34, 0, 0);  // x = 0x1234
