@@ -13,12 +13,12 @@
 #include <thread>
 #include <vector>
 
-#include "DaliSim.h"
 #include "LDALI.h"
 #include "LDevice.h"
 #include "LHost.h"
 #include "MARMDALIBus.h"
 #include "MDALICommand.h"
+#include "SimFixture.h"
 
 namespace {
 const char* kInstallation = R"(
@@ -55,16 +55,10 @@ std::vector<std::pair<u16, u32>> Heard(int bus) {
   return g_heard[bus];
 }
 
-class DALILink : public testing::Test {
+class DALILink : public SimFixture {
  protected:
   void SetUp() override {
-    hosttest::Reset();
-    hosttest::UseRealTime(true);
-    std::string err;
-    ASSERT_TRUE(sim.bLoadInstallation(kInstallation, &err)) << err;
-    sim.vSetTiming(tagSimTiming::tZero());
-    ASSERT_TRUE(sim.bStart(&err)) << err;
-    CRS232::vSetDevicePath(sim.tSlavePath());
+    StartSim(kInstallation);
     {
       std::lock_guard<std::mutex> lk(g_heardMtx);
       g_heard[0].clear();
@@ -81,13 +75,11 @@ class DALILink : public testing::Test {
     busA.bDALIBusClose();
     SetDALICmdHandler(0, nullptr);
     SetDALICmdHandler(1, nullptr);
-    sim.vStop();
-    CRS232::vSetDevicePath("");
+    StopSim();
   }
   i32 Send(MARMDALIBus& bus, u32 cmd, u32 value, u8 mode, u8 address, u32 flags = 255) {
     return bus.i32SendDALICommand(cmd, value, mode, address, flags, 4);
   }
-  CDaliSim sim;
   MARMDALIBus busA, busB;
 };
 }  // namespace
