@@ -135,7 +135,7 @@ bool CRS232::bWrite(const u8* data, u32 len, bool wait, u32 timeoutMs) {
   {
     std::lock_guard<std::mutex> lk(m_mtxAnswer);
     m_bAnswerArrived = false;
-    vOnArmAnswer();
+    vOnArmAnswer(wait);
   }
   const u32 start = HostMonotonicMs();
   if (!bWriteAll(data, len, wait ? timeoutMs : 100)) return false;

@@ -6,7 +6,7 @@
 
 #include <initializer_list>
 
-#include "CtrlProbe.h"
+#include "NotifyRecorder.h"
 #include "HeadlessHost.h"
 #include "MColorPickerCtrl.h"
 #include "MDC.h"
@@ -60,7 +60,7 @@ TEST_F(ColorPickerTest, TappingAFieldSetsItsColourKeepsWhiteAndTellsTheParent) {
   } cases[] = {{7, 0}, {7, 21}, {14, 41}, {0, 0}, {3, 30}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.row << "," << c.col);
-    m_parent.m_notes.clear();
+    m_parent.Clear();
     p.SetColor(0xAB000000u, false);
     const tagMPOINT at = Field(p, c.row, c.col);
     m_host.Tap(at.x, at.y);
@@ -87,7 +87,7 @@ TEST_F(ColorPickerTest, AReleaseOutsideThePaletteChoosesNothing) {
                {"above it, on the cards", inside.x, r.top - 20}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    m_parent.m_notes.clear();
+    m_parent.Clear();
     p.SetColor(0x11223344u, false);
     m_host.PenDown(inside.x, inside.y).PenMove(c.x, c.y).PenUp(c.x, c.y);
     EXPECT_TRUE(m_host.RunScript());
@@ -115,7 +115,7 @@ TEST_F(ColorPickerTest, ValueControlsSetTheirBytesOnTheRgbAndRgbwCards) {
                {&p.m_vcRed, 0xFF, 0x78FF3456u}};
   for (const Step& s : steps) {
     SCOPED_TRACE(s.value);
-    m_parent.m_notes.clear();
+    m_parent.Clear();
     s.ctrl->SetValue(s.value, false);
     s.ctrl->UpdateValue(0, false, true);
     EXPECT_TRUE(m_host.RunScript());
@@ -123,7 +123,7 @@ TEST_F(ColorPickerTest, ValueControlsSetTheirBytesOnTheRgbAndRgbwCards) {
     EXPECT_EQ(m_parent.Count(NN_CLICKED), 1);
   }
   // A wrap of the red key through the router: 255 + 1 is 0.
-  m_parent.m_notes.clear();
+  m_parent.Clear();
   const MRect& red = p.m_vcRed.m_rcWindow;
   m_host.Tap(red.right - 5, red.top + 3);
   EXPECT_TRUE(m_host.RunScript());

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "CtrlProbe.h"
+#include "NotifyRecorder.h"
 #include "HeadlessHost.h"
 #include "MKeybWnd.h"
 #include "MSystemMgr.h"
@@ -47,7 +47,7 @@ TEST_F(TextCtrlTest, PressesReportAndEditThroughTheKeyboard) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    m_parent.m_notes.clear();
+    m_parent.Clear();
     MTextCtrl t;
     Make(t, "abc", c.editable);
     t.SetTriggerMode(c.trigger);

@@ -34,7 +34,7 @@ int CountingSaver(MApplication*) {
   return 1;
 }
 
-class AppStart : public SimTest {
+class AppStart : public SimFixture {
  protected:
   void SetUp() override {
     StartSim(kInstallation);

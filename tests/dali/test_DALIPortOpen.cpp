@@ -12,12 +12,12 @@
 
 #include "C_MemoryBlock.h"
 #include "DALIFirmwareImage.h"
-#include "DaliSim.h"
 #include "LDALI.h"
 #include "LDevice.h"
 #include "LHost.h"
 #include "LHostTest.h"
 #include "LPath.h"
+#include "SimFixture.h"
 
 namespace {
 
@@ -39,28 +39,25 @@ int Threads() {
 const char kCouldNotOpen[] = "Could not open DALI interface(Port: 1)!";
 const char kOldHardware[] = "Old, incompatible DALI interface hardware (V1.0). Unable to update!";
 
-class PortOpenAndUpdate : public ::testing::Test {
+class PortOpenAndUpdate : public SimFixture {
  protected:
   void SetUp() override {
     hosttest::Reset();
     hosttest::UseRealTime(true);
     g_boxes.clear();
     vSetMessageBoxHook(&RecordBox);
-    vSetHomePath(std::string(VANTOR_BINARY_DIR) + "/");
-    sim.vSetTiming(tagSimTiming::tZero());
   }
+  // Starts the simulator with this boot loader and firmware; the firmware
+  // image is found below the build tree.
   void Start(const tagSimBootConfig& config) {
     sim.tBootLoader().vConfigure(config);
-    std::string err;
-    ASSERT_TRUE(sim.bStart(&err)) << err;
-    CRS232::vSetDevicePath(sim.tSlavePath());
+    StartSim(nullptr);
+    vSetHomePath(std::string(VANTOR_BINARY_DIR) + "/");
   }
   void TearDown() override {
     DALI_PortClose(0);
-    CRS232::vSetDevicePath("");
     vSetMessageBoxHook(nullptr);
-    vSetHomePath("");
-    sim.vStop();
+    StopSim();
   }
   u32 LineSpeed() {
     struct termios2 tio;
@@ -75,8 +72,6 @@ class PortOpenAndUpdate : public ::testing::Test {
   }
   // A DALI frame reaches the bus and is answered (not an interface error).
   bool DaliAnswers() { return u8DaliOut(0xFF05, 0, 1, 0, 0) == DALI_SENT_NO_ANSWER; }
-
-  CDaliSim sim;
 };
 
 TEST_F(PortOpenAndUpdate, CurrentFirmwareIsQueriedOnceAndLeftAlone) {
