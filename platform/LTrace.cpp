@@ -19,7 +19,7 @@ bool HostTraceOpen(const std::string& path) {
     f = nullptr;
   }
   if (path.empty()) return true;
-  f = std::fopen(path.c_str(), "w");
+  f = std::fopen(path.c_str(), "we");
   return f != nullptr;
 }
 
