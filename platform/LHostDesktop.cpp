@@ -12,6 +12,7 @@
 
 #include "LHost.h"
 #include "LHostExec.h"
+#include "LTrace.h"
 
 namespace {
 // Commands that act only on files of the project (below the home or the host
@@ -31,8 +32,9 @@ std::string Joined(const std::vector<std::string>& argv) {
   return s;
 }
 
+// A command that is not run is named in the trace, not on the terminal.
 int Record(const std::vector<std::string>& argv) {
-  std::fprintf(stderr, "[host] would run: %s\n", Joined(argv).c_str());
+  HostTraceText("[host] would run: " + Joined(argv));
   return 0;
 }
 

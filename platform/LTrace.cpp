@@ -29,3 +29,10 @@ void HostTraceMessage(u16 code, u16 wParam, i64 lParam) {
   std::fprintf(f, "msg %u %u %" PRId64 "\n", static_cast<unsigned>(code), static_cast<unsigned>(wParam), lParam);
   std::fflush(f);
 }
+
+void HostTraceText(const std::string& line) {
+  FILE* f = TraceFile();
+  if (!f) return;
+  std::fprintf(f, "%s\n", line.c_str());
+  std::fflush(f);
+}
