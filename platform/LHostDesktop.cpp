@@ -1,6 +1,6 @@
 // Host seam of a desktop build (the default): the panel runs as an ordinary
 // program on a build machine. Commands that only touch the project's own
-// folders run; every other command is printed and recorded, never run. The
+// folders run; every other command is named in the trace, never run. The
 // real-time clock is the machine's clock plus an offset that setting the time
 // changes, kept in <host root>/rtc-offset.
 #include <time.h>
