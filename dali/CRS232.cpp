@@ -41,7 +41,7 @@ bool CRS232::bMyInit(u32 port, u32 baud, i32 /*i32Unused*/) {
   if (port == 0) return false;
   bClosePort();  // one port, one reader thread
   const std::string name = tGetDeviceName(port);
-  int fd = open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  int fd = open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
 
   struct termios2 tio;
