@@ -1,6 +1,8 @@
 // Memory image with its Intel HEX and S-record imports and exports.
 #include "C_MemoryBlock.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,7 +55,7 @@ class CExportFile {
   FILE* pFile() { return m_pFile; }
   // False when a write failed or the file could not be completed.
   bool bFinish() {
-    bool ok = !ferror(m_pFile);
+    bool ok = fflush(m_pFile) == 0 && !ferror(m_pFile) && fsync(fileno(m_pFile)) == 0;
     ok = fclose(m_pFile) == 0 && ok;
     m_pFile = nullptr;
     if (ok) ok = rename(m_tTemp.c_str(), m_tPath.c_str()) == 0;
