@@ -242,7 +242,7 @@ bool C_YnBootloader_Port::ReadVerifyFlash(u8* image, u32 address, int length, bo
   if (!image || length < 0 || !bValuesFit()) return false;
   if (length == 0) return true;
   if (address >= kImageSize || static_cast<u32>(length) > kImageSize - address) return false;
-  // Page by page: the first piece ends at its page's end.
+  // Page by page: the first read ends at the end of its page.
   const u32 end = address + static_cast<u32>(length);
   for (u32 a = address; a < end;) {
     u32 pageEnd = (a / m_u16PageSize + 1) * m_u16PageSize;

@@ -400,8 +400,8 @@ TEST(MemoryBlockExport, BinaryHoldsTheRawBytes) {
   std::string all = ReadFile(dir.File("all.bin"));
   ASSERT_EQ(0x20000u, all.size());
   EXPECT_EQ(0, memcmp(all.data(), image.pu8GetBytes(), all.size()));
-  ASSERT_TRUE(image.ExportBinary(P(dir.File("part.bin")), 0xFFF0, 0x1000F));
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(image.pu8GetBytes()) + 0xFFF0, 0x20), ReadFile(dir.File("part.bin")));
+  ASSERT_TRUE(image.ExportBinary(P(dir.File("range.bin")), 0xFFF0, 0x1000F));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(image.pu8GetBytes()) + 0xFFF0, 0x20), ReadFile(dir.File("range.bin")));
   // Beyond the image the range stops at its end.
   ASSERT_TRUE(image.ExportBinary(P(dir.File("end.bin")), 0x1FFFE, 0x7FFFFFFF));
   EXPECT_EQ(2u, ReadFile(dir.File("end.bin")).size());
