@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,32 @@ TEST_F(PortOpenAndUpdate, MissingDeviceShowsTheMessageWithoutAnUpdate) {
   // Bus B never touches the port.
   EXPECT_TRUE(bDaliPortOpen(1));
   EXPECT_EQ(1u, g_boxes.size());
+}
+
+TEST_F(PortOpenAndUpdate, EepromIsWrittenAndReadThroughTheLink) {
+  Start(tagSimBootConfig::tFactory(kDaliFirmwareVersion));
+  EXPECT_EQ("", Open());
+  C_YnBootloader_Port& boot = DALIPort.m_tBootloader;
+  ASSERT_TRUE(boot.bGotoBootloader());
+  ASSERT_TRUE(boot.QueryDevice(100));
+  ASSERT_TRUE(boot.bReadoutInfoBlock());
+  ASSERT_EQ(1, boot.m_u8HasEeprom);
+
+  std::vector<u8> image(0x10000, 0xFF);
+  for (u32 a = kSimEepromFirst; a <= kSimEepromLast; a++) image[a] = static_cast<u8>(a * 5 + 3);
+  ASSERT_TRUE(boot.ProgramEntireEEprom(image.data(), C_YnBootloader_Port::kProgram | C_YnBootloader_Port::kVerify));
+  std::vector<u8> eeprom = sim.tBootLoader().tEeprom();
+  EXPECT_TRUE(std::equal(eeprom.begin(), eeprom.end(), image.begin()));
+
+  std::vector<u8> back(0x10000, 0);
+  ASSERT_TRUE(boot.ReadEEprom(back.data(), 0x100, 0x100));
+  EXPECT_TRUE(std::equal(back.begin() + 0x100, back.begin() + 0x200, image.begin() + 0x100));
+  EXPECT_EQ(0, back[0xFF]);
+
+  // The firmware in the flash runs again afterwards.
+  EXPECT_TRUE(boot.bExit());
+  EXPECT_EQ(0, boot.m_u8BootloaderRunning);
+  EXPECT_TRUE(DaliAnswers());
 }
 
 }  // namespace
