@@ -55,7 +55,7 @@ bool MSkinableCtrl::bPressedLook() const {
 }
 
 bool MSkinableCtrl::bContains(int x, int y) const {
-  return x >= m_rcRect.left && x <= m_rcRect.right && y >= m_rcRect.top && y <= m_rcRect.bottom;
+  return MfwPtInRect(m_rcRect, x, y);
 }
 
 void MSkinableCtrl::vRedraw(MDC* dc) {
