@@ -268,7 +268,7 @@ TEST_F(ScrollbarTest, AFlatBarFromATemplateDrawsInsideItself) {
   // the bar and a track of negative length. Nothing of it lands outside its
   // own rectangle, let alone outside its dialog.
   TemplateBlob blob;
-  blob.Dialog(450, 255, 200, 100, "Flat", {{60, 30, 10, 40, 170, 12, ""}});
+  blob.Dialog(450, 255, 200, 100, "Flat", {{60, 30, 10, 10, 60, 12, ""}});
   MDialog dlg;
   dlg.m_pu8ResourceBlob = blob.Data();
   MRect bar{};
@@ -278,6 +278,10 @@ TEST_F(ScrollbarTest, AFlatBarFromATemplateDrawsInsideItself) {
         MWnd* b = dlg.GetDlgItem(60);
         ASSERT_NE(b, nullptr);
         bar = b->m_rcWindow;
+        // A range, so the bar has a thumb to show.
+        auto* sb = static_cast<MScrollbar*>(b);
+        sb->m_i32Max = 9;
+        sb->SetPageLength(5, false);
         // The dialog without the bar, then the bar drawn on top of it.
         b->ShowWindow(false, false);
         dlg.RedrawWindow();
