@@ -20,7 +20,6 @@ enum {
 
 MWnd* NewComboBox(u16) { return new MComboBox; }
 
-
 i64 i64Point(int x, int y) { return (x & 0xFFFF) | (static_cast<i64>(y & 0xFFFF) << 16); }
 
 }  // namespace

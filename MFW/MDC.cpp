@@ -210,8 +210,7 @@ void MDC::vFillVisibleParts(MRect r, u8 colour) {
 
 void MDC::vFillPart(i32 left, i32 top, i32 right, i32 bottom, u8 colour) {
   if (left < right && top < bottom) {
-    LCDFillRect(left, top, static_cast<i64>(right) - left, static_cast<i64>(bottom) - top, colour,
-                m_iRop);
+    LCDFillRect(left, top, static_cast<i64>(right) - left, static_cast<i64>(bottom) - top, colour, m_iRop);
     return;
   }
   // A part one pixel wide or high is more than the platform's fill can take

@@ -140,8 +140,7 @@ i32 MDC::TextOut(i32 x, i32 y, const u8* text) {
     // whatever was drawn last; transparent text has no fill to build it.
     const i32 w = GetTextLength(text);
     CheckClippingArea(std::min(m_rcFormat.left, ax - w), std::min(m_rcFormat.top, ay),
-                      std::max(m_rcFormat.right, ax + w),
-                      std::max(m_rcFormat.bottom, ay + lines * h));
+                      std::max(m_rcFormat.right, ax + w), std::max(m_rcFormat.bottom, ay + lines * h));
   } else {
     if (a & MFW_TA_BASELINE) ay = y + 1 - m_Font.u8Ascent;
     else if (a & MFW_TA_BOTTOM) ay = y + (1 - h) * lines;

@@ -180,7 +180,8 @@ bool MDialog::OnDestroy() {
 i64 MDialog::OnNotify(u16 code, i64 lParam) {
   MWnd* sender = reinterpret_cast<MWnd*>(lParam);
   // The sender is looked at only while it is a live window.
-  if (code == NN_CLICKED && MfwIsWindowAlive(sender) && (sender->m_u16Id == MDLG_OK || sender->m_u16Id == MDLG_CANCEL))
+  if (code == NN_CLICKED && MfwIsWindowAlive(sender) &&
+      (sender->m_u16Id == MDLG_OK || sender->m_u16Id == MDLG_CANCEL))
     EndDialog(sender->m_u16Id);
   if (m_pNotifyTarget) {
     if (bSentOnward(code))

@@ -18,7 +18,6 @@ enum {
 
 MWnd* NewListCtrl(u16) { return new MListCtrl; }
 
-
 }  // namespace
 
 void MfwRegisterListCtrlClass() {

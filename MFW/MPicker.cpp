@@ -2,8 +2,8 @@
 
 #include "LDevice.h"
 #include "MListCtrl.h"
-#include "MTextLayout.h"
 #include "MSystemMgr.h"
+#include "MTextLayout.h"
 #include "MTime.h"
 
 namespace {
@@ -126,8 +126,7 @@ i64 MTimeAndDatePickerDlg::OnNotify(u16 code, i64 lParam) {
       // (white on a selected row), over the cell's own background.
       MRect rc = cell->rect;
       cell->pDC->TextOut(&rc, const_cast<u8*>(name ? name : kMissing),
-                         MFW_TA_LEFT | MFW_TA_VCENTER | MFW_TF_TRANSPARENT,
-                         cell->pDC->m_u8TextColor);
+                         MFW_TA_LEFT | MFW_TA_VCENTER | MFW_TF_TRANSPARENT, cell->pDC->m_u8TextColor);
     }
   } else if (code == NN_CLICKED) {
     const int id = iSenderId(lParam);

@@ -282,7 +282,8 @@ TEST_F(ButtonTest, AWindowOverTheCaptionKeepsItsPixels) {
   dc.m_u8TextColor = 0x03;
   MRect text = {kL + 4, kT + 4, kL + kW - 4, kT + kH - 4};
   other.FillSolidRect(&elsewhere, 3, MDC_TEST_AREA);
-  dc.TextOut(&text, const_cast<u8*>(T("MMMMMMMM MMMMMMMM")), MFW_TA_LEFT | MFW_TA_TOP | MFW_TF_TRANSPARENT, 0x03);
+  dc.TextOut(&text, const_cast<u8*>(T("MMMMMMMM MMMMMMMM")), MFW_TA_LEFT | MFW_TA_TOP | MFW_TF_TRANSPARENT,
+             0x03);
   EXPECT_TRUE(HeadlessHost::IsRectFilled(rc, cover.m_u8BackgroundColor));
   EXPECT_FALSE(PixelsOf(HeadlessHost::Rgb(0x03)).empty());
   cover.DestroyWindow();

@@ -63,8 +63,7 @@ TEST_F(Covering, FillsDrawWhatNoWindowCovers) {
       {"touching S by one column", {110, 260, 300, 270}, 0, Block(110, 260, 299, 270)},
       {"one row short of S", {310, 110, 400, 249}, 0, Block(310, 110, 400, 249)},
       {"reversed, one row short of S", {400, 249, 310, 110}, 0, Block(310, 110, 400, 249)},
-      {"a column left of S, one pixel wide", {299, 240, 310, 260}, 0,
-       Less(Block(299, 240, 310, 260), {s})},
+      {"a column left of S, one pixel wide", {299, 240, 310, 260}, 0, Less(Block(299, 240, 310, 260), {s})},
       {"wholly under S", {310, 260, 400, 300}, 0, {}},
       {"flags 2 draws under S", {100, 100, 500, 400}, 2, Block(100, 100, 500, 400)},
       {"flags 1 draws nothing", {110, 110, 290, 249}, 1, {}},
@@ -85,8 +84,7 @@ TEST_F(Covering, FillsStayInsideTheContextAndTheGlobalClip) {
   Make(S2, &screen, 50, 50, 100, 100);
   Drain();
   dc.m_rcClip = {120, 120, 450, 350};
-  EXPECT_EQ(Fill(dc, {0, 0, 799, 479}, 0),
-            Less(Block(120, 120, 450, 350), {S2.m_rcWindow, S.m_rcWindow}));
+  EXPECT_EQ(Fill(dc, {0, 0, 799, 479}, 0), Less(Block(120, 120, 450, 350), {S2.m_rcWindow, S.m_rcWindow}));
   EXPECT_EQ(Fill(dc, {0, 0, 799, 479}, 2), Block(120, 120, 450, 350)) << "flags 2 keeps the context";
   g_GlobalClipRect = {200, 200, 320, 300};
   EXPECT_EQ(Fill(dc, {0, 0, 799, 479}, 0), Less(Block(200, 200, 320, 300), {S.m_rcWindow}));

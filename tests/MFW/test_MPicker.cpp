@@ -158,7 +158,8 @@ TEST_F(DatePicker, TheZoneFieldAndItsListShowTheNames) {
     const MRect& c = list.m_rcClient;
     const int pitch = list.m_i32RowHeight + list.m_i32RowGap;
     for (int row = 0; row < 6 && c.top + (row + 1) * pitch <= c.bottom; ++row)
-      rows.push_back(Varied({c.left + 2, c.top + row * pitch + 1, c.left + 120, c.top + (row + 1) * pitch - 2}));
+      rows.push_back(
+          Varied({c.left + 2, c.top + row * pitch + 1, c.left + 120, c.top + (row + 1) * pitch - 2}));
     combo->HideList();
   };
   EXPECT_EQ(Run(0x20008, check, MDLG_CANCEL), MDLG_CANCEL);

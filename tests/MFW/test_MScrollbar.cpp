@@ -293,7 +293,8 @@ TEST_F(ScrollbarTest, AFlatBarFromATemplateDrawsInsideItself) {
         changedOutside = changedInside = 0;
         for (int y = 0; y < 480; ++y)
           for (int x = 0; x < 800; ++x)
-            if (with[y * 800 + x] != without[y * 800 + x]) ++(MfwPtInRect(bar, x, y) ? changedInside : changedOutside);
+            if (with[y * 800 + x] != without[y * 800 + x])
+              ++(MfwPtInRect(bar, x, y) ? changedInside : changedOutside);
       })
       .Key(0xFF1B);
   dlg.CreateModal(&host.MainWnd(), 450, 9, nullptr);
