@@ -16,6 +16,7 @@
 #include "MControlRegistry.h"
 #include "MSystemMgr.h"
 #include "NotifyRecorder.h"
+#include "MTextLayout.h"
 #include "TempDir.h"
 
 namespace {
@@ -226,6 +227,41 @@ TEST_F(ButtonTest, CaptionTurnsBlackWhilePressedAndBitmapFlag0x100HidesIt) {
   b.m_u32BitmapFlags = MBUTTON_BMP_NOCAPTION;
   b.RedrawWindow();
   EXPECT_EQ(count(219), 0);
+  b.DestroyWindow();
+}
+
+TEST_F(ButtonTest, AWindowOverTheCaptionKeepsItsPixels) {
+  // A window over the right half of a wrapped caption, then the button's own
+  // repaint (client area only, as a pressed look is drawn) after something
+  // else was drawn last: no caption pixel lands on the window.
+  MButton b;
+  b.Create(&parent, 50, kL, kT, kW, kH, T("MMMMMMMM"), MWS_VISIBLE | MWS_ENABLED | MBS_WRAPPED);
+  MWnd cover;
+  const MRect rc = {kCx, kT + 10, kL + kW + 20, kT + kH - 10};
+  cover.Create(&parent, 51, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, T(""),
+               MWS_VISIBLE | MWS_ENABLED | MWS_NOBORDER | MWS_NOCAPTION);
+  b.RedrawWindow();
+  cover.RedrawWindow();
+  ASSERT_TRUE(HeadlessHost::IsRectFilled(rc, cover.m_u8BackgroundColor));
+  MDC other;  // a drawing elsewhere leaves an empty covering list
+  MRect elsewhere = {600, 400, 610, 410};
+  other.FillSolidRect(&elsewhere, 3, MDC_TEST_AREA);
+  b.RedrawClientArea();
+  EXPECT_TRUE(HeadlessHost::IsRectFilled(rc, cover.m_u8BackgroundColor));
+  int visible = 0;
+  for (const Px& p : PixelsOf(HeadlessHost::Rgb(219))) visible += p.first < kCx && p.first > kL;
+  EXPECT_GT(visible, 0) << "the caption left of the window is drawn";
+  // A transparent text in a format rectangle of a context of its own, too.
+  MDC dc;
+  dc.m_pWnd = &b;
+  dc.m_u8TextColor = 0x03;
+  MRect text = {kL + 4, kT + 4, kL + kW - 4, kT + kH - 4};
+  other.FillSolidRect(&elsewhere, 3, MDC_TEST_AREA);
+  dc.TextOut(&text, const_cast<u8*>(T("MMMMMMMM MMMMMMMM")), MFW_TA_LEFT | MFW_TA_TOP | MFW_TF_TRANSPARENT,
+             0x03);
+  EXPECT_TRUE(HeadlessHost::IsRectFilled(rc, cover.m_u8BackgroundColor));
+  EXPECT_FALSE(PixelsOf(HeadlessHost::Rgb(0x03)).empty());
+  cover.DestroyWindow();
   b.DestroyWindow();
 }
 

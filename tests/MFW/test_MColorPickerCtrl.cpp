@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 
 #include "NotifyRecorder.h"
 #include "HeadlessHost.h"
+#include "LPath.h"
 #include "MColorPickerCtrl.h"
 #include "MDC.h"
 
@@ -143,6 +145,37 @@ TEST_F(ColorPickerTest, ValueControlsSetTheirBytesOnTheRgbAndRgbwCards) {
   EXPECT_EQ(p.m_vcGreen.GetValue(), 0x0C);
   EXPECT_EQ(p.m_vcBlue.GetValue(), 0x0D);
   p.DestroyWindow();
+}
+
+TEST_F(ColorPickerTest, ValueCardsShowTheirControlsWholeAtOnce) {
+  // Choosing a value card draws the sheet over the page and then its
+  // controls: each shows its frame, the line of its key column and the
+  // arrow images before anything touches it.
+  vSetHomePath(std::string(VANTOR_BINARY_DIR) + "/");
+  for (int card : {1, 2}) {
+    SCOPED_TRACE(card);
+    MColorPickerCtrl p;
+    Make(p);
+    p.RedrawWindow();
+    p.SetActivePage(card, 0, true);
+    m_host.Run(5);
+    HeadlessHost::SaveScreen(std::string(VANTOR_BINARY_DIR) + "/colour_picker_card" + std::to_string(card) +
+                             ".png");
+    const int n = card == 2 ? 4 : 3;
+    MValueCtrl* controls[] = {&p.m_vcRed, &p.m_vcGreen, &p.m_vcBlue, &p.m_vcWhite};
+    for (int i = 0; i < n; ++i) {
+      const MValueCtrl& v = *controls[i];
+      const MRect& w = v.m_rcWindow;
+      const int mid = (w.top + w.bottom) / 2, k = v.m_i32KeyWidth;
+      EXPECT_TRUE(HeadlessHost::IsPixel(w.left, mid, v.m_u8BorderColor)) << "frame of " << i;
+      EXPECT_TRUE(HeadlessHost::IsPixel(w.right - k, mid, v.m_u8BorderColor)) << "key column of " << i;
+      EXPECT_FALSE(HeadlessHost::IsRectFilled({w.right - k + 2, w.top + 2, w.right - 2, w.bottom - 2},
+                                              v.m_u8BackgroundColor))
+          << "arrows of " << i;
+    }
+    p.DestroyWindow();
+  }
+  vSetHomePath("");
 }
 
 TEST_F(ColorPickerTest, CardsAndOtherNotifications) {
