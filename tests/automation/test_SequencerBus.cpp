@@ -7,6 +7,7 @@
 
 #include "AppSimFixture.h"
 #include "LDevice.h"
+#include "LHostTest.h"
 #include "MSystemMgr.h"
 #include "MdimoraApp.h"
 
@@ -186,7 +187,7 @@ TEST_F(SequencerBus, TheWeeklyPlanSwitchesToTheOffProgrammeAtMidnight) {
 
 // The program itself: its main window starts the 200 ms timer, the system
 // loop refreshes the clock from the real-time clock and delivers the ticks.
-class SequencerLoop : public SimTest {
+class SequencerLoop : public SimFixture {
  protected:
   void SetUp() override {
     StartSim(kAppInstallation);

@@ -9,6 +9,7 @@
 #include "LDALI.h"
 #include "LFlashFile.h"
 #include "LHost.h"
+#include "LHostTest.h"
 #include "LPath.h"
 #include "MDialogTmplWnd.h"
 #include "MMessageBox.h"

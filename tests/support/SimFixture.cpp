@@ -5,6 +5,7 @@
 #include "CRS232.h"
 #include "LFlashFile.h"
 #include "LHost.h"
+#include "LHostTest.h"
 #include "LPath.h"
 
 void SimFixture::StartSim(const char* installation) {
