@@ -10,7 +10,6 @@ const int kCaptionOffset = 15;   // what a caption adds to the height and to eve
 const int kLayoutFont = 9;       // dialog units are measured in this font
 const int kAlternateLanguage = 13;
 const int kLayoutLanguage = 1;   // the normal font set's language used for language 13
-const u8 kBitmapTransparent = 255;
 }  // namespace
 
 MDialogTmplWnd::MDialogTmplWnd() : m_tDlgRsc(), m_pDlgRsc(nullptr), m_u32PlacementFlags(0), m_apOwned(), m_iNoOfOwned(0) {}
