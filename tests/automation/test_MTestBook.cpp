@@ -277,12 +277,25 @@ TEST_F(TestBook, AfterBlockNineTheLogWrapsToBlockOneAndBlockTwoIsTheOldest) {
   EXPECT_EQ(Off(book.ptSearchOldestBlock()), 2 * kBlock);
   EXPECT_EQ(book.m_u32BlockSeq, 9u);
 
-  // Back from block 1's header lies erased block 0: the walk ends there.
+  // Back from block 1's header the walk goes on at the filler that closed
+  // block 9, and it ends at the oldest block's header: every record is
+  // reached newest first too.
   u8* newest = book.tGotoLastEntry(nullptr, TESTBOOK_ALL);
   EXPECT_EQ(Off(newest), kBlock + 28);
   u8* header = book.tGotoPrevEntry(TESTBOOK_ALL);
   EXPECT_EQ(Off(header), kBlock);
-  EXPECT_EQ(book.tGotoPrevEntry(TESTBOOK_ALL), header);
+  EXPECT_EQ(Off(book.tGotoPrevEntry(TESTBOOK_ALL)), kImage - 36);
+  EXPECT_EQ(Off(book.tGotoPrevEntry(TESTBOOK_TESTENTRY)), kImage - 36 - 44);
+  int entries = 1;
+  u8* p = book.tGotoLastEntry(nullptr, TESTBOOK_TESTENTRY);
+  for (int i = 0; i < 20000; ++i) {
+    u8* q = book.tGotoPrevEntry(TESTBOOK_ALL);
+    if (q == p) break;
+    if (book.u32GetEntryType(q) == TESTBOOK_TESTENTRY) ++entries;
+    p = q;
+  }
+  EXPECT_EQ(Off(p), 2 * kBlock) << "the walk ends at the oldest block";
+  EXPECT_EQ(entries, 1489);
   // Forward from the oldest block every record is still reached.
   EXPECT_EQ(book.i32GetNumberOfEntries(TESTBOOK_TESTENTRY), 1489);
 }
