@@ -122,7 +122,7 @@ void MTestMachine::Init() {
   g_FileTestStatus = GetHomePath(0) + "TestStatus.bin";
   FILE* f = std::fopen(g_FileTestStatus.c_str(), "rb");
   if (!f) return;
-  u8 stored[kStatusFileSize + 1];
+  u8 stored[kStatusFileSize];
   const size_t n = std::fread(stored, 1, sizeof stored, f);
   std::fclose(f);
   if (n != kStatusFileSize) return;

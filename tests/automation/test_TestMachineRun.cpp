@@ -74,7 +74,8 @@ TEST_F(EmergencyTest, TheAnswersAreCodedIntoResultsAndFaultyFlags) {
     m.InitDeviceTestStatus(64 + 7, false);
     ASSERT_TRUE(m.StartTest(c.type, 3, 64 + 7));
     if (c.failure >= 0) h.Gear(1, 0).u8EmFailure = static_cast<u8>(c.failure);
-    for (int i = 0; i < 12601 + 1; ++i) m.CheckTests(false);
+    const int seconds = c.type == TEST_DURATION ? 12601 : c.type == TEST_FUNCTION ? 41 : 4;
+    for (int i = 0; i < seconds; ++i) m.CheckTests(false);
     const std::vector<TestEntry> e = Entries();
     ASSERT_EQ(e.size(), 1u);
     EXPECT_EQ(e[0].u8Device, 71);
@@ -86,8 +87,12 @@ TEST_F(EmergencyTest, TheAnswersAreCodedIntoResultsAndFaultyFlags) {
     } else {
       EXPECT_EQ((e[0].u32Raw >> 8) & 0xFF, static_cast<u32>(c.failure));
     }
-    if (c.failQuery == DT1_QUERY_EMERGENCY_MODE) EXPECT_EQ((e[0].u32Raw >> 16) & 0xFF, 0u);
-    if (c.failQuery == DT1_QUERY_DURATION_RESULT) EXPECT_EQ(e[0].u32Raw >> 24, 0u);
+    if (c.failQuery == DT1_QUERY_EMERGENCY_MODE) {
+      EXPECT_EQ((e[0].u32Raw >> 16) & 0xFF, 0u);
+    }
+    if (c.failQuery == DT1_QUERY_DURATION_RESULT) {
+      EXPECT_EQ(e[0].u32Raw >> 24, 0u);
+    }
   }
 }
 
@@ -268,20 +273,44 @@ TEST_F(EmergencyTest, FaultyFlagsComeBackFromTheWholeBookNewestEntryFirst) {
   host.Unit(0, 1, 0);
   host.Unit(0, 2, 0);
   host.Unit(1, 0, 0);
-  auto store = [&](u8 device, u32 result) {
-    TestEntry e;
-    e.u8Kind = 2;
-    e.u8Device = device;
-    e.u32Result = result;
-    ASSERT_TRUE(book.bStore(&e));
+  // Block 1 (older) and block 2 (newest), written as the book writes them.
+  std::string img(MTestBook::kImageSize, '\xFF');
+  auto word = [&](u32 off, u32 v) { std::memcpy(&img[off], &v, 4); };
+  auto header = [&](u32 off, u32 type, u32 back, u32 size) {
+    word(off, type);
+    word(off + 4, back);
+    word(off + 8, size);
+    for (u32 i = 12; i < 22; ++i) img[off + i] = 0;
   };
-  store(1, 1);   // device 1 faulty, in the oldest block
-  store(2, 0);   // device 2 was fine ...
-  for (int i = 0; i < 1500; ++i) store(90, 0);  // another block of other entries
-  store(2, 4);   // ... and then faulty
-  store(64, 2);
-  store(64, 0);  // device 64 fine again
-  store(30, 1);  // not installed
+  u32 off = 0, prev = 0;
+  auto entry = [&](u8 device, u32 result) {
+    header(off, TESTBOOK_TESTENTRY, off - prev, 44);
+    for (u32 i = 22; i < 44; ++i) img[off + i] = 0;
+    img[off + 22] = 2;
+    img[off + 32] = static_cast<char>(device);
+    word(off + 36, result);
+    prev = off;
+    off += 44;
+  };
+  header(0, TESTBOOK_FILEHEADER, 0, 24);
+  header(0x10000, TESTBOOK_BLOCKHEADER, 0, 28);
+  word(0x10000 + 24, 0);
+  prev = 0x10000;
+  off = prev + 28;
+  entry(1, 1);  // device 1 faulty, in the older block
+  entry(2, 0);  // device 2 was fine ...
+  header(off, TESTBOOK_FILLER, off - prev, 0x20000 - off);
+  const u32 filler = 0x20000 - off;
+  header(0x20000, TESTBOOK_BLOCKHEADER, filler, 28);
+  word(0x20000 + 24, 1);
+  prev = 0x20000;
+  off = prev + 28;
+  entry(2, 4);   // ... and then faulty
+  entry(64, 2);
+  entry(64, 0);  // device 64 fine again
+  entry(30, 1);  // not installed
+  dir.Write("TestBook.bin", img);
+  book.Init();
   MTestMachine m;
   m.vSetHost(&host);
   m.Init();
