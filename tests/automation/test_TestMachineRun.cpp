@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "EmergencyFixture.h"
+#include "MTestTick.h"
 
 TEST_F(EmergencyTest, AFunctionTestIsStartedAndEvaluatedOnThe41stSecond) {
   host.Unit(0, 5, 1 << 10);
@@ -344,4 +345,111 @@ TEST_F(EmergencyTest, TheStatusFileIsWrittenFieldByFieldAndRunningTestsAreReArme
   EXPECT_EQ(again.m_atDevice[5].m_i32Countdown, 12600);
   EXPECT_EQ(again.m_atDevice[5].m_tStart.u8Month, 6);
   EXPECT_EQ(again.m_atDevice[70].m_i32State, TESTSTATE_IDLE) << "a communication test is forgotten";
+}
+
+TEST_F(EmergencyTest, TheScheduleStartsDurationOrFunctionTestsByDateAndInterval) {
+  // G1 (group 10) on Monday 08:00; the communication test at 00:00.
+  host.Unit(0, 1, 1 << 10);
+  host.Unit(0, 2, 1 << 11);
+  host.schedule.atGroupTime[0] = Time(2026, 1, 5, 8, 0);  // a Monday
+  for (int i = 1; i < 6; ++i) host.schedule.atGroupTime[i] = Time(2026, 1, 6, 23, 0);
+  struct Case {
+    const char* what;
+    u32 ft, dt;
+    u16 year;
+    u8 month, day, hour;
+    int type;  // started on unit 1; -1 none
+  };
+  const Case cases[] = {
+      {"first Monday, monthly DT", 1, 1, 2026, 6, 1, 8, TEST_DURATION},
+      {"second Monday, weekly FT", 1, 1, 2026, 6, 8, 8, TEST_FUNCTION},
+      {"a Monday at another hour", 1, 1, 2026, 6, 8, 9, -1},
+      {"a Tuesday", 1, 1, 2026, 6, 9, 8, -1},
+      {"quarterly DT in April", 1, 2, 2026, 4, 6, 8, TEST_DURATION},
+      {"quarterly DT not in May", 1, 2, 2026, 5, 4, 8, TEST_FUNCTION},
+      {"6-monthly DT in July", 0, 4, 2026, 7, 6, 8, TEST_DURATION},
+      {"6-monthly DT not in April", 0, 4, 2026, 4, 6, 8, -1},
+      {"yearly DT in January", 0, 8, 2026, 1, 5, 8, TEST_DURATION},
+      {"every 2nd week, day 15", 2, 0, 2026, 6, 15, 8, TEST_FUNCTION},
+      {"every 2nd week, day 8", 2, 0, 2026, 6, 8, 8, -1},
+      {"every 2nd week, day 22", 2, 0, 2026, 6, 22, 8, -1},
+      {"monthly FT, first week", 8, 0, 2026, 6, 1, 8, TEST_FUNCTION},
+      {"monthly FT, second week", 8, 0, 2026, 6, 8, 8, -1},
+      {"manual", 0, 0, 2026, 6, 1, 8, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    machine.StopTest(false, 255, 255);
+    host.schedule.u32FunctionTestInterval = c.ft;
+    host.schedule.u32DurationTestInterval = c.dt;
+    host.schedule.tCommTestTime = Time(2026, 1, 1, 0, 30);
+    SetNow(c.year, c.month, c.day, c.hour, 0);
+    machine.CheckTests(true);
+    EXPECT_EQ(machine.IsTestRunning(3, 1), c.type >= 0);
+    if (c.type >= 0) {
+      EXPECT_EQ(machine.m_atDevice[1].m_i32Type, c.type);
+    }
+    EXPECT_FALSE(machine.IsTestRunning(3, 2)) << "G2 is not due";
+    MTestMachine again;  // a scheduled test survives a restart
+    again.vSetHost(&host);
+    again.Init();
+    EXPECT_EQ(again.m_atDevice[1].m_i32State != TESTSTATE_IDLE, c.type >= 0);
+  }
+  // Every day at its time, all units get a communication test.
+  machine.StopTest(false, 255, 255);
+  host.schedule.u32FunctionTestInterval = host.schedule.u32DurationTestInterval = 0;
+  host.schedule.tCommTestTime = Time(2026, 1, 1, 0, 0);
+  SetNow(2026, 6, 10, 0, 0);
+  machine.CheckTests(false);
+  EXPECT_FALSE(machine.IsTestRunning(255, 255)) << "only at a new minute";
+  machine.CheckTests(true);
+  EXPECT_EQ(machine.GetCurrentTestType(255, 255), TEST_COMMUNICATION);
+  EXPECT_TRUE(machine.IsTestRunning(3, 1) && machine.IsTestRunning(3, 2));
+}
+
+TEST_F(EmergencyTest, TheTickSetsTheFrameLightAndRefreshesTheIndicatorLamps) {
+  host.Unit(0, 1, 0);
+  tagSimGear lamp;
+  lamp.u8DeviceType = 6;
+  lamp.u8Short = 62;
+  host.simA.m_atGear.push_back(lamp);
+  lamp.u8Short = 63;
+  host.simA.m_atGear.push_back(lamp);
+  tagEmergencyTickSettings s;
+  i32 lampTick = 0;
+  auto tick = [&] { i32EmergencyTick(machine, host, s, lampTick, false); };
+
+  struct Case {
+    u32 mode;
+    bool faulty;
+    u32 colour;
+  };
+  const Case cases[] = {{0, false, 0}, {0, true, 0}, {1, false, 0}, {1, true, 0xFF0000},
+                        {2, false, 0x00FF00}, {2, true, 0xFF0000}};
+  for (const Case& c : cases) {
+    s.u32FrameLightMode = c.mode;
+    machine.InitDeviceTestStatus(1, c.faulty);
+    host.frameLight.clear();
+    tick();
+    EXPECT_EQ(host.frameLight, std::vector<u32>{c.colour}) << c.mode << " " << c.faulty;
+  }
+
+  // Lamps off: nothing goes to them.
+  machine.InitDeviceTestStatus(1, false);
+  host.Frames(0);
+  for (int i = 0; i < 70; ++i) tick();
+  EXPECT_EQ(host.Frames(0), "");
+  // Switched on: refreshed a second later, then every 61 seconds.
+  s.u8IndicatorLampsOn = 1;
+  tick();
+  EXPECT_EQ(host.Frames(0), "7D05 7F00");
+  EXPECT_EQ(host.Gear(0, 1).u8Level, 254);
+  EXPECT_EQ(host.Gear(0, 2).u8Level, 0);
+  for (int i = 0; i < 60; ++i) tick();
+  EXPECT_EQ(host.Frames(0), "");
+  machine.InitDeviceTestStatus(1, true);
+  tick();
+  EXPECT_EQ(host.Frames(0), "7D00 7F05");
+  EXPECT_EQ(host.Gear(0, 1).u8Level, 0);
+  EXPECT_EQ(host.Gear(0, 2).u8Level, 254);
 }
