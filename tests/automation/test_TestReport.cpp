@@ -5,6 +5,7 @@
 #include <map>
 
 #include "EmergencyFixture.h"
+#include "MTestMail.h"
 #include "MTestReport.h"
 
 namespace {
@@ -162,4 +163,38 @@ TEST_F(Report, TheMailSubject) {
   rh.faulty = 1;
   EXPECT_EQ(r.strMailSubject(nullptr), "Hall2 - Last Test Result: ERROR");
   EXPECT_EQ(r.strMailSubject("Test\nBcc: x@y"), "TestBcc: x@y");
+}
+
+TEST(MailSettings, ThePageTakesItsValuesBackOnlyWhenChanged) {
+  tagMailSettings stored;
+  stored.u32Flags = 2 | 4 | 0x100;
+  stored.strTo = "b@y";
+  stored.strUser = "loginname";
+  MMailSettingsForm f;
+  f.vLoad(stored);
+  EXPECT_FALSE(f.m_bIfOk);
+  EXPECT_TRUE(f.m_bIfFailed && f.m_bAlsoCommunication);
+  EXPECT_TRUE(f.bCommunicationCheckEnabled());
+  tagMailSettings copy = stored;
+  EXPECT_FALSE(f.bUpdate(&copy)) << "leaving without changes stores nothing";
+
+  // Unchecking "if test failed" greys out the communication check, whose
+  // bit is kept until the page is left.
+  f.m_bIfFailed = false;
+  EXPECT_FALSE(f.bCommunicationCheckEnabled());
+  EXPECT_TRUE(f.m_bAlsoCommunication);
+  EXPECT_TRUE(f.bUpdate(&copy));
+  EXPECT_EQ(copy.u32Flags, 4u | 0x100u);
+
+  f.m_strPassword = std::string(300, 'p');
+  EXPECT_TRUE(f.bUpdate(&copy));
+  EXPECT_EQ(copy.strPassword.size(), 199u) << "a text holds at most 199 characters";
+
+  MMailSettingsForm::vClearStatus();
+  std::string status;
+  EXPECT_FALSE(MMailSettingsForm::bTakeStatus(&status));
+  MMailSettingsForm::ResultCallback(0, "Couldn't connect to server");
+  EXPECT_TRUE(MMailSettingsForm::bTakeStatus(&status));
+  EXPECT_EQ(status, "Send test mail:\nCouldn't connect to server");
+  EXPECT_FALSE(MMailSettingsForm::bTakeStatus(&status)) << "shown once";
 }

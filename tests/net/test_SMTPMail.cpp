@@ -21,7 +21,12 @@
 #include <thread>
 #include <vector>
 
+#include "LFlashFile.h"
 #include "LHost.h"
+#include "LPath.h"
+#include "MTestBook.h"
+#include "MTestMail.h"
+#include "MTestReport.h"
 #include "SMTPMail.h"
 #include "TempDir.h"
 
@@ -218,4 +223,47 @@ TEST_F(Mail, AServerThatCannotBeReachedIsReportedOnce) {
   EXPECT_EQ(g_result.calls, 1);
   EXPECT_EQ(g_result.ok, 0);
   EXPECT_FALSE(g_result.text.empty());
+}
+
+namespace {
+class OneUnitReport : public MTestReportHost {
+ public:
+  std::string strFriendlyName() override { return "Hall 2"; }
+  bool bNumberingFromOne() override { return false; }
+  bool bGetDeviceName(int, std::string* n) override {
+    *n = "Exit";
+    return true;
+  }
+  int i32GetNoOfFaultyBallasts() override { return 1; }
+  u32 u32GetNoOfEmergencyUnits(u8 bus) override { return bus == 0 ? 1 : 0; }
+};
+}  // namespace
+
+TEST_F(Mail, TheResultMailCarriesTheNewestResultsAsItsBody) {
+  ASSERT_TRUE(StartServer({}));
+  vSetHomePath(dir.Path());
+  HWSystemInit();
+  MTestBook_Varnix book;
+  book.Init();
+  TestEntry e;
+  e.u8Kind = 2;
+  e.u8Device = 3;
+  e.u32Result = 1;
+  ASSERT_TRUE(book.bStore(&e));
+  OneUnitReport host;
+  MTestReport report(host, book);
+  tagMailSettings s;
+  s.strTo = "b@y.example";
+  s.strFrom = "a@x.example";
+  s.strServer = Server();
+  s.strUser = "loginname";  // a login without a password sends no login
+  g_result = Result();
+  vSendTestMail(report, s, nullptr, OnResult);
+  EXPECT_EQ(g_result.ok, 1) << g_result.text;
+  std::string head, data;
+  ASSERT_TRUE(Received(&head, &data));
+  EXPECT_NE(data.find("Subject: Hall 2 - Last Test Result: ERROR\r\n"), std::string::npos) << data;
+  EXPECT_NE(data.find("\r\n\r\n" + report.strGetTestResult(REPORT_NEWEST_PER_DEVICE, 0)), std::string::npos);
+  EXPECT_NE(data.find("A3 (G?)    Exit\r\n"), std::string::npos) << data;
+  vSetHomePath("");
 }
