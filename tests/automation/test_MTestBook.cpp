@@ -428,3 +428,38 @@ TEST_F(TestBook, AStoreOverBytesThatAreNotErasedOrAFailedWriteIsRefused) {
   EXPECT_FALSE(fresh.bStore(&e));
   EXPECT_EQ(d.Read("TestBook.bin"), before);
 }
+
+TEST_F(TestBook, TheStepBackOverTheWrapIsTakenOnlyToTheFillerOfTheBlockBefore) {
+  // Block 1 (seq 9) newest after a wrap; its back-link names the filler that
+  // closed block 9. The step is refused when block 9 is not the block before.
+  struct Case {
+    const char* what;
+    u32 seq9;          // sequence of block 9
+    u32 fillerSize;    // size of the filler at the end of block 9
+    u32 backLink;      // block 1's back-link
+    bool crosses;
+  };
+  const Case cases[] = {
+      {"the block before", 8, 36, 36, true},
+      {"block 9 is newer", 10, 36, 36, false},
+      {"block 9 is much older", 3, 36, 36, false},
+      {"the filler has another size", 8, 40, 36, false},
+      {"the link misses the filler", 8, 36, 80, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BookImage b;
+    b.FileHeader();
+    b.BlockHeader(1, 9, c.backLink);
+    b.Entry(kBlock + 28, 28, 3, 0);
+    for (u32 blk = 2; blk <= 8; ++blk) b.EmptyClosedBlock(blk, blk - 1, kBlock - 28);
+    b.BlockHeader(9, c.seq9, kBlock - 28);
+    b.Entry(9 * kBlock + 28, 28, 4, 0);
+    b.Filler(kImage - c.fillerSize, kImage - c.fillerSize - 9 * kBlock - 28, c.fillerSize);
+    WriteFile(b.img);
+    book.Init();
+    u8* newest = book.tGotoLastEntry(nullptr, TESTBOOK_TESTENTRY);
+    EXPECT_EQ(Off(book.tGotoPrevEntry(TESTBOOK_TESTENTRY)), c.crosses ? 9 * kBlock + 28 : Off(newest));
+    vWalkEverything(book);
+  }
+}
