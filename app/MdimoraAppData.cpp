@@ -538,23 +538,8 @@ void MdimoraAppData::vDoAppSpecificInitialization() {
     }
   }
 
-  // Re-arm the emergency tests from the book, newest entry first, up to the
-  // first book or block header; only the newest entry of a device decides.
-  bool seen[128] = {};
-  const u32 headers = TESTBOOK_FILEHEADER | TESTBOOK_BLOCKHEADER;
-  for (u8* e = m_tTestBook.tGotoLastEntry(nullptr, TESTBOOK_ALL); e;
-       e = m_tTestBook.tGotoPrevEntry(TESTBOOK_ALL)) {
-    const u32 type = m_tTestBook.u32GetEntryType(e);
-    if (type & headers) break;
-    if (type != TESTBOOK_TESTENTRY) continue;
-    TestEntry entry;
-    std::memcpy(static_cast<void*>(&entry), e, sizeof entry);
-    const u8 d = entry.u8Device;
-    if (d >= 128 || seen[d]) continue;
-    seen[d] = true;
-    MARMDALIBus& bus = d < 64 ? static_cast<MARMDALIBus&>(m_tDALIBusA) : m_tDALIBusB;
-    if (entry.u32Result != 0 && bus.ptGetDeviceAt(d & 63, 3, 1)) m_tTestMachine.InitDeviceTestStatus(d, true);
-  }
+  // The faulty flags of the emergency units come back from the test book.
+  m_tTestMachine.vRestoreFaultyFlags(m_tTestBook);
 
   if (m_u32ApplicationType == APPTYPE_EMERGENCY) {
     m_u32BacklightMode = 0;

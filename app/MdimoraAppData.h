@@ -20,6 +20,9 @@
 #include "MSequencer.h"
 #include "MTestBook.h"
 #include "MTestMachine.h"
+#include "MTestMail.h"
+#include "MTestReport.h"
+#include "MTestTick.h"
 #include "MTime.h"
 #include "SceneRecord.h"
 #include "Sequence.h"
@@ -266,6 +269,26 @@ class MdimoraAppData {
   // The frame handling of one report for this data model.
   u32 u32OnMonitorFrame(u32 bus, u16 type, u32 frame);
 
+  // ---- emergency tests, reports and mail (MdimoraAppDataTests.cpp) ------------
+  // The one-second tick: in the emergency edition the frame light, the
+  // indicator lamps and the test machine; otherwise the circadian update.
+  bool bCheckTests(bool minuteChanged);
+  bool bStartTest(int type, u8 addrType, u8 addr) { return m_tTestMachine.StartTest(type, addrType, addr); }
+  bool bStopTest(bool b, u8 addrType, u8 addr) { return m_tTestMachine.StopTest(b, addrType, addr); }
+  bool bIsTestRunning(u8 addrType, u8 addr) { return m_tTestMachine.IsTestRunning(addrType, addr); }
+  i32 i32GetCurrentTestType(u8 addrType, u8 addr) { return m_tTestMachine.GetCurrentTestType(addrType, addr); }
+  // The test report of a selection (REPORT_*) into buf of size bytes; its length.
+  i32 i32GetTestResult(u8* buf, u32 size, int selection, int index);
+  // The status text into buf of size bytes; its length (0 for a null buffer).
+  u32 u32GetStatusFile(u8* buf, int size);
+  // Sends the newest result of each unit as mail (subject null: the friendly
+  // name and the last result).
+  void vSendMail(u8* subject, MAILRESULTCALLBACK callback);
+  // Writes a report to the USB stick and shows the outcome.
+  void vStoreTestResult(int selection, int index, u8* fileName);
+  tagMailSettings tGetMailSettings() const;
+  void vSetMailSettings(const tagMailSettings& s);
+
   // ================================ members ====================================
   // General settings and daylight state.
   u8 m_bReservedFlag = 0;
@@ -465,10 +488,23 @@ class MdimoraAppData {
    private:
     MdimoraAppData* m_pData;
   };
-  class TestMachineHost : public MTestMachineHost {
+  class TestMachineHost : public MTestMachineHost, public MTestReportHost {
    public:
     explicit TestMachineHost(MdimoraAppData* data) : m_pData(data) {}
     MARMDALIBus* ptGetDALIBus(u8 bus) override { return m_pData->ptGetDALIBus(bus); }
+    u32 u32SendDALICommand(u8 bus, u32 cmd, u32 value, u8 addrType, u8 addr, u32 flags) override {
+      return m_pData->u32SendDALICommand(bus, cmd, value, addrType, addr, flags);
+    }
+    MTestBook_Varnix* ptGetTestBook() override { return &m_pData->m_tTestBook; }
+    void vSetStatusFieldDirty() override { m_pData->m_bStatusFieldDirty = 1; }
+    u32 u32GetMailFlags() override { return m_pData->m_u32MailConditions; }
+    void vSendResultMail() override { m_pData->vSendMail(nullptr, nullptr); }
+    bool bGetSchedule(tagTestSchedule* s) override;
+    std::string strFriendlyName() override;
+    bool bNumberingFromOne() override { return m_pData->m_u32NumberingFromOne == 1; }
+    bool bGetDeviceName(int device, std::string* name) override;
+    int i32GetNoOfFaultyBallasts() override { return m_pData->m_tTestMachine.GetNoOfFaultyBallasts(); }
+    u32 u32GetNoOfEmergencyUnits(u8 bus) override { return m_pData->ptGetDALIBus(bus)->u32GetNoOfInstalledDevices(1, false); }
 
    private:
     MdimoraAppData* m_pData;
@@ -498,3 +534,7 @@ void vSetAppData(MdimoraAppData* data);
 // The user pages are initialised by the layer that owns them: it installs its
 // initialisation here, and bInit runs it once.
 void vSetUserPageInitHook(void (*pfn)());
+
+// The circadian update of the one-second tick in application types 0-2: the
+// circadian control installs it here.
+void vSetDayLightUpdateHook(void (*pfn)(MdimoraAppData& data, bool minuteChanged));

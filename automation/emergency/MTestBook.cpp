@@ -208,18 +208,45 @@ u8* MTestBook::tGotoPrevEntry(u32 mask) {
     return m_pu8Cursor;
   }
   i64 p = i64Offset(m_pu8Cursor);
-  // Back-links point strictly backwards, so this ends at the image's start.
-  for (;;) {
+  for (int step = 0; step < kMaxWalkSteps; ++step) {
     const i32 backLink = (i32)u32WordAt(p + 4);
     if (backLink < 1) return m_pu8Cursor;
-    p -= backLink;
-    if (p < 0) return m_pu8Cursor;
+    if (u32WordAt(p) == TESTBOOK_BLOCKHEADER) {
+      p = i64BlockBefore(p, backLink);
+      if (p < 0) return m_pu8Cursor;
+    } else {
+      // Inside a block back-links point strictly backwards.
+      p -= backLink;
+      if (p < 0) return m_pu8Cursor;
+    }
     const u32 type = u32GetEntryType(m_pu8Start + p);
     if (!bIsValidEntryType(type)) return m_pu8Cursor;
     if (type & mask) break;
   }
+  if (!(u32GetEntryType(m_pu8Start + p) & mask)) return m_pu8Cursor;
   m_pu8Cursor = m_pu8Start + p;
   return m_pu8Cursor;
+}
+
+// From the block header at off back to the filler that closed the block
+// written before it. After the log has wrapped, that block lies at the end of
+// the image (block 9 before block 1). The step is taken only when the filler
+// is there, ends its block and that block's sequence is one less, so a walk
+// stops at the oldest block instead of running on into newer records.
+i64 MTestBook::i64BlockBefore(i64 off, i32 backLink) {
+  const i64 block = off / kBlockSize;
+  if (block < 1 || off != block * kBlockSize) return -1;
+  const i64 prevBlock = block == 1 ? (i64)(kImageSize / kBlockSize) - 1 : block - 1;
+  if (prevBlock == block) return -1;
+  const i64 prevEnd = (prevBlock + 1) * kBlockSize;
+  const i64 filler = prevEnd - backLink;
+  if (filler < prevBlock * kBlockSize + (i64)kBlockHeaderSize) return -1;
+  if (u32WordAt(filler) != TESTBOOK_FILLER || u32WordAt(filler + 8) != (u32)backLink) return -1;
+  const i64 prevHeader = prevBlock * kBlockSize;
+  const u32 seq = u32WordAt(off + 24);
+  if (u32WordAt(prevHeader) != TESTBOOK_BLOCKHEADER || seq == 0 || u32WordAt(prevHeader + 24) != seq - 1)
+    return -1;
+  return filler;
 }
 
 int MTestBook::i32GetNumberOfEntries(u32 mask) {

@@ -118,6 +118,8 @@ class MTestBook {
   // A record's type is valid and its size field is one a walk can step by.
   bool bIsWalkable(i64 off);
   void vResetToOldestBlock();
+  // The filler before the block header at off, or -1 (see tGotoPrevEntry).
+  i64 i64BlockBefore(i64 off, i32 backLink);
   bool bWrite(u32 offset, const u8* data, u32 len, bool erase);
   void vWriteHeader(u32 offset, u32 type, u32 backLink, u32 size, bool erase, u32 seq);
 };

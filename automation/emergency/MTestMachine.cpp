@@ -3,19 +3,88 @@
 #include <cstdio>
 #include <cstring>
 
+#include "LDevice.h"
 #include "LHost.h"
 #include "LPath.h"
 #include "MARMDALIBus.h"
+#include "MDALIBus.h"
+#include "MDALICommand.h"
+#include "MTestBook.h"
 
 LString g_FileTestStatus;
 
 namespace {
 
-const int kFunctionTestSeconds = 40;
-const int kDurationTestSeconds = 12600;
-const int kOtherTestSeconds = 3;
+const u32 kQueryFlags = DALI_FLAG_STANDARD;
+const u32 kStartStopFlags = DALI_FLAG_TWICE;
+const u32 kSpacing = 4;
+const int kQueryTries = 3;
+
+MTime tNow() {
+  MTime t;
+  t.vGetSystemTime();
+  return t;
+}
+
+int i32Seconds(int type) {
+  return type == TEST_DURATION   ? MTestMachine::kDurationTestSeconds
+         : type == TEST_FUNCTION ? MTestMachine::kFunctionTestSeconds
+                                 : MTestMachine::kCommunicationTestSeconds;
+}
+
+// Record n of TestStatus.bin, little-endian field by field.
+void vPutI32(u8* p, i32 v) {
+  const u32 u = static_cast<u32>(v);
+  p[0] = static_cast<u8>(u);
+  p[1] = static_cast<u8>(u >> 8);
+  p[2] = static_cast<u8>(u >> 16);
+  p[3] = static_cast<u8>(u >> 24);
+}
+i32 i32Get(const u8* p) {
+  return static_cast<i32>(static_cast<u32>(p[0]) | static_cast<u32>(p[1]) << 8 |
+                          static_cast<u32>(p[2]) << 16 | static_cast<u32>(p[3]) << 24);
+}
+void vPutTime(u8* p, const MTime& t) {
+  p[0] = t.u8Second;
+  p[1] = t.u8Minute;
+  p[2] = t.u8Hour;
+  p[3] = t.u8Day;
+  p[4] = t.u8WeekDay;
+  p[5] = t.u8Month;
+  p[6] = static_cast<u8>(t.u16Year);
+  p[7] = static_cast<u8>(t.u16Year >> 8);
+}
+MTime tGetTime(const u8* p) {
+  MTime t;
+  t.u8Second = p[0];
+  t.u8Minute = p[1];
+  t.u8Hour = p[2];
+  t.u8Day = p[3];
+  t.u8WeekDay = p[4];
+  t.u8Month = p[5];
+  t.u16Year = static_cast<u16>(p[6] | p[7] << 8);
+  return t;
+}
 
 }  // namespace
+
+u32 MTestMachineHost::u32SendDALICommand(u8 bus, u32 cmd, u32 value, u8 addrType, u8 addr, u32 flags) {
+  auto send = [&](u8 n, u8 a) -> u32 {
+    MARMDALIBus* b = ptGetDALIBus(n);
+    if (!b) return 0xFFFF;
+    return static_cast<u32>(b->i32SendDALICommand(cmd, value, addrType, a, flags, kSpacing));
+  };
+  if (addrType == 3 && addr != 255 && addr > 63 && addr < 128) return send(1, static_cast<u8>(addr - 64));
+  if (bus == 0) return send(0, addr);
+  if (bus == 1) return send(1, addr);
+  if (bus != 255) return 0xFFFF;
+  send(0, addr);
+  return send(1, addr);
+}
+
+void MTestMachineHost::vSetFrameLightColour(u32 colour) {
+  LCDBacklightSetFeature(52, static_cast<int>(colour));
+}
 
 MTestMachine::MTestMachine() : m_bResultChanged(0), m_bMailPending(0), m_pHost(nullptr) {
   std::memset(static_cast<void*>(m_atDevice), 0, sizeof m_atDevice);
@@ -38,25 +107,26 @@ void MTestMachine::Init() {
   }
 
   // Duration and function tests that ran when the panel stopped start their
-  // countdown afresh; communication tests and idle records are dropped. Only
-  // a file of exactly the records' size is taken.
+  // countdown afresh; communication tests, idle records and records of an
+  // unknown type are dropped. Only a file of exactly the records' size is
+  // taken.
   g_FileTestStatus = GetHomePath(0) + "TestStatus.bin";
   FILE* f = std::fopen(g_FileTestStatus.c_str(), "rb");
   if (!f) return;
-  tagDeviceTest stored[kDevices];
+  u8 stored[kStatusFileSize];
   const size_t n = std::fread(stored, 1, sizeof stored, f);
   std::fclose(f);
-  if (n != sizeof stored) return;
+  if (n != kStatusFileSize) return;
   for (int i = 0; i < kDevices; ++i) {
-    const tagDeviceTest& s = stored[i];
-    if (s.m_i32State == TESTSTATE_IDLE || s.m_i32Type == TEST_COMMUNICATION) continue;
+    const u8* r = stored + i * sizeof(tagDeviceTest);
+    const i32 state = i32Get(r);
+    const i32 type = i32Get(r + 4);
+    if (state == TESTSTATE_IDLE || (type != TEST_DURATION && type != TEST_FUNCTION)) continue;
     tagDeviceTest& d = m_atDevice[i];
     d.m_i32State = TESTSTATE_RUNNING;
-    d.m_i32Type = s.m_i32Type;
-    d.m_tStart = s.m_tStart;
-    d.m_i32Countdown = s.m_i32Type == TEST_FUNCTION   ? kFunctionTestSeconds
-                       : s.m_i32Type == TEST_DURATION ? kDurationTestSeconds
-                                                      : kOtherTestSeconds;
+    d.m_i32Type = type;
+    d.m_tStart = tGetTime(r + 14);
+    d.m_i32Countdown = i32Seconds(type);
   }
 }
 
@@ -65,19 +135,417 @@ void MTestMachine::InitDeviceTestStatus(int device, bool faulty) {
   m_atDevice[device].m_u8Faulty = faulty ? 1 : 0;
 }
 
-int MTestMachine::GetNoOfFaultyBallasts() {
-  if (!m_pHost) return 0;
-  int n = 0;
-  for (u8 bus = 0; bus < 2; ++bus) {
-    MARMDALIBus* b = m_pHost->ptGetDALIBus(bus);
-    if (!b) continue;
-    for (u32 a = 0; a < 64; ++a)
-      if (b->ptGetDeviceAt(a, 3, 1) && m_atDevice[bus * 64 + a].m_u8Faulty) ++n;
+void MTestMachine::vRestoreFaultyFlags(MTestBook_Varnix& book) {
+  // Newest first over the whole book (the walk is bounded by the book); the
+  // newest entry of each device decides, and the walk ends once every
+  // installed unit has been seen.
+  bool seen[kDevices] = {};
+  int installed = 0, found = 0;
+  for (int d = 0; d < kDevices; ++d)
+    if (bUnit(d, nullptr)) ++installed;
+  u8* p = book.tGotoLastEntry(nullptr, TESTBOOK_ALL);
+  for (int step = 0; p && found < installed && step < (int)(MTestBook::kImageSize / 24) + 1; ++step) {
+    if (book.u32GetEntryType(p) == TESTBOOK_TESTENTRY) {
+      TestEntry e;
+      std::memcpy(static_cast<void*>(&e), p, sizeof e);
+      const u8 d = e.u8Device;
+      if (d < kDevices && !seen[d]) {
+        seen[d] = true;
+        if (bUnit(d, nullptr)) {
+          ++found;
+          if (e.u32Result != 0) InitDeviceTestStatus(d, true);
+        }
+      }
+    }
+    u8* q = book.tGotoPrevEntry(TESTBOOK_ALL);
+    if (q == p) break;
+    p = q;
   }
+}
+
+bool MTestMachine::bUnit(int device, tagUnit* unit) {
+  if (!m_pHost || device < 0 || device >= kDevices) return false;
+  MARMDALIBus* b = m_pHost->ptGetDALIBus(device < 64 ? 0 : 1);
+  if (!b) return false;
+  DALIBallast* d = b->ptGetDeviceAt(static_cast<u32>(device & 63), 3, 1);
+  if (!d) return false;
+  if (unit) {
+    unit->ptBus = b;
+    unit->u8Short = static_cast<u8>(device & 63);
+    unit->u16Groups = d->m_u16GroupMask;
+  }
+  return true;
+}
+
+bool MTestMachine::bInGroup(int device, u8 group) {
+  tagUnit u;
+  return group < 16 && bUnit(device, &u) && ((u.u16Groups >> group) & 1);
+}
+
+int MTestMachine::GetNoOfFaultyBallasts() {
+  int n = 0;
+  for (int d = 0; d < kDevices; ++d)
+    if (m_atDevice[d].m_u8Faulty && bUnit(d, nullptr)) ++n;
   return n;
 }
 
 bool MTestMachine::SaveTestStatusToFile() {
   if (g_FileTestStatus.Length() == 0) return false;
-  return HostWriteFileAtomic(g_FileTestStatus.getString(), m_atDevice, sizeof m_atDevice);
+  u8 file[kStatusFileSize];
+  std::memset(file, 0, sizeof file);
+  for (int i = 0; i < kDevices; ++i) {
+    const tagDeviceTest& d = m_atDevice[i];
+    u8* r = file + i * sizeof(tagDeviceTest);
+    vPutI32(r, d.m_i32State);
+    vPutI32(r + 4, d.m_i32Type);
+    vPutI32(r + 8, d.m_i32Countdown);
+    r[12] = d.m_u8FunctionTestPending;
+    r[13] = d.m_u8DurationTestPending;
+    vPutTime(r + 14, d.m_tStart);
+    r[22] = d.m_u8Faulty;
+    r[23] = 0;
+    vPutI32(r + 24, d.m_i32Retries);
+  }
+  return HostWriteFileAtomic(g_FileTestStatus.getString(), file, sizeof file);
+}
+
+int MTestMachine::GetCurrentTestType(u8 addrType, u8 addr) {
+  if (addrType == 3) return addr < kDevices ? m_atDevice[addr].m_i32Type : TEST_COMMUNICATION;
+  if (addrType != 2 && addrType != 255) return TEST_COMMUNICATION;
+  bool function = false;
+  for (int d = 0; d < kDevices; ++d) {
+    if (addrType == 2 ? !bInGroup(d, addr) : !bUnit(d, nullptr)) continue;
+    if (m_atDevice[d].m_i32Type == TEST_DURATION) return TEST_DURATION;
+    if (m_atDevice[d].m_i32Type == TEST_FUNCTION) function = true;
+  }
+  return function ? TEST_FUNCTION : TEST_COMMUNICATION;
+}
+
+bool MTestMachine::IsTestRunning(u8 addrType, u8 addr) {
+  switch (addrType) {
+    case 3: return IsTestRunning_Device(addr);
+    case 2: return IsTestRunning_Group(addr);
+    case 255: return IsTestRunning_Broadcast();
+    default: return false;
+  }
+}
+
+bool MTestMachine::IsTestRunning_Device(u8 device) {
+  return device < kDevices && m_atDevice[device].m_i32State != TESTSTATE_IDLE;
+}
+
+bool MTestMachine::IsTestRunning_Group(u8 group) {
+  for (int d = 0; d < kDevices; ++d)
+    if (bInGroup(d, group) && m_atDevice[d].m_i32State != TESTSTATE_IDLE) return true;
+  return false;
+}
+
+bool MTestMachine::IsTestRunning_Broadcast() { return bAnyNotIdle(); }
+
+bool MTestMachine::bAnyNotIdle() {
+  for (int d = 0; d < kDevices; ++d)
+    if (m_atDevice[d].m_i32State != TESTSTATE_IDLE && bUnit(d, nullptr)) return true;
+  return false;
+}
+
+void MTestMachine::vSendToUnit(const tagUnit& u, u32 cmd, u32 flags) {
+  u.ptBus->i32SendDALICommand(DALI_ENABLE_DEVICE_TYPE, 1, 255, 255, kQueryFlags, kSpacing);
+  u.ptBus->i32SendDALICommand(cmd, 0, 3, u.u8Short, flags, kSpacing);
+}
+
+void MTestMachine::vSendToAll(u8 addrType, u8 addr, u32 cmd, u32 flags) {
+  for (u8 bus = 0; bus < 2; ++bus) {
+    m_pHost->u32SendDALICommand(bus, DALI_ENABLE_DEVICE_TYPE, 1, 255, 255, kQueryFlags);
+    m_pHost->u32SendDALICommand(bus, cmd, 0, addrType, addr, flags);
+  }
+}
+
+void MTestMachine::vArm(int device, int type) {
+  tagDeviceTest& d = m_atDevice[device];
+  d.m_i32State = TESTSTATE_RUNNING;
+  d.m_i32Type = type;
+  d.m_tStart = tNow();
+  d.m_i32Countdown = i32Seconds(type);
+}
+
+bool MTestMachine::StartTest(int type, u8 addrType, u8 addr) {
+  if (m_pHost) m_pHost->vSetStatusFieldDirty();
+  bool r;
+  switch (addrType) {
+    case 3: r = StartTest_Device(type, addr); break;
+    case 2: r = StartTest_Group(type, addr); break;
+    case 255: r = StartTest_Broadcast(type); break;
+    default: return false;
+  }
+  SaveTestStatusToFile();
+  return r;
+}
+
+bool MTestMachine::StartTest_Device(int type, u8 device) {
+  tagUnit u;
+  if (type < TEST_DURATION || type > TEST_COMMUNICATION || !bUnit(device, &u)) return false;
+  tagDeviceTest& d = m_atDevice[device];
+  if (d.m_i32State == TESTSTATE_IDLE || d.m_i32State == TESTSTATE_RETRY) {
+    if (type != TEST_COMMUNICATION) {
+      vSendToUnit(u, type == TEST_DURATION ? DT1_RESET_DURATION_TEST_DONE : DT1_RESET_FUNCTION_TEST_DONE,
+                  kQueryFlags);
+      vSendToUnit(u, type == TEST_DURATION ? DT1_START_DURATION_TEST : DT1_START_FUNCTION_TEST,
+                  kStartStopFlags);
+    }
+    vArm(device, type);
+    return true;
+  }
+  // Busy: a test of the other kind is remembered and started once it is idle.
+  if (type == TEST_FUNCTION && d.m_i32Type == TEST_DURATION) d.m_u8FunctionTestPending = 1;
+  if (type == TEST_DURATION && d.m_i32Type == TEST_FUNCTION) d.m_u8DurationTestPending = 1;
+  return false;
+}
+
+bool MTestMachine::StartTest_Group(int type, u8 group) {
+  if (!m_pHost || group > 15 || type < TEST_DURATION || type > TEST_COMMUNICATION) return false;
+  if (IsTestRunning_Group(group)) {
+    if (type == TEST_COMMUNICATION) return false;
+    bool any = false;
+    for (int d = 0; d < kDevices; ++d)
+      if (bInGroup(d, group) && StartTest_Device(type, static_cast<u8>(d))) any = true;
+    return any;
+  }
+  if (type != TEST_COMMUNICATION) {
+    vSendToAll(2, group, type == TEST_DURATION ? DT1_RESET_DURATION_TEST_DONE : DT1_RESET_FUNCTION_TEST_DONE,
+               kQueryFlags);
+    vSendToAll(2, group, type == TEST_DURATION ? DT1_START_DURATION_TEST : DT1_START_FUNCTION_TEST,
+               kStartStopFlags);
+  }
+  for (int d = 0; d < kDevices; ++d)
+    if (bInGroup(d, group)) vArm(d, type);
+  return true;
+}
+
+bool MTestMachine::StartTest_Broadcast(int type) {
+  if (!m_pHost || type < TEST_DURATION || type > TEST_COMMUNICATION) return false;
+  if (bAnyNotIdle()) {
+    if (type == TEST_COMMUNICATION) return false;
+    bool any = false;
+    for (int d = 0; d < kDevices; ++d)
+      if (bUnit(d, nullptr) && StartTest_Device(type, static_cast<u8>(d))) any = true;
+    return any;
+  }
+  if (type != TEST_COMMUNICATION) {
+    vSendToAll(255, 255, type == TEST_DURATION ? DT1_RESET_DURATION_TEST_DONE : DT1_RESET_FUNCTION_TEST_DONE,
+               kQueryFlags);
+    vSendToAll(255, 255, type == TEST_DURATION ? DT1_START_DURATION_TEST : DT1_START_FUNCTION_TEST,
+               kStartStopFlags);
+  }
+  for (int d = 0; d < kDevices; ++d)
+    if (bUnit(d, nullptr)) vArm(d, type);
+  return true;
+}
+
+bool MTestMachine::StopTest(bool, u8 addrType, u8 addr) {
+  bool r = true;
+  switch (addrType) {
+    case 3: StopTest_Device(addr); break;
+    case 2: StopTest_Group(addr); break;
+    case 255: StopTest_Broadcast(); break;
+    default: r = false; break;
+  }
+  SaveTestStatusToFile();
+  return r;
+}
+
+void MTestMachine::StopTest_Device(u8 device) {
+  if (device >= kDevices) return;
+  tagUnit u;
+  if (bUnit(device, &u)) vSendToUnit(u, DT1_STOP_TEST, kStartStopFlags);
+  m_atDevice[device].m_i32State = TESTSTATE_IDLE;
+}
+
+void MTestMachine::StopTest_Group(u8 group) {
+  if (!m_pHost || group > 15) return;
+  vSendToAll(2, group, DT1_STOP_TEST, kStartStopFlags);
+  for (int d = 0; d < kDevices; ++d)
+    if (bInGroup(d, group)) m_atDevice[d].m_i32State = TESTSTATE_IDLE;
+}
+
+void MTestMachine::StopTest_Broadcast() {
+  if (!m_pHost) return;
+  vSendToAll(255, 255, DT1_STOP_TEST, kStartStopFlags);
+  for (int d = 0; d < kDevices; ++d)
+    if (bUnit(d, nullptr)) m_atDevice[d].m_i32State = TESTSTATE_IDLE;
+}
+
+int MTestMachine::SafeQuery(int deviceType, int query, int value, int addrType, int addr) {
+  if (!m_pHost) return DALI_RES_NO_BACKWARD_FRAME;
+  int r = DALI_RES_NO_ANSWER;
+  for (int i = 0; i < kQueryTries; ++i) {
+    // ENABLE DEVICE TYPE goes on the bus the query goes to (device numbers
+    // 64-127 are bus B).
+    m_pHost->u32SendDALICommand(0, DALI_ENABLE_DEVICE_TYPE, static_cast<u32>(deviceType), static_cast<u8>(addrType),
+                                static_cast<u8>(addr), kQueryFlags);
+    r = static_cast<i32>(m_pHost->u32SendDALICommand(0, static_cast<u32>(query), static_cast<u32>(value),
+                                                     static_cast<u8>(addrType), static_cast<u8>(addr), kQueryFlags));
+    if (r >= 0) break;
+  }
+  return r;
+}
+
+void MTestMachine::vEvaluate(int device) {
+  tagDeviceTest& d = m_atDevice[device];
+  tagUnit u;
+  const bool installed = bUnit(device, &u);
+  const int type = d.m_i32Type;
+  u32 result = 0, raw = 0;
+
+  const int mode = SafeQuery(1, DT1_QUERY_EMERGENCY_MODE, 0, 3, device);
+  if (type == TEST_COMMUNICATION) {
+    if (mode >= 0) {
+      d.m_i32State = TESTSTATE_IDLE;
+      return;
+    }
+    d.m_u8Faulty = 1;
+    result = TESTRESULT_COMMUNICATION;
+  } else {
+    const int status = SafeQuery(1, DT1_QUERY_EMERGENCY_STATUS, 0, 3, device);
+    const int failure = SafeQuery(1, DT1_QUERY_FAILURE_STATUS, 0, 3, device);
+    const int duration = type == TEST_DURATION ? SafeQuery(1, DT1_QUERY_DURATION_RESULT, 0, 3, device) : 0;
+    if (status < 0 || failure < 0) {
+      d.m_u8Faulty = 1;
+      result = TESTRESULT_COMMUNICATION;
+    } else {
+      // An unanswered mode is stored as 0, never as the low byte of an error.
+      raw = static_cast<u32>(status & 0xFF) | static_cast<u32>(failure & 0xFF) << 8 |
+            (mode >= 0 ? static_cast<u32>(mode & 0xFF) << 16 : 0);
+      const bool done = type == TEST_FUNCTION ? (status & 0x02) != 0 : (status & 0x04) != 0;
+      if (!done) {
+        ++d.m_i32Retries;
+        if (type == TEST_FUNCTION) {
+          d.m_i32Countdown = kFunctionTestRetrySeconds;
+          if (d.m_i32Retries <= kFunctionTestRetries) {
+            d.m_i32State = TESTSTATE_RETRY;
+            return;
+          }
+        } else {
+          d.m_i32Countdown = 0;
+          if (d.m_i32Retries <= kDurationTestRetries) {
+            d.m_i32State = TESTSTATE_RETRY;
+            return;
+          }
+        }
+        result = TESTRESULT_NEVERDONE;  // the faulty flag keeps its value
+      } else {
+        d.m_u8Faulty = (failure & 0xCF) != 0 ? 1 : 0;
+        if ((failure & 0xC0) && !(failure & 0x0F)) result = TESTRESULT_TESTFAILURE;
+        if (failure & 0x08) result |= TESTRESULT_LAMP;
+        if (failure & 0x06) result |= TESTRESULT_BATTERY;
+        if (failure & 0x01) result |= TESTRESULT_CHARGER;
+        // A unit that answered 0 minutes is stored as 1; an unanswered
+        // duration as 0 (no duration is shown for it).
+        if (type == TEST_DURATION && duration >= 0)
+          raw |= static_cast<u32>(duration == 0 ? 1 : (duration & 0xFF)) << 24;
+      }
+    }
+  }
+
+  // Storing.
+  d.m_i32State = TESTSTATE_IDLE;
+  m_bResultChanged = 1;
+  const u32 mailFlags = m_pHost ? m_pHost->u32GetMailFlags() : 0;
+  if (type != TEST_COMMUNICATION || (mailFlags & 4)) m_bMailPending = 1;
+  TestEntry e;
+  e.u8Kind = type == TEST_DURATION ? 1 : type == TEST_FUNCTION ? 2 : 3;
+  e.tTestStart = d.m_tStart;
+  e.u8Device = static_cast<u8>(device);
+  e.u16GroupMask = installed ? u.u16Groups : 0;
+  e.u32Result = result;
+  e.u32Raw = raw;
+  MTestBook_Varnix* book = m_pHost ? m_pHost->ptGetTestBook() : nullptr;
+  if (book && !book->bStore(&e))
+    std::fprintf(stderr, "emergency test: the result of device %d could not be stored in the test book\n", device);
+  if (!SaveTestStatusToFile() && g_FileTestStatus.Length())
+    std::fprintf(stderr, "emergency test: %s could not be written\n", g_FileTestStatus.c_str());
+}
+
+int MTestMachine::CheckTests(bool minuteChanged) {
+  if (minuteChanged) CheckForScheduledTests();
+
+  for (int n = 0; n < kDevices; ++n) {
+    if (!bUnit(n, nullptr)) continue;
+    tagDeviceTest& d = m_atDevice[n];
+    switch (d.m_i32State) {
+      case TESTSTATE_RUNNING:
+        if (d.m_i32Countdown > 0)
+          --d.m_i32Countdown;
+        else
+          d.m_i32State = TESTSTATE_DUE;
+        break;
+      case TESTSTATE_RETRY:
+        if (--d.m_i32Countdown <= 0) {
+          // A test that has ended meanwhile is evaluated as it is: starting it
+          // again would reset its done flag and lose the result.
+          const int status = SafeQuery(1, DT1_QUERY_EMERGENCY_STATUS, 0, 3, n);
+          const int doneBit = d.m_i32Type == TEST_FUNCTION ? 0x02 : d.m_i32Type == TEST_DURATION ? 0x04 : 0;
+          if (status >= 0 && (status & doneBit))
+            d.m_i32State = TESTSTATE_DUE;
+          else
+            StartTest_Device(d.m_i32Type, static_cast<u8>(n));
+        }
+        break;
+      case TESTSTATE_IDLE:
+        d.m_i32Retries = 0;
+        if (d.m_u8FunctionTestPending) {
+          StartTest_Device(TEST_FUNCTION, static_cast<u8>(n));
+          d.m_u8FunctionTestPending = 0;
+        } else if (d.m_u8DurationTestPending) {
+          StartTest_Device(TEST_DURATION, static_cast<u8>(n));
+          d.m_u8DurationTestPending = 0;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  for (int n = 0; n < kDevices; ++n) {
+    if (m_atDevice[n].m_i32State == TESTSTATE_DUE && bUnit(n, nullptr)) {
+      vEvaluate(n);
+      break;
+    }
+  }
+
+  if (m_bMailPending && !bAnyNotIdle()) {
+    m_bMailPending = 0;
+    const int faulty = GetNoOfFaultyBallasts();
+    const u32 flags = m_pHost ? m_pHost->u32GetMailFlags() : 0;
+    if (m_pHost && ((faulty == 0 && (flags & 1)) || (faulty > 0 && (flags & 2)))) m_pHost->vSendResultMail();
+  }
+  return 1;
+}
+
+void MTestMachine::CheckForScheduledTests() {
+  tagTestSchedule s;
+  if (!m_pHost || !m_pHost->bGetSchedule(&s)) return;
+  const MTime now = tNow();
+  const u8 weekday = now.u8GetDayOfWeek() != 255 ? now.u8GetDayOfWeek() : now.u8WeekDay;
+  const u8 day = now.u8Day, month = now.u8Month;
+  bool started = false;
+  for (int i = 0; i < 6; ++i) {
+    const MTime& t = s.atGroupTime[i];
+    if (t.u8WeekDay != weekday || t.u8Hour != now.u8Hour || t.u8Minute != now.u8Minute) continue;
+    const u8 group = static_cast<u8>(10 + i);
+    const u32 dt = s.u32DurationTestInterval;
+    const bool durationDue =
+        day <= 7 && ((dt & 1) || ((dt & 2) && (month == 1 || month == 4 || month == 7 || month == 10)) ||
+                     ((dt & 4) && (month == 1 || month == 7)) || ((dt & 8) && month == 1));
+    if (durationDue) {
+      started = StartTest_Group(TEST_DURATION, group) || started;
+      continue;
+    }
+    const u32 ft = s.u32FunctionTestInterval;
+    if ((ft & 1) || ((ft & 2) && ((day >= 1 && day <= 7) || (day >= 15 && day <= 21))) || ((ft & 8) && day <= 7))
+      started = StartTest_Group(TEST_FUNCTION, group) || started;
+  }
+  if (s.tCommTestTime.u8Hour == now.u8Hour && s.tCommTestTime.u8Minute == now.u8Minute)
+    started = StartTest_Broadcast(TEST_COMMUNICATION) || started;
+  // Scheduled tests survive a restart like those started by hand.
+  if (started) SaveTestStatusToFile();
 }

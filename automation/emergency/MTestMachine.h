@@ -1,21 +1,55 @@
 // The emergency-test machine: one test record per device number 0-127 (0-63
 // bus A, 64-127 bus B short address + 64) for the emergency units (device
-// type 1) of both buses. The records are saved to TestStatus.bin so that
-// running tests survive a restart; the faulty flag of a unit is kept across
-// tests.
+// type 1) of both buses. It starts function, duration and communication tests
+// on one unit, a DALI group or all units, counts them down once a second,
+// queries each unit when its test time is over, codes the answers into a
+// result, writes it into the test book, keeps the unit's faulty flag, saves
+// its records to TestStatus.bin so that running tests survive a restart, and
+// asks for the result mail when no test runs any more.
 //
 // The machine lives inside the data model but does not know its class: the
-// data model hands it an MTestMachineHost for the bus objects.
+// data model hands it an MTestMachineHost for the bus objects, the test book,
+// the schedule and the mail.
 #pragma once
 #include "LString.h"
 #include "LTypes.h"
 #include "MTime.h"
 
 class MARMDALIBus;
+class MTestBook_Varnix;
 
 // Test types and states of a device record.
 enum { TEST_DURATION = 0, TEST_FUNCTION = 1, TEST_COMMUNICATION = 2 };
 enum { TESTSTATE_IDLE = 0, TESTSTATE_RUNNING = 1, TESTSTATE_RETRY = 2, TESTSTATE_DUE = 3 };
+
+// Result codes of a test entry.
+enum : u32 {
+  TESTRESULT_OK = 0,
+  TESTRESULT_LAMP = 1,
+  TESTRESULT_BATTERY = 2,
+  TESTRESULT_COMMUNICATION = 4,
+  TESTRESULT_CHARGER = 8,
+  TESTRESULT_TESTFAILURE = 16,
+  TESTRESULT_NEVERDONE = 0x110,
+};
+
+// Device-type-1 command codes of the bus layer (IEC 62386-202).
+enum : u32 {
+  DT1_REST = 224,
+  DT1_INHIBIT = 225,
+  DT1_RELIGHT = 226,
+  DT1_START_FUNCTION_TEST = 227,
+  DT1_START_DURATION_TEST = 228,
+  DT1_STOP_TEST = 229,
+  DT1_RESET_FUNCTION_TEST_DONE = 230,
+  DT1_RESET_DURATION_TEST_DONE = 231,
+  DT1_STORE_PROLONG_TIME = 239,
+  DT1_START_IDENTIFICATION = 240,
+  DT1_QUERY_DURATION_RESULT = 243,
+  DT1_QUERY_EMERGENCY_MODE = 250,
+  DT1_QUERY_FAILURE_STATUS = 252,
+  DT1_QUERY_EMERGENCY_STATUS = 253,
+};
 
 // One device's test record; also the 28-byte record of TestStatus.bin.
 struct tagDeviceTest {
@@ -31,12 +65,43 @@ struct tagDeviceTest {
 };
 static_assert(sizeof(tagDeviceTest) == 28, "TestStatus.bin holds 28-byte records");
 
+// The automatic test schedule: intervals (bit flags) and the test times of
+// the test groups G1-G6 (DALI groups 10-15; weekday, hour and minute used) and
+// of the daily communication test (hour and minute).
+struct tagTestSchedule {
+  u32 u32FunctionTestInterval = 0;  // bit 0 weekly, bit 1 every 2nd week, bit 3 monthly
+  u32 u32DurationTestInterval = 0;  // bit 0 monthly, 1 quarterly, 2 every 6 months, 3 yearly
+  MTime atGroupTime[6];
+  MTime tCommTestTime;
+};
+
 // What the test machine needs of the data model.
 class MTestMachineHost {
  public:
   virtual ~MTestMachineHost() {}
   // The bus object of bus 0 (A) or 1 (B); null when there is none.
   virtual MARMDALIBus* ptGetDALIBus(u8 bus) = 0;
+  // One command to bus 0, 1 or 255 (A then B; the result is bus B's); a short
+  // address 64-127 goes to bus B as address - 64. Spacing 4. The default
+  // reaches the bus objects directly.
+  virtual u32 u32SendDALICommand(u8 bus, u32 cmd, u32 value, u8 addrType, u8 addr, u32 flags);
+  // The test book results are stored in; null: results are not stored.
+  virtual MTestBook_Varnix* ptGetTestBook() { return nullptr; }
+  // A test was started: the status field of the main window is redrawn.
+  virtual void vSetStatusFieldDirty() {}
+  // Bit 0 mail when no unit is faulty, bit 1 when a unit is faulty, bit 2 also
+  // after communication tests.
+  virtual u32 u32GetMailFlags() { return 0; }
+  // Sends the result mail (no subject, no callback).
+  virtual void vSendResultMail() {}
+  // The frame-light colour 0xRRGGBB (0 = off); the default sets feature 52
+  // of the backlight, which the interface shows at once.
+  virtual void vSetFrameLightColour(u32 colour);
+  // The automatic schedule; false: no automatic tests.
+  virtual bool bGetSchedule(tagTestSchedule* schedule) {
+    (void)schedule;
+    return false;
+  }
 };
 
 // Full path of TestStatus.bin, set by MTestMachine::Init.
@@ -46,6 +111,12 @@ class MTestMachine {
  public:
   static const int kDevices = 128;
   static const u32 kStatusFileSize = kDevices * sizeof(tagDeviceTest);  // 3,584
+  static const int kFunctionTestSeconds = 40;
+  static const int kDurationTestSeconds = 12600;
+  static const int kCommunicationTestSeconds = 3;
+  static const int kFunctionTestRetrySeconds = 3600;
+  static const int kFunctionTestRetries = 24;
+  static const int kDurationTestRetries = 7;
 
   MTestMachine();
   virtual ~MTestMachine();
@@ -57,15 +128,57 @@ class MTestMachine {
   void Init();
   // Faulty flag of device 0-127; other numbers are ignored.
   void InitDeviceTestStatus(int device, bool faulty);
+  // Restores the faulty flags from the whole book: the newest entry of each
+  // installed emergency unit decides.
+  void vRestoreFaultyFlags(MTestBook_Varnix& book);
   // Emergency units of both buses whose faulty flag is set.
   int GetNoOfFaultyBallasts();
   // Replaces TestStatus.bin with the 128 records; false when it could not be written.
   bool SaveTestStatusToFile();
+
+  // addrType 3 one device (0-127), 2 a group, 255 all units.
+  int GetCurrentTestType(u8 addrType, u8 addr);
+  bool IsTestRunning(u8 addrType, u8 addr);
+  bool IsTestRunning_Device(u8 device);
+  bool IsTestRunning_Group(u8 group);
+  bool IsTestRunning_Broadcast();
+  bool StartTest(int type, u8 addrType, u8 addr);
+  bool StartTest_Device(int type, u8 device);
+  bool StartTest_Group(int type, u8 group);
+  bool StartTest_Broadcast(int type);
+  bool StopTest(bool unused, u8 addrType, u8 addr);
+  void StopTest_Device(u8 device);
+  void StopTest_Group(u8 group);
+  void StopTest_Broadcast();
+
+  // ENABLE DEVICE TYPE then the query to the device (0-127), up to 3 tries
+  // while the answer is negative; the last answer (-2 without a host).
+  int SafeQuery(int deviceType, int query, int value, int addrType, int addr);
+  // The one-second step: the schedule at a new minute, the countdowns, at
+  // most one evaluation and the mail check. Returns 1.
+  int CheckTests(bool minuteChanged);
+  // The minute check of the automatic schedule at the current local time.
+  void CheckForScheduledTests();
 
   tagDeviceTest m_atDevice[kDevices];
   u8 m_bResultChanged;  // a result was stored or the machine was initialised
   u8 m_bMailPending;    // a result mail is due once no test runs
 
  private:
+  // The installed emergency unit with this number, or null.
+  struct tagUnit {
+    MARMDALIBus* ptBus;
+    u8 u8Short;
+    u16 u16Groups;
+  };
+  bool bUnit(int device, tagUnit* unit);
+  bool bInGroup(int device, u8 group);
+  // Commands to one unit on its own bus; to a group or all on both buses.
+  void vSendToUnit(const tagUnit& u, u32 cmd, u32 flags);
+  void vSendToAll(u8 addrType, u8 addr, u32 cmd, u32 flags);
+  void vArm(int device, int type);
+  void vEvaluate(int device);
+  bool bAnyNotIdle();
+
   MTestMachineHost* m_pHost;
 };

@@ -277,12 +277,25 @@ TEST_F(TestBook, AfterBlockNineTheLogWrapsToBlockOneAndBlockTwoIsTheOldest) {
   EXPECT_EQ(Off(book.ptSearchOldestBlock()), 2 * kBlock);
   EXPECT_EQ(book.m_u32BlockSeq, 9u);
 
-  // Back from block 1's header lies erased block 0: the walk ends there.
+  // Back from block 1's header the walk goes on at the filler that closed
+  // block 9, and it ends at the oldest block's header: every record is
+  // reached newest first too.
   u8* newest = book.tGotoLastEntry(nullptr, TESTBOOK_ALL);
   EXPECT_EQ(Off(newest), kBlock + 28);
   u8* header = book.tGotoPrevEntry(TESTBOOK_ALL);
   EXPECT_EQ(Off(header), kBlock);
-  EXPECT_EQ(book.tGotoPrevEntry(TESTBOOK_ALL), header);
+  EXPECT_EQ(Off(book.tGotoPrevEntry(TESTBOOK_ALL)), kImage - 36);
+  EXPECT_EQ(Off(book.tGotoPrevEntry(TESTBOOK_TESTENTRY)), kImage - 36 - 44);
+  int entries = 1;
+  u8* p = book.tGotoLastEntry(nullptr, TESTBOOK_TESTENTRY);
+  for (int i = 0; i < 20000; ++i) {
+    u8* q = book.tGotoPrevEntry(TESTBOOK_ALL);
+    if (q == p) break;
+    if (book.u32GetEntryType(q) == TESTBOOK_TESTENTRY) ++entries;
+    p = q;
+  }
+  EXPECT_EQ(Off(p), 2 * kBlock) << "the walk ends at the oldest block";
+  EXPECT_EQ(entries, 1489);
   // Forward from the oldest block every record is still reached.
   EXPECT_EQ(book.i32GetNumberOfEntries(TESTBOOK_TESTENTRY), 1489);
 }
@@ -414,4 +427,39 @@ TEST_F(TestBook, AStoreOverBytesThatAreNotErasedOrAFailedWriteIsRefused) {
   TestEntry e;
   EXPECT_FALSE(fresh.bStore(&e));
   EXPECT_EQ(d.Read("TestBook.bin"), before);
+}
+
+TEST_F(TestBook, TheStepBackOverTheWrapIsTakenOnlyToTheFillerOfTheBlockBefore) {
+  // Block 1 (seq 9) newest after a wrap; its back-link names the filler that
+  // closed block 9. The step is refused when block 9 is not the block before.
+  struct Case {
+    const char* what;
+    u32 seq9;          // sequence of block 9
+    u32 fillerSize;    // size of the filler at the end of block 9
+    u32 backLink;      // block 1's back-link
+    bool crosses;
+  };
+  const Case cases[] = {
+      {"the block before", 8, 36, 36, true},
+      {"block 9 is newer", 10, 36, 36, false},
+      {"block 9 is much older", 3, 36, 36, false},
+      {"the filler has another size", 8, 40, 36, false},
+      {"the link misses the filler", 8, 36, 80, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BookImage b;
+    b.FileHeader();
+    b.BlockHeader(1, 9, c.backLink);
+    b.Entry(kBlock + 28, 28, 3, 0);
+    for (u32 blk = 2; blk <= 8; ++blk) b.EmptyClosedBlock(blk, blk - 1, kBlock - 28);
+    b.BlockHeader(9, c.seq9, kBlock - 28);
+    b.Entry(9 * kBlock + 28, 28, 4, 0);
+    b.Filler(kImage - c.fillerSize, kImage - c.fillerSize - 9 * kBlock - 28, c.fillerSize);
+    WriteFile(b.img);
+    book.Init();
+    u8* newest = book.tGotoLastEntry(nullptr, TESTBOOK_TESTENTRY);
+    EXPECT_EQ(Off(book.tGotoPrevEntry(TESTBOOK_TESTENTRY)), c.crosses ? 9 * kBlock + 28 : Off(newest));
+    vWalkEverything(book);
+  }
 }

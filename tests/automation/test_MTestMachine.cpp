@@ -47,7 +47,7 @@ TEST_F(TestMachine, InterruptedFunctionAndDurationTestsAreReArmedFromTheStatusFi
   set(2, TESTSTATE_DUE, TEST_DURATION);
   set(3, TESTSTATE_RETRY, TEST_COMMUNICATION);  // forgotten
   set(4, TESTSTATE_IDLE, TEST_DURATION);        // idle stays idle
-  set(127, TESTSTATE_RUNNING, 9);               // an unknown type gets the short countdown
+  set(127, TESTSTATE_RUNNING, 9);               // an unknown type is not re-armed
 
   struct Case {
     const char* what;
@@ -80,7 +80,7 @@ TEST_F(TestMachine, InterruptedFunctionAndDurationTestsAreReArmedFromTheStatusFi
                           {2, TESTSTATE_RUNNING, TEST_DURATION, 12600},
                           {3, TESTSTATE_IDLE, TEST_FUNCTION, 0},
                           {4, TESTSTATE_IDLE, TEST_FUNCTION, 0},
-                          {127, TESTSTATE_RUNNING, 9, 3},
+                          {127, TESTSTATE_IDLE, TEST_FUNCTION, 0},
                           {0, TESTSTATE_IDLE, TEST_FUNCTION, 0}};
     for (const Want& w : armed) {
       const tagDeviceTest& r = t.m_atDevice[w.n];

@@ -55,7 +55,7 @@ void vWalk(MTestBook_Varnix& b) {
   vCheck(b, p);
   if (n < 0) abort();
   for (int i = 0;; ++i) {
-    if (i > (int)(kImage / 4)) abort();  // back-links only point backwards
+    if (i > (int)(kImage / 4)) abort();  // every record is visited at most once
     u8* q = b.tGotoPrevEntry(TESTBOOK_ALL);
     vCheck(b, q);
     b.u32GetTestResult(q, nullptr, 0);

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "SimEmergency.h"
+
 namespace {
 const u8 YN_MONITOR = 0x21, YN_DALI = 0x22, YN_FRAMELIGHT = 0x50, YN_CLICK = 0x60;
 
@@ -510,6 +512,7 @@ bool CDaliSim::bLoadInstallation(const std::string& text, std::string* err) {
           else if (s == "rgb") g.u8ColourFeatures |= 3 << 5;
           else return fail("colour is a list of xy, tc, rgb, rgbwaf");
         }
+      } else if (bSimEmergencySetting(g, key, val)) {
       } else {
         return fail("bad gear setting '" + kv + "'");
       }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "MDALICommand.h"
+#include "SimEmergency.h"
 
 namespace {
 const u8 YES = 0xFF;
@@ -122,50 +123,6 @@ bool bColour(tagSimGear& g, u32 code, u8* a) {
   }
 }
 
-// Emergency commands (device type 1).
-bool bEmergency(tagSimGear& g, u32 code, u8* a) {
-  switch (code) {
-    case 224: g.u8EmMode = 0x01; return false;                       // REST
-    case 225: g.u8EmStatus |= 0x01; return false;                    // INHIBIT
-    case 226: g.u8EmStatus &= ~0x01; g.u8EmMode = 0x02; return false;
-    case 227:  // START FUNCTION TEST: done at once with the configured result
-      g.u8EmFailure = static_cast<u8>((g.u8EmFailure & ~0x40) | (g.u8TestResultFailure & 0x0F));
-      if (g.u8TestResultFailure) g.u8EmFailure |= 0x40;
-      g.u8EmStatus |= 0x02;
-      return false;
-    case 228:  // START DURATION TEST
-      g.u8EmFailure = static_cast<u8>((g.u8EmFailure & ~0x80) | (g.u8TestResultFailure & 0x0F));
-      if (g.u8TestResultFailure) g.u8EmFailure |= 0x80;
-      g.u8DurationResult = g.u8TestResultFailure ? g.u8RatedDuration / 2 : g.u8RatedDuration;
-      g.u8EmStatus |= 0x04;
-      return false;
-    case 229: g.u8EmStatus &= ~0x30; return false;                   // STOP TEST
-    case 230: g.u8EmStatus &= ~0x02; return false;
-    case 231: g.u8EmStatus &= ~0x04; return false;
-    case 232: g.u8LampEmTime = 0; return false;
-    case 233: g.u8EmLevel = g.u8DTR; return false;
-    case 234: case 235: case 236: case 237: case 238: case 239:
-      g.au8EmTiming[code - 232] = g.u8DTR;
-      return false;
-    case 240: g.u8EmStatus |= 0x40; return false;                    // START IDENTIFICATION
-    case 241: *a = g.u8BatteryCharge; return true;
-    case 242: *a = g.au8EmTiming[g.u8DTR & 7]; return true;
-    case 243: *a = g.u8DurationResult; return true;
-    case 244: *a = g.u8LampEmTime; return true;
-    case 245: *a = g.u8LampOpTime; return true;
-    case 246: *a = g.u8EmLevel; return true;
-    case 247: *a = g.u8EmMin; return true;
-    case 248: *a = g.u8EmMax; return true;
-    case 249: *a = g.u8RatedDuration; return true;
-    case 250: *a = g.u8EmMode; return true;
-    case 251: *a = g.u8EmFeatures; return true;
-    case 252: *a = g.u8EmFailure; return true;
-    case 253: *a = g.u8EmStatus; return true;
-    case 255: *a = 1; return true;
-    default: return false;
-  }
-}
-
 u8 u8Status(const tagSimGear& g) {
   return static_cast<u8>((g.bLampFailure ? 0x02 : 0) | (g.u8Level ? 0x04 : 0) |
                          (g.bLimitError ? 0x08 : 0) | (g.bResetState ? 0x20 : 0) |
@@ -176,7 +133,7 @@ u8 u8Status(const tagSimGear& g) {
 bool bCommand(tagSimGear& g, u32 code, u8 edt, u8* a) {
   if (code >= 224 && code <= 255 && edt) {
     if (edt != g.u8DeviceType) return false;
-    return edt == 8 ? bColour(g, code, a) : edt == 1 ? bEmergency(g, code, a) : false;
+    return edt == 8 ? bColour(g, code, a) : false;
   }
   if (code >= 16 && code <= 31) {
     const int n = code - 16;
@@ -404,8 +361,11 @@ tagSimResult CSimBus::tFrame16(u16 frame, u64 ms) {
     bool answered;
     if (special)
       answered = bSpecial(g, f.u32Code, f.u8Data, &a);
+    else if (type == 1 && g.u8DeviceType == 1)
+      answered = bAddressed(g, f) && bSimEmergencyCommand(g, f.u32Code, ms, repeat && !(c && c->bTwice), &a);
     else
       answered = bAddressed(g, f) && bCommand(g, f.u32Code, type, &a);
+    if (g.bSilent) answered = false;
     if (!answered || !r.bAnswerExpected) continue;
     ++r.iAnswers;
     if (first) r.u8Answer = a;

@@ -52,6 +52,14 @@ struct tagSimGear {
   u8 u8TestResultFailure = 0; // failure bits a started test reports
   u8 au8EmTiming[8] = {};    // test timing selected by DTR
   u8 u8LampEmTime = 0, u8LampOpTime = 0;
+  // Emergency tests over time (SimEmergency.cpp): how long a started test runs
+  // on the simulator's clock (0 = done at once, kSimEmergencyNever = never).
+  u32 u32EmFunctionTestMs = 0, u32EmDurationTestMs = 0;
+  u64 u64EmFunctionTestEndMs = 0, u64EmDurationTestEndMs = 0, u64EmIdentifyEndMs = 0;
+  u8 u8EmProlong = 0;
+  u8 u8EmFlaky = 0;          // each emergency query is answered only after this many tries
+  u8 u8EmFlakyMissed = 0;
+  bool bSilent = false;      // the unit has stopped answering
 };
 
 struct tagSimOstra {

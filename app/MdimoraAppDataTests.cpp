@@ -1,0 +1,111 @@
+// The data model's side of the emergency tests: the one-second tick, the
+// reports, the result mail and the copy of a report on the USB stick. The
+// engines themselves live with the automation; this file hands them the data
+// model's settings.
+#include <cstdio>
+#include <cstring>
+
+#include "LUsbStick.h"
+#include "MApplication.h"
+#include "MSystemMgr.h"
+#include "MdimoraAppData.h"
+
+namespace {
+void (*g_pfnDayLightUpdate)(MdimoraAppData&, bool) = nullptr;
+
+void vCopyField(char* dst, size_t size, const std::string& s) {
+  const size_t n = s.size() < size - 1 ? s.size() : size - 1;
+  std::memcpy(dst, s.data(), n);
+  std::memset(dst + n, 0, size - n);
+}
+std::string strField(const char* s, size_t size) { return std::string(s, strnlen(s, size)); }
+}  // namespace
+
+void vSetDayLightUpdateHook(void (*pfn)(MdimoraAppData&, bool)) { g_pfnDayLightUpdate = pfn; }
+
+bool MdimoraAppData::bCheckTests(bool minuteChanged) {
+  if (m_u32ApplicationType != APPTYPE_EMERGENCY) {
+    if (g_pfnDayLightUpdate) g_pfnDayLightUpdate(*this, minuteChanged);
+    return false;
+  }
+  tagEmergencyTickSettings s;
+  s.u32FrameLightMode = static_cast<u32>(m_u32FrameLightMode);
+  s.u8IndicatorLampsOn = m_bIndicatorLampsOn;
+  s.au8IndicatorLampAddr[0] = m_u8IndicatorLampAddrA;
+  s.au8IndicatorLampAddr[1] = m_u8IndicatorLampAddrB;
+  return i32EmergencyTick(m_tTestMachine, m_tTestMachineHost, s, m_i32LampCountdown, minuteChanged) != 0;
+}
+
+i32 MdimoraAppData::i32GetTestResult(u8* buf, u32 size, int selection, int index) {
+  MTestReport report(m_tTestMachineHost, m_tTestBook);
+  return report.i32GetTestResult(buf, size, selection, index);
+}
+
+u32 MdimoraAppData::u32GetStatusFile(u8* buf, int size) {
+  if (size <= 0) return 0;
+  MTestReport report(m_tTestMachineHost, m_tTestBook);
+  return report.u32GetStatusFile(buf, static_cast<u32>(size));
+}
+
+tagMailSettings MdimoraAppData::tGetMailSettings() const {
+  tagMailSettings s;
+  s.u32Flags = m_u32MailConditions;
+  s.strTo = strField(m_au8MailRecipient, APP_MAIL_FIELD);
+  s.strFrom = strField(m_au8MailSender, APP_MAIL_FIELD);
+  s.strServer = strField(m_au8MailServer, APP_MAIL_FIELD);
+  s.strUser = strField(m_au8MailUser, APP_MAIL_FIELD);
+  s.strPassword = strField(m_au8MailPassword, APP_MAIL_FIELD);
+  return s;
+}
+
+void MdimoraAppData::vSetMailSettings(const tagMailSettings& s) {
+  m_u32MailConditions = s.u32Flags;
+  vCopyField(m_au8MailRecipient, APP_MAIL_FIELD, s.strTo);
+  vCopyField(m_au8MailSender, APP_MAIL_FIELD, s.strFrom);
+  vCopyField(m_au8MailServer, APP_MAIL_FIELD, s.strServer);
+  vCopyField(m_au8MailUser, APP_MAIL_FIELD, s.strUser);
+  vCopyField(m_au8MailPassword, APP_MAIL_FIELD, s.strPassword);
+}
+
+void MdimoraAppData::vSendMail(u8* subject, MAILRESULTCALLBACK callback) {
+  MTestReport report(m_tTestMachineHost, m_tTestBook);
+  vSendTestMail(report, tGetMailSettings(), reinterpret_cast<const char*>(subject), callback);
+}
+
+void MdimoraAppData::vStoreTestResult(int selection, int index, u8* fileName) {
+  MTestReport report(m_tTestMachineHost, m_tTestBook);
+  std::string text = report.strGetTestResult(selection, index);
+  const bool ok = fileName && SaveToUSBFile(reinterpret_cast<u8*>(&text[0]), static_cast<int>(text.size()), fileName);
+  MApplication* app = theSystem.GetApp();
+  MWnd* owner = app ? app->ptGetMainWindow() : nullptr;
+  if (ok) {
+    const std::string fmt = m_tTestMachineHost.strString(5281);
+    char msg[512];
+    std::snprintf(msg, sizeof msg, fmt.find("%s") != std::string::npos ? fmt.c_str() : "%s",
+                  reinterpret_cast<const char*>(fileName));
+    theSystem.ShowMessageBox(owner, reinterpret_cast<const u8*>(msg), 0x221);
+  } else {
+    const std::string err = m_tTestMachineHost.strString(20);
+    theSystem.ShowMessageBox(owner, reinterpret_cast<const u8*>(err.c_str()), 0x221);
+  }
+}
+
+bool MdimoraAppData::TestMachineHost::bGetSchedule(tagTestSchedule* s) {
+  s->u32FunctionTestInterval = m_pData->m_u32FunctionTestSchedule;
+  s->u32DurationTestInterval = m_pData->m_u32DurationTestSchedule;
+  for (int i = 0; i < 6; ++i) s->atGroupTime[i] = m_pData->m_atTestScheduleTime[i];
+  s->tCommTestTime = m_pData->m_tStatusCheckTime;
+  return true;
+}
+
+std::string MdimoraAppData::TestMachineHost::strFriendlyName() {
+  return strField(m_pData->m_au8FriendlyName, APP_FRIENDLY_NAME);
+}
+
+bool MdimoraAppData::TestMachineHost::bGetDeviceName(int device, std::string* name) {
+  if (device < 0 || device > 127) return false;
+  DALIBallast* d = m_pData->ptGetDALIBus(device < 64 ? 0 : 1)->ptGetDeviceAt(static_cast<u32>(device & 63), 3, 1);
+  if (!d) return false;
+  *name = strField(d->m_szText1, sizeof d->m_szText1);
+  return true;
+}

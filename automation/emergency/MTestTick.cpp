@@ -1,0 +1,33 @@
+#include "MTestTick.h"
+
+#include "MARMDALIBus.h"
+#include "MDALIBus.h"
+#include "MTestMachine.h"
+
+namespace {
+const u32 kOff = 0;
+const u32 kRecallMax = 5;
+}  // namespace
+
+int i32EmergencyTick(MTestMachine& machine, MTestMachineHost& host, const tagEmergencyTickSettings& s,
+                     i32& lampTick, bool minuteChanged) {
+  const int faulty = machine.GetNoOfFaultyBallasts();
+  u32 colour = 0;
+  if ((s.u32FrameLightMode == 1 || s.u32FrameLightMode == 2) && faulty > 0)
+    colour = 0xFF0000;
+  else if (s.u32FrameLightMode == 2)
+    colour = 0x00FF00;
+  host.vSetFrameLightColour(colour);
+
+  if (!s.u8IndicatorLampsOn) {
+    lampTick = 0;
+  } else if (--lampTick < 0) {
+    lampTick = 60;
+    // Lamp 1 lights while every unit is fine, lamp 2 while a unit is faulty.
+    if (MARMDALIBus* a = host.ptGetDALIBus(0)) {
+      a->i32SendDALICommand(faulty == 0 ? kRecallMax : kOff, 0, 3, s.au8IndicatorLampAddr[0], DALI_FLAG_STANDARD, 4);
+      a->i32SendDALICommand(faulty == 0 ? kOff : kRecallMax, 0, 3, s.au8IndicatorLampAddr[1], DALI_FLAG_STANDARD, 4);
+    }
+  }
+  return machine.CheckTests(minuteChanged);
+}

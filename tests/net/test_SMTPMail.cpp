@@ -1,0 +1,269 @@
+// The SMTP sender against a real SMTP server on loopback (Debian's aiosmtpd,
+// started by the test on a free port and stopped by it): plain, and STARTTLS
+// with a login and a certificate made by the test and trusted through the
+// test's own CA file. The received message is checked: envelope, headers,
+// CR LF line ends, the body.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "LFlashFile.h"
+#include "LHost.h"
+#include "LPath.h"
+#include "MTestBook.h"
+#include "MTestMail.h"
+#include "MTestReport.h"
+#include "SMTPMail.h"
+#include "TempDir.h"
+
+namespace {
+
+std::string Python() { return access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3"; }
+
+int FreePort() {
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t n = sizeof a;
+  getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+  close(s);
+  return ntohs(a.sin_port);
+}
+
+// Runs a program to its end (bounded); its exit status.
+int RunToEnd(const std::vector<std::string>& argv) {
+  const int pid = HostSpawnChild(argv, {}, -1, -1, -1, nullptr);
+  if (pid <= 0) return -1;
+  int status = 0;
+  for (int i = 0; i < 600; ++i) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return -1;
+}
+
+struct Result {
+  int calls = 0, ok = -1;
+  std::string text;
+};
+Result g_result;
+void OnResult(int ok, const char* text) {
+  ++g_result.calls;
+  g_result.ok = ok;
+  g_result.text = text ? text : "";
+}
+
+class Mail : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (m_pid > 0) {
+      kill(m_pid, SIGTERM);
+      int status;
+      waitpid(m_pid, &status, 0);
+    }
+    vSetMailCAFile("");
+  }
+  // The server on a free port; false when it did not come up in time.
+  bool StartServer(const std::vector<std::string>& tlsArgs) {
+    m_port = FreePort();
+    m_out = dir.Path() + "received";
+    const std::string log = dir.Path() + "server.log";
+    const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::vector<std::string> argv = {Python(), std::string(VANTOR_SOURCE_DIR) + "/tests/net/smtp_server.py",
+                                     std::to_string(m_port), m_out, tlsArgs.empty() ? "plain" : "tls"};
+    argv.insert(argv.end(), tlsArgs.begin(), tlsArgs.end());
+    argv.push_back("60");  // the server's lifetime in seconds
+    m_pid = HostSpawnChild(argv, {}, -1, fd, fd, nullptr);
+    close(fd);
+    for (int i = 0; i < 200; ++i) {
+      std::ifstream f(log);
+      std::stringstream s;
+      s << f.rdbuf();
+      if (s.str().find("ready") != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "no SMTP server: " << dir.Read("server.log");
+    return false;
+  }
+  // A CA and a server certificate for 127.0.0.1 signed by it.
+  void MakeCertificates() {
+    const std::string d = dir.Path();
+    dir.Write("ext.cnf", "subjectAltName=IP:127.0.0.1,DNS:localhost\n");
+    ASSERT_EQ(RunToEnd({"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "ca.key", "-out",
+                   d + "ca.pem", "-days", "2", "-subj", "/CN=Vantor test CA"}),
+              0);
+    ASSERT_EQ(RunToEnd({"/usr/bin/openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "srv.key", "-out",
+                   d + "srv.csr", "-subj", "/CN=localhost"}),
+              0);
+    ASSERT_EQ(RunToEnd({"/usr/bin/openssl", "x509", "-req", "-in", d + "srv.csr", "-CA", d + "ca.pem", "-CAkey", d + "ca.key",
+                   "-CAcreateserial", "-out", d + "srv.pem", "-days", "2", "-extfile", d + "ext.cnf"}),
+              0);
+  }
+  // The received file: the JSON line and the data.
+  bool Received(std::string* head, std::string* data) {
+    for (int i = 0; i < 100 && !dir.Exists("received"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!dir.Exists("received")) return false;
+    const std::string all = dir.Read("received");
+    const size_t nl = all.find('\n');
+    *head = all.substr(0, nl);
+    *data = all.substr(nl + 1);
+    return true;
+  }
+  void Send(const char* server, const char* user, const char* password, const std::string& body,
+            const char* subject = "Hall 2 - Last Test Result: OK") {
+    g_result = Result();
+    Send_eMail("b@y.example", "a@x.example", server, user, password, subject, body.data(), body.size(), OnResult);
+  }
+  std::string Server(const char* scheme = "") { return scheme + std::string("127.0.0.1:") + std::to_string(m_port); }
+
+  TempDir dir;
+  int m_pid = -1;
+  int m_port = 0;
+  std::string m_out;
+};
+
+// No line of the data ends without CR, and no CR stands alone.
+bool OnlyCRLF(const std::string& s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\n' && (i == 0 || s[i - 1] != '\r')) return false;
+    if (s[i] == '\r' && (i + 1 >= s.size() || s[i + 1] != '\n')) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TEST(MailText, URLsAndAddresses) {
+  EXPECT_EQ(strMailURL("smtp://h"), strMailURL("h"));
+  EXPECT_EQ(strMailURL("h:2525"), "smtp://h:2525");
+  EXPECT_EQ(strMailURL("smtps://h"), "smtps://h");
+  EXPECT_EQ(strMailAddress("a@x"), "<a@x>");
+  EXPECT_EQ(strMailAddress("<a@x>"), "<a@x>");
+  EXPECT_EQ(strMailAddress("a@x\r\nRCPT TO:<c@z>"), "<a@xRCPT TO:<c@z>>");
+  const char* body = "one\ntwo\r\n.three\rfour";
+  const std::string m = strMailMessage("a@x", "<b@y>", "S\r\nBcc: c@z", body, std::strlen(body));
+  EXPECT_TRUE(OnlyCRLF(m)) << m;
+  EXPECT_NE(m.find("From: <a@x>\r\nTo: <b@y>\r\nSubject: SBcc: c@z\r\nDate: "), std::string::npos) << m;
+  EXPECT_EQ(m.find("\r\nBcc:"), std::string::npos);
+  EXPECT_NE(m.find("\r\n\r\none\r\ntwo\r\n.three\r\nfour\r\n"), std::string::npos) << m;
+}
+
+TEST_F(Mail, APlainMailArrivesWithItsHeadersAndItsBodyIntact) {
+  ASSERT_TRUE(StartServer({}));
+  // A report-like body of 500 kB with lines that start with a dot.
+  std::string body;
+  for (int i = 0; body.size() < 500000; ++i) body += (i % 7 == 0 ? "." : "") + std::string("line ") + std::to_string(i) + "\r\n";
+  Send(Server("smtp://").c_str(), "", "", body);
+  EXPECT_EQ(g_result.calls, 1);
+  EXPECT_EQ(g_result.ok, 1) << g_result.text;
+  std::string head, data;
+  ASSERT_TRUE(Received(&head, &data));
+  EXPECT_NE(head.find("\"from\": \"a@x.example\""), std::string::npos) << head;
+  EXPECT_NE(head.find("\"rcpt\": [\"b@y.example\"]"), std::string::npos) << head;
+  EXPECT_TRUE(OnlyCRLF(data));
+  const size_t end = data.find("\r\n\r\n");
+  ASSERT_NE(end, std::string::npos);
+  const std::string headers = data.substr(0, end + 2);
+  for (const char* h : {"From: <a@x.example>\r\n", "To: <b@y.example>\r\n", "Subject: Hall 2 - Last Test Result: OK\r\n",
+                        "Date: ", "Message-ID: <", "MIME-Version: 1.0\r\n", "Content-Type: text/plain"})
+    EXPECT_NE(headers.find(h), std::string::npos) << h << "\n" << headers;
+  EXPECT_EQ(data.substr(end + 4), body);
+}
+
+TEST_F(Mail, ALoginIsNeverSentOverAPlainConnection) {
+  ASSERT_TRUE(StartServer({}));
+  Send(Server().c_str(), "user", "secret", "body\r\n");
+  EXPECT_EQ(g_result.calls, 1);
+  EXPECT_EQ(g_result.ok, 0);
+  EXPECT_FALSE(g_result.text.empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(dir.Exists("received"));
+}
+
+TEST_F(Mail, StartTLSWithALoginAndACheckedCertificate) {
+  MakeCertificates();
+  const std::string d = dir.Path();
+  ASSERT_TRUE(StartServer({d + "srv.pem", d + "srv.key", "panel", "pa:ss word"}));
+  // Not trusted yet: the certificate check fails and nothing is sent.
+  Send(Server().c_str(), "panel", "pa:ss word", "body\r\n");
+  EXPECT_EQ(g_result.ok, 0);
+  EXPECT_FALSE(dir.Exists("received"));
+  vSetMailCAFile(d + "ca.pem");
+  Send(Server().c_str(), "panel", "pa:ss word", "Line 1\r\n.Line 2\r\n");
+  EXPECT_EQ(g_result.ok, 1) << g_result.text;
+  std::string head, data;
+  ASSERT_TRUE(Received(&head, &data));
+  EXPECT_NE(head.find("\"tls\": true"), std::string::npos) << head;
+  EXPECT_NE(head.find("\"login\": \"panel\""), std::string::npos) << head;
+  EXPECT_TRUE(OnlyCRLF(data));
+  EXPECT_NE(data.find("\r\n\r\nLine 1\r\n.Line 2\r\n"), std::string::npos) << data;
+}
+
+TEST_F(Mail, AServerThatCannotBeReachedIsReportedOnce) {
+  Send(("smtp://127.0.0.1:" + std::to_string(FreePort())).c_str(), "", "", "body");
+  EXPECT_EQ(g_result.calls, 1);
+  EXPECT_EQ(g_result.ok, 0);
+  EXPECT_FALSE(g_result.text.empty());
+}
+
+namespace {
+class OneUnitReport : public MTestReportHost {
+ public:
+  std::string strFriendlyName() override { return "Hall 2"; }
+  bool bNumberingFromOne() override { return false; }
+  bool bGetDeviceName(int, std::string* n) override {
+    *n = "Exit";
+    return true;
+  }
+  int i32GetNoOfFaultyBallasts() override { return 1; }
+  u32 u32GetNoOfEmergencyUnits(u8 bus) override { return bus == 0 ? 1 : 0; }
+};
+}  // namespace
+
+TEST_F(Mail, TheResultMailCarriesTheNewestResultsAsItsBody) {
+  ASSERT_TRUE(StartServer({}));
+  vSetHomePath(dir.Path());
+  HWSystemInit();
+  MTestBook_Varnix book;
+  book.Init();
+  TestEntry e;
+  e.u8Kind = 2;
+  e.u8Device = 3;
+  e.u32Result = 1;
+  ASSERT_TRUE(book.bStore(&e));
+  OneUnitReport host;
+  MTestReport report(host, book);
+  tagMailSettings s;
+  s.strTo = "b@y.example";
+  s.strFrom = "a@x.example";
+  s.strServer = Server();
+  s.strUser = "loginname";  // a login without a password sends no login
+  g_result = Result();
+  vSendTestMail(report, s, nullptr, OnResult);
+  EXPECT_EQ(g_result.ok, 1) << g_result.text;
+  std::string head, data;
+  ASSERT_TRUE(Received(&head, &data));
+  EXPECT_NE(data.find("Subject: Hall 2 - Last Test Result: ERROR\r\n"), std::string::npos) << data;
+  EXPECT_NE(data.find("\r\n\r\n" + report.strGetTestResult(REPORT_NEWEST_PER_DEVICE, 0)), std::string::npos);
+  EXPECT_NE(data.find("A3 (G?)    Exit\r\n"), std::string::npos) << data;
+  vSetHomePath("");
+}

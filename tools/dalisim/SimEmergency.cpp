@@ -1,0 +1,133 @@
+#include "SimEmergency.h"
+
+#include <cstdlib>
+
+#include "SimBus.h"
+
+namespace {
+// Emergency mode bits (QUERY EMERGENCY MODE).
+const u8 kModeRest = 0x01, kModeNormal = 0x02, kModeFunctionTest = 0x10, kModeDurationTest = 0x20;
+// Emergency status bits (QUERY EMERGENCY STATUS).
+const u8 kStatusInhibit = 0x01, kStatusFunctionDone = 0x02, kStatusDurationDone = 0x04,
+         kStatusIdentify = 0x40;
+// Failure status bits set by a failed test.
+const u8 kFailFunctionTest = 0x40, kFailDurationTest = 0x80;
+const u64 kIdentifyMs = 10000;
+
+u64 u64End(u64 ms, u32 duration) {
+  return duration == kSimEmergencyNever ? ~0ull : ms + duration;
+}
+
+void vEndFunctionTest(tagSimGear& g) {
+  g.u8EmMode = static_cast<u8>(g.u8EmMode & ~kModeFunctionTest);
+  g.u8EmFailure = static_cast<u8>((g.u8EmFailure & ~(kFailFunctionTest | 0x0F)) | (g.u8TestResultFailure & 0x0F));
+  if (g.u8TestResultFailure) g.u8EmFailure |= kFailFunctionTest;
+  g.u8EmStatus |= kStatusFunctionDone;
+  g.u64EmFunctionTestEndMs = 0;
+}
+
+void vEndDurationTest(tagSimGear& g) {
+  g.u8EmMode = static_cast<u8>(g.u8EmMode & ~kModeDurationTest);
+  g.u8EmFailure = static_cast<u8>((g.u8EmFailure & ~(kFailDurationTest | 0x0F)) | (g.u8TestResultFailure & 0x0F));
+  if (g.u8TestResultFailure) g.u8EmFailure |= kFailDurationTest;
+  // The battery lasted the rated time, or half of it when the test failed.
+  g.u8DurationResult = g.u8TestResultFailure ? g.u8RatedDuration / 2 : g.u8RatedDuration;
+  g.u8EmStatus |= kStatusDurationDone;
+  g.u64EmDurationTestEndMs = 0;
+}
+}  // namespace
+
+void vSimEmergencyAdvance(tagSimGear& g, u64 ms) {
+  if (g.u64EmFunctionTestEndMs && ms >= g.u64EmFunctionTestEndMs) vEndFunctionTest(g);
+  if (g.u64EmDurationTestEndMs && ms >= g.u64EmDurationTestEndMs) vEndDurationTest(g);
+  if (g.u64EmIdentifyEndMs && ms >= g.u64EmIdentifyEndMs) {
+    g.u8EmStatus = static_cast<u8>(g.u8EmStatus & ~kStatusIdentify);
+    g.u64EmIdentifyEndMs = 0;
+  }
+}
+
+bool bSimEmergencyCommand(tagSimGear& g, u32 code, u64 ms, bool repeat, u8* a) {
+  vSimEmergencyAdvance(g, ms);
+  if ((code >= 241 && code <= 253) || code == 255) {
+    // Queries: a flaky unit leaves the first tries of each query unanswered.
+    if (g.u8EmFlaky) {
+      if (g.u8EmFlakyMissed < g.u8EmFlaky) {
+        ++g.u8EmFlakyMissed;
+        return false;
+      }
+      g.u8EmFlakyMissed = 0;
+    }
+  } else if (repeat) {
+    return false;  // the second of a pair: the command has acted already
+  }
+  switch (code) {
+    case 224: g.u8EmMode = kModeRest; return false;                            // REST
+    case 225: g.u8EmStatus |= kStatusInhibit; return false;                    // INHIBIT
+    case 226:                                                                  // RE-LIGHT / RESET INHIBIT
+      g.u8EmStatus = static_cast<u8>(g.u8EmStatus & ~kStatusInhibit);
+      if (g.u8EmMode & kModeRest) g.u8EmMode = kModeNormal;
+      return false;
+    case 227:  // START FUNCTION TEST
+      g.u8EmMode = static_cast<u8>((g.u8EmMode & ~kModeRest) | kModeNormal | kModeFunctionTest);
+      g.u64EmFunctionTestEndMs = u64End(ms, g.u32EmFunctionTestMs);
+      if (g.u32EmFunctionTestMs == 0) vEndFunctionTest(g);
+      return false;
+    case 228:  // START DURATION TEST
+      g.u8EmMode = static_cast<u8>((g.u8EmMode & ~kModeRest) | kModeNormal | kModeDurationTest);
+      g.u64EmDurationTestEndMs = u64End(ms, g.u32EmDurationTestMs);
+      if (g.u32EmDurationTestMs == 0) vEndDurationTest(g);
+      return false;
+    case 229:  // STOP TEST: a running test is cancelled without a result
+      g.u8EmMode = static_cast<u8>(g.u8EmMode & ~(kModeFunctionTest | kModeDurationTest));
+      g.u64EmFunctionTestEndMs = g.u64EmDurationTestEndMs = 0;
+      g.u8EmStatus = static_cast<u8>(g.u8EmStatus & ~0x30);
+      return false;
+    case 230: g.u8EmStatus = static_cast<u8>(g.u8EmStatus & ~kStatusFunctionDone); return false;
+    case 231: g.u8EmStatus = static_cast<u8>(g.u8EmStatus & ~kStatusDurationDone); return false;
+    case 232: g.u8LampEmTime = 0; return false;                                // RESET LAMP TIME
+    case 233: g.u8EmLevel = g.u8DTR; return false;                             // STORE DTR AS EMERGENCY LEVEL
+    case 234: case 235: case 236: case 237: case 238:                         // test timing
+      g.au8EmTiming[code - 232] = g.u8DTR;
+      return false;
+    case 239: g.u8EmProlong = g.u8DTR; return false;                           // STORE PROLONG TIME
+    case 240:                                                                  // START IDENTIFICATION
+      g.u8EmStatus |= kStatusIdentify;
+      g.u64EmIdentifyEndMs = ms + kIdentifyMs;
+      return false;
+    case 241: *a = g.u8BatteryCharge; return true;
+    case 242: *a = g.au8EmTiming[g.u8DTR & 7]; return true;
+    case 243: *a = g.u8DurationResult; return true;
+    case 244: *a = g.u8LampEmTime; return true;
+    case 245: *a = g.u8LampOpTime; return true;
+    case 246: *a = g.u8EmLevel; return true;
+    case 247: *a = g.u8EmMin; return true;
+    case 248: *a = g.u8EmMax; return true;
+    case 249: *a = g.u8RatedDuration; return true;
+    case 250: *a = g.u8EmMode; return true;
+    case 251: *a = g.u8EmFeatures; return true;
+    case 252: *a = g.u8EmFailure; return true;
+    case 253: *a = g.u8EmStatus; return true;
+    case 255: *a = 1; return true;
+    default: return false;
+  }
+}
+
+bool bSimEmergencySetting(tagSimGear& g, const std::string& key, const std::string& value) {
+  char* end = nullptr;
+  const unsigned long n = std::strtoul(value.c_str(), &end, 0);
+  const bool number = !value.empty() && end && *end == 0 && value[0] != '-';
+  if (key == "ftms" || key == "dtms") {
+    u32 ms;
+    if (value == "never") ms = kSimEmergencyNever;
+    else if (number && n < kSimEmergencyNever) ms = static_cast<u32>(n);
+    else return false;
+    (key == "ftms" ? g.u32EmFunctionTestMs : g.u32EmDurationTestMs) = ms;
+    return true;
+  }
+  if (!number) return false;
+  if (key == "duration" && n <= 255) g.u8RatedDuration = static_cast<u8>(n);
+  else if (key == "flaky" && n <= 255) g.u8EmFlaky = static_cast<u8>(n);
+  else if (key == "silent" && n <= 1) g.bSilent = n == 1;
+  else return false;
+  return true;
+}
