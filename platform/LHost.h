@@ -11,6 +11,7 @@
 //                      (sleeps advance it), and a journal of commands.
 #pragma once
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,15 @@ bool HostWriteHostFile(const std::string& hostPath, const void* data, size_t len
 // from the moment it is created. Returns false, leaving the old file, when any
 // step fails.
 bool HostWriteFileAtomic(const std::string& path, const void* data, size_t len, unsigned mode = 0644);
+
+// ---- network state ---------------------------------------------------------
+// Read-only queries of the host's network state. The panel and the desktop
+// ask the host they run on (platform/LHostNet.h tells the results); the tests'
+// seam answers with what a test set up and records the netlink request.
+int HostInterfaceAddress(const char* ifName, u8 addr[4], u8 mask[4]);
+int HostNetlinkRoute(const std::string& request, const std::function<int(const u8*, size_t)>& onReply);
+std::string HostInterfaceName(int index);
+int HostHardwareAddress(u8 out[6]);
 
 // ---- clock ------------------------------------------------------------------
 u32 HostMonotonicMs();        // millisecond tick, wraps at 2^32

@@ -12,6 +12,7 @@
 
 #include "LHost.h"
 #include "LHostExec.h"
+#include "LHostNet.h"
 #include "LHostLoop.h"
 
 namespace {
@@ -107,3 +108,13 @@ void HostRestartIfRebooted(char** argv) {
   HostExecSelf(argv);
   std::fprintf(stderr, "[host] the program could not be started anew\n");
 }
+
+// The network state is only read, so the host's own answers serve.
+int HostInterfaceAddress(const char* ifName, u8 addr[4], u8 mask[4]) {
+  return i32HostSysInterfaceAddress(ifName, addr, mask);
+}
+int HostNetlinkRoute(const std::string& request, const std::function<int(const u8*, size_t)>& onReply) {
+  return i32HostSysNetlinkRoute(request, onReply);
+}
+std::string HostInterfaceName(int index) { return strHostSysInterfaceName(index); }
+int HostHardwareAddress(u8 out[6]) { return i32HostSysHardwareAddress(out); }
