@@ -8,7 +8,6 @@
 namespace {
 
 enum {
-  kClassBitmapCtrl = 26,
   kAlignLeftTop = 0x11,
   kTopLeft = 9,
   kTemplateKey = 255,
@@ -29,11 +28,11 @@ void LoadTemplateBitmap(MWnd* ctrl, const tagCTRLRSC* rec) {
 
 void MfwRegisterBitmapCtrlClass() {
   MfwRegisterControlClass(
-      tagMCONTROLCLASS{kClassBitmapCtrl, &NewBitmapCtrl, &PrepareTemplateBitmap, &LoadTemplateBitmap});
+      tagMCONTROLCLASS{MFW_CLASS_BITMAPCTRL, &NewBitmapCtrl, &PrepareTemplateBitmap, &LoadTemplateBitmap});
 }
 
 MBitmapCtrl::MBitmapCtrl() : m_u32DrawMode(2), m_bTransparent(0), m_u8TransparencyKey(0) {
-  m_u16ClassCode = kClassBitmapCtrl;
+  m_u16ClassCode = MFW_CLASS_BITMAPCTRL;
 }
 
 MBitmapCtrl::~MBitmapCtrl() { m_Bitmap.m_Image.Destroy(); }

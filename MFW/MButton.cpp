@@ -10,17 +10,11 @@
 namespace {
 
 enum {
-  kClassButton = 23,
   kRoundRadius = 4,
   kTextBlack = 0,
 };
 
 MWnd* NewButton(u16) { return new MButton; }
-
-// Whether a window is still in the tree. Takes the pointer taken while the
-// window was alive: after a parent's answer this object may be gone, and not
-// even a member call on it is allowed then.
-bool bWindowAlive(const MWnd* w) { return theSystem.GetWndList()->IsWindowInList(const_cast<MWnd*>(w)); }
 
 // A template button takes the system's round-button setting. The window is
 // not placed yet, so there is nothing to redraw: Create and the dialog's
@@ -32,7 +26,7 @@ void PrepareTemplateButton(MWnd* ctrl, const tagCTRLRSC*) {
 }  // namespace
 
 void MfwRegisterButtonClasses() {
-  MfwRegisterControlClass(tagMCONTROLCLASS{kClassButton, &NewButton, &PrepareTemplateButton, nullptr});
+  MfwRegisterControlClass(tagMCONTROLCLASS{MFW_CLASS_BUTTON, &NewButton, &PrepareTemplateButton, nullptr});
 }
 
 MButton::MButton()
@@ -46,7 +40,7 @@ MButton::MButton()
       m_bRound(1),
       m_u32TextAlign(0x50),
       m_bRepeating(0) {
-  m_u16ClassCode = kClassButton;
+  m_u16ClassCode = MFW_CLASS_BUTTON;
   m_u32Style |= MBS_WRAPPED;
   m_u8BackgroundColor = 146;
   m_u8TextColor = 219;
@@ -192,7 +186,7 @@ bool MButton::OnPenDown(int x, int y) {
     const MWnd* self = this;
     m_pParent->i64SendMsg(MFWMSG_NOTIFY, NN_BUTTONDOWN, reinterpret_cast<i64>(this));
     // The parent's answer may have closed the page this button lives on.
-    if (!bWindowAlive(self)) return true;
+    if (!MfwIsWindowAlive(self)) return true;
   }
   if (m_i32RepeatPeriod > 0) m_bRepeating = bSetTimer(MBUTTON_TIMER_REPEAT, static_cast<u32>(m_i32RepeatPeriod));
   return true;
@@ -205,7 +199,7 @@ void MButton::vStopRepeat() {
 
 void MButton::OnPenMove(int x, int y) {
   const MRect& r = m_rcWindow;
-  const u8 inside = (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom) ? 1 : 0;
+  const u8 inside = MfwPtInRect(r, x, y) ? 1 : 0;
   if (inside == m_bButtonPressed) return;
   m_bButtonPressed = inside;
   RedrawWindow();

@@ -7,7 +7,6 @@
 namespace {
 
 enum {
-  kClassCheckBox = 27,
   kTextOffset = 32,
   kDisabledText = 73,
 };
@@ -17,10 +16,10 @@ MWnd* NewCheckBox(u16) { return new MCheckBox; }
 }  // namespace
 
 void MfwRegisterCheckBoxClass() {
-  MfwRegisterControlClass(tagMCONTROLCLASS{kClassCheckBox, &NewCheckBox, nullptr, nullptr});
+  MfwRegisterControlClass(tagMCONTROLCLASS{MFW_CLASS_CHECKBOX, &NewCheckBox, nullptr, nullptr});
 }
 
-MCheckBox::MCheckBox() : m_bChecked(0) { m_u16ClassCode = kClassCheckBox; }
+MCheckBox::MCheckBox() : m_bChecked(0) { m_u16ClassCode = MFW_CLASS_CHECKBOX; }
 
 MCheckBox::~MCheckBox() {}
 

@@ -198,7 +198,11 @@ void MColorPickerCtrl::UpdateControls(bool redraw) {
   for (int i = 0; i < 4; ++i) {
     const bool shown = i < 3 ? (m_i32Card == 1 || m_i32Card == 2) : m_i32Card == 2;
     if (shown) controls[i]->MoveWindow(x, p.top + 6 + i * h, w, h - 5, false);
-    if (controls[i]->IsWindowVisible() != shown) controls[i]->ShowWindow(shown, redraw);
+    if (controls[i]->IsWindowVisible() != shown) controls[i]->ShowWindow(shown, false);
+    // A shown control is drawn whole every time: the sheet's background has
+    // just been painted over it, and a value alone would leave it without
+    // its key column, frame and arrows.
+    if (shown && redraw) controls[i]->RedrawWindow();
   }
   UpdateColor(redraw);
 }

@@ -6,7 +6,6 @@
 namespace {
 
 enum {
-  kClassCombo = 29,
   kImageDrop = 1010,
   kFieldFont = 10,
   kAlignText = 0x0c,
@@ -21,18 +20,16 @@ enum {
 
 MWnd* NewComboBox(u16) { return new MComboBox; }
 
-bool bInside(const MRect& r, int x, int y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; }
-
 i64 i64Point(int x, int y) { return (x & 0xFFFF) | (static_cast<i64>(y & 0xFFFF) << 16); }
 
 }  // namespace
 
 void MfwRegisterComboBoxClass() {
-  MfwRegisterControlClass(tagMCONTROLCLASS{kClassCombo, &NewComboBox, nullptr, nullptr});
+  MfwRegisterControlClass(tagMCONTROLCLASS{MFW_CLASS_COMBO, &NewComboBox, nullptr, nullptr});
 }
 
 MComboBox::MComboBox() : m_rcList{0, 0, 0, 0}, m_bListShown(0), m_i32ListHeightLimit(0) {
-  m_u16ClassCode = kClassCombo;
+  m_u16ClassCode = MFW_CLASS_COMBO;
   // One column reaching to the list's right edge, rows as high as font 9.
   m_List.SetRowHeight(-1);
   m_List.SetColumnWidth(0, 1);
@@ -183,11 +180,11 @@ bool MComboBox::HideList() {
 
 bool MComboBox::OnPenDown(int x, int y) {
   MWnd::OnPenDown(x, y);
-  if (m_bListShown && bInside(m_rcList, x, y)) {
+  if (m_bListShown && MfwPtInRect(m_rcList, x, y)) {
     m_List.i64SendMsg(MFWMSG_PENDOWN, 3, i64Point(x, y));
     return true;
   }
-  if (bInside(m_rcClient, x, y)) {
+  if (MfwPtInRect(m_rcClient, x, y)) {
     DrawControl(&m_DC, true);
     return true;
   }
@@ -199,7 +196,7 @@ void MComboBox::OnPenUp(int x, int y) {
   if (!IsWindowVisible() || !IsWindowEnabled()) return;
   if (!m_bListShown) {
     ShowList();
-  } else if (bInside(m_rcList, x, y)) {
+  } else if (MfwPtInRect(m_rcList, x, y)) {
     // The list may choose an item: it is closed and the parent told, and
     // the parent's answer may have closed this combo box's page.
     m_List.i64SendMsg(MFWMSG_PENUP, 3, i64Point(x, y));

@@ -6,31 +6,19 @@
 // A control module adds itself in two steps:
 //   1. in its own source, a function that registers its classes, e.g.
 //        void MfwRegisterButtonClasses() {
-//          MfwRegisterControlClass(tagMCONTROLCLASS{23, &NewButton, &PrepareButton, nullptr});
+//          MfwRegisterControlClass(tagMCONTROLCLASS{MFW_CLASS_BUTTON, &NewButton, &PrepareButton, nullptr});
 //        }
 //   2. one line calling it in MfwRegisterFrameworkControls (MControlRegistry.cpp).
 // The list runs once, before the first lookup, so a class never depends on
 // whether its object file happens to be linked for some other reason.
 #pragma once
 #include "LTypes.h"
+#include "MClassCodes.h"
 
 class MWnd;
 struct tagCTRLRSC;
 
-// Control class codes of the templates.
-enum {
-  MFW_CLASS_STATICTEXT = 21,
-  MFW_CLASS_EDITTEXT = 22,
-  MFW_CLASS_BUTTON = 23,
-  MFW_CLASS_LIST = 24,
-  MFW_CLASS_BITMAPCTRL = 26,
-  MFW_CLASS_CHECKBOX = 27,
-  MFW_CLASS_VALUE = 28,
-  MFW_CLASS_COMBO = 29,
-  MFW_CLASS_SCROLLBAR = 30,
-  MFW_CLASS_COLORPICKER = 35,
-  MFW_CONTROL_CLASS_SLOTS = 32,
-};
+enum { MFW_CONTROL_CLASS_SLOTS = 32 };
 
 // What the factory knows of one class code.
 struct tagMCONTROLCLASS {

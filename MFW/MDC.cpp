@@ -1,6 +1,8 @@
 #include "MDC.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "LDisplay.h"
 
@@ -16,10 +18,6 @@ namespace {
 bool s_bDotOn = true;
 
 bool bRectSet(const MRect& r) { return r.left || r.top || r.right || r.bottom; }
-
-bool bInside(const MRect& r, i64 x, i64 y) {
-  return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
-}
 
 MRect rcNormalised(const MRect& r) {
   return {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
@@ -108,8 +106,8 @@ bool MDC::CheckClippingArea(i64 x1, i64 y1, i64 x2, i64 y2) {
                 static_cast<i32>(y2)};
   bool bResult = false;
   if (bRectSet(g_GlobalClipRect))
-    bResult = !(bInside(g_GlobalClipRect, area.left, area.top) &&
-                bInside(g_GlobalClipRect, area.right, area.bottom));
+    bResult = !(MfwPtInRect(g_GlobalClipRect, area.left, area.top) &&
+                MfwPtInRect(g_GlobalClipRect, area.right, area.bottom));
   // Every area test starts a new covering list, so the point tests of this
   // operation never see the windows of an earlier one.
   g_iNoOfClipWindows = 0;
@@ -126,11 +124,11 @@ bool MDC::CheckClippingArea(MRect* r) {
 }
 
 i32 MDC::CheckClipping(i64 x, i64 y) {
-  if (!bInside(m_rcClip, x, y)) return 0;
-  if (bRectSet(g_GlobalClipRect) && !bInside(g_GlobalClipRect, x, y)) return 0;
+  if (!MfwPtInRect(m_rcClip, x, y)) return 0;
+  if (bRectSet(g_GlobalClipRect) && !MfwPtInRect(g_GlobalClipRect, x, y)) return 0;
   if (m_iMode == 1) return 1;
   for (i32 i = 0; i < g_iNoOfClipWindows; ++i)
-    if (bInside(g_pClipWndRect[i], x, y)) return 0;
+    if (MfwPtInRect(g_pClipWndRect[i], x, y)) return 0;
   return 1;
 }
 
@@ -155,11 +153,71 @@ i32 MDC::FillSolidRect(tagMRECT* rect, u8 colour, i32 flags) {
   if (!rect) return 1;
   MRect r = rcNormalised(*rect);
   if (flags & MDC_TEST_PIXELS) return 1;
-  if (!(flags & MDC_NO_TEST) && CheckClippingArea(&r)) return 1;
+  // The platform fills nothing for an empty width or height.
+  if (r.left == r.right || r.top == r.bottom) return 1;
+  const bool bCovered = !(flags & MDC_NO_TEST) && CheckClippingArea(&r);
+  // The pixels stay inside the context's rectangle: a control's fill never
+  // reaches beyond the control, whatever rectangle its owner computed.
+  const MRect clip = rcNormalised(m_rcClip);
+  r = {std::max(r.left, clip.left), std::max(r.top, clip.top), std::min(r.right, clip.right),
+       std::min(r.bottom, clip.bottom)};
+  if (r.left > r.right || r.top > r.bottom) return 1;
   LCDSetClipRect(m_rcClip.left, m_rcClip.top, m_rcClip.right, m_rcClip.bottom);
-  LCDFillRect(r.left, r.top, static_cast<i64>(r.right) - r.left,
-              static_cast<i64>(r.bottom) - r.top, colour, m_iRop);
+  if (bCovered)
+    vFillVisibleParts(r, colour);
+  else
+    vFillPart(r.left, r.top, r.right, r.bottom, colour);
   return 1;
+}
+
+void MDC::vFillVisibleParts(MRect r, u8 colour) {
+  if (bRectSet(g_GlobalClipRect)) {
+    const MRect g = rcNormalised(g_GlobalClipRect);
+    r = {std::max(r.left, g.left), std::max(r.top, g.top), std::min(r.right, g.right),
+         std::min(r.bottom, g.bottom)};
+    if (r.left > r.right || r.top > r.bottom) return;
+  }
+  // Horizontal bands between the covering rectangles' top and bottom edges;
+  // within a band every covering rectangle spans all its rows, so the band's
+  // visible parts are the gaps between their columns.
+  std::vector<i32> edges = {r.top, r.bottom + 1};
+  std::vector<MRect> covers;
+  for (i32 i = 0; i < g_iNoOfClipWindows; ++i) {
+    const MRect c = rcNormalised(g_pClipWndRect[i]);
+    if (c.left > r.right || c.right < r.left || c.top > r.bottom || c.bottom < r.top) continue;
+    covers.push_back(c);
+    if (c.top > r.top) edges.push_back(c.top);
+    if (c.bottom < r.bottom) edges.push_back(c.bottom + 1);
+  }
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  std::vector<std::pair<i32, i32>> spans;
+  for (size_t b = 0; b + 1 < edges.size(); ++b) {
+    const i32 top = edges[b], bottom = edges[b + 1] - 1;
+    spans.clear();
+    for (const MRect& c : covers)
+      if (c.top <= top && c.bottom >= bottom)
+        spans.push_back({std::max(c.left, r.left), std::min(c.right, r.right)});
+    std::sort(spans.begin(), spans.end());
+    i32 x = r.left;
+    for (const auto& s : spans) {
+      if (s.first > x) vFillPart(x, top, s.first - 1, bottom, colour);
+      x = std::max(x, s.second + 1);
+    }
+    if (x <= r.right) vFillPart(x, top, r.right, bottom, colour);
+  }
+}
+
+void MDC::vFillPart(i32 left, i32 top, i32 right, i32 bottom, u8 colour) {
+  if (left < right && top < bottom) {
+    LCDFillRect(left, top, static_cast<i64>(right) - left, static_cast<i64>(bottom) - top, colour, m_iRop);
+    return;
+  }
+  // A part one pixel wide or high is more than the platform's fill can take
+  // (it fills nothing for an empty width or height): its pixels are set one
+  // by one.
+  for (i32 y = top; y <= bottom; ++y)
+    for (i32 x = left; x <= right; ++x) LCDSetPixel(x, y, colour, m_iRop);
 }
 
 i32 MDC::InvertRect(tagMRECT* rect) {

@@ -56,6 +56,9 @@ class MDC {
   // Pixels, fills, bitmaps.
   void SetPixel(i64 x, i64 y, u8 colour, i32 rop);
   void SetPixelForLine(i64 x, i64 y, u8 colour, i32 rop, bool bClip);
+  // Fills the rectangle (edges inclusive; nothing when it has no width or
+  // height) within the context's rectangle; where windows lie on top, only
+  // the parts outside them. flags 1 fills nothing, 2 skips the window test.
   i32 FillSolidRect(tagMRECT* rect, u8 colour, i32 flags);
   i32 InvertRect(tagMRECT* rect);
   i32 PutBitmap(i64 x, i64 y, MBitmap* bmp, MRect* src, bool bDouble);
@@ -117,6 +120,11 @@ class MDC {
   // The window part of the area test (covering system-modal windows and later
   // siblings); true when something covers the normalised area.
   bool bCheckCoveringWindows(MRect* area);
+  // Fills the normalised rectangle r less the rectangles of the covering
+  // list, within the global clip.
+  void vFillVisibleParts(MRect r, u8 colour);
+  // Fills left..right, top..bottom inclusive.
+  void vFillPart(i32 left, i32 top, i32 right, i32 bottom, u8 colour);
   // Loads bitmap resource id through the owner's blob or its application.
   bool bLoadOwnerBitmap(MBitmap* bmp, i32 id);
   // The pen-width segment from (cx, cy) to (x, y) as w one-pixel lines.

@@ -225,9 +225,8 @@ i32 MDC::FillRoundRect(tagMRECT* rc, i64 r, u8 colour, i32) {
   FillCircle(rr - r, t + r, r, colour, f);
   FillCircle(rr - r, b - r, r, colour, f);
   FillCircle(l + r, b - r, r, colour, f);
-  // The bands are fills, which are all or nothing: only over a wholly
-  // visible area.
-  if (bCovered) return 1;
+  // The bands are fills: under a covering window they test their own area
+  // and draw only the parts outside it.
   tagMRECT bands[] = {
       {l + ri, t + ri, rr - ri, b - ri},  // centre
       {l + ri, t, rr - ri, t + ri},       // top
@@ -235,6 +234,6 @@ i32 MDC::FillRoundRect(tagMRECT* rc, i64 r, u8 colour, i32) {
       {l, t + ri, l + ri, b - ri},        // left
       {rr - ri, t + ri, rr, b - ri},      // right
   };
-  for (tagMRECT& band : bands) FillSolidRect(&band, colour, MDC_NO_TEST);
+  for (tagMRECT& band : bands) FillSolidRect(&band, colour, bCovered ? MDC_TEST_AREA : MDC_NO_TEST);
   return 1;
 }

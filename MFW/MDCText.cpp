@@ -1,6 +1,8 @@
 // Text of the drawing context: font choice, measuring, glyph output and the
 // TextOut family with its alignment and format flags. The line layout itself
 // is MTextLayout's; the context draws its glyphs, underlines and frames.
+#include <algorithm>
+
 #include "LDisplay.h"
 #include "MApplication.h"
 #include "MDC.h"
@@ -133,6 +135,12 @@ i32 MDC::TextOut(i32 x, i32 y, const u8* text) {
     else if (a & MFW_TA_BOTTOM) ay = m_rcFormat.bottom + lines * (1 - h);
     else if (a & MFW_TA_VCENTER) ay = (m_rcFormat.top + m_rcFormat.bottom) / 2 - (extra + (h - 1) * lines) / 2;
     else ay = m_rcFormat.top;
+    // The covering list for the point tests comes from this text's own area
+    // (the rectangle, and the lines where they run past it), not from
+    // whatever was drawn last; transparent text has no fill to build it.
+    const i32 w = GetTextLength(text);
+    CheckClippingArea(std::min(m_rcFormat.left, ax - w), std::min(m_rcFormat.top, ay),
+                      std::max(m_rcFormat.right, ax + w), std::max(m_rcFormat.bottom, ay + lines * h));
   } else {
     if (a & MFW_TA_BASELINE) ay = y + 1 - m_Font.u8Ascent;
     else if (a & MFW_TA_BOTTOM) ay = y + (1 - h) * lines;

@@ -1,6 +1,7 @@
 #include "MDialog.h"
 
 #include "MApplication.h"
+#include "MKeyCodes.h"
 #include "MSystemMgr.h"
 
 namespace {
@@ -12,8 +13,6 @@ const u8 kDisabledText = 255;
 const u8 kDisabledBackground = 255;
 const u32 kAlignLeftTop = 0x08 | 0x01;
 const int kBorderRadius = 2;
-const u32 kKeyReturn = 0xFF0D;
-const u32 kKeyEscape = 0xFF1B;
 
 // Notifications whose lParam lives only during the call: sent, not posted.
 bool bSentOnward(u16 code) {
@@ -25,7 +24,15 @@ bool bSentOnward(u16 code) {
   }
 }
 
-bool bInTree(MWnd* w) { return w && theSystem.m_WndList.IsWindowInList(w); }
+// A caller's text that replaces a template's caption: not null, not empty
+// and not only blanks (callers pass " " where they mean no text of their own).
+bool bHasCaptionText(const u8* text) {
+  if (!text) return false;
+  for (const u8* p = text; *p; ++p)
+    if (*p != ' ') return true;
+  return false;
+}
+
 }  // namespace
 
 MDialog::MDialog()
@@ -74,7 +81,7 @@ int MDialog::CreateModal(MCmdTarget* owner, u16 id, u32 flags, const u8* text) {
       MWnd* dim = static_cast<MWnd*>(owner);
       // A dialog of a control on a page dims the page.
       if (dim->m_pParent && dim->m_pParent->m_pParent) dim = dim->m_pParent;
-      if (bInTree(dim)) {
+      if (MfwIsWindowAlive(dim)) {
         m_pDimmedWnd = dim;
         dim->m_bDimmed = 1;
         dim->RedrawWindow();
@@ -86,14 +93,16 @@ int MDialog::CreateModal(MCmdTarget* owner, u16 id, u32 flags, const u8* text) {
   // the loop after its first pass instead of leaving it waiting.
   m_bRunning = true;
   m_i32Result = 0;
+  m_pu8CaptionText = bHasCaptionText(text) ? text : nullptr;
   Create(owner, id, left, top, w, h, text, style);
+  m_pu8CaptionText = nullptr;
 
   // The loop also ends when the dialog is no longer in the tree: nothing
   // could end it any more.
-  while (theSystem.DoSystemLoop() && m_bRunning && bInTree(this)) theSystem.WaitForNextEvent();
+  while (theSystem.DoSystemLoop() && m_bRunning && MfwIsWindowAlive(this)) theSystem.WaitForNextEvent();
   m_bRunning = false;
 
-  if (m_pDimmedWnd && bInTree(m_pDimmedWnd) && m_pDimmedWnd->m_bDimmed) {
+  if (m_pDimmedWnd && MfwIsWindowAlive(m_pDimmedWnd) && m_pDimmedWnd->m_bDimmed) {
     m_pDimmedWnd->m_bDimmed = 0;
     m_pDimmedWnd->RedrawWindow();
   }
@@ -149,6 +158,9 @@ bool MDialog::OnCreate() {
   else
     m_u32PlacementFlags |= MDLG_KEEP_RECT;
   bool result = MDialogTmplWnd::OnCreate();
+  // A caller's text replaces the template's caption (a page's field label,
+  // say); without one the template's caption stays.
+  if (m_pu8CaptionText) SetWindowText(m_pu8CaptionText, false);
   if (result) result = OnInitDialog();
   theSystem.SetFocus(this);
   return result;
@@ -168,7 +180,8 @@ bool MDialog::OnDestroy() {
 i64 MDialog::OnNotify(u16 code, i64 lParam) {
   MWnd* sender = reinterpret_cast<MWnd*>(lParam);
   // The sender is looked at only while it is a live window.
-  if (code == NN_CLICKED && bInTree(sender) && (sender->m_u16Id == MDLG_OK || sender->m_u16Id == MDLG_CANCEL))
+  if (code == NN_CLICKED && MfwIsWindowAlive(sender) &&
+      (sender->m_u16Id == MDLG_OK || sender->m_u16Id == MDLG_CANCEL))
     EndDialog(sender->m_u16Id);
   if (m_pNotifyTarget) {
     if (bSentOnward(code))
@@ -181,9 +194,9 @@ i64 MDialog::OnNotify(u16 code, i64 lParam) {
 
 void MDialog::OnChar(u16 flags, u32 key) {
   if (!(flags & 1)) return;
-  if (key == kKeyReturn)
+  if (key == MKEY_RETURN)
     EndDialog(MDLG_OK);
-  else if (key == kKeyEscape)
+  else if (key == MKEY_ESCAPE)
     EndDialog(MDLG_CANCEL);
 }
 

@@ -14,7 +14,6 @@
 #include "MDialogTmplWnd.h"
 
 enum {
-  MFW_CLASS_DIALOG = 50,
   MDLG_OK = 100,
   MDLG_CANCEL = 101,
   MDLG_YES = 102,
@@ -29,7 +28,8 @@ class MDialog : public MDialogTmplWnd {
   // runs it until EndDialog or until the system loop stops, and returns the
   // result code (0 when the loop stopped first). flags: the placement flags;
   // 1 no dimming, 128 no caption and no border. text: the window text given
-  // to MWnd::Create. Without an owner the application's main window owns it
+  // to MWnd::Create; a text that is not empty replaces the template's
+  // caption, null, empty or blanks only keep it. Without an owner the application's main window owns it
   // (0 when there is none).
   int CreateModal(MCmdTarget* owner, u16 id, u32 flags, const u8* text);
   bool CreateModeless(MCmdTarget* owner, u16 id, u32 flags);
@@ -74,4 +74,6 @@ class MDialog : public MDialogTmplWnd {
   void vRedrawIfShown(bool redraw);
   // The window dimmed by the running CreateModal, null when none.
   MWnd* m_pDimmedWnd;
+  // The caller's caption while CreateModal creates the dialog, else null.
+  const u8* m_pu8CaptionText = nullptr;
 };

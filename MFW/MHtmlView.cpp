@@ -24,8 +24,6 @@ enum {
   kFrame = 2,
   kMeasureBottom = 20000,
   kLineStep = 10,
-  kClassList = 24,
-  kClassCombo = 29,
   kMaxWordsOnLine = 400,
   kMaxLines = 20000,
 };
@@ -299,9 +297,9 @@ bool MHTMLWnd::AddControl(int id, u16 classCode, tagMFWCTRLINFO* info) {
   }
   if (info) {
     MListCtrl* list = nullptr;
-    if (classCode == kClassList) {
+    if (classCode == MFW_CLASS_LIST) {
       list = dynamic_cast<MListCtrl*>(w);
-    } else if (classCode == kClassCombo) {
+    } else if (classCode == MFW_CLASS_COMBO) {
       if (MComboBox* combo = dynamic_cast<MComboBox*>(w)) {
         list = &combo->m_List;
         combo->m_u32Style |= 0x8;

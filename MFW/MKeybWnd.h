@@ -6,9 +6,9 @@
 // and only Enter copies it back into the caller's buffer.
 #pragma once
 #include "MDialog.h"
+#include "MKeyCodes.h"
 
 enum {
-  MFW_CLASS_KEYBOARD = 51,
   MKEYB_LAYOUTS = 12,
   MKEYB_COLS = 15,
   MKEYB_ROWS = 5,
@@ -27,16 +27,6 @@ enum {
   // Results of the modal run.
   MKEYB_ENTER = 13,
   MKEYB_ESCAPE = 27,
-};
-
-// Key symbols of a USB keyboard (message 110).
-enum : u32 {
-  MKEY_BACKSPACE = 0xFF08,
-  MKEY_RETURN = 0xFF0D,
-  MKEY_ESCAPE = 0xFF1B,
-  MKEY_LEFT = 0xFF51,
-  MKEY_RIGHT = 0xFF53,
-  MKEY_DELETE = 0xFFFF,
 };
 
 // Key codes of the layouts below 32.

@@ -3,30 +3,25 @@
 #include <algorithm>
 
 #include "MControlRegistry.h"
+#include "MKeyCodes.h"
 #include "MSystemMgr.h"
 
 namespace {
 
 enum {
-  kClassList = 24,
   kListFont = 9,
   kAlignCells = 0x0c,
   kHeaderFill = 146,
   kDisabledFill = 255,
   kBarRepeatMs = 200,
-  kKeyUp = 0xFF52,
-  kKeyDown = 0xFF54,
-  kKeyReturn = 0xFF0D,
 };
 
 MWnd* NewListCtrl(u16) { return new MListCtrl; }
 
-bool bInside(const MRect& r, int x, int y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; }
-
 }  // namespace
 
 void MfwRegisterListCtrlClass() {
-  MfwRegisterControlClass(tagMCONTROLCLASS{kClassList, &NewListCtrl, nullptr, nullptr});
+  MfwRegisterControlClass(tagMCONTROLCLASS{MFW_CLASS_LIST, &NewListCtrl, nullptr, nullptr});
 }
 
 MListCtrl::MListCtrl()
@@ -52,7 +47,7 @@ MListCtrl::MListCtrl()
       m_i32LastPressedColumn(0),
       m_i32PenDownX(0),
       m_i32PenDownY(0) {
-  m_u16ClassCode = kClassList;
+  m_u16ClassCode = MFW_CLASS_LIST;
   // Until the owner sets them, every column is automatic.
   for (int c = 0; c < MLIST_MAX_COLUMNS; ++c) {
     m_ai32RequestedWidth[c] = MLIST_AUTO_WIDTH;
@@ -514,7 +509,7 @@ bool MListCtrl::OnPenDown(int x, int y) {
   MScrollWnd::OnPenDown(x, y);
   m_i32PenDownX = x;
   m_i32PenDownY = y;
-  if (m_pVScrollBar && bInside(m_rcScrollBar, x, y)) {
+  if (m_pVScrollBar && MfwPtInRect(m_rcScrollBar, x, y)) {
     m_ScrollBar.i64SendMsg(MFWMSG_PENDOWN, 3, (x & 0xFFFF) | (static_cast<i64>(y & 0xFFFF) << 16));
     return true;
   }
@@ -552,7 +547,7 @@ bool MListCtrl::OnPenDown(int x, int y) {
 void MListCtrl::OnPenUp(int x, int y) {
   MScrollWnd::OnPenUp(x, y);
   const int px = m_i32PenDownX, py = m_i32PenDownY;
-  if (m_pVScrollBar && bInside(m_rcScrollBar, px, py)) {
+  if (m_pVScrollBar && MfwPtInRect(m_rcScrollBar, px, py)) {
     // A press the bar took always gets its release, so it never keeps
     // repeating after the pen is lifted.
     if (IsWindowEnabled()) m_ScrollBar.i64SendMsg(MFWMSG_PENUP, 3, (x & 0xFFFF) | (static_cast<i64>(y & 0xFFFF) << 16));
@@ -585,19 +580,19 @@ void MListCtrl::OnPenUp(int x, int y) {
 void MListCtrl::OnChar(u16 flags, u32 key) {
   if (!(flags & 1)) return;
   switch (key & 0xFFFF) {
-    case kKeyUp:
+    case MKEY_UP:
       if (m_i32Selected > 0) {
         --m_i32Selected;
         ScrollToListItem(m_i32Selected, true, true);
       }
       break;
-    case kKeyDown:
+    case MKEY_DOWN:
       if (m_i32Selected + 1 < NoOfItems()) {
         ++m_i32Selected;
         ScrollToListItem(m_i32Selected, true, true);
       }
       break;
-    case kKeyReturn: {
+    case MKEY_RETURN: {
       tagMLISTCELL rec = tRecord(MRect{0, 0, 0, 0}, m_i32Selected, m_i32LastPressedColumn);
       bNotify(NN_LIST_SELECTED, &rec);
       break;

@@ -15,7 +15,6 @@
 #include "MDialog.h"
 
 enum {
-  MFW_CLASS_MESSAGEBOX = 52,
   MMB_WINDOW_ID = 2345,
   MMB_DEFAULT_STYLE = 0x23,
   MMB_ICON_EXCLAMATION = 1,

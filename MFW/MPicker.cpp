@@ -3,6 +3,7 @@
 #include "LDevice.h"
 #include "MListCtrl.h"
 #include "MSystemMgr.h"
+#include "MTextLayout.h"
 #include "MTime.h"
 
 namespace {
@@ -121,7 +122,11 @@ i64 MTimeAndDatePickerDlg::OnNotify(u16 code, i64 lParam) {
     if (cell && cell->u32Id == MPICK_ID_ZONE && cell->pDC) {
       const u8* name = MfwLoadStringResource(300 + cell->i32Row, m_pu8ResourceBlob);
       static const u8 kMissing[] = "?";
-      cell->pDC->TextOut(cell->i32X, cell->i32Y, name ? name : kMissing);
+      // The name sits in the cell, in the colour the list or field prepared
+      // (white on a selected row), over the cell's own background.
+      MRect rc = cell->rect;
+      cell->pDC->TextOut(&rc, const_cast<u8*>(name ? name : kMissing),
+                         MFW_TA_LEFT | MFW_TA_VCENTER | MFW_TF_TRANSPARENT, cell->pDC->m_u8TextColor);
     }
   } else if (code == NN_CLICKED) {
     const int id = iSenderId(lParam);

@@ -11,7 +11,6 @@
 #include "MWnd.h"
 
 enum {
-  MFW_CLASS_PROPSHEET = 53,
   // Card style bits.
   MPSCS_TEXT = 0x01,
   MPSCS_IMAGE = 0x02,

@@ -83,7 +83,7 @@ bool ReadControl(const u8* p, u32 len, tagCTRLRSC* ctrl) {
   c.i64Style = Rd32(q);
   c.u16Extra = Rd16(q + 4);
   c.u16BitmapId = 0;
-  if (c.u16Class == MFW_CLASS_BITMAP) {
+  if (c.u16Class == MFW_CLASS_BITMAPCTRL) {
     if (end - q < 8) return false;
     c.u16BitmapId = Rd16(q + 6);
   }

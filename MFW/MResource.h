@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "LTypes.h"
+#include "MClassCodes.h"
 
 class MWnd;
 
@@ -67,8 +68,6 @@ struct tagCTRLRSC {
   u16 u16BitmapId;  // class 26 only
   const u8* pu8Text;
 };
-
-enum { MFW_CLASS_BITMAP = 26 };
 
 // ---- blobs and language ------------------------------------------------------
 // The framework's blob, searched when a loader is given no blob.

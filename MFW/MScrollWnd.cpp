@@ -2,11 +2,11 @@
 
 #include <initializer_list>
 
-namespace {
-enum { kClassScrollWnd = 54 };
-}
+#include "MSystemMgr.h"
 
-MScrollWnd::MScrollWnd() : m_pVScrollBar(nullptr), m_pHScrollBar(nullptr) { m_u16ClassCode = kClassScrollWnd; }
+MScrollWnd::MScrollWnd() : m_pVScrollBar(nullptr), m_pHScrollBar(nullptr) {
+  m_u16ClassCode = MFW_CLASS_SCROLLWND;
+}
 
 bool MScrollWnd::OnDestroy() {
   // A bar that outlives this window must not keep telling it about scrolling.

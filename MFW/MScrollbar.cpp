@@ -8,7 +8,6 @@
 namespace {
 
 enum {
-  kClassScrollbar = 30,
   kImageDown = 1010,
   kImageUp = 1011,
   kImageTrackV = 1012,
@@ -26,12 +25,8 @@ bool bIsArrow(i32 part) { return part == NN_SB_LINEDOWN || part == NN_SB_LINEUP;
 
 }  // namespace
 
-bool MfwIsWindowAlive(const MWnd* w) {
-  return w && theSystem.GetWndList()->IsWindowInList(const_cast<MWnd*>(w));
-}
-
 void MfwRegisterScrollbarClass() {
-  MfwRegisterControlClass(tagMCONTROLCLASS{kClassScrollbar, &NewScrollbar, nullptr, nullptr});
+  MfwRegisterControlClass(tagMCONTROLCLASS{MFW_CLASS_SCROLLBAR, &NewScrollbar, nullptr, nullptr});
 }
 
 MScrollbar::MScrollbar()
@@ -51,7 +46,7 @@ MScrollbar::MScrollbar()
       m_pNotifyWnd(nullptr),
       m_rcTrack{0, 0, 0, 0},
       m_bDragging(0) {
-  m_u16ClassCode = kClassScrollbar;
+  m_u16ClassCode = MFW_CLASS_SCROLLBAR;
 }
 
 bool MScrollbar::CheckPos(bool) {
@@ -173,10 +168,16 @@ bool MScrollbar::OnDraw(MDC* dc) {
     if (theSystem.LoadBitmapResource(&bmp, id, nullptr)) dc->PutBitmap(x, y, &bmp, nullptr, false);
   };
   const MRect oldClip = dc->m_rcClip;
+  // The track's tiles are clipped to the track inside the bar's own
+  // rectangle: a bar whose template rectangle is too flat for its arrows has
+  // an empty track and draws no tile beyond itself.
+  const MRect trackClip = {std::max(m_rcTrack.left, oldClip.left), std::max(m_rcTrack.top, oldClip.top),
+                           std::min(m_rcTrack.right, oldClip.right),
+                           std::min(m_rcTrack.bottom, oldClip.bottom)};
   if (m_bHorizontal) {
     const i32 y = w.top + 1 + (w.bottom - w.top - 22) / 2;
     put(kImageLeft, w.left + 1 + (a - kImageSize) / 2, y);
-    dc->m_rcClip = m_rcTrack;
+    dc->m_rcClip = trackClip;
     if (theSystem.LoadBitmapResource(&bmp, kImageTrackH, nullptr))
       for (i32 x = w.left + a; x < w.right - a; x += kImageSize) dc->PutBitmap(x, y, &bmp, nullptr, false);
     dc->m_rcClip = oldClip;
@@ -191,7 +192,7 @@ bool MScrollbar::OnDraw(MDC* dc) {
   } else {
     const i32 x = w.left + 1 + (w.right - w.left - 22) / 2;
     put(kImageUp, x, w.top + 1 + (a - kImageSize) / 2);
-    dc->m_rcClip = m_rcTrack;
+    dc->m_rcClip = trackClip;
     if (theSystem.LoadBitmapResource(&bmp, kImageTrackV, nullptr))
       for (i32 y = w.top + a; y < w.bottom - a; y += kImageSize) dc->PutBitmap(x, y, &bmp, nullptr, false);
     dc->m_rcClip = oldClip;
@@ -315,7 +316,7 @@ void MScrollbar::OnTimer(u16 id) {
 void MScrollbar::OnPenMove(int x, int y) {
   const MRect& w = m_rcWindow;
   if (!m_bDragging) {
-    m_bSbPressed = x >= w.left && x <= w.right && y >= w.top && y <= w.bottom;
+    m_bSbPressed = MfwPtInRect(w, x, y);
     return;
   }
   if (m_i32Max == m_i32Min) return;

@@ -30,11 +30,6 @@ struct tagMSCROLLATTACH {
   u16 u16Orientation;  // MSB_VERTICAL or MSB_HORIZONTAL
 };
 
-// Whether a window is still in the window tree. Takes a pointer kept from
-// while the window was alive: after a handler's answer that window may be
-// gone, and not even a member call on it is allowed then.
-bool MfwIsWindowAlive(const MWnd* w);
-
 class MScrollbar : public MWnd {
  public:
   MScrollbar();

@@ -54,9 +54,7 @@ bool MSkinableCtrl::bPressedLook() const {
   return !(m_u32Style & MSKC_DISABLED) && (bIsPressed() || (m_u32Style & MSKC_LATCHED));
 }
 
-bool MSkinableCtrl::bContains(int x, int y) const {
-  return x >= m_rcRect.left && x <= m_rcRect.right && y >= m_rcRect.top && y <= m_rcRect.bottom;
-}
+bool MSkinableCtrl::bContains(int x, int y) const { return MfwPtInRect(m_rcRect, x, y); }
 
 void MSkinableCtrl::vRedraw(MDC* dc) {
   if (m_u32Style & MSKC_DRAWN) DrawTextButton(dc);

@@ -25,6 +25,8 @@ static const u32 kMaxNestedWaitMs = 10;
 MSystemMgr* MfwGetSystem() { return &theSystem; }
 bool MfwSystemAlive() { return s_bSystemAlive; }
 
+bool MfwIsWindowAlive(const MWnd* w) { return w && theSystem.m_WndList.IsWindowInList(const_cast<MWnd*>(w)); }
+
 void MSystemMgr::SendClipReset() { vClearGlobalClip(); }
 
 MSystemMgr::MSystemMgr() : m_pu8FrameworkBlob(nullptr) {

@@ -146,6 +146,11 @@ MSystemMgr* MfwGetSystem();
 // False before theSystem is constructed and after it is destroyed: targets
 // destroyed at program exit after it have nothing left to forget.
 bool MfwSystemAlive();
+// Whether a window is still in the window tree. Takes a pointer kept from
+// while the window was alive: after a handler's answer (a modal dialog, a
+// notification to the parent) that window may be gone, and not even a member
+// call on it is allowed then. Null is not alive.
+bool MfwIsWindowAlive(const MWnd* w);
 
 // The framework's entry points, called by the platform's application object.
 int MfwFrameworkStart(int iArgc, char** ppArgv, i64 i64Param);

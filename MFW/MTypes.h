@@ -16,3 +16,8 @@ struct tagMPOINT {
   i32 x;
   i32 y;
 };
+
+// The framework's one hit test: all four edges count as inside.
+inline bool MfwPtInRect(const MRect& r, i64 x, i64 y) {
+  return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}

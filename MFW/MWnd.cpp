@@ -32,7 +32,8 @@ MWnd::MWnd()
       m_u8CaptionColor(245),
       m_u8TextColor(0),
       m_u8CaptionTextColor(255),
-      m_bDimmed(0) {
+      m_bDimmed(0),
+      m_bPenDownSeen(0) {
   m_i64Kind = MCMDTARGET_WINDOW;
   m_i64MsgFilter = 5;
   m_au8Text[0] = 0;
@@ -85,9 +86,15 @@ i64 MWnd::i64OnMessage(u16 msg, u16 wParam, i64 lParam) {
       OnSysSettingsChanged(wParam);
       return 0;
     case MFWMSG_PENDOWN:
+      m_bPenDownSeen = 1;
       if (!IsWindowEnabled()) return i64PassInput(msg, wParam, lParam);
       return OnPenDown(x, y) ? 1 : 0;
     case MFWMSG_PENUP:
+      // A release belongs to the window that saw its press: a window opened
+      // by a pen-down (the keyboard of a text field) must not take the
+      // release of the tap that opened it.
+      if (!m_bPenDownSeen) return 0;
+      m_bPenDownSeen = 0;
       if (!IsWindowEnabled()) return i64PassInput(msg, wParam, lParam);
       OnPenUp(x, y);
       return 0;

@@ -3,6 +3,7 @@
 // into calls of its virtual handlers, and offers the setters every control
 // and page uses.
 #pragma once
+#include "MClassCodes.h"
 #include "MCmdTarget.h"
 #include "MDC.h"
 
@@ -103,6 +104,9 @@ class MWnd : public MCmdTarget {
   u8 m_bDimmed;
 
  private:
+  // Set by a pen-down, taken by the pen-up that follows; a pen-up without it
+  // is ignored.
+  u8 m_bPenDownSeen;
   bool bParentShown() const { return !m_pParent || m_pParent->IsWindowVisible(); }
   void vRedrawIf(bool redraw);
   void vSetColor(u8* field, u8 colour, bool redraw);

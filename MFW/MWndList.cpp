@@ -87,14 +87,10 @@ MWLElem* MWndList::IsWindowChildOfElem(MWLElem* e, MWnd* w) {
   return FindIn(e->m_pFirstChild, w);
 }
 
-static bool Contains(const MRect& r, int x, int y) {
-  return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
-}
-
 MWnd* MWndList::FindWindowFromPoint(int x, int y, MWLElem* first) {
   MWLElem* hit = nullptr;
   for (MWLElem* e = first; e; e = e->m_pNext)
-    if (e->m_pWnd->IsWindowVisible() && Contains(e->m_pWnd->m_rcWindow, x, y)) hit = e;
+    if (e->m_pWnd->IsWindowVisible() && MfwPtInRect(e->m_pWnd->m_rcWindow, x, y)) hit = e;
   if (!hit) return nullptr;
   if (MWnd* child = FindWindowFromPoint(x, y, hit->m_pFirstChild)) return child;
   return hit->m_pWnd;

@@ -433,6 +433,11 @@ class MdimoraAppData {
   // whose value is never shown, logged or served.
   u32 m_u32ServiceCode = 0;
 
+  // Runtime values the emergency status field and the combined-lamp pages
+  // keep here; never stored.
+  u8 m_bStatusFieldDirty = 0;          // set when an emergency test is started
+  u8 m_au8CombinedLampBackup[3] = {};  // the edited lamp's red, green and blue codes before the edit
+
   MdimoraAppData(const MdimoraAppData&) = delete;
   MdimoraAppData& operator=(const MdimoraAppData&) = delete;
 
@@ -455,6 +460,7 @@ class MdimoraAppData {
     i32 i32SetRGBLevel(u32 color, int zone, int fade, bool rgbw) override {
       return m_pData->i32SetRGBLevel(color, zone, fade, rgbw);
     }
+    const u8* pu8LoadString(u16 id) override;
 
    private:
     MdimoraAppData* m_pData;

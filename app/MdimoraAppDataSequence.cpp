@@ -35,6 +35,12 @@ u8* MdimoraAppData::pu8GetActiveSequenceName() {
   return active < APP_NO_OF_WEEKDAY_PROGRAMS ? reinterpret_cast<u8*>(m_au8WeekdayProgramName[active]) : nullptr;
 }
 
+// The sequencer's status texts come from the application's resources.
+const u8* MdimoraAppData::SequencerHost::pu8LoadString(u16 id) {
+  MApplication* app = theSystem.GetApp();
+  return app ? app->LoadStringResource(id) : nullptr;
+}
+
 // The sequencer counts the inhibit time down itself: the setting goes to it.
 void MdimoraAppData::vSetSequencerInhibitTime(u32 t) {
   m_u32SequencerInhibitTime = t;

@@ -41,7 +41,7 @@ bool CRS232::bMyInit(u32 port, u32 baud, i32 /*i32Unused*/) {
   if (port == 0) return false;
   bClosePort();  // one port, one reader thread
   const std::string name = tGetDeviceName(port);
-  int fd = open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  int fd = open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
 
   struct termios2 tio;
@@ -135,7 +135,7 @@ bool CRS232::bWrite(const u8* data, u32 len, bool wait, u32 timeoutMs) {
   {
     std::lock_guard<std::mutex> lk(m_mtxAnswer);
     m_bAnswerArrived = false;
-    vOnArmAnswer();
+    vOnArmAnswer(wait);
   }
   const u32 start = HostMonotonicMs();
   if (!bWriteAll(data, len, wait ? timeoutMs : 100)) return false;

@@ -42,8 +42,9 @@ class CRS232 {
   // Reader thread: called when no byte came for one poll period (10 ms).
   virtual void vOnReceiveIdle() {}
   // Called by the writer (GUI thread) right before the bytes go out, with the
-  // answer lock held, so that a derived class can arm a fresh answer slot.
-  virtual void vOnArmAnswer() {}
+  // answer lock held, so that a derived class can arm a fresh answer slot;
+  // 'wait' tells whether the writer will wait for an answer.
+  virtual void vOnArmAnswer(bool /*wait*/) {}
   // The lock that orders the hand-over of an answer between the two threads,
   // and the signal to the waiting writer (call it with the lock held), so that
   // a derived class stores its answer and wakes the writer in one step.

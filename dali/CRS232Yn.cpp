@@ -9,8 +9,8 @@ const i32 kGapPolls = 5;
 }  // namespace
 
 CRS232Yn::CRS232Yn()
-    : m_u32ResetGen(0), m_u32SeenGen(0), m_i32IdlePolls(0), m_i32Result(1), m_tAnswer{},
-      m_i32AnswerResult(1), m_bAnswerFilled(false), m_bAwaiting(false) {}
+    : m_u32ResetGen(0), m_u32SeenGen(0), m_i32IdlePolls(0), m_i32Result(1), m_pSending(nullptr),
+      m_tRequest{}, m_tAnswer{}, m_i32AnswerResult(1), m_bAnswerFilled(false), m_bAwaiting(false) {}
 
 CRS232Yn::~CRS232Yn() { bClosePort(); }
 
@@ -18,7 +18,10 @@ bool CRS232Yn::bSendFrame(const YnFRAME* frame, bool wait, u32 timeoutMs) {
   u8 wire[YN_MAX_WIRE];
   u32 n = u32YnBuildFrame(*frame, wire);
   m_u32ResetGen.fetch_add(1);
-  return bWrite(wire, n, wait, timeoutMs);
+  m_pSending = frame;  // armed as the awaited request under the answer lock
+  bool r = bWrite(wire, n, wait, timeoutMs);
+  m_pSending = nullptr;
+  return r;
 }
 
 bool CRS232Yn::bSendAndReceiveFrame(YnFRAME* frame, u32 timeoutMs) {
@@ -32,12 +35,16 @@ bool CRS232Yn::bSendAndReceiveFrame(YnFRAME* frame, u32 timeoutMs) {
   return m_i32AnswerResult == CYnParser::RESULT_VALID;
 }
 
-void CRS232Yn::vOnArmAnswer() {
+void CRS232Yn::vOnArmAnswer(bool wait) {
   m_bAnswerFilled = false;
-  m_bAwaiting = true;
+  m_bAwaiting = wait && m_pSending;
+  if (m_bAwaiting) m_tRequest = *m_pSending;
 }
 
-bool CRS232Yn::bIsAnswerFrame(const YnFRAME& /*frame*/, i32 /*result*/) const { return true; }
+bool CRS232Yn::bIsAnswerFrame(const YnFRAME& /*request*/, const YnFRAME& /*frame*/,
+                              i32 /*result*/) const {
+  return true;
+}
 
 void CRS232Yn::vOnYnFrameReceived(const YnFRAME& /*frame*/) {}
 
@@ -45,13 +52,18 @@ void CRS232Yn::vFrameDone(void* ctx, const YnFRAME& frame, i32 result) {
   CRS232Yn* self = static_cast<CRS232Yn*>(ctx);
   self->m_i32Result = result;
   if (result == CYnParser::RESULT_VALID) self->vOnYnFrameReceived(frame);
-  if (!self->bIsAnswerFrame(frame, result)) return;
-  std::lock_guard<std::mutex> lk(self->mtxAnswer());
-  if (!self->m_bAwaiting || self->m_bAnswerFilled) return;  // nobody waits, or answered
-  self->m_tAnswer = frame;
-  self->m_i32AnswerResult = result;
-  self->m_bAnswerFilled = true;
-  self->vSetAnswerArrivedLocked();
+  {
+    std::lock_guard<std::mutex> lk(self->mtxAnswer());
+    if (self->m_bAwaiting && !self->m_bAnswerFilled &&
+        self->bIsAnswerFrame(self->m_tRequest, frame, result)) {
+      self->m_tAnswer = frame;
+      self->m_i32AnswerResult = result;
+      self->m_bAnswerFilled = true;
+      self->vSetAnswerArrivedLocked();
+      return;
+    }
+  }
+  self->vOnFrameNotTaken(frame, result);
 }
 
 i32 CRS232Yn::i32YnFrameHandler(const u8* bytes, i32 count) {

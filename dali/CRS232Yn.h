@@ -1,7 +1,8 @@
 // Yn framing on the serial port: sends frames, parses received bytes into
 // frames on the reader thread, and offers a blocking send-and-receive.
 // The parser belongs to the reader thread; the sender only arms a fresh answer
-// slot, which the reader fills with the first answer frame that finishes.
+// slot with its request, which the reader fills with the first frame that
+// finishes and answers that request.
 #pragma once
 #include <atomic>
 
@@ -28,9 +29,12 @@ class CRS232Yn : public CRS232 {
   virtual i32 i32YnFrameHandler(const u8* bytes, i32 count);
   // Called for every valid frame, on the reader thread.
   virtual void vOnYnFrameReceived(const YnFRAME& frame);
-  // Whether a finished frame answers the waiting sender. Unsolicited frames
-  // never end a wait.
-  virtual bool bIsAnswerFrame(const YnFRAME& frame, i32 result) const;
+  // Whether a finished frame answers the request the sender waits on (reader
+  // thread, answer lock held). The base takes any frame.
+  virtual bool bIsAnswerFrame(const YnFRAME& request, const YnFRAME& frame, i32 result) const;
+  // Reader thread: a finished frame that answers no waiting request (nobody
+  // waits, the wait was answered already, or bIsAnswerFrame refused it).
+  virtual void vOnFrameNotTaken(const YnFRAME& /*frame*/, i32 /*result*/) {}
   void vFlush() {}
 
   // Result of the last finished frame: 1 none yet, 0 valid, 2 checksum error.
@@ -39,7 +43,7 @@ class CRS232Yn : public CRS232 {
  protected:
   bool bOnReceive(const u8* data, i32 count) override;
   void vOnReceiveIdle() override;
-  void vOnArmAnswer() override;
+  void vOnArmAnswer(bool wait) override;
 
  private:
   static void vFrameDone(void* ctx, const YnFRAME& frame, i32 result);
@@ -49,7 +53,10 @@ class CRS232Yn : public CRS232 {
   u32 m_u32SeenGen;                  // reader thread only
   i32 m_i32IdlePolls;                // reader thread only
   std::atomic<i32> m_i32Result;
-  // The answer slot, guarded by the answer lock of CRS232.
+  const YnFRAME* m_pSending;        // sender only: the frame bSendFrame writes
+  // The answer slot, guarded by the answer lock of CRS232: the request it
+  // waits on and the answer taken for it.
+  YnFRAME m_tRequest;
   YnFRAME m_tAnswer;
   i32 m_i32AnswerResult;
   bool m_bAnswerFilled;

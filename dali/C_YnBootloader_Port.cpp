@@ -17,6 +17,8 @@ const u32 kRestartWaitMs = 200;
 const int kRestartQueries = 5;
 // The chunk index of a page-data request is one byte.
 const u32 kMaxPageSize = 256 * kPageChunk;
+// Most data bytes of one EEPROM write (the boot loader's own limit).
+const u32 kEepromChunk = 251;
 }  // namespace
 
 C_YnBootloader_Port::C_YnBootloader_Port() : m_tImage(kImageSize), m_tRequest{}, m_tAnswer{} {}
@@ -68,7 +70,7 @@ bool C_YnBootloader_Port::bRequest(u8 cmd, const u8* data, u32 len, u32 timeoutM
   return m_tAnswer.u8Cmd == expect && (expectLen < 0 || m_tAnswer.u8Len == expectLen);
 }
 
-bool C_YnBootloader_Port::bQueryVersion() {
+bool C_YnBootloader_Port::bReadVersion() {
   vClearVersion();
   m_tRequest.u8Cmd = YN_BL_INFO;
   m_tRequest.u8Len = 1;
@@ -86,8 +88,6 @@ bool C_YnBootloader_Port::bQueryVersion() {
   }
   return m_u8VersionValid != 0;
 }
-
-bool C_YnBootloader_Port::bReadVersion() { return bQueryVersion(); }
 
 bool C_YnBootloader_Port::bInfoRequest(u8 index, int expectLen) {
   return bRequest(YN_BL_INFO, &index, 1, kInfoTimeoutMs, YN_BL_INFO_ANSWER, expectLen);
@@ -153,30 +153,70 @@ void C_YnBootloader_Port::vAddChecksums(const u8* image, u32 first, u32 last, u3
   }
 }
 
-bool C_YnBootloader_Port::bProgramPage(const u8* image, u32 address, u32 count) {
+bool C_YnBootloader_Port::bValuesFit() const {
+  if (m_u16PageSize == 0 || m_u16PageSize > kMaxPageSize) return false;
+  if (m_u32SumAddress >= kImageSize || m_u32XorAddress >= kImageSize) return false;
+  for (int i = 0; i < m_u8AreaCount; i++) {
+    if (m_atArea[i].u32First > m_atArea[i].u32Last || m_atArea[i].u32Last >= kImageSize) return false;
+  }
+  return true;
+}
+
+bool C_YnBootloader_Port::CalculateChecksums(u8* image) {
+  if (!image || !bValuesFit()) return false;
+  u8 sum = m_u8SumSeed, xr = m_u8XorSeed;
+  for (int i = 0; i < m_u8AreaCount; i++) {
+    if (m_atArea[i].u32Kind != kAreaFlash) continue;
+    vAddChecksums(image, m_atArea[i].u32First, m_atArea[i].u32Last, m_u32SumAddress, m_u32XorAddress,
+                  sum, xr);
+  }
+  image[m_u32SumAddress] = sum;
+  image[m_u32XorAddress] = xr;
+  return true;
+}
+
+bool C_YnBootloader_Port::bPageRange(u16 page, u32& first, u32& last) const {
+  if (!bValuesFit()) return false;
+  const u32 start = static_cast<u32>(page) * m_u16PageSize;
+  const u32 end = start + m_u16PageSize - 1;
+  for (int i = 0; i < m_u8AreaCount; i++) {
+    const tagAREA& area = m_atArea[i];
+    if (area.u32Kind != kAreaFlash || area.u32First > end || area.u32Last < start) continue;
+    // The boot loader writes a page from its start; a page that runs past
+    // the area's end stops at it.
+    first = start;
+    last = end < area.u32Last ? end : area.u32Last;
+    return true;
+  }
+  return false;
+}
+
+bool C_YnBootloader_Port::ProgramFlashPage(u8* image, u16 page) {
+  u32 first, last;
+  if (!image || !bPageRange(page, first, last)) return false;
+  const u32 count = last - first + 1;
   u8 data[1 + kPageChunk];
   u8 xr = kPageXorSeed;
   u32 chunk = 0;
   for (u32 off = 0; off < count; off += kPageChunk, chunk++) {
     u32 n = count - off < kPageChunk ? count - off : kPageChunk;
     data[0] = static_cast<u8>(chunk);
-    memcpy(data + 1, image + address + off, n);
-    for (u32 i = 0; i < n; i++) xr ^= image[address + off + i];
+    memcpy(data + 1, image + first + off, n);
+    for (u32 i = 0; i < n; i++) xr ^= image[first + off + i];
     if (!bRequest(YN_BL_PAGE_DATA, data, n + 1, kPageTimeoutMs, YN_BL_ANSWER_OK, -1)) return false;
   }
-  u32 page = address / m_u16PageSize;
   const u8 write[3] = {static_cast<u8>(page), static_cast<u8>(page >> 8), xr};
   return bRequest(YN_BL_WRITE_PAGE, write, sizeof write, kPageTimeoutMs, YN_BL_ANSWER_OK, -1);
 }
 
-bool C_YnBootloader_Port::bReadPage(u8* image, u32 address, u32 count, bool verify) {
+bool C_YnBootloader_Port::bReadRange(u8* image, u32 address, u32 count, u8 memory, bool verify) {
   for (u32 off = 0; off < count; off += kReadChunk) {
     u32 n = count - off < kReadChunk ? count - off : kReadChunk;
     u32 a = address + off;
     u8 req[6];
     vPutLe32(req, a);
     req[4] = static_cast<u8>(n);
-    req[5] = kAreaFlash;
+    req[5] = memory;
     if (!bRequest(YN_BL_READ, req, sizeof req, kPageTimeoutMs, YN_BL_READ_ANSWER, static_cast<int>(n)))
       return false;
     if (verify) {
@@ -188,22 +228,76 @@ bool C_YnBootloader_Port::bReadPage(u8* image, u32 address, u32 count, bool veri
   return true;
 }
 
+bool C_YnBootloader_Port::ReadVerifyFlashPage(u8* image, u16 page, bool verify) {
+  u32 first, last;
+  if (!image || !bPageRange(page, first, last)) return false;
+  return bReadRange(image, first, last - first + 1, kAreaFlash, verify);
+}
+
+bool C_YnBootloader_Port::ReadFlashPage(u8* image, u16 page) { return ReadVerifyFlashPage(image, page, false); }
+
+bool C_YnBootloader_Port::VerifyFlashPage(u8* image, u16 page) { return ReadVerifyFlashPage(image, page, true); }
+
+bool C_YnBootloader_Port::ReadVerifyFlash(u8* image, u32 address, int length, bool verify) {
+  if (!image || length < 0 || !bValuesFit()) return false;
+  if (length == 0) return true;
+  if (address >= kImageSize || static_cast<u32>(length) > kImageSize - address) return false;
+  // Page by page: the first read ends at the end of its page.
+  const u32 end = address + static_cast<u32>(length);
+  for (u32 a = address; a < end;) {
+    u32 pageEnd = (a / m_u16PageSize + 1) * m_u16PageSize;
+    u32 n = (pageEnd < end ? pageEnd : end) - a;
+    if (!bReadRange(image, a, n, kAreaFlash, verify)) return false;
+    a += n;
+  }
+  return true;
+}
+
+bool C_YnBootloader_Port::ReadFlash(u8* image, u32 address, int length) {
+  return ReadVerifyFlash(image, address, length, false);
+}
+
+bool C_YnBootloader_Port::VerifyFlash(u8* image, u32 address, int length) {
+  return ReadVerifyFlash(image, address, length, true);
+}
+
+bool C_YnBootloader_Port::ReadVerifyEEprom(u8* image, u32 address, int length, bool verify) {
+  if (!image || length < 0) return false;
+  if (length == 0) return true;
+  if (address >= kImageSize || static_cast<u32>(length) > kImageSize - address) return false;
+  return bReadRange(image, address, static_cast<u32>(length), kAreaEeprom, verify);
+}
+
+bool C_YnBootloader_Port::ReadEEprom(u8* image, u32 address, int length) {
+  return ReadVerifyEEprom(image, address, length, false);
+}
+
+bool C_YnBootloader_Port::VerifyEEprom(u8* image, u32 address, int length) {
+  return ReadVerifyEEprom(image, address, length, true);
+}
+
+bool C_YnBootloader_Port::ProgramEEprom(u8* image, u32 first, u32 last) {
+  if (!image || first > last || last >= kImageSize || m_u16PageSize == 0) return false;
+  // At most a page, at most 251 bytes, and what fits in a frame after the
+  // four address bytes.
+  u32 most = m_u16PageSize < kEepromChunk ? m_u16PageSize : kEepromChunk;
+  if (most > YN_MAX_DATA - 4) most = YN_MAX_DATA - 4;
+  u8 data[YN_MAX_DATA];
+  for (u32 a = first; a <= last;) {
+    u32 n = last - a + 1 < most ? last - a + 1 : most;
+    data[0] = static_cast<u8>(a);
+    data[1] = static_cast<u8>(a >> 8);
+    data[2] = data[3] = 0;
+    memcpy(data + 4, image + a, n);
+    if (!bRequest(YN_BL_WRITE_EEPROM, data, n + 4, kPageTimeoutMs, YN_BL_ANSWER_OK, -1)) return false;
+    a += n;
+  }
+  return true;
+}
+
 bool C_YnBootloader_Port::bProgramEntireFlash(u8* image, u8 flags) {
   // Values set by hand rather than read from the boot loader get the same check.
-  if (m_u16PageSize == 0 || m_u32SumAddress >= kImageSize || m_u32XorAddress >= kImageSize)
-    return false;
-  for (int i = 0; i < m_u8AreaCount; i++) {
-    if (m_atArea[i].u32First > m_atArea[i].u32Last || m_atArea[i].u32Last >= kImageSize) return false;
-  }
-
-  u8 sum = m_u8SumSeed, xr = m_u8XorSeed;
-  for (int i = 0; i < m_u8AreaCount; i++) {
-    if (m_atArea[i].u32Kind != kAreaFlash) continue;
-    vAddChecksums(image, m_atArea[i].u32First, m_atArea[i].u32Last, m_u32SumAddress, m_u32XorAddress,
-                  sum, xr);
-  }
-  image[m_u32SumAddress] = sum;
-  image[m_u32XorAddress] = xr;
+  if (!CalculateChecksums(image)) return false;
 
   int phases = ((flags & kProgram) ? 1 : 0) + ((flags & kVerify) ? 1 : 0) + ((flags & kRead) ? 1 : 0);
   int total = static_cast<int>(m_u32FlashSize) * phases;
@@ -216,19 +310,23 @@ bool C_YnBootloader_Port::bProgramEntireFlash(u8* image, u8 flags) {
     for (int i = 0; i < m_u8AreaCount; i++) {
       const tagAREA& area = m_atArea[i];
       if (area.u32Kind != kAreaFlash) continue;
-      for (u64 a = area.u32First; a <= area.u32Last; a += m_u16PageSize) {
-        u32 address = static_cast<u32>(a);
-        // A page that runs past the area's end stops at it.
-        u32 count = area.u32Last - address + 1 < m_u16PageSize ? area.u32Last - address + 1 : m_u16PageSize;
+      // Every page that holds a byte of the area.
+      for (u32 p = area.u32First / m_u16PageSize; p <= area.u32Last / m_u16PageSize; p++) {
+        const u16 page = static_cast<u16>(p);
+        u32 first, last;
+        if (!bPageRange(page, first, last)) return false;
         if (phase == kProgram) {
           bool blank = true;
-          for (u32 k = 0; k < count && blank; k++) blank = image[address + k] == 0xFF;
-          if (!blank && !bProgramPage(image, address, count) && !bProgramPage(image, address, count))
-            return false;
-        } else if (!bReadPage(image, address, count, phase == kVerify)) {
+          for (u32 a = first; a <= last && blank; a++) blank = image[a] == 0xFF;
+          // A page that is not acknowledged is sent once more from its first chunk.
+          if (!blank && !ProgramFlashPage(image, page) && !ProgramFlashPage(image, page)) return false;
+        } else if (!ReadVerifyFlashPage(image, page, phase == kVerify)) {
           return false;
         }
-        done += static_cast<int>(count);
+        // Progress counts the area's bytes in the page.
+        const u32 from = first > area.u32First ? first : area.u32First;
+        const u32 to = last < area.u32Last ? last : area.u32Last;
+        done += static_cast<int>(to - from + 1);
         ProgressFunction(done, total);
       }
     }
@@ -237,12 +335,48 @@ bool C_YnBootloader_Port::bProgramEntireFlash(u8* image, u8 flags) {
   return true;
 }
 
+bool C_YnBootloader_Port::ProgramEntireEEprom(u8* image, u8 flags) {
+  if (!image || !bValuesFit()) return false;
+  int phases = ((flags & kProgram) ? 1 : 0) + ((flags & kVerify) ? 1 : 0) + ((flags & kRead) ? 1 : 0);
+  int total = static_cast<int>(m_u32EepromSize) * phases;
+  if (total == 0) return true;
+  ProgressFunction(-1, total);
+  int done = 0;
+  for (u8 phase : {static_cast<u8>(kProgram), static_cast<u8>(kVerify), static_cast<u8>(kRead)}) {
+    if (!(flags & phase)) continue;
+    for (int i = 0; i < m_u8AreaCount; i++) {
+      const tagAREA& area = m_atArea[i];
+      if (area.u32Kind != kAreaEeprom) continue;
+      const u32 size = area.u32Last - area.u32First + 1;
+      bool ok = phase == kProgram ? ProgramEEprom(image, area.u32First, area.u32Last)
+                                  : ReadVerifyEEprom(image, area.u32First, static_cast<int>(size), phase == kVerify);
+      if (!ok) return false;
+      done += static_cast<int>(size);
+      ProgressFunction(done, total);
+    }
+  }
+  ProgressFunction(-2, total);
+  return true;
+}
+
+bool C_YnBootloader_Port::bGotoBootloader() {
+  // No answer is awaited: the interface restarts into its boot loader.
+  bRequest(YN_BL_ENTER, kBootGuard, sizeof kBootGuard, kEnterTimeoutMs, YN_BL_ANSWER_OK, -1);
+  return true;
+}
+
+bool C_YnBootloader_Port::QueryDevice(int timeoutMs) {
+  const u8 what = 2;
+  return bRequest(YN_BL_QUERY_DEVICE, &what, 1, timeoutMs < 0 ? 0 : static_cast<u32>(timeoutMs),
+                  YN_BL_DEVICE_PRESENT, -1);
+}
+
 bool C_YnBootloader_Port::bExit() {
   if (!bRequest(YN_BL_LEAVE, nullptr, 0, kLeaveTimeoutMs, YN_BL_ANSWER_OK, -1)) return false;
   m_u8BootloaderRunning = 1;
   for (int i = 0; i < kRestartQueries; i++) {
     HostSleepMs(kRestartWaitMs);
-    if (!bQueryVersion() || !m_u8BootloaderRunning) break;
+    if (!bReadVersion() || !m_u8BootloaderRunning) break;
   }
   if (!m_u8VersionValid || m_u8BootloaderRunning)
     fprintf(stderr, "DALI interface: firmware did not answer after leaving the boot loader\n");
@@ -250,11 +384,8 @@ bool C_YnBootloader_Port::bExit() {
 }
 
 bool C_YnBootloader_Port::bUpdateAndVerify(const char* hexPath) {
-  if (!m_u8BootloaderRunning) {
-    // No answer is awaited: the interface restarts into its boot loader.
-    bRequest(YN_BL_ENTER, kBootGuard, sizeof kBootGuard, kEnterTimeoutMs, YN_BL_ANSWER_OK, -1);
-  }
-  if (!bQueryVersion() || !m_u8BootloaderRunning) return false;
+  if (!m_u8BootloaderRunning) bGotoBootloader();
+  if (!bReadVersion() || !m_u8BootloaderRunning) return false;
   if (!bReadoutInfoBlock()) return false;
   if (!m_tImage.bImportIntelHex(reinterpret_cast<const u8*>(hexPath), C_MemoryBlock::kModeByte, 0,
                                 kImageSize - 1))

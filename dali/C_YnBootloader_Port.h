@@ -1,6 +1,7 @@
 // Client of the DALI interface's boot loader: reads its version and info
 // blocks, erases the flash, programs and verifies it page by page from a
-// 64 KiB image loaded from Intel HEX, and leaves the boot loader. It speaks
+// 64 KiB image loaded from Intel HEX, reads, verifies and writes the EEPROM,
+// and leaves the boot loader. It speaks
 // Yn frames through a transport function (the DALI port's send-and-receive).
 //
 // Everything the boot loader reports (page size, areas, checksum addresses)
@@ -80,8 +81,37 @@ class C_YnBootloader_Port {
   bool bEraseFlash();
   // flags: kProgram, kVerify, kRead (reads the flash back into the image).
   bool bProgramEntireFlash(u8* image, u8 flags);
+  // The EEPROM counterpart of bProgramEntireFlash (no checksums, no pages
+  // skipped): every EEPROM area, with the same flags.
+  bool ProgramEntireEEprom(u8* image, u8 flags);
   // Leaves the boot loader and waits for the firmware to answer again.
   bool bExit();
+  // Asks the running firmware to restart into its boot loader (guarded
+  // request 0xFF); no answer is awaited, so it always returns true.
+  bool bGotoBootloader();
+  // Request 0x0C [2]: true when the boot loader answers that the device is present.
+  bool QueryDevice(int timeoutMs);
+  // Stores the additive and the XOR checksum over every flash area at the
+  // two checksum addresses of the image; false when the boot loader's
+  // values do not fit the image.
+  bool CalculateChecksums(u8* image);
+  // One flash page (its bytes from page x page size, up to the end of the
+  // flash area): sent in chunks and written, or read back into the image,
+  // or compared with it. False for a page outside every flash area.
+  bool ProgramFlashPage(u8* image, u16 page);
+  bool ReadFlashPage(u8* image, u16 page);
+  bool VerifyFlashPage(u8* image, u16 page);
+  bool ReadVerifyFlashPage(u8* image, u16 page, bool verify);
+  // The flash bytes address..address + length - 1, page by page.
+  bool ReadFlash(u8* image, u32 address, int length);
+  bool VerifyFlash(u8* image, u32 address, int length);
+  bool ReadVerifyFlash(u8* image, u32 address, int length, bool verify);
+  // Writes the EEPROM bytes first..last from the image (at the same addresses).
+  bool ProgramEEprom(u8* image, u32 first, u32 last);
+  // The EEPROM bytes address..address + length - 1.
+  bool ReadEEprom(u8* image, u32 address, int length);
+  bool VerifyEEprom(u8* image, u32 address, int length);
+  bool ReadVerifyEEprom(u8* image, u32 address, int length, bool verify);
   // The whole update from an Intel HEX file.
   bool bUpdateAndVerify(const char* hexPath);
   // One request with its one repetition when no valid answer came.
@@ -126,10 +156,13 @@ class C_YnBootloader_Port {
   // command 'expect' (and, unless expectLen is -1, that length).
   bool bRequest(u8 cmd, const u8* data, u32 len, u32 timeoutMs, u8 expect, int expectLen);
   bool bInfoRequest(u8 index, int expectLen);
-  // A version query as bReadVersion makes it.
-  bool bQueryVersion();
-  bool bProgramPage(const u8* image, u32 address, u32 count);
-  bool bReadPage(u8* image, u32 address, u32 count, bool verify);
+  // The page size, checksum addresses and areas index the image: false
+  // when any of them does not fit.
+  bool bValuesFit() const;
+  // Bytes first..last of a page that lie in the flash area overlapping it.
+  bool bPageRange(u16 page, u32& first, u32& last) const;
+  // Reads (or compares) count bytes of flash or EEPROM from address on.
+  bool bReadRange(u8* image, u32 address, u32 count, u8 memory, bool verify);
 
   YNTXRXFUNC m_pfnTransport = nullptr;
   void* m_pContext = nullptr;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "LTrace.h"
+
 LDALI DALIPort;
 std::atomic<DALICMDHANDLER> g_DALICmdHandler[2] = {{nullptr}, {nullptr}};
 u16 m_u16DALIAnswer[2] = {0, 0};
@@ -20,16 +22,30 @@ namespace {
 const u32 kDALIAnswerTimeoutMs = 1000;
 }  // namespace
 
-LDALI::LDALI() : m_u8PortOpen(0), m_u8Sequence(0) {
+LDALI::LDALI() : m_u8PortOpen(0), m_u8Sequence(0), m_u32StaleAnswers(0) {
   m_tBootloader.vSetTxRxFunction(&LDALI::bYnSendReceive, this);
 }
 
 LDALI::~LDALI() { bClosePort(); }
 
-bool LDALI::bIsAnswerFrame(const YnFRAME& frame, i32 /*result*/) const {
-  // A frame heard on a bus is dispatched, never taken as the answer; a frame
-  // whose command reads as one is not trusted as an answer either.
-  return frame.u8Cmd != YN_CMD_MONITOR;
+bool LDALI::bIsAnswerFrame(const YnFRAME& request, const YnFRAME& frame, i32 /*result*/) const {
+  // A frame heard on a bus is dispatched, never taken as the answer.
+  if (frame.u8Cmd == YN_CMD_MONITOR) return false;
+  // The interface echoes the request's sequence byte: an answer with another
+  // one belongs to an earlier request whose wait has ended. A frame with a
+  // checksum error but the right sequence byte still ends the wait (it is
+  // decoded as an interface error).
+  if (request.u8Cmd == YN_CMD_DALI)
+    return frame.u8Cmd == YN_CMD_DALI && frame.u8Len >= 1 && request.u8Len >= 1 &&
+           frame.au8Data[0] == request.au8Data[0];
+  return frame.u8Cmd != YN_CMD_DALI;
+}
+
+void LDALI::vOnFrameNotTaken(const YnFRAME& frame, i32 /*result*/) {
+  if (frame.u8Cmd != YN_CMD_DALI) return;
+  const u32 n = m_u32StaleAnswers.fetch_add(1) + 1;
+  debugmsg("DALI interface: stale answer (sequence %u) dropped, %u so far\n",
+           frame.u8Len >= 1 ? frame.au8Data[0] : 0u, n);
 }
 
 void LDALI::vOnYnFrameReceived(const YnFRAME& frame) {

@@ -35,7 +35,15 @@ class LDALI : public CRS232Yn, public IInterfaceFrameSink {
   ~LDALI() override;
 
   void vOnYnFrameReceived(const YnFRAME& frame) override;
-  bool bIsAnswerFrame(const YnFRAME& frame, i32 result) const override;
+  // A frame heard on a bus never answers. A DALI request (0x22) is answered
+  // only by a 0x22 frame carrying its sequence byte; any other request by
+  // any frame but those two, so a late DALI answer is never taken for it.
+  bool bIsAnswerFrame(const YnFRAME& request, const YnFRAME& frame, i32 result) const override;
+  // Counts and logs a DALI answer that answers no waiting request: one that
+  // came after its request's time-out.
+  void vOnFrameNotTaken(const YnFRAME& frame, i32 result) override;
+  // DALI answers dropped as stale since the program started.
+  u32 u32StaleAnswers() const { return m_u32StaleAnswers.load(); }
   // 951 (16-bit frame) gives code 7, 952 (24-bit frame) code 6; hands the
   // frame to the bus's callback on the reader thread. Returns 0.
   virtual i32 i32OnReceiveDALI(u16 message, u32 frame, u8 bus);
@@ -52,6 +60,9 @@ class LDALI : public CRS232Yn, public IInterfaceFrameSink {
   u8 m_u8PortOpen;  // GUI thread only: gates u8DaliOut
   u8 m_u8Sequence;  // GUI thread only: sequence byte of 0x22 requests
   C_YnBootloader_Port m_tBootloader;  // the firmware update, through this port
+
+ private:
+  std::atomic<u32> m_u32StaleAnswers;  // written by the reader thread
 };
 
 extern LDALI DALIPort;

@@ -31,7 +31,7 @@ const tagDALICMD g_atCommands[] = {
     {96, 111, 0, true, false, false, "ADD TO GROUP"},
     {112, 127, 0, true, false, false, "REMOVE FROM GROUP"},
     {128, 128, 0, true, false, false, "STORE DTR AS SHORT ADDRESS"},
-    {129, 129, 0, false, false, false, "ENABLE WRITE MEMORY"},
+    {129, 129, 0, true, false, false, "ENABLE WRITE MEMORY"},
     {130, 143, 0, false, false, false, "(reserved)"},
     {144, 144, 0, false, false, true, "QUERY STATUS"},
     {145, 145, 0, false, false, true, "QUERY CONTROL GEAR"},

@@ -26,10 +26,12 @@ int HostRunCommand(const std::vector<std::string>& argv);
 int HostRunCommandOutput(const std::vector<std::string>& argv, std::string& out);
 // Starts a child process that belongs to the job itself (a CGI program of the
 // HTTP server, for instance) in every build. fdIn/fdOut/fdErr become the
-// child's standard descriptors (-1 keeps /dev/null). envp may be empty.
-// Returns the child's pid or -1.
+// child's standard descriptors (-1 keeps /dev/null); no other descriptor
+// reaches it. envp may be empty; niceIncrement lowers its priority. Returns
+// the child's pid, -1 when no child could be made, or -2 when the program
+// could not be started (errno says why; the child is already collected).
 int HostSpawnChild(const std::vector<std::string>& argv, const std::vector<std::string>& envp,
-                   int fdIn, int fdOut, int fdErr, const char* workDir);
+                   int fdIn, int fdOut, int fdErr, const char* workDir, int niceIncrement = 0);
 
 // ---- host files -------------------------------------------------------------
 // Absolute host paths ("/etc/hostname", "/proc/mounts", "/media/sda1/") are

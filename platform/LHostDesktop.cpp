@@ -1,6 +1,6 @@
 // Host seam of a desktop build (the default): the panel runs as an ordinary
 // program on a build machine. Commands that only touch the project's own
-// folders run; every other command is printed and recorded, never run. The
+// folders run; every other command is named in the trace, never run. The
 // real-time clock is the machine's clock plus an offset that setting the time
 // changes, kept in <host root>/rtc-offset.
 #include <time.h>
@@ -14,6 +14,7 @@
 #include "LHostExec.h"
 #include "LHostNet.h"
 #include "LHostLoop.h"
+#include "LTrace.h"
 
 namespace {
 // Commands that act only on files of the project (below the home or the host
@@ -33,8 +34,9 @@ std::string Joined(const std::vector<std::string>& argv) {
   return s;
 }
 
+// A command that is not run is named in the trace, not on the terminal.
 int Record(const std::vector<std::string>& argv) {
-  std::fprintf(stderr, "[host] would run: %s\n", Joined(argv).c_str());
+  HostTraceText("[host] would run: " + Joined(argv));
   return 0;
 }
 

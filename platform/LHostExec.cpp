@@ -72,20 +72,49 @@ int HostExecWait(const std::vector<std::string>& argv, std::string* out) {
 }
 
 int HostSpawnChild(const std::vector<std::string>& argv, const std::vector<std::string>& envp,
-                   int fdIn, int fdOut, int fdErr, const char* workDir) {
+                   int fdIn, int fdOut, int fdErr, const char* workDir, int niceIncrement) {
   if (argv.empty()) return -1;
   std::vector<char*> a = MakeArgv(argv);
   std::vector<char*> e = MakeArgv(envp);
+  // The child reports through this pipe why it could not start the program;
+  // a successful execve closes it unwritten.
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return -1;
+  if (report[1] < 3) {
+    int moved = ::fcntl(report[1], F_DUPFD_CLOEXEC, 3);
+    ::close(report[1]);
+    report[1] = moved;
+  }
   pid_t pid = ::fork();
-  if (pid < 0) return -1;
+  if (pid < 0) {
+    ::close(report[0]);
+    ::close(report[1]);
+    return -1;
+  }
   if (pid == 0) {
     RedirectOrNull(fdIn, 0);
     RedirectOrNull(fdOut, 1);
     RedirectOrNull(fdErr, 2);
+    // Nothing but the standard descriptors reaches the program.
+    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+    if (niceIncrement != 0) (void)!::nice(niceIncrement);
     ::signal(SIGPIPE, SIG_DFL);
-    if (workDir && ::chdir(workDir) != 0) ::_exit(127);
-    ::execve(a[0], a.data(), e.data());
+    if (!workDir || ::chdir(workDir) == 0) ::execve(a[0], a.data(), e.data());
+    int err = errno;
+    (void)!::write(report[1], &err, sizeof err);
     ::_exit(127);
+  }
+  ::close(report[1]);
+  int err = 0;
+  ssize_t n;
+  while ((n = ::read(report[0], &err, sizeof err)) < 0 && errno == EINTR) {
+  }
+  ::close(report[0]);
+  if (n == static_cast<ssize_t>(sizeof err)) {
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    errno = err;
+    return -2;
   }
   return pid;
 }

@@ -19,7 +19,7 @@ bool HostTraceOpen(const std::string& path) {
     f = nullptr;
   }
   if (path.empty()) return true;
-  f = std::fopen(path.c_str(), "w");
+  f = std::fopen(path.c_str(), "we");
   return f != nullptr;
 }
 
@@ -27,5 +27,12 @@ void HostTraceMessage(u16 code, u16 wParam, i64 lParam) {
   FILE* f = TraceFile();
   if (!f) return;
   std::fprintf(f, "msg %u %u %" PRId64 "\n", static_cast<unsigned>(code), static_cast<unsigned>(wParam), lParam);
+  std::fflush(f);
+}
+
+void HostTraceText(const std::string& line) {
+  FILE* f = TraceFile();
+  if (!f) return;
+  std::fprintf(f, "%s\n", line.c_str());
   std::fflush(f);
 }

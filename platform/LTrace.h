@@ -13,3 +13,5 @@ void debugmsg(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 bool HostTraceOpen(const std::string& path);
 // One line "msg <code> <wParam> <lParam>", flushed at once.
 void HostTraceMessage(u16 code, u16 wParam, i64 lParam);
+// One line of text (what the host seam only records), flushed at once.
+void HostTraceText(const std::string& line);

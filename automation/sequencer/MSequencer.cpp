@@ -1,5 +1,9 @@
 #include "MSequencer.h"
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 namespace {
 
 // Children link slots, so a chain is at most as long as there are slots; the
@@ -33,9 +37,208 @@ MTime tUndated(i32 startTime) {
   return t;
 }
 
+u32 u32Seconds(const tagMTIMEDIFF& d) {
+  return d.u16Days * 86400u + d.u8Hours * 3600u + d.u8Minutes * 60u + d.u8Seconds;
+}
+
+tagMTIMEDIFF dSpan(u32 seconds) {
+  tagMTIMEDIFF d;
+  d.u16Days = static_cast<u16>(seconds / 86400);
+  d.u8Hours = static_cast<u8>(seconds % 86400 / 3600);
+  d.u8Minutes = static_cast<u8>(seconds % 3600 / 60);
+  d.u8Seconds = static_cast<u8>(seconds % 60);
+  return d;
+}
+
+bool bUndated(const MTime& t) { return t.u8Day == 0 && t.u8Month == 0 && t.u16Year == 0; }
+
+// Whether a format's conversions are exactly these letters in this order
+// (flags and a width allowed), so a text from the resources can be given the
+// arguments meant for the built-in one.
+bool bConversionsAre(const char* fmt, const char* want) {
+  std::string got;
+  for (const char* p = fmt; *p; ++p) {
+    if (*p != '%') continue;
+    ++p;
+    if (!*p) return false;
+    if (*p == '%') continue;
+    while (*p && std::strchr("-+ #0123456789", *p)) ++p;
+    if (!*p) return false;
+    got += *p;
+  }
+  return got == want;
+}
+
 }  // namespace
 
-MSequencer::MSequencer() : m_u32InhibitTime(0), m_u8LastSecond(0), m_pHost(nullptr) {}
+MSequencer::MSequencer()
+    : m_u32InhibitTime(0),
+      m_u8LastSecond(0),
+      m_pHost(nullptr),
+      m_pfnTickHook(nullptr),
+      m_pTickHookCtx(nullptr) {}
+
+bool MSequencer::Init() {
+  m_u32InhibitTime = 0;
+  return bSetTimer(TIMER_TICK, TICK_PERIOD_MS);
+}
+
+i64 MSequencer::i64OnMessage(u16 msg, u16, i64) {
+  if (msg != MFWMSG_TIMER) return 0;
+  // The OFF programme is ticked with the others: the weekly plan runs it on
+  // a day without programme, and its event switches the lights off.
+  for (u16 slot = 0; slot < SEQSLOT_COUNT; ++slot) {
+    Sequence* seq = m_pHost ? m_pHost->ptGetSequence(slot) : nullptr;
+    if (seq && seq->m_u8State == SEQSTATE_RUNNING) OnTimer_(slot);
+  }
+  return 1;
+}
+
+void MSequencer::OnTimer_(u16 slot) {
+  Sequence* seq = slot < SEQSLOT_COUNT ? ptGetSequence(slot) : nullptr;
+  if (seq) {
+    vTick(seq, 0);
+  } else if (m_pfnTickHook) {
+    m_pfnTickHook(m_pTickHookCtx);
+  }
+}
+
+void MSequencer::vTick(Sequence* seq, int depth) {
+  if (seq->m_u8State == SEQSTATE_RUNNING) {
+    // The child first, unless it is the active user sequence (the walk
+    // ticks it anyway). A damaged cycle of links ends at the depth bound.
+    const u16 child = seq->m_u16Child;
+    if (child != SEQ_NO_CHILD && depth < kMaxChildDepth &&
+        !(m_pHost->i32GetSequenceMode() == 1 && child == m_pHost->u16GetActiveSequence()))
+      if (Sequence* c = m_pHost->ptGetSequence(child)) vTick(c, depth + 1);
+  }
+  // The child's events may have stopped this sequence.
+  if (seq->m_u8State == SEQSTATE_RUNNING) {
+    const MTime now = tNow();
+    // The inhibit time counts clock seconds while sequences run.
+    if (m_u32InhibitTime != 0 && now.u8Second != m_u8LastSecond) --m_u32InhibitTime;
+    m_u8LastSecond = now.u8Second;
+
+    // A jump of 30 s or more: the panel was off or the clock was set.
+    const tagMTIMEDIFF jump = now - seq->m_tLastTick;
+    if (u32Seconds(jump) >= 30) {
+      if (seq->m_i32Mode == 0)
+        seq->m_tStart = tUndated(seq->m_i32StartTime);
+      else
+        // The time elapsed in the pass stays what it was at the last tick.
+        seq->m_tStart = now > seq->m_tLastTick ? seq->m_tStart + jump : seq->m_tStart - jump;
+      seq->m_i32NextEvent = 0;
+    }
+
+    if (bUndated(seq->m_tStart)) {
+      // Date the pass: it began today, or yesterday when it runs over
+      // midnight, or it still waits for its time of day.
+      MTime today = now;
+      today.u8Hour = seq->m_tStart.u8Hour;
+      today.u8Minute = seq->m_tStart.u8Minute;
+      today.u8Second = seq->m_tStart.u8Second;
+      i32 len = seq->m_i32Length % 86400;
+      if (len < 0) len += 86400;
+      const tagMTIMEDIFF length = dSpan(static_cast<u32>(len));
+      const MTime yesterday = today - dSpan(86400);
+      if (now > today && now < today + length)
+        seq->m_tStart = today;
+      else if (now > yesterday && now < yesterday + length)
+        seq->m_tStart = yesterday;
+      vFire(seq, -1);
+    } else {
+      // The difference is absolute: a start in the future counts as time
+      // already elapsed (a sequence event's time read as a time of day).
+      const u32 t = u32Seconds(now - seq->m_tStart);
+      if (t == 0 || static_cast<i64>(t) <= seq->m_i32Length) {
+        vFire(seq, static_cast<i32>(t));
+      } else {
+        seq->m_i32Pass += 1;
+        if (seq->m_i32Loops == 0 || seq->m_i32Pass <= seq->m_i32Loops) {
+          seq->m_i32NextEvent = 0;
+          if (seq->m_i32Mode == 0) {
+            seq->m_tStart.u8Day = 0;
+            seq->m_tStart.u8Month = 0;
+            seq->m_tStart.u16Year = 0;
+          } else {
+            seq->m_tStart = now;
+          }
+        } else {
+          // The last pass is over: the last event once more, then idle.
+          const i32 n = seq->i32GetNumberOfEntries();
+          if (n > 0) DoEvent(seq->tFindEntryAtIndex(n - 1), seq);
+          seq->m_i32SceneGroup = 255;
+          seq->m_i32Pass = 0;
+          seq->m_u8State = SEQSTATE_IDLE;
+          seq->m_i32NextEvent = 0;
+        }
+      }
+    }
+    seq->m_tLastTick = now;
+  }
+  if (m_pfnTickHook) m_pfnTickHook(m_pTickHookCtx);
+}
+
+// Only the last of the events that are due is sent; those it passes over
+// are skipped.
+void MSequencer::vFire(Sequence* seq, i32 t) {
+  i32 n = seq->m_i32NextEvent < 0 ? 0 : seq->m_i32NextEvent;
+  const EVENT* ev = seq->tFindEntryAtIndex(n);
+  if (!ev || ev->m_i32Time > t) return;
+  while ((ev = seq->tFindEntryAtIndex(n)) != nullptr && ev->m_i32Time <= t) ++n;
+  seq->m_i32NextEvent = n;
+  DoEvent(seq->tFindEntryAtIndex(n - 1), seq);
+}
+
+const char* MSequencer::pszText(u16 id, const char* english, const char* conversions) {
+  const u8* s = m_pHost ? m_pHost->pu8LoadString(id) : nullptr;
+  const char* text = reinterpret_cast<const char*>(s);
+  return (text && *text && bConversionsAre(text, conversions)) ? text : english;
+}
+
+u8* MSequencer::GetSequenceText(i32 slot, u8 flags) {
+  static char s_text[TEXT_SIZE];
+  s_text[0] = 0;
+  Sequence* seq = nullptr;
+  if (slot == -1)
+    seq = ptGetSequence(SEQSLOT_ACTIVE);
+  else if (slot >= 0 && slot < SEQSLOT_COUNT)
+    seq = ptGetSequence(static_cast<u16>(slot));
+  if (!seq) return reinterpret_cast<u8*>(s_text);
+
+  char loops[64] = "";
+  if (flags & TEXT_LOOPS) {
+    if (seq->m_i32Loops != 0)
+      std::snprintf(loops, sizeof loops, pszText(708, "%d / %d", "dd"), seq->m_i32Pass, seq->m_i32Loops);
+    else
+      std::snprintf(loops, sizeof loops, "%s", pszText(608, "Loop", ""));
+  }
+  if (!(flags & TEXT_STATE)) {
+    std::snprintf(s_text, sizeof s_text, "%s", loops);
+    return reinterpret_cast<u8*>(s_text);
+  }
+  const MTime now = tNow();
+  if (seq->m_u8State == SEQSTATE_RUNNING) {
+    if (seq->m_i32Mode == 0 && !bUndated(seq->m_tStart)) {
+      std::snprintf(s_text, sizeof s_text, pszText(703, "%s\nstarted\n%s", "ss"), "", loops);
+    } else if (seq->m_i32Mode == 0) {
+      std::snprintf(s_text, sizeof s_text, pszText(705, "%s\n waiting for start\n%s", "ss"), "", loops);
+    } else {
+      const tagMTIMEDIFF d = now - seq->m_tStart;
+      std::snprintf(s_text, sizeof s_text, pszText(702, "%s\n(%02d:%02d:%02d)\n%s", "sddds"), "", d.u8Hours,
+                    d.u8Minutes, d.u8Seconds, loops);
+    }
+  } else if (seq->m_u8State == SEQSTATE_PAUSED) {
+    if (seq->m_i32Mode == 0) {
+      std::snprintf(s_text, sizeof s_text, pszText(700, "%s\n(paused)\n%s", "ss"), "", loops);
+    } else {
+      const tagMTIMEDIFF d = seq->m_tStop - seq->m_tStart;
+      std::snprintf(s_text, sizeof s_text, pszText(701, "%s\n(%02d:%02d:%02d - paused)\n%s", "sddds"), "",
+                    d.u8Hours, d.u8Minutes, d.u8Seconds, loops);
+    }
+  }
+  return reinterpret_cast<u8*>(s_text);
+}
 
 MSequencer::~MSequencer() {}
 
@@ -50,11 +253,10 @@ void MSequencer::StartSequence(u16 slot, i32 start) {
   Sequence* seq = ptGetSequence(slot);
   if (!seq) return;
   // At most one weekday programme runs, and the one started begins afresh.
-  bool schedule = false;
-  for (u16 s = SEQSLOT_FIRST_SCHEDULE; s < SEQSLOT_FIRST_SCHEDULE + SEQSLOT_SCHEDULE_COUNT; ++s)
-    if (m_pHost->ptGetSequence(s) == seq) schedule = true;
-  if (schedule) {
-    for (u16 s = SEQSLOT_FIRST_SCHEDULE; s < SEQSLOT_FIRST_SCHEDULE + SEQSLOT_SCHEDULE_COUNT; ++s) {
+  // The OFF programme belongs to the programmes here: the weekly plan runs
+  // it in place of one, and it must not switch the lights off beside one.
+  if (bIsProgramme(seq)) {
+    for (u16 s = SEQSLOT_FIRST_SCHEDULE; s <= SEQSLOT_OFF; ++s) {
       Sequence* p = m_pHost->ptGetSequence(s);
       if (!p) continue;
       if (p->m_u8State == SEQSTATE_RUNNING) vPause(p, 0);
@@ -62,6 +264,12 @@ void MSequencer::StartSequence(u16 slot, i32 start) {
     }
   }
   vStart(seq, start);
+}
+
+bool MSequencer::bIsProgramme(const Sequence* seq) {
+  for (u16 s = SEQSLOT_FIRST_SCHEDULE; s <= SEQSLOT_OFF; ++s)
+    if (m_pHost->ptGetSequence(s) == seq) return true;
+  return false;
 }
 
 void MSequencer::StartSequence(Sequence* seq, i32 start) {

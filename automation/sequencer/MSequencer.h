@@ -30,12 +30,45 @@ class MSequencerHost {
                                  u32 flags) = 0;
   // Colour 0xWWRRGGBB on RGB zone 0-3 (and its white group with rgbw), both buses.
   virtual i32 i32SetRGBLevel(u32 color, int zone, int fade, bool rgbw) = 0;
+  // A text of the application's resources in the current language; null
+  // when missing (the sequencer then uses its English text).
+  virtual const u8* pu8LoadString(u16 id) {
+    (void)id;
+    return nullptr;
+  }
 };
+
+// Called after every tick of a slot, so whoever shows the sequence's status
+// can refresh it; ctx is what was given with the hook.
+typedef void (*SEQUENCERTICKHOOK)(void* ctx);
 
 class MSequencer : public MCmdTarget {
  public:
+  enum { TIMER_TICK = 1, TICK_PERIOD_MS = 200 };
+  // Flags of GetSequenceText.
+  enum { TEXT_STATE = 2, TEXT_LOOPS = 4 };
+  enum { TEXT_SIZE = 500 };
+
   MSequencer();
   ~MSequencer() override;
+
+  // Clears the inhibit time and starts the 200 ms tick.
+  bool Init();
+  // The tick: every running slot 0-106, in ascending order, gets OnTimer_.
+  // Returns 1 for the timer message, 0 for any other.
+  i64 i64OnMessage(u16 msg, u16 wParam, i64 lParam) override;
+  // One tick of one slot (nothing unless it runs); the tick hook runs after it.
+  void OnTimer_(u16 slot);
+  void vSetTickHook(SEQUENCERTICKHOOK pfn, void* ctx) {
+    m_pfnTickHook = pfn;
+    m_pTickHookCtx = ctx;
+  }
+
+  // Status text of a slot (-1 = the active sequence): TEXT_LOOPS the pass
+  // count ("2 / 5" or "Loop"), TEXT_STATE the state as three lines with an
+  // empty first line. A static buffer of TEXT_SIZE bytes that the next call
+  // overwrites; empty for no sequence.
+  u8* GetSequenceText(i32 slot, u8 flags);
 
   void vSetHost(MSequencerHost* host) { m_pHost = host; }
   MSequencerHost* ptGetHost() const { return m_pHost; }
@@ -45,8 +78,9 @@ class MSequencer : public MCmdTarget {
   Sequence* ptGetSequence(u16 slot);
 
   // Starts or resumes (start -1 = now, else a time of day in seconds for a
-  // relative sequence). Starting a weekday programme by number first pauses
-  // and rewinds every running programme, so at most one runs.
+  // relative sequence). Starting a weekday programme or the OFF programme by
+  // number first pauses and rewinds every running one of them (slots
+  // 99-106), so at most one runs.
   void StartSequence(u16 slot, i32 start = -1);
   void StartSequence(Sequence* seq, i32 start = -1);
   // Pauses a running sequence and its children; records the stop time.
@@ -72,6 +106,12 @@ class MSequencer : public MCmdTarget {
   void vPause(Sequence* seq, int depth);
   void vRewind(Sequence* seq, int depth);
   void vTakeOverChild(Sequence* seq);
+  void vTick(Sequence* seq, int depth);
+  void vFire(Sequence* seq, i32 t);
+  bool bIsProgramme(const Sequence* seq);
+  const char* pszText(u16 id, const char* english, const char* conversions);
 
   MSequencerHost* m_pHost;
+  SEQUENCERTICKHOOK m_pfnTickHook;
+  void* m_pTickHookCtx;
 };

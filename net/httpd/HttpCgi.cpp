@@ -18,6 +18,8 @@
 #include "LHost.h"
 
 namespace {
+const int kCgiNice = 10;
+
 struct Child {
   pid_t pid;
   TimerEntry* kill_timer;
@@ -331,12 +333,20 @@ int cgi(httpd_conn* hc) {
   set_blocking(hc->sock, true);
   int in_fd = feed_input ? in_pipe[0] : sock;
   int out_fd = relay_output ? out_pipe[1] : sock;
-  int pid = HostSpawnChild(argv, envp, in_fd, out_fd, out_fd, dir.c_str());
+  // The program runs at a lower priority than the panel.
+  int pid = HostSpawnChild(argv, envp, in_fd, out_fd, out_fd, dir.c_str(), kCgiNice);
+  int spawn_errno = errno;
   if (sock != hc->sock && sock >= 0) close(sock);
   if (feed_input) close(in_pipe[0]);
   if (relay_output) close(out_pipe[1]);
   if (pid < 0) {
-    httpd_syslog(LOG_ERR, "fork - %m");
+    errno = spawn_errno;
+    // A program that cannot be started (a missing interpreter, a file that
+    // is no program) is answered here, as no relay will say anything.
+    if (pid == -2)
+      httpd_syslog(LOG_ERR, "execve %.80s - %m", hc->file_name);
+    else
+      httpd_syslog(LOG_ERR, "fork - %m");
     if (feed_input) close(in_pipe[1]);
     if (relay_output) close(out_pipe[0]);
     set_blocking(hc->sock, false);
@@ -375,5 +385,6 @@ int cgi(httpd_conn* hc) {
   hc->status = 200;
   hc->body_sent = 25000;
   hc->linger_on_close = 0;
+  hc->child_owns = 1;
   return 0;
 }

@@ -96,7 +96,7 @@ int httpd_init_conn(httpd_server* hs, httpd_conn* hc, int fd) {
   hc->has_range = 0;
   hc->range_first = 0;
   hc->range_last = -1;
-  hc->wants_keep_alive = hc->linger_on_close = 0;
+  hc->wants_keep_alive = hc->linger_on_close = hc->child_owns = 0;
   memset(&hc->stat_buf, 0, sizeof hc->stat_buf);
   hc->key_ctime.tv_sec = hc->key_ctime.tv_nsec = 0;
   hc->is_virtual = 0;

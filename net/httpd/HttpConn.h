@@ -86,6 +86,7 @@ struct httpd_conn {
   off_t range_last;
   int wants_keep_alive;
   int linger_on_close;
+  int child_owns;  // a child process (CGI, listing) answers and reads any body
   struct stat stat_buf;
   // The file's own change and modification times (the stat record's are
   // overwritten with the access time for the response), for the cache key.

@@ -14,25 +14,11 @@
 
 #include "HttpCgi.h"
 #include "HttpLog.h"
+#include "HttpParse.h"
 #include "HttpResponse.h"
 #include "HttpTimers.h"
 
 namespace {
-std::string url_encode(const std::string& s) {
-  static const char hex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : s) {
-    if (isalnum(c) || strchr("/_.-~", c)) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
-
 std::string html(const std::string& s, size_t max) {
   std::vector<char> buf(s.size() * 6 + 1);
   httpd_html_escape(s.c_str(), buf.data(), std::min(buf.size(), max));
@@ -76,7 +62,7 @@ void httpd_write_listing(httpd_conn* hc, int dir_fd, FILE* fp, time_t now) {
     struct stat sb, lsb;
     if (fstatat(dir_fd, name.c_str(), &lsb, AT_SYMLINK_NOFOLLOW) < 0) continue;
     if (fstatat(dir_fd, name.c_str(), &sb, 0) < 0) continue;
-    std::string encoded = url_encode(base + name);
+    std::string encoded = httpd_url_encode(base + name);
     char modestr[8];
     modestr[0] = type_letter(lsb.st_mode);
     modestr[1] = (lsb.st_mode & S_IROTH) ? 'r' : '-';
@@ -182,5 +168,6 @@ int ls(httpd_conn* hc) {
   hc->status = 200;
   hc->body_sent = 25000;
   hc->linger_on_close = 0;
+  hc->child_owns = 1;
   return 0;
 }

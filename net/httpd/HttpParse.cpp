@@ -18,12 +18,14 @@ const char* const kErr403Outside =
     "The requested URL '%.80s' resolves to a file outside the permitted web server directory tree.\n";
 
 // The next line of the request, its terminator replaced by NUL (a CR
-// followed by LF takes both); null when no terminator is left.
-char* bufgets(httpd_conn* hc) {
+// followed by LF takes both); null when no terminator is left. *len is the
+// line's length up to its terminator.
+char* bufgets(httpd_conn* hc, size_t* len = nullptr) {
   for (size_t i = hc->scan_pos; i < hc->in_len; ++i) {
     char c = hc->in_buf[i];
     if (c == '\r' || c == '\n') {
       char* line = hc->in_buf + hc->scan_pos;
+      if (len) *len = i - hc->scan_pos;
       hc->in_buf[i] = '\0';
       if (c == '\r' && i + 1 < hc->in_len && hc->in_buf[i + 1] == '\n') {
         hc->in_buf[i + 1] = '\0';
@@ -107,6 +109,21 @@ size_t strdecode(char* to, const char* from, bool* had_nul) {
   }
   *to = '\0';
   return static_cast<size_t>(to - start);
+}
+
+std::string httpd_url_encode(const std::string& s) {
+  static const char hex[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : s) {
+    if (isalnum(c) || (c != '\0' && strchr("/_.-~", c))) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
 }
 
 void de_dotdot(char* file) {
@@ -233,8 +250,12 @@ int httpd_open_in_tree(const httpd_server* hs, const char* name) {
 
 int httpd_parse_request(httpd_conn* hc) {
   hc->scan_pos = 0;
-  char* buf = bufgets(hc);
+  size_t line_len = 0;
+  char* buf = bufgets(hc, &line_len);
   if (!buf) return bad_request(hc);
+  // A NUL byte inside the request line would cut it short, and what
+  // follows it would be taken for an HTTP/0.9 request without headers.
+  if (memchr(buf, '\0', line_len)) return bad_request(hc);
 
   char* method_str = buf;
   char* url = strpbrk(method_str, " \t\n\r");

@@ -21,5 +21,8 @@ int httpd_open_in_tree(const httpd_server* hs, const char* name);
 // Percent-decoding: "%" and two hex digits become that byte. Returns the
 // decoded length; *had_nul is set when a "%00" was decoded.
 size_t strdecode(char* to, const char* from, bool* had_nul);
+// Percent-encodes every byte but letters, digits and "/_.-~" (for links
+// and the Location of a redirect).
+std::string httpd_url_encode(const std::string& s);
 // Cleans "//", "./", "/./" and ".." out of a relative name, in place.
 void de_dotdot(char* file);

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -39,6 +40,9 @@ const long kStatsMs = 3600000;
 const i64 kReadTimeoutMs = 60000;
 const i64 kSendTimeoutMs = 300000;
 const long kLingerMs = 500;
+// Descriptors kept free beside the connection table: CGI pipes, the files
+// the cache reads, a listing's directory.
+const int kSpareFds = 10;
 const off_t kMaxSendPerCall = 1000000000;
 // A pass stops taking new connections after this many, or after this long:
 // clients that reconnect as soon as they are served would otherwise keep a
@@ -52,6 +56,7 @@ struct connecttab {
   httpd_conn* request;
   i64 send_started;
   i64 last_active;
+  i64 head_started;  // the request's first byte (the accept until one came)
   TimerEntry* resume_timer;
   TimerEntry* drain_timer;
   long backoff_ms;
@@ -86,8 +91,6 @@ ClientData cd_of(connecttab* c) {
 // An allocation failed for this connection: it alone is dropped.
 void drop_connection(connecttab* c, i64 now, const char* what) {
   httpd_syslog(LOG_CRIT, "out of memory %s - dropping the connection", what);
-  c->request->linger_on_close = 0;
-  if (c->state == CNST_LINGERING) c->state = CNST_SENDING;
   really_clear_connection(c, now);
 }
 
@@ -141,6 +144,9 @@ void handle_read(connecttab* c, i64 now) {
     finish_connection(c, now);
     return;
   }
+  // The head must be complete within the read time-out of its first byte:
+  // a client that trickles a byte now and then holds its slot no longer.
+  if (hc->in_len == 0) c->head_started = now;
   hc->in_len += static_cast<size_t>(sz);
   hc->in_buf[hc->in_len] = '\0';
   c->last_active = now;
@@ -231,7 +237,6 @@ void handle_send(connecttab* c, i64 now) {
     c->resume_timer = tmr_create(now, wakeup_connection, cd_of(c), c->backoff_ms, 0);
     if (!c->resume_timer) {
       httpd_syslog(LOG_CRIT, "tmr_create(wakeup_connection) failed");
-      hc->linger_on_close = 0;
       really_clear_connection(c, now);
     }
     return;
@@ -239,8 +244,7 @@ void handle_send(connecttab* c, i64 now) {
   if (sz < 0) {
     if (errno != EPIPE && errno != EINVAL && errno != ECONNRESET)
       httpd_syslog(LOG_ERR, "write - %m sending %.80s", hc->raw_url);
-    hc->linger_on_close = 0;
-    clear_connection(c, now);
+    really_clear_connection(c, now);
     return;
   }
   c->last_active = now;
@@ -264,17 +268,40 @@ void handle_send(connecttab* c, i64 now) {
   if (c->backoff_ms > 100) c->backoff_ms -= 100;
 }
 
-void handle_linger(connecttab* c, i64 now) {
+// Reads and drops what the client still sends; true at its end of file or
+// an error, false while it may send more.
+bool drain(int sock, int rounds) {
   char buf[4096];
-  ssize_t r = read(c->request->sock, buf, sizeof buf);
-  if (r < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
-  if (r <= 0) really_clear_connection(c, now);
+  for (int i = 0; i < rounds; ++i) {
+    ssize_t r = read(sock, buf, sizeof buf);
+    if (r < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+    if (r <= 0) return true;
+  }
+  return false;
+}
+
+void handle_linger(connecttab* c, i64 now) {
+  if (drain(c->request->sock, 16)) really_clear_connection(c, now);
 }
 
 void linger_clear_connection(ClientData client_data, i64 now) {
   connecttab* c = static_cast<connecttab*>(client_data.p);
   c->drain_timer = nullptr;
+  // What arrived since the last pass is dropped too: a close over unread
+  // bytes would reset the connection and lose the response's tail.
+  drain(c->request->sock, 16);
   really_clear_connection(c, now);
+}
+
+// Whether the client sent, or announced, bytes that were never read (a
+// request body, the rest of an oversized head). Closing over them makes the
+// kernel reset the connection, and the client loses what it has not read
+// yet of the response.
+bool has_unread_bytes(const httpd_conn* hc) {
+  int pending = 0;
+  if (ioctl(hc->sock, FIONREAD, &pending) == 0 && pending > 0) return true;
+  size_t have = hc->in_len > hc->scan_pos ? hc->in_len - hc->scan_pos : 0;
+  return hc->content_length_hdr > 0 && static_cast<unsigned long>(hc->content_length_hdr) > have;
 }
 
 void clear_connection(connecttab* c, i64 now) {
@@ -288,11 +315,15 @@ void clear_connection(connecttab* c, i64 now) {
       tmr_cancel(c->drain_timer);
       c->drain_timer = nullptr;
     }
-    hc->linger_on_close = 0;
+    really_clear_connection(c, now);
+    return;
   }
-  if (hc->linger_on_close) {
-    // The client asked to keep the connection: half-close, and drain what
-    // it still sends for a moment, so it reads the whole response.
+  // A child process that answers owns the socket and any body; the
+  // server's copy is closed at once.
+  if (!hc->child_owns && (hc->linger_on_close || has_unread_bytes(hc))) {
+    // The client asked to keep the connection, or sent more than was
+    // read: half-close, and drain what it still sends for a moment, so it
+    // reads the whole response.
     if (c->state != CNST_PAUSING) fdwatch_del_fd(hc->sock);
     c->state = CNST_LINGERING;
     shutdown(hc->sock, SHUT_WR);
@@ -371,7 +402,7 @@ void handle_newconnect(i64 now) {
     }
     if (g_send_buffer > 0) setsockopt(hc->sock, SOL_SOCKET, SO_SNDBUF, &g_send_buffer, sizeof g_send_buffer);
     c->state = CNST_READING;
-    c->last_active = now;
+    c->last_active = c->head_started = now;
     c->resume_timer = c->drain_timer = nullptr;
     c->send_pos = c->send_end = 0;
     c->backoff_ms = 0;
@@ -392,7 +423,7 @@ void idle(ClientData client_data, i64 now) {
     connecttab* c = &connects[i];
     switch (c->state) {
       case CNST_READING:
-        if (now - c->last_active >= kReadTimeoutMs) {
+        if (now - c->head_started >= kReadTimeoutMs) {
           httpd_syslog(LOG_INFO, "%.80s connection timed out reading", c->request->client_addr);
           httpd_send_err(c->request, 408, httpd_err408title, "", httpd_err408form, "");
           finish_connection(c, now);
@@ -402,8 +433,7 @@ void idle(ClientData client_data, i64 now) {
       case CNST_PAUSING:
         if (now - c->last_active >= kSendTimeoutMs) {
           httpd_syslog(LOG_INFO, "%.80s connection timed out sending", c->request->client_addr);
-          c->request->linger_on_close = 0;
-          clear_connection(c, now);
+          really_clear_connection(c, now);
         }
         break;
       default:
@@ -493,6 +523,14 @@ int open_listener(const char* address, int port) {
   return fd;
 }
 
+// How many descriptors below nfiles are not open.
+int free_descriptors(int nfiles) {
+  int n = 0;
+  for (int fd = 0; fd < nfiles; ++fd)
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) ++n;
+  return n;
+}
+
 void free_server(httpd_server* s) {
   if (!s) return;
   if (s->listen4_fd >= 0) close(s->listen4_fd);
@@ -572,9 +610,6 @@ int StartHTTPServer(const char* dir, HTTPCALLBACK hook) {
     httpd_syslog(LOG_CRIT, "fdwatch initialization failure");
     return 0;
   }
-  max_connects = nfiles - 10;
-  if (g_max_connects_override > 0 && g_max_connects_override < max_connects) max_connects = g_max_connects_override;
-  if (max_connects < 1) max_connects = 1;
   tmr_init();
 
   hs = static_cast<httpd_server*>(calloc(1, sizeof(httpd_server)));
@@ -649,6 +684,13 @@ int StartHTTPServer(const char* dir, HTTPCALLBACK hook) {
   stats_connections = stats_simultaneous = 0;
   stats_bytes = 0;
 
+  // The table holds as many connections as there are descriptors free below
+  // the watch's capacity, less a few spare: the panel already holds
+  // descriptors of its own (the display, the serial port, files), and a
+  // connection accepted beyond the capacity could not be served.
+  max_connects = free_descriptors(nfiles) - kSpareFds;
+  if (g_max_connects_override > 0 && g_max_connects_override < max_connects) max_connects = g_max_connects_override;
+  if (max_connects < 1) max_connects = 1;
   connects = static_cast<connecttab*>(calloc(static_cast<size_t>(max_connects), sizeof(connecttab)));
   if (!connects) {
     httpd_syslog(LOG_CRIT, "out of memory allocating a connecttab");
@@ -691,8 +733,7 @@ void httpd_poll_once() {
     connecttab* c = static_cast<connecttab*>(d);
     httpd_conn* hc = c->request;
     if (!fdwatch_check_fd(hc->sock)) {
-      hc->linger_on_close = 0;
-      clear_connection(c, now);
+      really_clear_connection(c, now);
       continue;
     }
     switch (c->state) {
@@ -711,10 +752,7 @@ void StopHTTPServer() {
   i64 now = tmr_now_ms();
   for (int i = 0; i < max_connects; ++i) {
     connecttab* c = &connects[i];
-    if (c->state != CNST_FREE) {
-      c->request->linger_on_close = 0;
-      really_clear_connection(c, now);
-    }
+    if (c->state != CNST_FREE) really_clear_connection(c, now);
     if (c->request) {
       httpd_destroy_conn(c->request);
       free(c->request);

@@ -100,15 +100,11 @@ int httpd_start_request(httpd_conn* hc, time_t now) {
     if (hc->path_info[0] != '\0') return err(hc, 404, err404title, err404form, hc->raw_url);
     size_t rl = strlen(hc->req_name);
     if (rl != 0 && strcmp(hc->req_name, ".") != 0 && hc->req_name[rl - 1] != '/') {
-      std::string location;
-      if (hc->query[0] != '\0') {
-        std::string raw = hc->raw_url;
-        size_t qm = raw.find('?');
-        if (qm != std::string::npos) raw.erase(qm);
-        location = raw + "/?" + hc->query;
-      } else {
-        location = std::string(hc->raw_url) + "/";
-      }
+      // The location is built from the cleaned name, never from the URL as
+      // received: "/\\host/../sub" would otherwise send a browser to another
+      // host. The name is encoded, so no decoded byte can end the header.
+      std::string location = "/" + httpd_url_encode(hc->req_name) + "/";
+      if (hc->query[0] != '\0') location += std::string("?") + hc->query;
       std::string header = "Location: " + location + "\r\n";
       send_response(hc, 302, err302title, header.c_str(), err302form, location.c_str());
       return -1;

@@ -19,7 +19,10 @@ struct pollfd* pollfds;
 int* poll_fdidx;
 int* poll_rfdidx;
 int npoll_fds, nreturned, next_ridx;
+int max_files_override = 0;
 }  // namespace
+
+void fdwatch_set_max_files(int n) { max_files_override = n; }
 
 int fdwatch_nfiles_for(long soft, long hard, long* raise_to) {
   long want = hard < 0 ? 8192 : hard;
@@ -44,6 +47,7 @@ int fdwatch_get_nfiles() {
     }
   }
   if (n > kFdwatchMaxFiles) n = kFdwatchMaxFiles;
+  if (max_files_override > 0 && max_files_override < n) n = max_files_override;
   nfiles = n;
   nwatches = 0;
   fd_rw = static_cast<int*>(malloc(sizeof(int) * nfiles));

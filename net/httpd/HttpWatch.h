@@ -7,6 +7,8 @@
 // process's limit.
 const int kFdwatchMaxFiles = 4096;
 
+// Tests: a smaller capacity than the process's limit gives (0: the usual).
+void fdwatch_set_max_files(int n);
 // Sets up the watch; returns its capacity or -1 when memory is missing.
 int fdwatch_get_nfiles();
 // The capacity for a given RLIMIT_NOFILE soft and hard limit (hard < 0:

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "IPPickerDlg.h"
-#include "MBitmapCtrl.h"
 #include "MCmdTarget.h"
 #include "MSystemMgr.h"
 #include "MWndList.h"
@@ -27,15 +26,29 @@ void ShowAddress(EthernetDlg* dlg, int id, const u8 v[4], bool redraw) {
 
 EthernetDlg::EthernetDlg() : m_i32LinkState(-3) {}
 
+const tagPAGECTRL* EthernetDlg::ptUsedControls(int* count) const {
+  static const tagPAGECTRL kUsed[] = {
+      {IDC_MAC, MFW_CLASS_STATICTEXT},         {IDC_DHCP, MFW_CLASS_CHECKBOX},
+      {IDC_IP_LABEL, MFW_CLASS_STATICTEXT},    {IDC_IP, MFW_CLASS_STATICTEXT},
+      {IDC_MASK_LABEL, MFW_CLASS_STATICTEXT},  {IDC_MASK, MFW_CLASS_STATICTEXT},
+      {IDC_GATEWAY_LABEL, MFW_CLASS_STATICTEXT}, {IDC_GATEWAY, MFW_CLASS_STATICTEXT},
+      {IDC_STATUS, MFW_CLASS_STATICTEXT},      {IDC_LINK_BITMAP, MFW_CLASS_BITMAPCTRL},
+  };
+  if (count) *count = static_cast<int>(sizeof kUsed / sizeof kUsed[0]);
+  return kUsed;
+}
+
+// The page's controls show the host's state, not the data model's.
+void EthernetDlg::vFillControls() {}
+
 bool EthernetDlg::OnInitDialog() {
-  MDialog::OnInitDialog();
+  MPageDlg::OnInitDialog();
   for (int id : {IDC_MAC, IDC_IP_LABEL, IDC_MASK_LABEL, IDC_GATEWAY_LABEL, IDC_STATUS})
     SetDlgItemFont(id, kLabelFont, false);
   for (int id : {IDC_IP, IDC_MASK, IDC_GATEWAY}) {
     SetDlgItemFont(id, kAddressFont, false);
     SetDlgItemTriggerMode(id, true);
   }
-  SetDlgItemCheck(IDC_DHCP, u8IsDHCPEnabled() != 0, false);
   UpdateUI(false);
   m_i32LinkState = -3;
   bSetTimer(IDT_LINK, 1000);
@@ -44,7 +57,7 @@ bool EthernetDlg::OnInitDialog() {
 
 bool EthernetDlg::OnDestroy() {
   bKillTimer(IDT_LINK);
-  return MDialog::OnDestroy();
+  return MPageDlg::OnDestroy();
 }
 
 void EthernetDlg::UpdateUI(bool redraw) {
@@ -71,7 +84,7 @@ int EthernetDlg::i32StatusStringId(int link) {
 
 void EthernetDlg::OnTimer(u16 id) {
   if (id != IDT_LINK) {
-    MDialog::OnTimer(id);
+    MPageDlg::OnTimer(id);
     return;
   }
   m_i32LinkState = GetEthStatus();
@@ -82,7 +95,7 @@ void EthernetDlg::OnTimer(u16 id) {
   // A bitmap control paints its picture over what it showed before, so a
   // changed picture has the page redrawn (and whatever lies above it).
   const int picture = m_i32LinkState == 0 ? IDB_NETHOOD : IDB_NETHOOD_PROBLEM;
-  auto* bmp = dynamic_cast<MBitmapCtrl*>(GetDlgItem(IDC_LINK_BITMAP));
+  MBitmapCtrl* bmp = ptCtrl<MBitmapCtrl>(IDC_LINK_BITMAP);
   const bool changed = !bmp || bmp->m_Bitmap.m_u16Id != picture;
   SetDlgItemBitmap(IDC_LINK_BITMAP, picture, kBitmapPosition, !changed);
   if (changed) {
@@ -133,7 +146,7 @@ void EthernetDlg::vPickAddress(int field) {
     SetGatewayRestart(picker.m_au8Ip);
 }
 
-i64 EthernetDlg::OnNotify(u16 code, i64 lParam) {
+i64 EthernetDlg::i64OnPageNotify(u16 code, i64 lParam) {
   MWnd* from = reinterpret_cast<MWnd*>(lParam);
   const int id = from ? from->m_u16Id : -1;
   if (code == NN_TEXTTRIGGER && (id == IDC_IP || id == IDC_MASK || id == IDC_GATEWAY)) {
@@ -144,5 +157,5 @@ i64 EthernetDlg::OnNotify(u16 code, i64 lParam) {
     u8EnableDHCP(GetDlgItemCheck(IDC_DHCP) ? 1 : 0);
     return 0;
   }
-  return MDialog::OnNotify(code, lParam);
+  return MPageDlg::i64OnPageNotify(code, lParam);
 }

@@ -4,9 +4,9 @@
 // address picker; what it gives is written to the host's configuration at
 // once and networking restarts.
 #pragma once
-#include "MDialog.h"
+#include "MPageDlg.h"
 
-class EthernetDlg : public MDialog {
+class EthernetDlg : public MPageDlg {
  public:
   enum {
     IDD = 516,
@@ -31,8 +31,8 @@ class EthernetDlg : public MDialog {
   bool OnInitDialog() override;
   bool OnDestroy() override;
   void OnTimer(u16 id) override;
-  i64 OnNotify(u16 code, i64 lParam) override;
   void UpdateUI(bool redraw);
+  const tagPAGECTRL* ptUsedControls(int* count) const override;
 
   // What the picker of a field opens with, from the current address, netmask
   // and gateway (the defaults of a panel that has none).
@@ -41,6 +41,10 @@ class EthernetDlg : public MDialog {
   static int i32StatusStringId(int link);
 
   i32 m_i32LinkState;
+
+ protected:
+  void vFillControls() override;
+  i64 i64OnPageNotify(u16 code, i64 lParam) override;
 
  private:
   void vPickAddress(int field);

@@ -9,8 +9,17 @@ const int kFieldFont = 11;
 
 IPPickerDlg::IPPickerDlg() : m_au8Ip{0, 0, 0, 0} {}
 
+const tagPAGECTRL* IPPickerDlg::ptUsedControls(int* count) const {
+  static const tagPAGECTRL kUsed[] = {
+      {IDC_FIRST, MFW_CLASS_VALUE},     {IDC_FIRST + 1, MFW_CLASS_VALUE}, {IDC_FIRST + 2, MFW_CLASS_VALUE},
+      {IDC_FIRST + 3, MFW_CLASS_VALUE}, {MDLG_OK, MFW_CLASS_BUTTON},      {MDLG_CANCEL, MFW_CLASS_BUTTON},
+  };
+  if (count) *count = static_cast<int>(sizeof kUsed / sizeof kUsed[0]);
+  return kUsed;
+}
+
 bool IPPickerDlg::OnInitDialog() {
-  MDialog::OnInitDialog();
+  MPageDlg::OnInitDialog();
   for (int i = 0; i < 4; ++i) {
     const int id = IDC_FIRST + i;
     SetDlgItemMinMax(id, 0, 255);
@@ -21,7 +30,7 @@ bool IPPickerDlg::OnInitDialog() {
   return true;
 }
 
-i64 IPPickerDlg::OnNotify(u16 code, i64 lParam) {
+i64 IPPickerDlg::i64OnPageNotify(u16 code, i64 lParam) {
   // The numbers are read back before OK or Cancel ends the dialog; the
   // caller uses them only after OK.
   MWnd* from = reinterpret_cast<MWnd*>(lParam);
@@ -31,5 +40,5 @@ i64 IPPickerDlg::OnNotify(u16 code, i64 lParam) {
       m_au8Ip[i] = static_cast<u8>(v < 0 ? 0 : (v > 255 ? 255 : v));
     }
   }
-  return MDialog::OnNotify(code, lParam);
+  return MPageDlg::i64OnPageNotify(code, lParam);
 }

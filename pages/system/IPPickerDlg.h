@@ -2,15 +2,20 @@
 // dotted order. The caller fills m_au8Ip, runs it modally with the label of
 // the field as its caption and reads m_au8Ip after OK.
 #pragma once
-#include "MDialog.h"
+#include "MPageDlg.h"
 
-class IPPickerDlg : public MDialog {
+class IPPickerDlg : public MPageDlg {
  public:
   enum { IDD = 517, IDC_FIRST = 1238 };
 
   IPPickerDlg();
   bool OnInitDialog() override;
-  i64 OnNotify(u16 code, i64 lParam) override;
+  const tagPAGECTRL* ptUsedControls(int* count) const override;
+
+ protected:
+  i64 i64OnPageNotify(u16 code, i64 lParam) override;
+
+ public:
 
   u8 m_au8Ip[4];
 };

@@ -3,6 +3,7 @@
 // framework start and its pass one framework pass.
 #include "CSimuApp.h"
 #include "LHostInput.h"
+#include "LHostTest.h"
 #include "MfwProbe.h"
 
 namespace {

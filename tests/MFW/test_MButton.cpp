@@ -15,36 +15,19 @@
 #include "MCheckBox.h"
 #include "MControlRegistry.h"
 #include "MSystemMgr.h"
+#include "NotifyRecorder.h"
+#include "MTextLayout.h"
 #include "TempDir.h"
 
 namespace {
 
-const u8* T(const char* s) { return reinterpret_cast<const u8*>(s); }
-
-struct Heard {
-  u16 code;
-  i64 lParam;
-  u32 tick;
-};
-
-// The parent: records every notification with the clock.
-class Recorder : public MWnd {
- public:
-  std::vector<Heard> m_heard;
-  std::function<void(u16, i64)> m_onNotify;
-  i64 OnNotify(u16 code, i64 lParam) override {
-    m_heard.push_back({code, lParam, SysGetTicks()});
-    if (m_onNotify) m_onNotify(code, lParam);
-    return 0;
-  }
-  // The button's own codes (the base window also posts 4 and 211).
-  std::vector<u16> ButtonCodes() const {
-    std::vector<u16> v;
-    for (const Heard& h : m_heard)
-      if (h.code >= NN_BUTTONDOWN && h.code <= NN_CLICKED) v.push_back(h.code);
-    return v;
-  }
-};
+// The button's own codes (the base window also reports 4 and 211).
+std::vector<u16> ButtonCodes(const NotifyRecorder& parent) {
+  std::vector<u16> v;
+  for (const Heard& h : parent.m_heard)
+    if (h.code >= NN_BUTTONDOWN && h.code <= NN_CLICKED) v.push_back(h.code);
+  return v;
+}
 
 // Counts the click sounds: the beeper frame of system sound 1.
 class SoundCounter : public IInterfaceFrameSink {
@@ -54,13 +37,6 @@ class SoundCounter : public IInterfaceFrameSink {
     if (cmd == 0x60 && len >= 2 && data[1] == 1) ++m_iClicks;
   }
 };
-
-// Whether the window has a timer entry of that id.
-bool HasTimer(const MCmdTarget* t, u16 id) {
-  for (const tagMTIMER& e : m_Timer)
-    if (e.pTarget == t && e.u16Id == id) return true;
-  return false;
-}
 
 constexpr int kL = 100, kT = 100, kW = 120, kH = 60;
 constexpr int kCx = kL + kW / 2, kCy = kT + kH / 2;
@@ -80,7 +56,7 @@ class ButtonTest : public ::testing::Test {
   u32 Centre() { return HeadlessHost::Pixel(kCx, kCy); }
 
   HeadlessHost host;
-  Recorder parent;
+  NotifyRecorder parent;
   SoundCounter sounds;
 };
 
@@ -112,7 +88,7 @@ TEST_F(ButtonTest, PenSequencesAndWhatTheParentHears) {
     host.PenDown(kCx, kCy).Call([&] { EXPECT_EQ(Centre(), HeadlessHost::Rgb(c.lookWhileHeld)); })
         .PenUp(c.upX, c.upY);
     ASSERT_TRUE(host.RunScript());
-    EXPECT_EQ(parent.ButtonCodes(), c.codes);
+    EXPECT_EQ(ButtonCodes(parent), c.codes);
     EXPECT_EQ(b.GetCheck(), c.checkedAfter);
     EXPECT_FALSE(b.IsPressed());
     for (const Heard& h : parent.m_heard) {
@@ -162,7 +138,7 @@ TEST_F(ButtonTest, AutoRepeatTicksWithAClickUntilRelease) {
     EXPECT_EQ(repeats, c.repeats);
     // One click per repeat; the press itself was silent (flags 3).
     EXPECT_EQ(sounds.m_iClicks, static_cast<int>(c.repeats.size()));
-    EXPECT_EQ(parent.ButtonCodes().back(), NN_CLICKED);
+    EXPECT_EQ(ButtonCodes(parent).back(), NN_CLICKED);
     EXPECT_FALSE(HasTimer(&b, MBUTTON_TIMER_REPEAT));
     b.DestroyWindow();
   }
@@ -199,7 +175,7 @@ TEST_F(ButtonTest, DestroyingTheButtonFromTheParentsAnswerIsSafe) {
   };
   host.PenDown(kCx, kCy).Wait(500).PenUp(kCx, kCy);
   ASSERT_TRUE(host.RunScript());
-  EXPECT_EQ(parent.ButtonCodes(), (std::vector<u16>{NN_BUTTONDOWN}));
+  EXPECT_EQ(ButtonCodes(parent), (std::vector<u16>{NN_BUTTONDOWN}));
   for (int i = 0; i < MFW_TIMER_COUNT; ++i) EXPECT_EQ(m_Timer[i].pTarget, nullptr);
 }
 
@@ -251,6 +227,41 @@ TEST_F(ButtonTest, CaptionTurnsBlackWhilePressedAndBitmapFlag0x100HidesIt) {
   b.m_u32BitmapFlags = MBUTTON_BMP_NOCAPTION;
   b.RedrawWindow();
   EXPECT_EQ(count(219), 0);
+  b.DestroyWindow();
+}
+
+TEST_F(ButtonTest, AWindowOverTheCaptionKeepsItsPixels) {
+  // A window over the right half of a wrapped caption, then the button's own
+  // repaint (client area only, as a pressed look is drawn) after something
+  // else was drawn last: no caption pixel lands on the window.
+  MButton b;
+  b.Create(&parent, 50, kL, kT, kW, kH, T("MMMMMMMM"), MWS_VISIBLE | MWS_ENABLED | MBS_WRAPPED);
+  MWnd cover;
+  const MRect rc = {kCx, kT + 10, kL + kW + 20, kT + kH - 10};
+  cover.Create(&parent, 51, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, T(""),
+               MWS_VISIBLE | MWS_ENABLED | MWS_NOBORDER | MWS_NOCAPTION);
+  b.RedrawWindow();
+  cover.RedrawWindow();
+  ASSERT_TRUE(HeadlessHost::IsRectFilled(rc, cover.m_u8BackgroundColor));
+  MDC other;  // a drawing elsewhere leaves an empty covering list
+  MRect elsewhere = {600, 400, 610, 410};
+  other.FillSolidRect(&elsewhere, 3, MDC_TEST_AREA);
+  b.RedrawClientArea();
+  EXPECT_TRUE(HeadlessHost::IsRectFilled(rc, cover.m_u8BackgroundColor));
+  int visible = 0;
+  for (const Px& p : PixelsOf(HeadlessHost::Rgb(219))) visible += p.first < kCx && p.first > kL;
+  EXPECT_GT(visible, 0) << "the caption left of the window is drawn";
+  // A transparent text in a format rectangle of a context of its own, too.
+  MDC dc;
+  dc.m_pWnd = &b;
+  dc.m_u8TextColor = 0x03;
+  MRect text = {kL + 4, kT + 4, kL + kW - 4, kT + kH - 4};
+  other.FillSolidRect(&elsewhere, 3, MDC_TEST_AREA);
+  dc.TextOut(&text, const_cast<u8*>(T("MMMMMMMM MMMMMMMM")), MFW_TA_LEFT | MFW_TA_TOP | MFW_TF_TRANSPARENT,
+             0x03);
+  EXPECT_TRUE(HeadlessHost::IsRectFilled(rc, cover.m_u8BackgroundColor));
+  EXPECT_FALSE(PixelsOf(HeadlessHost::Rgb(0x03)).empty());
+  cover.DestroyWindow();
   b.DestroyWindow();
 }
 

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 
-#include "CtrlProbe.h"
+#include "NotifyRecorder.h"
 #include "HeadlessHost.h"
+#include "LPath.h"
 #include "MColorPickerCtrl.h"
 #include "MDC.h"
 
@@ -60,7 +62,7 @@ TEST_F(ColorPickerTest, TappingAFieldSetsItsColourKeepsWhiteAndTellsTheParent) {
   } cases[] = {{7, 0}, {7, 21}, {14, 41}, {0, 0}, {3, 30}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.row << "," << c.col);
-    m_parent.m_notes.clear();
+    m_parent.Clear();
     p.SetColor(0xAB000000u, false);
     const tagMPOINT at = Field(p, c.row, c.col);
     m_host.Tap(at.x, at.y);
@@ -87,7 +89,7 @@ TEST_F(ColorPickerTest, AReleaseOutsideThePaletteChoosesNothing) {
                {"above it, on the cards", inside.x, r.top - 20}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    m_parent.m_notes.clear();
+    m_parent.Clear();
     p.SetColor(0x11223344u, false);
     m_host.PenDown(inside.x, inside.y).PenMove(c.x, c.y).PenUp(c.x, c.y);
     EXPECT_TRUE(m_host.RunScript());
@@ -115,7 +117,7 @@ TEST_F(ColorPickerTest, ValueControlsSetTheirBytesOnTheRgbAndRgbwCards) {
                {&p.m_vcRed, 0xFF, 0x78FF3456u}};
   for (const Step& s : steps) {
     SCOPED_TRACE(s.value);
-    m_parent.m_notes.clear();
+    m_parent.Clear();
     s.ctrl->SetValue(s.value, false);
     s.ctrl->UpdateValue(0, false, true);
     EXPECT_TRUE(m_host.RunScript());
@@ -123,7 +125,7 @@ TEST_F(ColorPickerTest, ValueControlsSetTheirBytesOnTheRgbAndRgbwCards) {
     EXPECT_EQ(m_parent.Count(NN_CLICKED), 1);
   }
   // A wrap of the red key through the router: 255 + 1 is 0.
-  m_parent.m_notes.clear();
+  m_parent.Clear();
   const MRect& red = p.m_vcRed.m_rcWindow;
   m_host.Tap(red.right - 5, red.top + 3);
   EXPECT_TRUE(m_host.RunScript());
@@ -143,6 +145,37 @@ TEST_F(ColorPickerTest, ValueControlsSetTheirBytesOnTheRgbAndRgbwCards) {
   EXPECT_EQ(p.m_vcGreen.GetValue(), 0x0C);
   EXPECT_EQ(p.m_vcBlue.GetValue(), 0x0D);
   p.DestroyWindow();
+}
+
+TEST_F(ColorPickerTest, ValueCardsShowTheirControlsWholeAtOnce) {
+  // Choosing a value card draws the sheet over the page and then its
+  // controls: each shows its frame, the line of its key column and the
+  // arrow images before anything touches it.
+  vSetHomePath(std::string(VANTOR_BINARY_DIR) + "/");
+  for (int card : {1, 2}) {
+    SCOPED_TRACE(card);
+    MColorPickerCtrl p;
+    Make(p);
+    p.RedrawWindow();
+    p.SetActivePage(card, 0, true);
+    m_host.Run(5);
+    HeadlessHost::SaveScreen(std::string(VANTOR_BINARY_DIR) + "/colour_picker_card" + std::to_string(card) +
+                             ".png");
+    const int n = card == 2 ? 4 : 3;
+    MValueCtrl* controls[] = {&p.m_vcRed, &p.m_vcGreen, &p.m_vcBlue, &p.m_vcWhite};
+    for (int i = 0; i < n; ++i) {
+      const MValueCtrl& v = *controls[i];
+      const MRect& w = v.m_rcWindow;
+      const int mid = (w.top + w.bottom) / 2, k = v.m_i32KeyWidth;
+      EXPECT_TRUE(HeadlessHost::IsPixel(w.left, mid, v.m_u8BorderColor)) << "frame of " << i;
+      EXPECT_TRUE(HeadlessHost::IsPixel(w.right - k, mid, v.m_u8BorderColor)) << "key column of " << i;
+      EXPECT_FALSE(HeadlessHost::IsRectFilled({w.right - k + 2, w.top + 2, w.right - 2, w.bottom - 2},
+                                              v.m_u8BackgroundColor))
+          << "arrows of " << i;
+    }
+    p.DestroyWindow();
+  }
+  vSetHomePath("");
 }
 
 TEST_F(ColorPickerTest, CardsAndOtherNotifications) {

@@ -122,7 +122,7 @@ TEST_F(DrawingContext, AreaTestNeedsBothCornersInsideTheGlobalClip) {
   EXPECT_EQ(g_iTotalClippingCalls, calls + 1);
 }
 
-TEST_F(DrawingContext, FillSolidRectIsAllOrNothing) {
+TEST_F(DrawingContext, FillSolidRectFillsWhatTheClipsLeave) {
   struct Case {
     const char* what;
     MRect rect;
@@ -135,7 +135,9 @@ TEST_F(DrawingContext, FillSolidRectIsAllOrNothing) {
       {"left = right", {10, 10, 10, 20}, 0, {}, {}},
       {"top = bottom", {10, 10, 20, 10}, 0, {}, {}},
       {"flags 1", {10, 10, 20, 20}, 1, {}, {}},
-      {"partly outside the global clip", {10, 10, 20, 20}, 0, {0, 0, 15, 479}, {}},
+      {"partly outside the global clip", {10, 10, 20, 20}, 0, {0, 0, 15, 479}, Block(10, 10, 15, 20)},
+      {"one column inside the global clip", {10, 10, 20, 20}, 0, {0, 0, 10, 479}, Block(10, 10, 10, 20)},
+      {"wholly outside the global clip", {10, 10, 20, 20}, 0, {30, 0, 40, 479}, {}},
       {"flags 2 draws regardless", {10, 10, 20, 20}, 2, {0, 0, 15, 479}, Block(10, 10, 20, 20)},
   };
   for (const Case& c : cases) {

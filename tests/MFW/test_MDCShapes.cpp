@@ -242,14 +242,11 @@ TEST_F(Shapes, FillRoundRectAndItsBandsUnderAPartialClip) {
   EXPECT_EQ(Drawn([&](MDC& d) { d.FillRoundRect(&rc, 2, 0xFF, 0); }),
             Minus(Block(O, O, O + 10, O + 6), Shift({{0, 0}, {10, 0}, {0, 6}, {10, 6}})));
 
-  // Not wholly visible: only the corner discs, each pixel tested.
+  // Not wholly visible: the corner discs tested pixel by pixel, the bands
+  // filled where the clip leaves them, so the shape is cut at the clip.
   g_GlobalClipRect = {0, 0, 799, O + 3};
-  PxSet discs = Drawn([](MDC& d) {
-    for (int cx : {O + 2, O + 8})
-      for (int cy : {O + 2, O + 4}) d.FillCircle(cx, cy, 2, 0xFF, 1);
-  });
-  EXPECT_EQ(Drawn([&](MDC& d) { d.FillRoundRect(&rc, 2, 0xFF, 0); }), discs);
-  for (const Px& p : discs) EXPECT_LE(p.second, O + 3);
+  EXPECT_EQ(Drawn([&](MDC& d) { d.FillRoundRect(&rc, 2, 0xFF, 0); }),
+            Minus(Block(O, O, O + 10, O + 3), Shift({{0, 0}, {10, 0}})));
   g_GlobalClipRect = {0, 0, 0, 0};
 }
 

@@ -1,6 +1,8 @@
 // What the drawing context draws when other windows lie on top of its owner:
 // later siblings of the owner and of its ancestors, and system-modal windows.
 // Drawn into the back buffer and read back.
+#include <initializer_list>
+
 #include "BackBuffer.h"
 #include "LDisplay.h"
 #include "MDC.h"
@@ -41,31 +43,52 @@ class Covering : public MfwTest {
   MDC dc;
 };
 
-TEST_F(Covering, FillsAreAllOrNothing) {
+// The block less the pixels of the rectangles given (edges inclusive).
+PxSet Less(PxSet px, std::initializer_list<MRect> covers) {
+  for (const MRect& c : covers)
+    for (const Px& p : Block(c.left, c.top, c.right, c.bottom)) px.erase(p);
+  return px;
+}
+
+TEST_F(Covering, FillsDrawWhatNoWindowCovers) {
+  const MRect s = {300, 250, 500, 400};
   struct Case {
     const char* what;
     MRect rect;
     i32 flags;
-    bool drawn;
+    PxSet drawn;
   } cases[] = {
-      {"the whole window under S", {100, 100, 500, 400}, 0, false},
-      {"touching S by one row", {310, 110, 400, 250}, 0, false},
-      {"touching S by one column", {110, 260, 300, 270}, 0, false},
-      {"one row short of S", {310, 110, 400, 249}, 0, true},
-      {"reversed, one row short of S", {400, 249, 310, 110}, 0, true},
-      {"flags 2 draws under S", {100, 100, 500, 400}, 2, true},
-      {"flags 1 draws nothing", {110, 110, 290, 249}, 1, false},
-      {"S's child does not cover", {590, 90, 660, 160}, 0, true},
+      {"the whole window less S", {100, 100, 500, 400}, 0, Less(Block(100, 100, 500, 400), {s})},
+      {"touching S by one row", {310, 110, 400, 250}, 0, Block(310, 110, 400, 249)},
+      {"touching S by one column", {110, 260, 300, 270}, 0, Block(110, 260, 299, 270)},
+      {"one row short of S", {310, 110, 400, 249}, 0, Block(310, 110, 400, 249)},
+      {"reversed, one row short of S", {400, 249, 310, 110}, 0, Block(310, 110, 400, 249)},
+      {"a column left of S, one pixel wide", {299, 240, 310, 260}, 0, Less(Block(299, 240, 310, 260), {s})},
+      {"wholly under S", {310, 260, 400, 300}, 0, {}},
+      {"flags 2 draws under S", {100, 100, 500, 400}, 2, Block(100, 100, 500, 400)},
+      {"flags 1 draws nothing", {110, 110, 290, 249}, 1, {}},
+      {"no width", {110, 110, 110, 249}, 0, {}},
+      {"S's child does not cover", {590, 90, 660, 160}, 0, Block(590, 90, 660, 160)},
   };
-  for (const Case& c : cases) {
-    const PxSet px = Fill(dc, c.rect, c.flags);
-    const MRect n = {std::min(c.rect.left, c.rect.right), std::min(c.rect.top, c.rect.bottom),
-                     std::max(c.rect.left, c.rect.right), std::max(c.rect.top, c.rect.bottom)};
-    EXPECT_EQ(px, c.drawn ? Block(n.left, n.top, n.right, n.bottom) : PxSet()) << c.what;
-  }
+  dc.m_rcClip = {0, 0, 799, 479};
+  for (const Case& c : cases) EXPECT_EQ(Fill(dc, c.rect, c.flags), c.drawn) << c.what;
   // A hidden window covers nothing.
   S.ShowWindow(false, false);
-  EXPECT_FALSE(Fill(dc, {100, 100, 499, 399}, 0).empty());
+  EXPECT_EQ(Fill(dc, {100, 100, 499, 399}, 0), Block(100, 100, 499, 399));
+}
+
+TEST_F(Covering, FillsStayInsideTheContextAndTheGlobalClip) {
+  // A second sibling over W's upper-left corner, so the parts between two
+  // covering windows count too.
+  ProbeWnd S2;
+  Make(S2, &screen, 50, 50, 100, 100);
+  Drain();
+  dc.m_rcClip = {120, 120, 450, 350};
+  EXPECT_EQ(Fill(dc, {0, 0, 799, 479}, 0), Less(Block(120, 120, 450, 350), {S2.m_rcWindow, S.m_rcWindow}));
+  EXPECT_EQ(Fill(dc, {0, 0, 799, 479}, 2), Block(120, 120, 450, 350)) << "flags 2 keeps the context";
+  g_GlobalClipRect = {200, 200, 320, 300};
+  EXPECT_EQ(Fill(dc, {0, 0, 799, 479}, 0), Less(Block(200, 200, 320, 300), {S.m_rcWindow}));
+  S2.DestroyWindow();
 }
 
 TEST_F(Covering, PixelTestsSkipExactlyTheCoveredPixels) {
@@ -116,13 +139,14 @@ TEST_F(Covering, SystemModalWindows) {
   Make(D2, &m_app, 300, 280, 40, 40);
   ASSERT_TRUE(theSystem.SetSysModal(&D2));
   Drain();
-  EXPECT_TRUE(Fill(inK, {330, 270, 430, 320}, 0).empty()) << "D2 lies above K's dialog";
+  EXPECT_EQ(Fill(inK, {330, 270, 430, 320}, 0), Less(Block(330, 270, 430, 320), {D2.m_rcWindow}))
+      << "D2 lies above K's dialog";
   EXPECT_FALSE(Fill(inK, {360, 270, 430, 320}, 0).empty());
 
   // A window outside every modal window is covered by all visible ones.
   MDC inScreen;
   inScreen.m_pWnd = &screen;
-  EXPECT_TRUE(Fill(inScreen, {450, 100, 460, 270}, 0).empty()) << "D covers the screen";
+  EXPECT_EQ(Fill(inScreen, {450, 100, 460, 270}, 0), Block(450, 100, 460, 259)) << "D covers the screen";
   D.ShowWindow(false, false);
   EXPECT_FALSE(Fill(inScreen, {450, 100, 460, 270}, 0).empty()) << "a hidden D covers nothing";
   D.ShowWindow(true, false);
@@ -209,7 +233,9 @@ TEST_F(Covering, ShapesUnderACover) {
   dc.FillRoundRect(&rc, 10, 0xFF, 0);
   const PxSet filled = DrawnPixels();
   EXPECT_EQ(filled.count({300, 250}), 0u);
-  EXPECT_EQ(filled.count({300, 210}), 0u) << "the top band is not filled";
+  EXPECT_EQ(filled.count({340, 300}), 0u);
+  EXPECT_EQ(filled.count({300, 210}), 1u) << "the top band lies beside S";
+  EXPECT_EQ(filled.count({299, 280}), 1u) << "the centre band is filled up to S";
   EXPECT_EQ(filled.count({260, 210}), 1u) << "inside the upper-left disc";
   // A frame is never tested.
   FreshBackBuffer();

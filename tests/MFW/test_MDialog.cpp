@@ -132,6 +132,26 @@ TEST_F(DialogTest, TheFrameworksTimePickerTemplateWithRealButtons) {
   EXPECT_FALSE(m_host.PassLimitHit());
 }
 
+TEST_F(DialogTest, ACallersTextReplacesTheTemplatesCaption) {
+  struct Case {
+    const char* text;
+    const char* caption;
+  } cases[] = {
+      {nullptr, "Question"}, {"", "Question"}, {" ", "Question"}, {"Address", "Address"}, {" IP ", " IP "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text ? c.text : "null");
+    TestDlg dlg;
+    Prepare(dlg);
+    std::string shown;
+    m_host.When([&] { return theSystem.GetSysModalWnd() == &dlg; })
+        .Call([&] { shown = reinterpret_cast<const char*>(dlg.GetWindowText()); })
+        .Key(0xFF1B);
+    EXPECT_EQ(dlg.CreateModal(&m_host.MainWnd(), kDlg, 8, reinterpret_cast<const u8*>(c.text)), 101);
+    EXPECT_EQ(shown, c.caption);
+  }
+}
+
 TEST_F(DialogTest, AVetoKeepsTheDialogRunningUntilItIsLifted) {
   TestDlg dlg;
   Prepare(dlg);

@@ -267,4 +267,38 @@ TEST_F(KeybTest, DockedGeometry) {
   theSystem.ShowKeyboard(&m_host.MainWnd(), 2, buf, sizeof buf);
 }
 
+TEST_F(KeybTest, ClosingOverASmallerDialogRedrawsThePageAroundIt) {
+  // A page with a smaller system-modal dialog on it; the keyboard opens from
+  // a field of the dialog and covers both. Once it is closed, the page shows
+  // its own colour again wherever the dialog does not lie.
+  const u32 style = MWS_VISIBLE | MWS_ENABLED | MWS_NOBORDER | MWS_NOCAPTION;
+  MWnd page, dialog, field;
+  page.m_u8BackgroundColor = 0x1C;
+  page.Create(&m_host.MainWnd(), 70, 0, 0, 800, 480, nullptr, style);
+  dialog.m_u8BackgroundColor = 0xE0;
+  const MRect rcDialog = {250, 100, 550, 300};
+  dialog.Create(&page, 71, rcDialog.left, rcDialog.top, 300, 200, nullptr, style);
+  field.m_u8BackgroundColor = 0xFF;
+  field.Create(&dialog, 72, 300, 150, 200, 40, nullptr, style);
+  ASSERT_TRUE(theSystem.SetSysModal(&dialog));
+  page.RedrawWindow();
+  dialog.RedrawWindow();
+  field.RedrawWindow();
+
+  char buf[8] = "";
+  m_host.When(KbShown).Key(0xFF1B);
+  theSystem.ShowKeyboard(&field, 2, buf, sizeof buf);
+  m_host.Run(10);
+  HeadlessHost::SaveScreen(std::string(VANTOR_BINARY_DIR) + "/keyboard_closed_over_dialog.png");
+  // Below, left and right of the dialog, where the keyboard was.
+  for (const MRect& r : {MRect{0, 301, 799, 479}, MRect{0, 139, 249, 300}, MRect{551, 139, 799, 300}})
+    EXPECT_TRUE(HeadlessHost::IsRectFilled(r, 0x1C)) << "the page at " << r.left << "," << r.top;
+  EXPECT_TRUE(HeadlessHost::IsPixel(260, 290, 0xE0)) << "the dialog over the page";
+  EXPECT_TRUE(HeadlessHost::IsPixel(400, 170, 0xFF)) << "its field";
+  theSystem.ReleaseSysModal(&dialog);
+  field.DestroyWindow();
+  dialog.DestroyWindow();
+  page.DestroyWindow();
+}
+
 }  // namespace

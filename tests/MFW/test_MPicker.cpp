@@ -10,6 +10,8 @@
 #include "LDevice.h"
 #include "LHost.h"
 #include "LHostTest.h"
+#include "MComboBox.h"
+#include "MListCtrl.h"
 #include "MPicker.h"
 #include "MSystemMgr.h"
 #include "MTime.h"
@@ -128,6 +130,44 @@ TEST_F(DatePicker, AnImpossibleDateDisablesOkUntilCorrected) {
   EXPECT_EQ(m_dlg.m_u8Hour, 11);
   EXPECT_EQ(m_dlg.m_u8WeekDay, 3);
   EXPECT_EQ(MfwGetSystemTimeZone(), 2);
+}
+
+// Whether the rectangle shows more than one colour (a text over its ground).
+bool Varied(const MRect& r) {
+  const u32 first = HeadlessHost::Pixel(r.left, r.top);
+  for (int y = r.top; y <= r.bottom; ++y)
+    for (int x = r.left; x <= r.right; ++x)
+      if (HeadlessHost::Pixel(x, y) != first) return true;
+  return false;
+}
+
+TEST_F(DatePicker, TheZoneFieldAndItsListShowTheNames) {
+  bool field = false, listShown = false;
+  std::vector<bool> rows;
+  auto check = [&](MTimeAndDatePickerDlg& d) {
+    auto* combo = dynamic_cast<MComboBox*>(d.GetDlgItem(MPICK_ID_ZONE));
+    ASSERT_NE(combo, nullptr);
+    // The dialog's controls draw on posted requests; these two are drawn here.
+    combo->RedrawWindow();
+    const MRect& w = combo->m_rcWindow;
+    // The field's text area, right of the drop button.
+    field = Varied({w.left + MCOMBO_BUTTON_WIDTH + 2, w.top + 2, w.right - 2, w.bottom - 2});
+    listShown = combo->ShowList();
+    combo->m_List.RedrawWindow();
+    HeadlessHost::SaveScreen(std::string(VANTOR_BINARY_DIR) + "/date_time_picker_zones.png");
+    const MListCtrl& list = combo->m_List;
+    const MRect& c = list.m_rcClient;
+    const int pitch = list.m_i32RowHeight + list.m_i32RowGap;
+    for (int row = 0; row < 6 && c.top + (row + 1) * pitch <= c.bottom; ++row)
+      rows.push_back(
+          Varied({c.left + 2, c.top + row * pitch + 1, c.left + 120, c.top + (row + 1) * pitch - 2}));
+    combo->HideList();
+  };
+  EXPECT_EQ(Run(0x20008, check, MDLG_CANCEL), MDLG_CANCEL);
+  EXPECT_TRUE(field) << "the selected zone's name in the field";
+  ASSERT_TRUE(listShown);
+  ASSERT_FALSE(rows.empty());
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_TRUE(rows[i]) << "row " << i;
 }
 
 TEST_F(DatePicker, OkSetsTheClockOnlyWithItsFlag) {

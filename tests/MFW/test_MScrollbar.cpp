@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "BackBuffer.h"
 #include "HeadlessHost.h"
 #include "LPath.h"
 #include "MControlRegistry.h"
+#include "MDialog.h"
 #include "MScrollWnd.h"
 #include "MScrollbar.h"
 #include "NotifyRecorder.h"
+#include "TemplateBlob.h"
 
 namespace {
 
@@ -249,6 +252,55 @@ TEST_F(ScrollbarTest, ArrowsAndTrackAreTheFrameworksImages) {
                   MRect{kL + 1, kT + kH - 28, kL + kW - 1, kT + kH - 1}})
     EXPECT_FALSE(HeadlessHost::IsRectFilled(r, bar.m_u8BackgroundColor)) << r.top;
   vSetHomePath("");
+}
+
+// Every pixel of the screen, row by row.
+std::vector<u32> Screen() {
+  std::vector<u32> px;
+  px.reserve(800 * 480);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 800; ++x) px.push_back(BackBufferPixel(x, y));
+  return px;
+}
+
+TEST_F(ScrollbarTest, AFlatBarFromATemplateDrawsInsideItself) {
+  // A template's vertical bar in a wide, flat rectangle: arrows taller than
+  // the bar and a track of negative length. Nothing of it lands outside its
+  // own rectangle, let alone outside its dialog.
+  TemplateBlob blob;
+  blob.Dialog(450, 255, 200, 100, "Flat", {{60, 30, 10, 10, 60, 12, ""}});
+  MDialog dlg;
+  dlg.m_pu8ResourceBlob = blob.Data();
+  MRect bar{};
+  int changedOutside = -1, changedInside = -1;
+  host.When([&] { return theSystem.GetSysModalWnd() == &dlg; })
+      .Call([&] {
+        MWnd* b = dlg.GetDlgItem(60);
+        ASSERT_NE(b, nullptr);
+        bar = b->m_rcWindow;
+        // A range, so the bar has a thumb to show.
+        auto* sb = static_cast<MScrollbar*>(b);
+        sb->m_i32Max = 9;
+        sb->SetPageLength(5, false);
+        // The dialog without the bar, then the bar drawn on top of it.
+        b->ShowWindow(false, false);
+        dlg.RedrawWindow();
+        const std::vector<u32> without = Screen();
+        b->SetWindowBackgroundColor(0x03, false);
+        b->ShowWindow(true, true);
+        HeadlessHost::SaveScreen(std::string(VANTOR_BINARY_DIR) + "/flat_scrollbar.png");
+        const std::vector<u32> with = Screen();
+        changedOutside = changedInside = 0;
+        for (int y = 0; y < 480; ++y)
+          for (int x = 0; x < 800; ++x)
+            if (with[y * 800 + x] != without[y * 800 + x])
+              ++(MfwPtInRect(bar, x, y) ? changedInside : changedOutside);
+      })
+      .Key(0xFF1B);
+  dlg.CreateModal(&host.MainWnd(), 450, 9, nullptr);
+  ASSERT_GT(bar.right - bar.left, 3 * (bar.bottom - bar.top)) << "a wide, flat bar";
+  EXPECT_GT(changedInside, 0) << "the bar draws itself";
+  EXPECT_EQ(changedOutside, 0) << "and nothing beside it";
 }
 
 TEST_F(ScrollbarTest, TemplatesBuildScrollBars) {

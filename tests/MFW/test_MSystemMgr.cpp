@@ -4,6 +4,7 @@
 #include <ctime>
 #include <memory>
 
+#include "LHostTest.h"
 #include "MfwProbe.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "CtrlProbe.h"
+#include "NotifyRecorder.h"
 #include "HeadlessHost.h"
 #include "MKeybWnd.h"
 #include "MSystemMgr.h"
@@ -47,7 +47,7 @@ TEST_F(TextCtrlTest, PressesReportAndEditThroughTheKeyboard) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    m_parent.m_notes.clear();
+    m_parent.Clear();
     MTextCtrl t;
     Make(t, "abc", c.editable);
     t.SetTriggerMode(c.trigger);
@@ -61,6 +61,31 @@ TEST_F(TextCtrlTest, PressesReportAndEditThroughTheKeyboard) {
     EXPECT_FALSE(KbShown());
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(t.GetWindowText())), c.text);
     EXPECT_EQ(m_parent.Codes(), c.codes);
+    t.DestroyWindow();
+  }
+}
+
+TEST_F(TextCtrlTest, TheReleaseOfTheOpeningTapStaysOffTheKeyboard) {
+  // The field opens the keyboard on the pen-down; the release comes once the
+  // keyboard is up, over its Esc key or its text row. The keyboard neither
+  // closes nor moves its cursor: the typed key goes after the whole text.
+  const int kTextRowY = 139 + 11 + 26;
+  for (int upX : {40, 112}) {
+    SCOPED_TRACE(upX);
+    MTextCtrl t;
+    Make(t, "abc", true);
+    bool stillShown = false;
+    m_host.PenDown(200, 60)
+        .When(KbShown)
+        .PenUp(upX, kTextRowY)
+        .Wait(100)
+        .Call([&] { stillShown = KbShown(); })
+        .Key('x')
+        .Key(0xFF0D);
+    EXPECT_TRUE(m_host.RunScript());
+    m_host.Run(10);
+    EXPECT_TRUE(stillShown);
+    EXPECT_STREQ(reinterpret_cast<const char*>(t.GetWindowText()), "abcx");
     t.DestroyWindow();
   }
 }

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "CtrlProbe.h"
+#include "NotifyRecorder.h"
 #include "HeadlessHost.h"
 #include "LHost.h"
 #include "MDialogTmplWnd.h"
@@ -59,7 +59,7 @@ TEST_F(ValueCtrlTest, KeysStepWithinTheLimits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    m_parent.m_notes.clear();
+    m_parent.Clear();
     MValueCtrl v;
     v.m_u32ControlStyle = c.controlStyle | MVCS_NOREPEAT;
     v.m_i32Min = c.min;
@@ -150,7 +150,7 @@ TEST_F(ValueCtrlTest, NumericPadOnAPressOfTheValue) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    m_parent.m_notes.clear();
+    m_parent.Clear();
     MValueCtrl v;
     v.m_u32ControlStyle = MVCS_NUMPAD;
     Make(v);

@@ -1,5 +1,6 @@
 // The framework's start, pass and stop entry points with the test's own
 // application object, and the clip reset.
+#include "LHostTest.h"
 #include "MDC.h"
 #include "MResource.h"
 #include "MfwProbe.h"

@@ -161,7 +161,7 @@ TEST_F(Commands, FrameLightShowsFaultsByMode) {
 // The factory defaults alone, for a data model without a serial link: with an
 // interface attached no bus opens and no frame goes out, and what would be
 // stored is what bInit gives. Opening the buses afterwards reaches the gear.
-class DefaultsOnly : public SimTest {
+class DefaultsOnly : public SimFixture {
  protected:
   void SetUp() override { StartSim(kAppInstallation); }
   void TearDown() override { StopSim(); }

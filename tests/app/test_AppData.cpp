@@ -2,6 +2,7 @@
 // load, the sequence slots and the automatic save of the sequence state.
 #include "AppDataFixture.h"
 #include "LDevice.h"
+#include "LHostTest.h"
 #include "MApplication.h"
 #include "MSystemMgr.h"
 

@@ -1,11 +1,19 @@
 // The application end to end: the framework starts the panel's application
 // object against the interface simulator; the test drives system-loop passes
 // and reads the simulator's bus log and gear.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <thread>
 
 #include "AppSimFixture.h"
 #include "MPropSheet.h"
+#include "HTTPServer.h"
+#include "LNetServices.h"
 #include "MSystemMgr.h"
 #include "MdimoraApp.h"
 
@@ -26,17 +34,29 @@ int CountingSaver(MApplication*) {
   return 1;
 }
 
-class AppStart : public SimTest {
+class AppStart : public SimFixture {
  protected:
   void SetUp() override {
     StartSim(kInstallation);
+    // The HTTP server's document folder with one page.
+    const std::string docs = home.Path() + "HttpServerRes/";
+    ASSERT_EQ(mkdir(docs.c_str(), 0755), 0);
+    FILE* f = std::fopen((docs + "hello.txt").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("panel here\n", f);
+    std::fclose(f);
     theSystem.vResetForTest();
+    // The application starts the HTTP server as the program does, here on a
+    // free loopback port.
+    vSetHTTPListenSettings("127.0.0.1", 0);
     ASSERT_EQ(MfwFrameworkStart(0, nullptr, 0), 0);
     app = GetApp();
     data = &app->m_tAppData;
   }
   void TearDown() override {
     MfwFrameworkStop();
+    StopHTTPServer();
+    vSetHTTPListenSettings("", 80);
     StopSim();
   }
   // System-loop passes every 20 ms until pred holds (at most about 2 s).
@@ -147,6 +167,32 @@ TEST_F(AppStart, APropertySheetsHelpButtonOpensTheHelpWindow) {
   tap(help.m_btnClose);
   EXPECT_TRUE(Passes([&] { return !theSystem.m_WndList.IsWindowInList(&help); }));
   sheet.DestroyWindow();
+}
+
+// The start-up starts the HTTP server on its document folder; it answers in
+// the passes of the system loop.
+TEST_F(AppStart, StartUpStartsTheHttpServerThatAnswersInTheSystemLoop) {
+  const int port = HTTPServerPort();
+  ASSERT_GT(port, 0);
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in a = {};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<u16>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  const char req[] = "GET /hello.txt HTTP/1.0\r\n\r\n";
+  ASSERT_EQ(send(fd, req, sizeof req - 1, 0), static_cast<ssize_t>(sizeof req - 1));
+  std::string answer;
+  Passes([&] {
+    char buf[512];
+    ssize_t n;
+    while ((n = recv(fd, buf, sizeof buf, MSG_DONTWAIT)) > 0) answer.append(buf, static_cast<size_t>(n));
+    return n == 0;  // the server closed the connection after its answer
+  });
+  close(fd);
+  EXPECT_EQ(answer.compare(0, 13, "HTTP/1.0 200 "), 0) << answer.substr(0, 80);
+  EXPECT_NE(answer.find("\r\n\r\npanel here\n"), std::string::npos) << answer;
 }
 
 TEST_F(AppStart, TheMainWindowFollowsTheApplicationMode) {

@@ -12,6 +12,7 @@
 
 #include "AppDataFixture.h"
 #include "LDevice.h"
+#include "LHostTest.h"
 #include "MArchive.h"
 #include "MConfigData.h"
 #include "MResource.h"

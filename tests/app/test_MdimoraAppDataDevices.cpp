@@ -7,6 +7,7 @@
 
 #include "AppDataFixture.h"
 #include "HeadlessHost.h"
+#include "LHostTest.h"
 #include "MKeybWnd.h"
 #include "MSystemMgr.h"
 

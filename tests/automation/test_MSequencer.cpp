@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MSequencer.h"
@@ -43,6 +44,7 @@ class FakeModel : public MSequencerHost {
   u16 active = 0;
   u32 appType = 1;
   std::vector<std::string> calls;
+  std::vector<std::pair<u16, std::string>> strings;  // the resources' texts
 
   FakeModel() {
     for (Sequence& s : slot) {
@@ -67,6 +69,11 @@ class FakeModel : public MSequencerHost {
     calls.push_back("send " + std::to_string(bus) + " " + std::to_string(cmd) + " " + std::to_string(value) + " " +
                     std::to_string(kind) + " " + std::to_string(addr));
     return 0;
+  }
+  const u8* pu8LoadString(u16 id) override {
+    for (const auto& t : strings)
+      if (t.first == id) return reinterpret_cast<const u8*>(t.second.c_str());
+    return nullptr;
   }
   i32 i32SetRGBLevel(u32 color, int zone, int fade, bool rgbw) override {
     char b[64];
@@ -263,8 +270,8 @@ TEST_F(Sequencer, SlotNumbersSelectTheSlotTheActiveSequenceOrNothing) {
   model.active = 3;
   seq.StartSequence((u16)SEQSLOT_ACTIVE, -1);
   EXPECT_EQ(S(102).m_u8State, SEQSTATE_RUNNING);
-  seq.StartSequence((u16)SEQSLOT_OFF, -1);
-  EXPECT_EQ(S(106).m_u8State, SEQSTATE_RUNNING);
+  seq.StartSequence((u16)98, -1);
+  EXPECT_EQ(S(98).m_u8State, SEQSTATE_RUNNING);
 
   for (u16 n : {(u16)107, (u16)1000, (u16)65534}) {
     seq.StartSequence(n, -1);
@@ -367,4 +374,378 @@ TEST_F(Sequencer, ASequenceEventStartsItsTargetAsChildButNeverItself) {
   seq.DoEvent(&ev, &parent);
   EXPECT_EQ(parent.m_u16Child, SEQ_NO_CHILD);
   EXPECT_TRUE(model.calls.empty());
+}
+
+namespace {
+
+// A scripted run of slot 1: started at second 0 of the test's clock, then
+// each step sets the clock to its second and ticks, pauses, starts, rewinds
+// or sets the inhibit time. The model's log gets "@second" before each call.
+struct Step {
+  i32 at;
+  char op;  // 't' tick, 'p' pause, 's' start, 'r' rewind, 'i' inhibit 600
+};
+
+std::vector<Step> Ticks(i32 from, i32 to) {
+  std::vector<Step> v;
+  for (i32 s = from; s <= to; ++s) v.push_back({s, 't'});
+  return v;
+}
+
+std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+struct Ev {
+  i32 time;
+  u8 target, value, kind;
+  u32 color;
+};
+
+}  // namespace
+
+TEST_F(Sequencer, TheTickSendsTheLastDueEventOfEachPassOnTheSecondItFalls) {
+  const u32 rgb = 0xFF102030;
+  struct Row {
+    const char* what;
+    std::vector<Ev> events;
+    i32 loops, length, sceneGroup;
+    std::vector<Step> script;
+    std::vector<std::string> calls;
+    u8 stateAfter;
+    i32 groupAfter;
+  };
+  const Row rows[] = {
+      {"events at 0, 10 and 20 s, a tick every second",
+       {{0, 1, 16, EVENT_SCENE, 0}, {10, 2, 3, EVENT_SCENE, 0}, {20, 3, 16, EVENT_SCENE, 0}},
+       0, 3600, 255, Ticks(0, 25),
+       {"@0 recall 1 16 255", "@10 recall 2 3 255", "@20 recall 3 16 255"}, SEQSTATE_RUNNING, 255},
+      {"ticks stopped for 25 s after the first event: only the last due one",
+       {{0, 1, 16, EVENT_SCENE, 0}, {10, 2, 3, EVENT_SCENE, 0}, {20, 3, 16, EVENT_SCENE, 0}},
+       0, 3600, 255, {{0, 't'}, {26, 't'}, {27, 't'}},
+       {"@0 recall 1 16 255", "@26 recall 3 16 255"}, SEQSTATE_RUNNING, 255},
+      {"a jump of 40 s keeps the elapsed time and re-sends the current event",
+       {{0, 1, 16, EVENT_SCENE, 0}, {10, 2, 3, EVENT_SCENE, 0}},
+       0, 3600, 255, {{0, 't'}, {5, 't'}, {45, 't'}, {49, 't'}, {50, 't'}},
+       {"@0 recall 1 16 255", "@45 recall 1 16 255", "@50 recall 2 3 255"}, SEQSTATE_RUNNING, 255},
+      {"two passes of 60 s on the key's group, then the last event once more and idle",
+       {{0, 1, 16, EVENT_SCENE, 0}, {30, 2, 16, EVENT_SCENE, 0}},
+       2, 60, 4,
+       {{0, 't'}, {15, 't'}, {30, 't'}, {45, 't'}, {61, 't'}, {62, 't'}, {77, 't'}, {92, 't'}, {110, 't'},
+        {123, 't'}, {124, 't'}, {150, 't'}},
+       {"@0 recall 1 16 4", "@30 recall 2 16 4", "@62 recall 1 16 4", "@92 recall 2 16 4", "@123 recall 2 16 4"},
+       SEQSTATE_IDLE, 255},
+      {"endless passes repeat",
+       {{0, 1, 16, EVENT_SCENE, 0}},
+       0, 10, 255, Ticks(0, 24),
+       {"@0 recall 1 16 255", "@12 recall 1 16 255", "@23 recall 1 16 255"}, SEQSTATE_RUNNING, 255},
+      {"paused for 5 minutes: the pause does not count, the current event is re-sent",
+       {{0, 1, 16, EVENT_SCENE, 0}, {10, 2, 3, EVENT_SCENE, 0}, {20, 3, 16, EVENT_SCENE, 0}},
+       0, 3600, 255, {{0, 't'}, {5, 't'}, {8, 'p'}, {300, 't'}, {308, 's'}, {309, 't'}, {310, 't'}, {318, 't'}},
+       {"@0 recall 1 16 255", "@308 recall 1 16 255", "@310 recall 2 3 255"}, SEQSTATE_RUNNING, 255},
+      {"rewound while running: a new pass from now",
+       {{0, 1, 16, EVENT_SCENE, 0}, {10, 2, 3, EVENT_SCENE, 0}},
+       0, 3600, 255, {{0, 't'}, {10, 't'}, {15, 'r'}, {15, 't'}, {24, 't'}, {25, 't'}},
+       {"@0 recall 1 16 255", "@10 recall 2 3 255", "@15 recall 1 16 255", "@25 recall 2 3 255"},
+       SEQSTATE_RUNNING, 255},
+      {"all off and zone colours",
+       {{0, 16, 2, EVENT_SCENE, 0}, {5, 0x6, 3, EVENT_COLOR, rgb}},
+       0, 3600, 4, Ticks(0, 6),
+       {"@0 send 255 0 0 255 255", "@5 rgb FF102030 1 3 0", "@5 rgb FF102030 2 3 0"}, SEQSTATE_RUNNING, 4},
+      {"inhibited: scenes and colours skipped, a child sequence still starts and clears it",
+       {{0, 1, 16, EVENT_SCENE, 0}, {10, 2, 16, EVENT_SCENE, 0}, {12, 0xF, 16, EVENT_COLOR, rgb},
+        {20, 7, 0, EVENT_SEQUENCE, 0}},
+       0, 3600, 255, Ticks(0, 0) + std::vector<Step>{{1, 'i'}} + Ticks(1, 22),
+       {"@0 recall 1 16 255", "@20 recall 9 5 255"}, SEQSTATE_RUNNING, 255},
+  };
+  for (const Row& r : rows) {
+    FakeModel m;
+    MSequencer q;
+    q.vSetHost(&m);
+    Sequence& s = m.slot[1];
+    for (const Ev& e : r.events) s.bAddEntry(e.time, e.target, e.value, e.kind, e.color, false);
+    s.m_i32Loops = r.loops;
+    s.m_i32Length = r.length;
+    s.m_i32SceneGroup = r.sceneGroup;
+    m.slot[7].bAddEntry(0, 9, 5, EVENT_SCENE, 0, false);  // the child of the sequence event
+    // From midnight, so the sequence event's time is also its time of day.
+    const MTime t0 = tAt(2026, 3, 10, 0, 0, 0);
+    vSetNow(t0);
+    q.StartSequence((u16)1, -1);
+    size_t logged = 0;
+    for (const Step& st : r.script) {
+      vSetNow(t0 + dSeconds((u32)st.at));
+      switch (st.op) {
+        case 't': q.i64OnMessage(MFWMSG_TIMER, MSequencer::TIMER_TICK, 0); break;
+        case 'p': q.StopSequence((u16)1); break;
+        case 's': q.StartSequence((u16)1, -1); break;
+        case 'r': q.ResetSequence((u16)1); break;
+        case 'i': q.m_u32InhibitTime = 600; break;
+      }
+      for (; logged < m.calls.size(); ++logged) m.calls[logged] = "@" + std::to_string(st.at) + " " + m.calls[logged];
+    }
+    EXPECT_EQ(m.calls, r.calls) << r.what;
+    EXPECT_EQ(s.m_u8State, r.stateAfter) << r.what;
+    EXPECT_EQ(s.m_i32SceneGroup, r.groupAfter) << r.what;
+  }
+}
+
+TEST_F(Sequencer, TheInhibitTimeCountsClockSecondsWhileASequenceRuns) {
+  S(2).bAddEntry(0, 1, 16, EVENT_SCENE, 0, false);
+  const MTime t0 = g_SystemTime;
+  seq.StartSequence((u16)2, -1);
+  seq.m_u32InhibitTime = 600;
+  // Five ticks per clock second: only a new second counts.
+  for (u32 s = 1; s <= 600; ++s) {
+    vSetNow(t0 + dSeconds(s));
+    for (int i = 0; i < 5; ++i) seq.i64OnMessage(MFWMSG_TIMER, MSequencer::TIMER_TICK, 0);
+    if (s == 300) {
+      EXPECT_EQ(seq.m_u32InhibitTime, 300u);
+    }
+  }
+  EXPECT_EQ(seq.m_u32InhibitTime, 0u);
+  EXPECT_TRUE(model.calls.empty());  // the event at 0 s fell inside the inhibit time
+
+  // No running sequence, no count.
+  seq.StopSequence((u16)2);
+  seq.m_u32InhibitTime = 10;
+  vSetNow(t0 + dSeconds(700));
+  seq.i64OnMessage(MFWMSG_TIMER, MSequencer::TIMER_TICK, 0);
+  EXPECT_EQ(seq.m_u32InhibitTime, 10u);
+  EXPECT_EQ(seq.i64OnMessage(MFWMSG_REDRAW, 0, 0), 0);
+}
+
+// A time-of-day sequence from 23:00 for 7200 s, with events at 0, 3600 and 5400 s.
+TEST_F(Sequencer, ATimeOfDayPassIsDatedTodayOrYesterdayOrWaitsForItsTime) {
+  struct Case {
+    MTime startAt;
+    MTime datedTo;  // year 0: not dated
+    std::vector<std::string> calls;  // in the tick after the dating
+  };
+  const Case cases[] = {
+      {tAt(2026, 3, 11, 0, 30, 0), tAt(2026, 3, 10, 23, 0, 0), {"recall 2 16 255"}},
+      {tAt(2026, 3, 10, 23, 30, 0), tAt(2026, 3, 10, 23, 0, 0), {"recall 1 16 255"}},
+      {tAt(2026, 3, 11, 0, 59, 59), tAt(2026, 3, 10, 23, 0, 0), {"recall 3 16 255"}},
+      {tAt(2026, 3, 11, 2, 0, 0), tAt(0, 0, 0, 23, 0, 0), {}},
+      {tAt(2026, 3, 10, 23, 0, 0), tAt(0, 0, 0, 23, 0, 0), {}},  // at the very second: not yet
+  };
+  for (const Case& c : cases) {
+    FakeModel m;
+    MSequencer q;
+    q.vSetHost(&m);
+    Sequence& s = m.slot[100];
+    s.m_i32Mode = 0;
+    s.m_i32StartTime = 23 * 3600;
+    s.m_i32Length = 7200;
+    s.bAddEntry(0, 1, 16, EVENT_SCENE, 0, false);
+    s.bAddEntry(3600, 2, 16, EVENT_SCENE, 0, false);
+    s.bAddEntry(6000, 3, 16, EVENT_SCENE, 0, false);
+    vSetNow(c.startAt);
+    q.StartSequence(&s, -1);
+    q.i64OnMessage(MFWMSG_TIMER, 1, 0);
+    EXPECT_TRUE(m.calls.empty());  // the dating tick fires nothing of a positive time
+    EXPECT_EQ(s.m_tStart.u16Year, c.datedTo.u16Year);
+    EXPECT_EQ(s.m_tStart.u8Day, c.datedTo.u8Day);
+    EXPECT_EQ(s.m_tStart.u8Hour, 23);
+    q.i64OnMessage(MFWMSG_TIMER, 1, 0);
+    EXPECT_EQ(m.calls, c.calls) << (int)c.startAt.u8Hour << ":" << (int)c.startAt.u8Minute;
+  }
+
+  // Started at 02:00 it shows that it waits until 23:00:01, then that it started.
+  Sequence& s = S(100);
+  s.m_i32Mode = 0;
+  s.m_i32StartTime = 23 * 3600;
+  s.m_i32Length = 7200;
+  model.mode = 2;
+  model.active = 1;
+  vSetNow(tAt(2026, 3, 11, 2, 0, 0));
+  seq.StartSequence((u16)SEQSLOT_ACTIVE, -1);
+  const std::string waiting = "\n waiting for start\nLoop";
+  for (const MTime& t : {tAt(2026, 3, 11, 2, 0, 1), tAt(2026, 3, 11, 22, 59, 59), tAt(2026, 3, 11, 23, 0, 0)}) {
+    vSetNow(t);
+    seq.i64OnMessage(MFWMSG_TIMER, 1, 0);
+    EXPECT_EQ(reinterpret_cast<const char*>(seq.GetSequenceText(-1, 6)), waiting);
+  }
+  vSetNow(tAt(2026, 3, 11, 23, 0, 1));
+  seq.i64OnMessage(MFWMSG_TIMER, 1, 0);
+  EXPECT_STREQ(reinterpret_cast<const char*>(seq.GetSequenceText(-1, 6)), "\nstarted\nLoop");
+}
+
+// A weekday programme (00:00 for 86399 s) fires the event at 0 s at about
+// 00:00:01 each day, and at its start the last event that is already due.
+TEST_F(Sequencer, AWeekdayProgrammeRunsOverTheChangeOfDay) {
+  Sequence& p = S(101);
+  p.m_i32Mode = 0;
+  p.m_i32StartTime = 0;
+  p.m_i32Length = 86399;
+  p.bAddEntry(0, 1, 16, EVENT_SCENE, 0, false);
+  p.bAddEntry(8 * 3600, 2, 16, EVENT_SCENE, 0, false);
+  p.bAddEntry(50400, 3, 16, EVENT_SCENE, 0, false);
+  p.bAddEntry(86000, 4, 16, EVENT_SCENE, 0, false);
+  const MTime t0 = tAt(2026, 3, 10, 14, 0, 0);
+  vSetNow(t0);
+  seq.StartSequence((u16)101, -1);
+  std::vector<std::string> at;
+  // Two ticks per clock second, from 14:00 over midnight until 08:00:01.
+  for (u32 s = 0; s <= 18 * 3600 + 1; ++s) {
+    vSetNow(t0 + dSeconds(s));
+    for (int i = 0; i < 2; ++i) {
+      const size_t before = model.calls.size();
+      seq.i64OnMessage(MFWMSG_TIMER, 1, 0);
+      if (model.calls.size() != before) {
+        char b[16];
+        const MTime& n = g_SystemTime;
+        std::snprintf(b, sizeof b, "%02d:%02d:%02d ", n.u8Hour, n.u8Minute, n.u8Second);
+        at.push_back(b + model.calls.back());
+      }
+    }
+  }
+  EXPECT_EQ(at, (std::vector<std::string>{"14:00:00 recall 3 16 255", "23:53:20 recall 4 16 255",
+                                          "00:00:01 recall 1 16 255", "08:00:00 recall 2 16 255"}));
+  EXPECT_EQ(p.m_u8State, SEQSTATE_RUNNING);
+  EXPECT_EQ(p.m_tStart.u8Day, 11);
+
+  // The clock set on to 09:30: the pass is dated afresh and the event that
+  // is due at that time of day is sent again.
+  model.calls.clear();
+  vSetNow(tAt(2026, 3, 11, 9, 30, 0));
+  seq.i64OnMessage(MFWMSG_TIMER, 1, 0);
+  seq.i64OnMessage(MFWMSG_TIMER, 1, 0);
+  EXPECT_EQ(model.calls, (std::vector<std::string>{"recall 2 16 255"}));
+  EXPECT_EQ(p.m_tStart.u8Hour, 0);
+  EXPECT_EQ(p.m_tStart.u8Day, 11);
+}
+
+TEST_F(Sequencer, TheWalkTicksRunningSlotsIncludingTheOffProgrammeAndRefreshesAfterEach) {
+  struct Ctx {
+    int n = 0;
+  } ctx;
+  seq.vSetTickHook([](void* c) { ++static_cast<Ctx*>(c)->n; }, &ctx);
+  Sequence& off = S(SEQSLOT_OFF);
+  off.m_i32Mode = 0;
+  off.m_i32Length = 86399;
+  off.bAddEntry(0, 16, 0, EVENT_SCENE, 0, false);
+  vSetNow(tAt(2026, 3, 10, 0, 0, 0));
+  seq.StartSequence((u16)SEQSLOT_OFF, -1);
+  seq.StartSequence((u16)4, -1);
+  for (u8 s : {1, 1, 2}) {
+    g_SystemTime.u8Second = s;
+    seq.i64OnMessage(MFWMSG_TIMER, 1, 0);
+  }
+  EXPECT_EQ(model.calls, (std::vector<std::string>{"send 255 0 0 255 255"}));
+  EXPECT_EQ(ctx.n, 6);  // two running slots, three ticks
+  seq.OnTimer_(9);      // not running: the status is refreshed all the same
+  seq.OnTimer_(500);
+  EXPECT_EQ(ctx.n, 8);
+
+  // A weekday programme's start stops the OFF programme, and the other way round.
+  seq.StartSequence((u16)103, -1);
+  EXPECT_EQ(off.m_u8State, SEQSTATE_IDLE);
+  seq.StartSequence((u16)SEQSLOT_OFF, -1);
+  EXPECT_EQ(S(103).m_u8State, SEQSTATE_IDLE);
+  EXPECT_EQ(S(4).m_u8State, SEQSTATE_RUNNING);
+}
+
+// Links that form a cycle (a damaged state, or sequences that start each
+// other) and a programme that starts itself end every call.
+TEST_F(Sequencer, ChildCyclesAndSelfStartsEndEveryCall) {
+  for (u16 s : {(u16)0, (u16)1, (u16)2}) {
+    S(s).m_u8State = SEQSTATE_RUNNING;
+    S(s).m_tLastTick = g_SystemTime;
+    S(s).m_tStart = g_SystemTime;
+  }
+  auto link = [&] {
+    S(0).m_u16Child = 1;
+    S(1).m_u16Child = 2;
+    S(2).m_u16Child = 0;
+  };
+  link();
+  seq.StopSequence((u16)0);
+  for (u16 s : {(u16)0, (u16)1, (u16)2}) EXPECT_EQ(S(s).m_u8State, SEQSTATE_PAUSED) << s;
+  seq.ResetSequence((u16)0);
+  for (u16 s : {(u16)0, (u16)1, (u16)2}) EXPECT_EQ(S(s).m_u8State, SEQSTATE_IDLE) << s;
+
+  // The tick follows the links down to its depth bound and fires once.
+  for (u16 s : {(u16)0, (u16)1, (u16)2}) S(s).m_u8State = SEQSTATE_RUNNING;
+  link();
+  S(2).bAddEntry(0, 5, 16, EVENT_SCENE, 0, false);
+  seq.i64OnMessage(MFWMSG_TIMER, 1, 0);
+  EXPECT_EQ(model.calls, (std::vector<std::string>{"recall 5 16 255"}));
+
+  // Two sequences that start each other at 0 s take turns, one at a time.
+  S(10).bAddEntry(0, 11, 0, EVENT_SEQUENCE, 0, false);
+  S(11).bAddEntry(0, 10, 0, EVENT_SEQUENCE, 0, false);
+  const MTime t0 = tAt(2026, 3, 10, 0, 0, 0);
+  vSetNow(t0);
+  seq.StartSequence((u16)10, -1);
+  for (u32 i = 0; i < 20; ++i) {
+    vSetNow(t0 + dSeconds(i));
+    seq.i64OnMessage(MFWMSG_TIMER, 1, 0);
+    int running = (S(10).m_u8State == SEQSTATE_RUNNING) + (S(11).m_u8State == SEQSTATE_RUNNING);
+    EXPECT_GE(running, 1);
+  }
+
+  // A weekday programme whose due event starts itself restarts again and again.
+  Sequence& p = S(99);
+  p.m_i32Mode = 0;
+  p.m_i32Length = 86399;
+  p.bAddEntry(0, 99, 0, EVENT_SEQUENCE, 0, false);
+  p.bAddEntry(-1, 3, 16, EVENT_SCENE, 0, false);
+  seq.StartSequence((u16)99, -1);
+  for (u32 i = 0; i < 20; ++i) {
+    vSetNow(t0 + dSeconds(20 + i));
+    seq.i64OnMessage(MFWMSG_TIMER, 1, 0);
+  }
+  EXPECT_EQ(p.m_u8State, SEQSTATE_RUNNING);
+  EXPECT_EQ(p.m_u16Child, SEQ_NO_CHILD);
+}
+
+TEST_F(Sequencer, StatusTextsByStateModeAndFlags) {
+  Sequence& s = S(3);
+  model.active = 3;
+  const MTime t0 = g_SystemTime;
+  struct Case {
+    u8 state;
+    i32 mode, loops, pass;
+    bool dated;
+    u8 flags;
+    const char* text;
+  };
+  const Case cases[] = {
+      {SEQSTATE_RUNNING, 1, 0, 1, true, 6, "\n(01:02:03)\nLoop"},
+      {SEQSTATE_RUNNING, 1, 5, 2, true, 6, "\n(01:02:03)\n2 / 5"},
+      {SEQSTATE_RUNNING, 1, 5, 2, true, 2, "\n(01:02:03)\n"},
+      {SEQSTATE_RUNNING, 1, 5, 2, true, 4, "2 / 5"},
+      {SEQSTATE_RUNNING, 1, 5, 2, true, 0, ""},
+      {SEQSTATE_RUNNING, 0, 0, 1, true, 6, "\nstarted\nLoop"},
+      {SEQSTATE_RUNNING, 0, 0, 1, false, 6, "\n waiting for start\nLoop"},
+      {SEQSTATE_PAUSED, 0, 0, 1, true, 6, "\n(paused)\nLoop"},
+      {SEQSTATE_PAUSED, 1, 0, 1, true, 6, "\n(00:10:00 - paused)\nLoop"},
+      {SEQSTATE_IDLE, 1, 0, 0, true, 6, ""},
+  };
+  for (const Case& c : cases) {
+    s.m_u8State = c.state;
+    s.m_i32Mode = c.mode;
+    s.m_i32Loops = c.loops;
+    s.m_i32Pass = c.pass;
+    s.m_tStart = t0 - dSeconds(3723);
+    if (!c.dated) s.m_tStart = MTime(tagMTIME{0, 0, 23, 0, 1, 0, 0});
+    s.m_tStop = s.m_tStart + dSeconds(600);
+    EXPECT_STREQ(reinterpret_cast<const char*>(seq.GetSequenceText(3, c.flags)), c.text);
+    EXPECT_STREQ(reinterpret_cast<const char*>(seq.GetSequenceText(-1, c.flags)), c.text);
+  }
+  for (i32 n : {107, -2, 65535}) EXPECT_STREQ(reinterpret_cast<const char*>(seq.GetSequenceText(n, 6)), "") << n;
+
+  // Texts of the resources are used when their conversions fit the
+  // arguments; any other text gives way to the built-in one.
+  s.m_u8State = SEQSTATE_RUNNING;
+  s.m_i32Mode = 1;
+  s.m_i32Loops = 5;
+  s.m_i32Pass = 1;
+  s.m_tStart = t0 - dSeconds(3723);
+  model.strings = {{702, "%s\nLauf %02d:%02d:%02d\n%s"}, {708, "%d von %d"}};
+  EXPECT_STREQ(reinterpret_cast<const char*>(seq.GetSequenceText(3, 6)), "\nLauf 01:02:03\n1 von 5");
+  model.strings = {{702, "%s %s %s %s %s"}, {708, "%d %s"}};
+  EXPECT_STREQ(reinterpret_cast<const char*>(seq.GetSequenceText(3, 6)), "\n(01:02:03)\n1 / 5");
 }

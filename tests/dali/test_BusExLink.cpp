@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "DaliSim.h"
 #include "LDALI.h"
 #include "LHost.h"
 #include "LHostTest.h"
 #include "MDALIBusEx.h"
+#include "SimFixture.h"
 
 namespace {
 const char* kInstallation = R"(
@@ -34,16 +34,10 @@ int Monitor(u16, u32 frame) {
   return 0;
 }
 
-class BusExLink : public testing::Test {
+class BusExLink : public SimFixture {
  protected:
   void SetUp() override {
-    hosttest::Reset();
-    hosttest::UseRealTime(true);
-    std::string err;
-    ASSERT_TRUE(sim.bLoadInstallation(kInstallation, &err)) << err;
-    sim.vSetTiming(tagSimTiming::tZero());
-    ASSERT_TRUE(sim.bStart(&err)) << err;
-    CRS232::vSetDevicePath(sim.tSlavePath());
+    StartSim(kInstallation);
     ASSERT_TRUE(busA.bDaliBusOpen(0));
     ASSERT_TRUE(busB.bDaliBusOpen(1));
   }
@@ -52,18 +46,11 @@ class BusExLink : public testing::Test {
     g_pMonitoredBus = nullptr;
     busB.bDALIBusClose();
     busA.bDALIBusClose();
-    sim.vStop();
-    CRS232::vSetDevicePath("");
+    StopSim();
   }
   // The frames the panel put on bus A since the last call, in hex.
   std::string Frames() {
-    std::string s;
-    for (const tagSimLogEntry& e : sim.tBusLog()) {
-      if (e.iBus != 0 || e.bInjected) continue;
-      char b[16];
-      snprintf(b, sizeof b, "%s%04X", s.empty() ? "" : " ", e.u32Frame);
-      s += b;
-    }
+    std::string s = SimFixture::Frames(0);
     sim.vClearLog();
     return s;
   }
@@ -74,7 +61,6 @@ class BusExLink : public testing::Test {
     return std::vector<u8>(g.tColour.au8RGBWAF + from, g.tColour.au8RGBWAF + to);
   }
 
-  CDaliSim sim;
   MDALIBusEx busA, busB;
 };
 }  // namespace

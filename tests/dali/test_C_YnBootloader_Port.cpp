@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -319,6 +320,159 @@ TEST(BootloaderTransport, EachRequestIsTriedTwice) {
   YnFRAME f{};
   EXPECT_FALSE(none.bMyYnTxWaitRx(&f, &f, 100));
   EXPECT_FALSE(none.bReadVersion());
+}
+
+// Each operation of the client on its own, against the simulated boot loader:
+// what goes over the wire and what ends up in the flash, the EEPROM and the
+// image.
+TEST(BootloaderOperations, EachOperationSendsItsRequestsAndMovesTheBytes) {
+  struct Ctx {
+    SimLink& link;
+    RecordingPort& port;
+    std::vector<u8>& image;
+  };
+  struct Case {
+    const char* name;
+    std::function<bool(Ctx&)> op;
+    bool ok;
+    const char* log;  // the simulator's log afterwards
+    std::function<bool(Ctx&)> check;
+    bool inBootLoader = true;
+    u16 pageSize = kSimPageSize;
+  };
+  auto flash = [](Ctx& c, u32 a, u32 n) {
+    std::vector<u8> f = c.link.sim.tFlash();
+    return std::equal(c.image.begin() + a, c.image.begin() + a + n, f.begin() + a);
+  };
+  auto eeprom = [](Ctx& c, u32 a, u32 n) {
+    std::vector<u8> e = c.link.sim.tEeprom();
+    return std::equal(c.image.begin() + a, c.image.begin() + a + n, e.begin() + a);
+  };
+  auto none = [](Ctx&) { return true; };
+  Case cases[] = {
+      {"device query", [](Ctx& c) { return c.port.QueryDevice(50); }, true, "0x0c[2]", none},
+      {"device query to the firmware goes unanswered", [](Ctx& c) { return c.port.QueryDevice(50); }, false,
+       "0x0c[2] 0x0c[2]", none, false},
+      {"enter the boot loader", [](Ctx& c) { return c.port.bGotoBootloader(); }, true, "0xff[b0] 0xff[b0]",
+       [](Ctx& c) { return !c.link.sim.bFirmwareRunning(); }, false},
+      {"entering from the boot loader changes nothing", [](Ctx& c) { return c.port.bGotoBootloader(); }, true,
+       "0xff[b0] 0xff[b0]", [](Ctx& c) { return !c.link.sim.bFirmwareRunning(); }},
+      {"checksums alone send nothing",
+       [](Ctx& c) { return c.port.CalculateChecksums(c.image.data()); }, true, "",
+       [](Ctx& c) {
+         u8 sum = kSimSumSeed, xr = kSimXorSeed;
+         C_YnBootloader_Port::vAddChecksums(c.image.data(), kSimFlashFirst, kSimFlashLast, kSimSumAddress,
+                                            kSimXorAddress, sum, xr);
+         return c.image[kSimSumAddress] == sum && c.image[kSimXorAddress] == xr;
+       }},
+      {"program one page", [](Ctx& c) { return c.port.bEraseFlash() && c.port.ProgramFlashPage(c.image.data(), 2); },
+       true, "0x0f 0x0e[0] 0x10[2]",
+       [&](Ctx& c) { return flash(c, 0x100, 0x80) && c.link.sim.tFlash()[0xFF] == 0xFF && c.link.sim.tFlash()[0x180] == 0xFF; }},
+      {"page of 130 bytes in two chunks", [](Ctx& c) { return c.port.bEraseFlash() && c.port.ProgramFlashPage(c.image.data(), 1); },
+       true, "0x0f 0x0e[0] 0x0e[1] 0x10[1]", [&](Ctx& c) { return flash(c, 130, 130); }, true, 130},
+      {"page outside the flash area", [](Ctx& c) { return c.port.ProgramFlashPage(c.image.data(), 0x40); }, false, "", none},
+      {"read one page", [](Ctx& c) { return c.port.ReadFlashPage(c.image.data(), 1); }, true, "0x16[80]",
+       [&](Ctx& c) { return flash(c, 0x80, 0x80) && c.image[0x7F] == static_cast<u8>(0x7F * 13 + 1); }},
+      {"verify a page that matches", [](Ctx& c) { return c.port.ReadFlashPage(c.image.data(), 3) && c.port.VerifyFlashPage(c.image.data(), 3); },
+       true, "0x16[80] 0x16[80]", none},
+      {"verify a page that differs", [](Ctx& c) { return c.port.VerifyFlashPage(c.image.data(), 2); }, false, "0x16[0]", none},
+      {"read a range split at the page", [](Ctx& c) { return c.port.ReadFlash(c.image.data(), 0x170, 0x20); }, true,
+       "0x16[70] 0x16[80]", [&](Ctx& c) { return flash(c, 0x170, 0x20) && c.image[0x16F] == static_cast<u8>(0x16F * 13 + 1); }},
+      {"pages of 256 bytes are read in two requests", [](Ctx& c) { return c.port.ReadFlash(c.image.data(), 0, 256); }, true,
+       "0x16[0] 0x16[fa]", [&](Ctx& c) { return flash(c, 0, 256); }, true, 256},
+      {"verify the whole flash after reading it",
+       [](Ctx& c) { return c.port.ReadFlash(c.image.data(), 0, kSimFlashLast + 1) && c.port.VerifyFlash(c.image.data(), 0, kSimFlashLast + 1); },
+       true, nullptr, none},
+      {"empty range", [](Ctx& c) { return c.port.ReadFlash(c.image.data(), 0x100, 0); }, true, "", none},
+      {"negative length", [](Ctx& c) { return c.port.VerifyFlash(c.image.data(), 0x100, -1); }, false, "", none},
+      {"range past the image", [](Ctx& c) { return c.port.ReadFlash(c.image.data(), 0xFFFF, 2); }, false, "", none},
+      {"write EEPROM in chunks of a page", [](Ctx& c) { return c.port.ProgramEEprom(c.image.data(), 0x10, 0x10 + 299); }, true,
+       "0x11[10] 0x11[90] 0x11[10]",
+       [&](Ctx& c) { return eeprom(c, 0x10, 300) && c.link.sim.tEeprom()[0x0F] == 0xFF && c.link.sim.tEeprom()[0x13C] == 0xFF; }},
+      {"EEPROM chunks stay inside a frame", [](Ctx& c) { return c.port.ProgramEEprom(c.image.data(), 0, 0x1FF); }, true,
+       "0x11[0] 0x11[f6] 0x11[ec]", [&](Ctx& c) { return eeprom(c, 0, 0x200); }, true, 256},
+      {"EEPROM range backwards", [](Ctx& c) { return c.port.ProgramEEprom(c.image.data(), 8, 7); }, false, "", none},
+      {"EEPROM range past the image", [](Ctx& c) { return c.port.ProgramEEprom(c.image.data(), 0xFFF0, 0x10000); }, false, "", none},
+      {"EEPROM write past its end is refused", [](Ctx& c) { return c.port.ProgramEEprom(c.image.data(), 0x1F0, 0x20F); }, false,
+       "0x11[f0]", none},
+      {"read the EEPROM", [](Ctx& c) {
+         c.link.sim.vSetEeprom(std::vector<u8>(0x200, 0x3C));
+         return c.port.ReadEEprom(c.image.data(), 0, 0x200);
+       }, true, "0x16[0] 0x16[fa] 0x16[f4]", [&](Ctx& c) { return eeprom(c, 0, 0x200) && c.image[0] == 0x3C && c.image[0x200] != 0x3C; }},
+      {"verify the EEPROM", [](Ctx& c) { return c.port.VerifyEEprom(c.image.data(), 0, 16); }, false, "0x16[0]", none},
+      {"EEPROM kept over a flash erase", [](Ctx& c) {
+         return c.port.ProgramEEprom(c.image.data(), 0, 15) && c.port.bEraseFlash() && c.port.VerifyEEprom(c.image.data(), 0, 16);
+       }, true, "0x11[0] 0x0f 0x16[0]", none},
+      {"whole EEPROM programmed and verified", [](Ctx& c) { return c.port.ProgramEntireEEprom(c.image.data(), 3); }, true,
+       "0x11[0] 0x11[80] 0x11[0] 0x11[80] 0x16[0] 0x16[fa] 0x16[f4]",
+       [&](Ctx& c) {
+         std::vector<std::pair<int, int>> want = {{-1, 1024}, {512, 1024}, {1024, 1024}, {-2, 1024}};
+         return eeprom(c, 0, 0x200) && c.port.progress == want;
+       }},
+      {"whole EEPROM read back", [](Ctx& c) {
+         c.link.sim.vSetEeprom(std::vector<u8>(0x200, 0x11));
+         return c.port.ProgramEntireEEprom(c.image.data(), 4);
+       }, true, "0x16[0] 0x16[fa] 0x16[f4]", [&](Ctx& c) { return c.image[0x1FF] == 0x11 && c.image[0x200] != 0x11; }},
+      {"no EEPROM phase", [](Ctx& c) { return c.port.ProgramEntireEEprom(c.image.data(), 0); }, true, "",
+       [](Ctx& c) { return c.port.progress.empty(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hosttest::Reset();
+    SimLink link;
+    tagSimBootConfig config = tagSimBootConfig::tFactory(0x010309);
+    config.u16PageSize = c.pageSize;
+    link.sim.vConfigure(config);
+    RecordingPort port(&SimLink::bTxRx, &link);
+    if (c.inBootLoader) {
+      ASSERT_TRUE(port.bGotoBootloader());
+      ASSERT_TRUE(port.bReadoutInfoBlock());
+    }
+    link.sim.vClearLog();
+    std::vector<u8> image(0x10000);
+    for (size_t i = 0; i < image.size(); i++) image[i] = static_cast<u8>(i * 13 + 1);
+    Ctx ctx{link, port, image};
+    if (!c.inBootLoader) {
+      // The firmware knows nothing of areas: the page size alone lets the
+      // calls run.
+      port.m_u16PageSize = c.pageSize;
+    }
+    EXPECT_EQ(c.ok, c.op(ctx));
+    if (c.log) {
+      EXPECT_EQ(c.log, link.sim.tLogText());
+    }
+    EXPECT_TRUE(c.check(ctx));
+  }
+}
+
+// An interface whose flash area does not start on a page: every page that
+// holds a byte of the area is programmed from the page's start, where the
+// boot loader writes it.
+TEST(BootloaderOperations, AreaNotOnAPageStillProgramsEveryPageAtItsAddress) {
+  // Acknowledges everything and keeps the page numbers written.
+  struct Capture {
+    std::vector<int> pages;
+    static bool bTxRx(YnFRAME* req, YnFRAME* ans, u32, void* ctx) {
+      if (req->u8Cmd == YN_BL_WRITE_PAGE) static_cast<Capture*>(ctx)->pages.push_back(req->au8Data[0]);
+      ans->u8Cmd = YN_BL_ANSWER_OK;
+      ans->u8Len = 0;
+      return true;
+    }
+  } capture;
+  RecordingPort port(&Capture::bTxRx, &capture);
+  port.m_u16PageSize = 0x80;
+  port.m_u8AreaCount = 1;
+  port.m_atArea[0] = {0, 0x40, 0xBF};
+  port.m_u32FlashSize = 0x80;
+  port.m_u32SumAddress = 0x40;
+  port.m_u32XorAddress = 0x41;
+  std::vector<u8> image(0x10000, 0x00);
+  ASSERT_TRUE(port.bProgramEntireFlash(image.data(), C_YnBootloader_Port::kProgram));
+  EXPECT_EQ((std::vector<int>{0, 1}), capture.pages);
+  // Progress counts the area's bytes: 0x40 in each page.
+  ASSERT_EQ(4u, port.progress.size());
+  EXPECT_EQ(std::make_pair(0x40, 0x80), port.progress[1]);
+  EXPECT_EQ(std::make_pair(0x80, 0x80), port.progress[2]);
 }
 
 }  // namespace

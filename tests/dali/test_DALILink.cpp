@@ -13,13 +13,13 @@
 #include <thread>
 #include <vector>
 
-#include "DaliSim.h"
 #include "LDALI.h"
 #include "LDevice.h"
 #include "LHost.h"
 #include "LHostTest.h"
 #include "MARMDALIBus.h"
 #include "MDALICommand.h"
+#include "SimFixture.h"
 
 namespace {
 const char* kInstallation = R"(
@@ -56,16 +56,10 @@ std::vector<std::pair<u16, u32>> Heard(int bus) {
   return g_heard[bus];
 }
 
-class DALILink : public testing::Test {
+class DALILink : public SimFixture {
  protected:
   void SetUp() override {
-    hosttest::Reset();
-    hosttest::UseRealTime(true);
-    std::string err;
-    ASSERT_TRUE(sim.bLoadInstallation(kInstallation, &err)) << err;
-    sim.vSetTiming(tagSimTiming::tZero());
-    ASSERT_TRUE(sim.bStart(&err)) << err;
-    CRS232::vSetDevicePath(sim.tSlavePath());
+    StartSim(kInstallation);
     {
       std::lock_guard<std::mutex> lk(g_heardMtx);
       g_heard[0].clear();
@@ -82,13 +76,11 @@ class DALILink : public testing::Test {
     busA.bDALIBusClose();
     SetDALICmdHandler(0, nullptr);
     SetDALICmdHandler(1, nullptr);
-    sim.vStop();
-    CRS232::vSetDevicePath("");
+    StopSim();
   }
   i32 Send(MARMDALIBus& bus, u32 cmd, u32 value, u8 mode, u8 address, u32 flags = 255) {
     return bus.i32SendDALICommand(cmd, value, mode, address, flags, 4);
   }
-  CDaliSim sim;
   MARMDALIBus busA, busB;
 };
 }  // namespace
@@ -142,6 +134,45 @@ TEST_F(DALILink, ConfigurationCommandsNeedTheSecondCopyInTime) {
   EXPECT_EQ(sim.tGear(0, 0).u16Groups, 1u);
   EXPECT_EQ(Send(busA, 96 + 7, 0, 3, 0), -1);  // the panel's own double send
   EXPECT_EQ(sim.tGear(0, 0).u16Groups, 0x81u);
+}
+
+TEST_F(DALILink, EveryCommandGoesOutAsOftenAsTheGearNeedIt) {
+  // Every command of the panel's table, sent as the panel sends it, reaches
+  // the bus twice exactly when the simulated gear need it twice (their own
+  // list). The commands of a device type follow ENABLE DEVICE TYPE, and
+  // their callers ask for the double send (flag 0x100) when the table says
+  // so. Reserved codes do nothing on a gear and are left out. The target is
+  // a short address nobody has, so that no gear changes meanwhile.
+  size_t n = 0;
+  const tagDALICMD* table = ptDALICommandTable(&n);
+  for (size_t i = 0; i < n; ++i) {
+    const tagDALICMD& e = table[i];
+    if (std::string(e.pszName).rfind("(reserved", 0) == 0) continue;
+    for (u32 code = e.u16First; code <= e.u16Last; ++code) {
+      SCOPED_TRACE(testing::Message() << e.pszName << " (" << code << ", device type "
+                                      << int(e.u8DeviceType) << ")");
+      u32 flags = DALI_FLAG_STANDARD;
+      if (e.u8DeviceType) {
+        Send(busA, DALI_ENABLE_DEVICE_TYPE, e.u8DeviceType, 0, 0);
+        if (e.bTwice) flags = DALI_FLAG_TWICE;
+      }
+      sim.vClearLog();
+      Send(busA, code, 0, 3, 63, flags);
+      std::vector<tagSimLogEntry> log = sim.tBusLog();
+      ASSERT_FALSE(log.empty());
+      const u32 frame = log.back().u32Frame;
+      size_t copies = 0;
+      for (const tagSimLogEntry& l : log) copies += l.u32Frame == frame;
+      EXPECT_EQ(copies, bSimNeedsTwice(code, e.u8DeviceType) ? 2u : 1u) << sim.tBusLogText();
+    }
+  }
+  // INITIALISE is one of them: a single copy leaves the gear out of the search.
+  Send(busA, DALI_TERMINATE, 0, 0, 0);
+  Send(busA, DALI_INITIALISE, 0, 0, 0, 0);
+  EXPECT_FALSE(sim.tGear(0, 0).bInitialise);
+  Send(busA, DALI_INITIALISE, 0, 0, 0);
+  EXPECT_TRUE(sim.tGear(0, 0).bInitialise);
+  Send(busA, DALI_TERMINATE, 0, 0, 0);
 }
 
 TEST_F(DALILink, ColourGearTakesTheTemporaryColourOnActivate) {
@@ -295,11 +326,36 @@ TEST_F(DALILink, SilentOrLateInterfaceIsAnInterfaceError) {
   f = tagSimFaults();
   f.u32LateAnswerMs = 1100;
   sim.vSetFaults(f);
+  const u32 stale = DALIPort.u32StaleAnswers();
   EXPECT_EQ(Send(busA, 160, 0, 3, 0), -4);
   sim.vSetFaults(tagSimFaults());
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(DALIPort.u32StaleAnswers(), stale + 1);  // it came while nobody waited
   EXPECT_EQ(Send(busA, 998, 1, 3, 1), -1);
   EXPECT_EQ(Send(busA, 160, 0, 3, 1), 85);
+}
+
+TEST_F(DALILink, LateAnswerArrivingDuringTheNextRequestIsDropped) {
+  // Gear 0 stays at 254, gear 1 goes to 85: the two answers cannot be mixed up.
+  ASSERT_EQ(Send(busA, 998, 1, 3, 1), -1);
+  const u32 stale = DALIPort.u32StaleAnswers();
+  tagSimFaults f;
+  f.u32LateAnswerMs = 1100;
+  f.u32LateAnswerCount = 1;
+  sim.vSetFaults(f);
+  EXPECT_EQ(Send(busA, 160, 0, 3, 0), -4);  // answered after its time-out
+  // The interface answers in order: the late answer reaches the panel while
+  // the next query waits, just before that query's own answer.
+  EXPECT_EQ(Send(busA, 160, 0, 3, 1), 85);
+  EXPECT_EQ(DALIPort.u32StaleAnswers(), stale + 1);
+  EXPECT_EQ(Send(busA, 160, 0, 3, 0), 254);
+  EXPECT_EQ(Send(busA, 160, 0, 3, 1), 85);
+  EXPECT_EQ(DALIPort.u32StaleAnswers(), stale + 1);
+  // The simulator answered the late query as the gear stood: 254 from gear 0.
+  std::vector<tagSimLogEntry> log = sim.tBusLog();
+  ASSERT_GE(log.size(), 4u);
+  EXPECT_EQ(log[log.size() - 4].u32Frame, 0x01A0u);
+  EXPECT_EQ(log[log.size() - 4].u8Answer, 254);
 }
 
 // The panel's own added latency is measured in bench/; here only that a slow

@@ -7,17 +7,18 @@
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "C_MemoryBlock.h"
 #include "DALIFirmwareImage.h"
-#include "DaliSim.h"
 #include "LDALI.h"
 #include "LDevice.h"
 #include "LHost.h"
 #include "LHostTest.h"
 #include "LPath.h"
+#include "SimFixture.h"
 
 namespace {
 
@@ -39,28 +40,25 @@ int Threads() {
 const char kCouldNotOpen[] = "Could not open DALI interface(Port: 1)!";
 const char kOldHardware[] = "Old, incompatible DALI interface hardware (V1.0). Unable to update!";
 
-class PortOpenAndUpdate : public ::testing::Test {
+class PortOpenAndUpdate : public SimFixture {
  protected:
   void SetUp() override {
     hosttest::Reset();
     hosttest::UseRealTime(true);
     g_boxes.clear();
     vSetMessageBoxHook(&RecordBox);
-    vSetHomePath(std::string(VANTOR_BINARY_DIR) + "/");
-    sim.vSetTiming(tagSimTiming::tZero());
   }
+  // Starts the simulator with this boot loader and firmware; the firmware
+  // image is found below the build tree.
   void Start(const tagSimBootConfig& config) {
     sim.tBootLoader().vConfigure(config);
-    std::string err;
-    ASSERT_TRUE(sim.bStart(&err)) << err;
-    CRS232::vSetDevicePath(sim.tSlavePath());
+    StartSim(nullptr);
+    vSetHomePath(std::string(VANTOR_BINARY_DIR) + "/");
   }
   void TearDown() override {
     DALI_PortClose(0);
-    CRS232::vSetDevicePath("");
     vSetMessageBoxHook(nullptr);
-    vSetHomePath("");
-    sim.vStop();
+    StopSim();
   }
   u32 LineSpeed() {
     struct termios2 tio;
@@ -75,8 +73,6 @@ class PortOpenAndUpdate : public ::testing::Test {
   }
   // A DALI frame reaches the bus and is answered (not an interface error).
   bool DaliAnswers() { return u8DaliOut(0xFF05, 0, 1, 0, 0) == DALI_SENT_NO_ANSWER; }
-
-  CDaliSim sim;
 };
 
 TEST_F(PortOpenAndUpdate, CurrentFirmwareIsQueriedOnceAndLeftAlone) {
@@ -173,6 +169,32 @@ TEST_F(PortOpenAndUpdate, MissingDeviceShowsTheMessageWithoutAnUpdate) {
   // Bus B never touches the port.
   EXPECT_TRUE(bDaliPortOpen(1));
   EXPECT_EQ(1u, g_boxes.size());
+}
+
+TEST_F(PortOpenAndUpdate, EepromIsWrittenAndReadThroughTheLink) {
+  Start(tagSimBootConfig::tFactory(kDaliFirmwareVersion));
+  EXPECT_EQ("", Open());
+  C_YnBootloader_Port& boot = DALIPort.m_tBootloader;
+  ASSERT_TRUE(boot.bGotoBootloader());
+  ASSERT_TRUE(boot.QueryDevice(100));
+  ASSERT_TRUE(boot.bReadoutInfoBlock());
+  ASSERT_EQ(1, boot.m_u8HasEeprom);
+
+  std::vector<u8> image(0x10000, 0xFF);
+  for (u32 a = kSimEepromFirst; a <= kSimEepromLast; a++) image[a] = static_cast<u8>(a * 5 + 3);
+  ASSERT_TRUE(boot.ProgramEntireEEprom(image.data(), C_YnBootloader_Port::kProgram | C_YnBootloader_Port::kVerify));
+  std::vector<u8> eeprom = sim.tBootLoader().tEeprom();
+  EXPECT_TRUE(std::equal(eeprom.begin(), eeprom.end(), image.begin()));
+
+  std::vector<u8> back(0x10000, 0);
+  ASSERT_TRUE(boot.ReadEEprom(back.data(), 0x100, 0x100));
+  EXPECT_TRUE(std::equal(back.begin() + 0x100, back.begin() + 0x200, image.begin() + 0x100));
+  EXPECT_EQ(0, back[0xFF]);
+
+  // The firmware in the flash runs again afterwards.
+  EXPECT_TRUE(boot.bExit());
+  EXPECT_EQ(0, boot.m_u8BootloaderRunning);
+  EXPECT_TRUE(DaliAnswers());
 }
 
 }  // namespace

@@ -6,16 +6,13 @@
 #include <sys/ioctl.h>
 
 #include "CRS232.h"
-#include "DaliSim.h"
-#include "LHost.h"
 #include "LHostTest.h"
+#include "SimFixture.h"
 
-TEST(SerialSettings, RawAtTheRequestedRate) {
-  hosttest::Reset();
-  hosttest::UseRealTime(true);
-  CDaliSim sim;
-  std::string err;
-  ASSERT_TRUE(sim.bStart(&err)) << err;
+class SerialSettings : public SimFixture {};
+
+TEST_F(SerialSettings, RawAtTheRequestedRate) {
+  StartSim(nullptr);
   // Make the line cooked first, so that every cleared flag proves something.
   struct termios2 tio;
   ASSERT_EQ(ioctl(sim.iSlaveFd(), TCGETS2, &tio), 0);
@@ -24,7 +21,6 @@ TEST(SerialSettings, RawAtTheRequestedRate) {
   tio.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
   ASSERT_EQ(ioctl(sim.iSlaveFd(), TCSETS2, &tio), 0);
 
-  CRS232::vSetDevicePath(sim.tSlavePath());
   CRS232 port;
   ASSERT_TRUE(port.bMyInit(1, 38400, 0));
   ASSERT_EQ(ioctl(sim.iSlaveFd(), TCGETS2, &tio), 0);
@@ -40,5 +36,4 @@ TEST(SerialSettings, RawAtTheRequestedRate) {
   ASSERT_EQ(ioctl(sim.iSlaveFd(), TCGETS2, &tio), 0);
   EXPECT_EQ(tio.c_ospeed, 115200u);
   port.bClosePort();
-  CRS232::vSetDevicePath("");
 }

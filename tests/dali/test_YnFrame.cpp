@@ -179,3 +179,38 @@ TEST(YnFrame, FramesHeardOnTheBusesReachTheirCallback) {
   EXPECT_TRUE(g_heard[1].empty());
   SetDALICmdHandler(0, nullptr);
 }
+
+TEST(YnFrame, OnlyTheAnswerWithTheRequestsSequenceByteEndsADALIWait) {
+  LDALI port;
+  auto frame = [](u8 cmd, u8 len, u8 first) {
+    YnFRAME f{};
+    f.u8Cmd = cmd;
+    f.u8Len = len;
+    f.au8Data[0] = first;
+    return f;
+  };
+  const YnFRAME dali = frame(0x22, 11, 7);     // DALI request, sequence 7
+  const YnFRAME version = frame(0x14, 1, 0);   // version query of the firmware check
+  struct Case {
+    const char* name;
+    const YnFRAME& request;
+    YnFRAME answer;
+    i32 result;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"its own answer", dali, frame(0x22, 11, 7), 0, true},
+      {"its own answer, corrupted", dali, frame(0x22, 11, 7), 2, true},
+      {"the answer of the request before", dali, frame(0x22, 11, 6), 0, false},
+      {"an answer without sequence byte", dali, frame(0x22, 0, 7), 0, false},
+      {"a frame heard on a bus", dali, frame(0x21, 7, 7), 0, false},
+      {"a firmware frame", dali, frame(0x20, 3, 7), 0, false},
+      {"the version answer", version, frame(0x20, 3, 1), 0, true},
+      {"a late DALI answer during the version query", version, frame(0x22, 11, 0), 0, false},
+      {"a frame heard on a bus during the version query", version, frame(0x21, 7, 0), 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(port.bIsAnswerFrame(c.request, c.answer, c.result), c.taken);
+  }
+}

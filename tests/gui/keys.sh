@@ -37,6 +37,6 @@ fail=0
 [ "$rc" -eq 0 ] || { echo "exit status $rc, expected 0"; fail=1; }
 [ "$took" -lt 20 ] || { echo "Alt+F4 did not end the program (ran ${took} s)"; fail=1; }
 grep -q "^msg 110 1 120\$" "$tmp/trace" || { echo "no character message for x"; fail=1; }
-grep -q "would run: x-terminal-emulator" "$tmp/out" || { echo "Alt+X did not ask for the terminal"; fail=1; }
+grep -q "would run: x-terminal-emulator" "$tmp/trace" || { echo "Alt+X did not ask for the terminal"; fail=1; }
 [ "$fail" -eq 0 ] || { echo "--- trace"; cat "$tmp/trace"; echo "--- output"; cat "$tmp/out"; }
 exit $fail

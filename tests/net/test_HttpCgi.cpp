@@ -2,6 +2,9 @@
 // status line made from the program's header, nph- programs, the kill
 // timers, and which descriptors a program gets.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -10,10 +13,12 @@
 #include <sstream>
 #include <string>
 
+#include "CRS232.h"
 #include "HttpCgi.h"
 #include "HttpTestServer.h"
 #include "LHost.h"
 #include "LHostTest.h"
+#include "LTrace.h"
 
 namespace {
 const char* kEchoScript =
@@ -29,7 +34,8 @@ const char* kEchoScript =
     "echo \"GATEWAY_INTERFACE:$GATEWAY_INTERFACE\"\n"
     "echo \"CONTENT_LENGTH:$CONTENT_LENGTH\"\n"
     "echo \"PWD:$(pwd)\"\n"
-    "for f in /proc/$$/fd/*; do echo \"FD:${f##*/}:$(readlink $f)\"; done\n"
+    "echo \"NICE:$(nice)\"\n"
+    "find /proc/$$/fd -mindepth 1 -printf 'FD:%f:%l\\n'\n"
     "if [ \"$REQUEST_METHOD\" = POST ]; then echo \"BODY:$(cat | wc -c)\"; fi\n";
 
 class HttpCgiTest : public ::testing::Test {
@@ -65,9 +71,40 @@ TEST_F(HttpCgiTest, ArgumentsAndEnvironment) {
   EXPECT_NE(std::string::npos, q.body.find("QUERY_STRING:x=1\n"));
 }
 
-TEST_F(HttpCgiTest, ProgramInheritsNoDescriptorOfTheServer) {
+// The descriptor's target, "" when it is not open.
+std::string FdTarget(int fd) {
+  char buf[4096];
+  ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), buf, sizeof buf - 1);
+  return n < 0 ? std::string() : std::string(buf, static_cast<size_t>(n));
+}
+
+TEST_F(HttpCgiTest, ProgramInheritsNoDescriptorOfThePanel) {
+  // The panel's own long-lived descriptors, opened by their own code: the
+  // DALI serial port (here a pseudo-terminal) and the message trace.
+  int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(0, grantpt(master));
+  ASSERT_EQ(0, unlockpt(master));
+  const std::string tty = ptsname(master);
+  CRS232::vSetDevicePath(tty);
+  CRS232 port;
+  ASSERT_TRUE(port.bMyInit(1, 38400, 0));
+  const std::string trace = srv.m_dir.Path() + "trace.txt";
+  ASSERT_TRUE(HostTraceOpen(trace));
   // Other connections are open while the program runs.
   int idle = srv.Connect();
+
+  // Each of them is closed on exec, so no program started by the panel can
+  // write onto the buses or into the trace.
+  std::vector<std::string> seen;
+  for (int fd = 3; fd < 1024; ++fd) {
+    std::string target = FdTarget(fd);
+    if (target != tty && target != trace) continue;
+    seen.push_back(target);
+    EXPECT_NE(0, fcntl(fd, F_GETFD) & FD_CLOEXEC) << target;
+  }
+  EXPECT_EQ(2u, seen.size());
+
   HttpReply r = srv.Curl({}, "/test.cgi");
   std::istringstream in(r.body);
   std::string line;
@@ -75,13 +112,52 @@ TEST_F(HttpCgiTest, ProgramInheritsNoDescriptorOfTheServer) {
   while (std::getline(in, line)) {
     if (line.compare(0, 3, "FD:") != 0) continue;
     ++fds;
+    // Only the standard descriptors, of whatever kind; the one more is the
+    // shell's own of its script.
     int n = atoi(line.c_str() + 3);
     if (n > 2) {
-      EXPECT_EQ(std::string::npos, line.find("socket:")) << line;
+      EXPECT_EQ(line.size() - 8, line.rfind("test.cgi")) << line;
     }
   }
   EXPECT_GE(fds, 3);
+  EXPECT_EQ(std::string::npos, r.body.find(tty)) << r.body;
+  EXPECT_EQ(std::string::npos, r.body.find("trace.txt")) << r.body;
   close(idle);
+  HostTraceOpen("");
+  port.bClosePort();
+  CRS232::vSetDevicePath("");
+  close(master);
+}
+
+TEST_F(HttpCgiTest, ProgramRunsAtALowerPriority) {
+  errno = 0;
+  int own = getpriority(PRIO_PROCESS, 0);
+  ASSERT_EQ(0, errno);
+  HttpReply r = srv.Curl({}, "/test.cgi");
+  EXPECT_NE(std::string::npos, r.body.find("NICE:" + std::to_string(std::min(own + 10, 19)) + "\n")) << r.body;
+}
+
+TEST_F(HttpCgiTest, ProgramThatCannotStartGets500AndALogLine) {
+  srv.Write("nointerp.cgi", "#!/nonexistent/interpreter\necho hi\n", 0755);
+  srv.Write("garbage.cgi", std::string("\x7f" "ELF\x01\x01 not really a program"), 0755);
+  struct {
+    const char* path;
+    const char* options;
+  } cases[] = {{"/nointerp.cgi", ""}, {"/garbage.cgi", ""}, {"/nointerp.cgi", "post"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " " + c.options);
+    HttpTestServer::Log().clear();
+    std::vector<std::string> opts;
+    if (std::string(c.options) == "post") opts = {"-H", "Expect:", "--data-binary", "body"};
+    HttpReply r = srv.Curl(opts, c.path);
+    EXPECT_EQ(500, r.status) << r.raw;
+    EXPECT_NE(std::string::npos, r.body.find("There was an unusual problem serving the requested URL"));
+    std::string name = std::string(c.path).substr(1);
+    EXPECT_TRUE(HttpTestServer::LogHas("execve " + name + " - ")) << name;
+    EXPECT_FALSE(HttpTestServer::LogHas("spawned CGI process"));
+  }
+  // The server serves on.
+  EXPECT_EQ(200, srv.Curl({}, "/test.cgi").status);
 }
 
 TEST_F(HttpCgiTest, PostBodyReachesTheProgram) {

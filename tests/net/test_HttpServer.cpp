@@ -15,6 +15,7 @@
 
 #include "HttpCache.h"
 #include "HttpTestServer.h"
+#include "HttpWatch.h"
 #include "LHost.h"
 #include "LHostTest.h"
 
@@ -125,6 +126,48 @@ TEST_F(HttpServerTest, AnswersRequestsWithStatusHeadersAndBody) {
       EXPECT_FALSE(r.HasHeader("Content-Length"));
     }
     EXPECT_FALSE(r.HasHeader("Last-Modified"));
+  }
+}
+
+TEST_F(HttpServerTest, DirectoryRedirectPointsIntoThisServer) {
+  srv.Mkdir("a dir");
+  srv.Mkdir("x\r\nSet-Cookie: a");
+  struct {
+    const char* url;
+    const char* location;
+  } cases[] = {
+      // A browser reads "/\\host" as "//host": the URL as received must not
+      // reach the Location.
+      {"/\\evil.example/../sub", "/sub/"},
+      {"/\\evil.example/../sub?q=1", "/sub/?q=1"},
+      {"/./sub", "/sub/"},
+      {"/sub/./../sub", "/sub/"},
+      {"/a%20dir", "/a%20dir/"},
+      {"/x%0d%0aSet-Cookie:%20a", "/x%0d%0aSet-Cookie%3a%20a/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    HttpReply r = srv.Raw(std::string("GET ") + c.url + " HTTP/1.0\r\n\r\n");
+    EXPECT_EQ(302, r.status);
+    EXPECT_EQ(c.location, r.Header("Location"));
+    EXPECT_FALSE(r.HasHeader("Set-Cookie")) << r.head;
+    EXPECT_NE(std::string::npos, r.body.find(std::string("The actual URL is '") + c.location + "'"));
+  }
+}
+
+TEST_F(HttpServerTest, NulByteInTheRequestLineIsABadRequest) {
+  using namespace std::string_literals;
+  const std::string requests[] = {
+      "GET /hello.txt\0 HTTP/1.0\r\n\r\n"s,
+      "GET /a\0b HTTP/1.0\r\n\r\n"s,
+      "GET /hello.txt HTTP/1.0\0\r\n\r\n"s,
+      "GET\0 / HTTP/1.0\r\n\r\n"s,
+  };
+  for (const std::string& req : requests) {
+    SCOPED_TRACE(req.substr(0, req.find('\r')).replace(req.find('\0'), 1, "<NUL>"));
+    HttpReply r = srv.Raw(req);
+    EXPECT_EQ(0u, r.raw.find("HTTP/1.0 400 Bad Request\r\n")) << r.raw;
+    EXPECT_EQ(std::string::npos, r.raw.find(Bytes(100)));
   }
 }
 
@@ -365,6 +408,11 @@ TEST_F(HttpServerTest, RequestHeadLimit) {
   EXPECT_EQ(200, srv.Raw(req).status);
   HttpReply r = srv.Raw("GET / HTTP/1.0\r\nX-Long: " + std::string(8100, 'a'));
   EXPECT_EQ(400, r.status);
+  // Far more than the server reads: the 400 still arrives whole, not as a
+  // reset for the bytes left unread.
+  HttpReply big = srv.Raw("GET / HTTP/1.0\r\nX-Long: " + std::string(60000, 'a'));
+  EXPECT_EQ(400, big.status);
+  EXPECT_NE(std::string::npos, big.body.find("</HTML>"));
   // A client that closes before a complete request.
   int fd = srv.Connect();
   send(fd, "GET / HT", 8, 0);
@@ -383,7 +431,7 @@ TEST_F(HttpServerTest, SilentClientGets408AfterSixtySeconds) {
   EXPECT_FALSE(HttpTestServer::LogHas("connection timed out reading"));
   hosttest::AdvanceMs(30000);
   HttpTestServer::Pass();
-  send(talker, "G", 1, 0);  // every byte restarts the time
+  send(talker, "G", 1, 0);  // its head's time runs from this first byte
   HttpTestServer::Pass();
   hosttest::AdvanceMs(30500);
   HttpTestServer::Pass();
@@ -460,6 +508,60 @@ TEST_F(HttpServerTest, LargeFileToSlowClientArrivesWhole) {
   httpd_set_send_buffer(0);
 }
 
+TEST_F(HttpServerTest, RequestBodyLeftUnreadCutsNoDownloadShort) {
+  std::string big = Bytes(2 * 1024 * 1024);
+  srv.Write("big.bin", big);
+  StopHTTPServer();
+  httpd_set_send_buffer(8192);
+  ASSERT_TRUE(srv.Start());
+  struct {
+    size_t body;     // bytes sent behind the head
+    size_t announced;  // its Content-Length
+  } cases[] = {{20000, 20000}, {0, 5000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    int fd = srv.Connect(4096);
+    std::string req = "POST /big.bin HTTP/1.0\r\nContent-Length: " + std::to_string(c.announced) + "\r\n\r\n";
+    req += std::string(c.body, 'b');
+    ASSERT_EQ(static_cast<ssize_t>(req.size()), send(fd, req.data(), req.size(), MSG_NOSIGNAL));
+    HttpReply r = HttpTestServer::Parse(SlowRead(fd, 16384));
+    close(fd);
+    EXPECT_EQ(200, r.status);
+    EXPECT_EQ(big.size(), r.body.size());
+    EXPECT_TRUE(r.body == big);
+  }
+  httpd_set_send_buffer(0);
+}
+
+TEST_F(HttpServerTest, TricklingClientGets408SixtySecondsAfterItsFirstByte) {
+  int fd = srv.Connect();
+  for (int i = 0; i < 3; ++i) HttpTestServer::Pass();
+  hosttest::AdvanceMs(20000);  // connected, silent for a while
+  HttpTestServer::Pass();
+  const std::string req = "GET /hello.txt HTTP/1.0\r\n\r\n";
+  std::string got;
+  char buf[2000];
+  // One byte every 10 s: each would restart a time-out that counted from
+  // the last byte, so the request would hold its slot for minutes.
+  int seconds = 0;
+  for (size_t i = 0; i < req.size() && got.empty(); ++i, seconds += 10) {
+    send(fd, &req[i], 1, MSG_NOSIGNAL);
+    for (int step = 0; step < 10; ++step) {
+      HttpTestServer::Pass();
+      hosttest::AdvanceMs(1000);
+      HttpTestServer::Pass();
+      ssize_t n = recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+      if (n > 0) got.append(buf, static_cast<size_t>(n));
+    }
+  }
+  got += HttpTestServer::ReadAll(fd);
+  close(fd);
+  EXPECT_EQ(0u, got.find("HTTP/1.0 408 Request Timeout\r\n")) << got;
+  EXPECT_GE(seconds, 60);
+  EXPECT_LE(seconds, 70);
+  EXPECT_TRUE(HttpTestServer::LogHas("connection timed out reading"));
+}
+
 TEST_F(HttpServerTest, ClientThatStopsReadingHoldsUpNobody) {
   // A large error page to a client that never reads, then others are served
   // meanwhile: no write waits for a client.
@@ -501,6 +603,44 @@ TEST_F(HttpServerTest, FullTableLeavesClientsInTheBacklog) {
   close(b);
   close(c);
   httpd_set_max_connects(0);
+}
+
+TEST_F(HttpServerTest, TableLeavesRoomForTheDescriptorsThePanelHolds) {
+  // A small watch, most of whose descriptors the process already holds:
+  // a table sized from the capacity alone would accept connections on
+  // descriptors beyond it, and those clients would get no answer.
+  StopHTTPServer();
+  const int kCapacity = 64;
+  fdwatch_set_max_files(kCapacity);
+  std::vector<int> held;
+  for (int fd = 0; fd >= 0 && fd < 40;) {
+    fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) held.push_back(fd);
+  }
+  ASSERT_TRUE(srv.Start());
+  // The clients' own sockets stay clear of the server's descriptors.
+  std::vector<int> clients;
+  for (int i = 0; i < 40; ++i) {
+    int s = srv.Connect();
+    int high = fcntl(s, F_DUPFD_CLOEXEC, 200 + i);
+    close(s);
+    ASSERT_GE(high, kCapacity);
+    clients.push_back(high);
+  }
+  // All of them are taken up at once, each holding its descriptor.
+  for (int i = 0; i < 3; ++i) HttpTestServer::Pass();
+  const char* req = "GET /hello.txt HTTP/1.0\r\n\r\n";
+  for (int fd : clients) send(fd, req, strlen(req), MSG_NOSIGNAL);
+  for (int fd : clients) {
+    HttpReply r = HttpTestServer::Parse(HttpTestServer::ReadAll(fd));
+    EXPECT_EQ(200, r.status) << "client on " << fd;
+    close(fd);
+  }
+  EXPECT_TRUE(HttpTestServer::LogHas("too many connections!"));
+  EXPECT_FALSE(HttpTestServer::LogHas("beyond the watch"));
+  StopHTTPServer();
+  for (int fd : held) close(fd);
+  fdwatch_set_max_files(0);
 }
 
 TEST_F(HttpServerTest, OneLogLinePerRequest) {

@@ -106,6 +106,7 @@ TEST_F(ArtGen, SizesFollowTheLayouts) {
       // The cleaning picture fits between x 52 and the text at 161.
       {"System/clean.png", {96, 96}},
       {"FADING_LAYER.png", {800, 480}},
+      {"screensaver.png", {800, 480}},
   };
   for (const auto& [path, wh] : sizes) {
     const Loaded img = Load(s_dir->Path() + "/" + path);
@@ -118,6 +119,12 @@ TEST_F(ArtGen, FadingLayerIsOneEvenVeil) {
   // Over a dimmed window the layer darkens everything alike and hides nothing.
   const Loaded img = Load(s_dir->Path() + "/FADING_LAYER.png");
   EXPECT_EQ(img.translucent, 800 * 480);
+}
+
+TEST_F(ArtGen, ScreenSaverCoversTheWholeScreen) {
+  // Nothing of the page below shows through the picture.
+  const Loaded img = Load(s_dir->Path() + "/screensaver.png");
+  EXPECT_EQ(img.opaque, 800 * 480);
 }
 
 TEST_F(ArtGen, GlyphsLeaveTheControlBehindVisible) {

@@ -428,6 +428,46 @@ void NetHood(cairo_t* cr, int w, int h, bool problem) {
 void DrawNetHood(cairo_t* cr, int w, int h) { NetHood(cr, w, h, false); }
 void DrawNetHoodProblem(cairo_t* cr, int w, int h) { NetHood(cr, w, h, true); }
 
+// ---- the screen saver ---------------------------------------------------------
+
+// The picture the panel shows after the idle time: a dark evening room with a
+// few soft pools of light, calm enough to sit on a wall for hours, opaque
+// over the whole screen so nothing of the pages shows through.
+void DrawScreenSaver(cairo_t* cr, int w, int h) {
+  cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
+  cairo_pattern_add_color_stop_rgb(sky, 0.0, 0.02, 0.03, 0.09);
+  cairo_pattern_add_color_stop_rgb(sky, 0.7, 0.06, 0.08, 0.20);
+  cairo_pattern_add_color_stop_rgb(sky, 1.0, 0.10, 0.10, 0.22);
+  cairo_set_source(cr, sky);
+  cairo_paint(cr);
+  cairo_pattern_destroy(sky);
+  // Pools of warm and cool light, each fading out to nothing.
+  struct Pool {
+    double x, y, r;
+    RGB c;
+  } pools[] = {{0.22, 0.30, 0.32, {1.00, 0.78, 0.42}},
+               {0.68, 0.55, 0.36, {0.45, 0.62, 1.00}},
+               {0.86, 0.18, 0.20, {1.00, 0.55, 0.70}}};
+  for (const Pool& p : pools) {
+    const double cx = p.x * w, cy = p.y * h, r = p.r * w;
+    cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+    cairo_pattern_add_color_stop_rgba(glow, 0.0, p.c.r, p.c.g, p.c.b, 0.45);
+    cairo_pattern_add_color_stop_rgba(glow, 0.4, p.c.r, p.c.g, p.c.b, 0.15);
+    cairo_pattern_add_color_stop_rgba(glow, 1.0, p.c.r, p.c.g, p.c.b, 0.0);
+    cairo_set_source(cr, glow);
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_pattern_destroy(glow);
+  }
+  // A row of small lamps along the bottom, as a ceiling seen from below.
+  for (int i = 0; i < 9; ++i) {
+    const double cx = w * (i + 0.5) / 9.0, cy = h * 0.86;
+    Set(cr, {1.0, 0.92, 0.75}, 0.85);
+    cairo_arc(cr, cx, cy, 3.5, 0, 2 * M_PI);
+    cairo_fill(cr);
+  }
+}
+
 // Card pieces: the main row (22 x 46) and the sub-page row (22 x 30).
 #define CARD_PIECES(name, piece)                                \
   {"System/id_" name ".png", 22, 46, &DrawCard<piece>},         \
@@ -472,6 +512,7 @@ const std::vector<tagARTIMAGE> kImages = {
     {"IDB_ETHERNETICON.png", 80, 56, &DrawEthernetIcon},
     {"IDB_NETHOOD.png", 80, 56, &DrawNetHood},
     {"IDB_NETHOOD_PROBLEM.png", 80, 56, &DrawNetHoodProblem},
+    {"screensaver.png", 800, 480, &DrawScreenSaver},
 };
 
 }  // namespace

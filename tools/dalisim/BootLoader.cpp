@@ -174,8 +174,11 @@ void CSimBootLoader::vHandleBootLoader(const YnFRAME& req, std::vector<YnFRAME>&
       return;
     }
     case YN_BL_WRITE_EEPROM: {
-      if (len < 5) return vRefuse();
+      // [address low, address high, 0, 0, data]: at most a page and at most
+      // 251 bytes, all inside the EEPROM.
+      if (len < 5 || d[2] != 0 || d[3] != 0) return vRefuse();
       u32 address = d[0] | d[1] << 8, n = len - 4;
+      if (n > pageSize || n > 251) return vRefuse();
       if (address >= m_au8Eeprom.size() || n > m_au8Eeprom.size() - address) return vRefuse();
       memcpy(&m_au8Eeprom[address], d + 4, n);
       return vAck();
@@ -208,6 +211,18 @@ u32 CSimBootLoader::u32Version() const {
 std::vector<u8> CSimBootLoader::tFlash() const {
   std::lock_guard<std::mutex> lk(m_mtx);
   return m_au8Flash;
+}
+
+std::vector<u8> CSimBootLoader::tEeprom() const {
+  std::lock_guard<std::mutex> lk(m_mtx);
+  return m_au8Eeprom;
+}
+
+void CSimBootLoader::vSetEeprom(const std::vector<u8>& bytes) {
+  std::lock_guard<std::mutex> lk(m_mtx);
+  std::vector<u8> eeprom(bytes);
+  eeprom.resize(kSimEepromLast + 1, 0xFF);
+  m_au8Eeprom = eeprom;
 }
 
 std::vector<tagSimBootLogEntry> CSimBootLoader::tLog() const {

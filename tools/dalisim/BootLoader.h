@@ -62,6 +62,11 @@ class CSimBootLoader {
   bool bFirmwareRunning() const;
   u32 u32Version() const;  // of the running firmware
   std::vector<u8> tFlash() const;
+  // The EEPROM (kSimEepromFirst..kSimEepromLast); it keeps its bytes over
+  // the boot loader's erase, and vSetEeprom replaces them (cut or padded
+  // with 0xFF to the EEPROM's size).
+  std::vector<u8> tEeprom() const;
+  void vSetEeprom(const std::vector<u8>& bytes);
   std::vector<tagSimBootLogEntry> tLog() const;
   void vClearLog();
   // "0x14[0] 0xff 0x0e[3] ..." : command and first data byte of each logged frame.

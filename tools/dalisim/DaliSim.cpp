@@ -274,7 +274,13 @@ void CDaliSim::vHandleDALI(const YnFRAME& f) {
   }
   if (m_tFaults.bWrongBus) ans[1] ^= 1;
   if (m_tFaults.bNoAnswer) return;
-  if (m_tFaults.u32LateAnswerMs) due = now + u64(m_tFaults.u32LateAnswerMs) * 1000;
+  if (m_tFaults.u32LateAnswerMs && (m_tFaults.u32LateAnswerCount == 0 || m_u32LateLeft > 0)) {
+    if (m_u32LateLeft) --m_u32LateLeft;
+    due = now + u64(m_tFaults.u32LateAnswerMs) * 1000;
+  }
+  // The interface answers its requests in order: no answer overtakes a late one.
+  if (due < m_u64AnswerDueUs) due = m_u64AnswerDueUs;
+  m_u64AnswerDueUs = due;
   if (m_tFaults.bMonitorDuringWait) {
     u8 mon[7];
     vMonitorFrame(bus > 1 ? 0 : bus, m_tFaults.u32MonitorFrame, 16, mon);
@@ -289,6 +295,7 @@ void CDaliSim::vHandleDALI(const YnFRAME& f) {
     // Well before the answer, so that it arrives while the panel waits.
     vQueueFrame(YN_MONITOR, mon, 7, now + (due > now + 2000 ? (due - now) / 2 : 0));
     if (due < now + 2000) due = now + 2000;
+    m_u64AnswerDueUs = due;
   }
   vQueueFrame(YN_DALI, ans, 11, due, m_tFaults.bChecksumError);
 }
@@ -324,6 +331,7 @@ void CDaliSim::vSetTiming(const tagSimTiming& t) {
 void CDaliSim::vSetFaults(const tagSimFaults& f) {
   std::lock_guard<std::mutex> lk(m_mtx);
   m_tFaults = f;
+  m_u32LateLeft = f.u32LateAnswerCount;
 }
 
 void CDaliSim::vSetFirmwareVersion(u8 major, u8 minor, u8 patch) {

@@ -28,6 +28,7 @@ struct tagSimTiming {
 struct tagSimFaults {
   bool bNoAnswer = false;        // 0x22 requests are not answered
   u32 u32LateAnswerMs = 0;       // answer this long after the request (0 = on time)
+  u32 u32LateAnswerCount = 0;    // ...only the next that many answers (0 = every one)
   bool bChecksumError = false;   // the answer's checksum is wrong
   bool bWrongBus = false;        // the answer names the other bus
   int iForceStatus = -1;         // status nibble of every answer (e.g. 3, 8); -1 = real
@@ -133,6 +134,8 @@ class CDaliSim {
   CSimBootLoader m_tBoot;
   std::vector<tagOut> m_atOut;
   u64 m_u64BusFreeUs = 0;   // the buses are busy until then
+  u64 m_u64AnswerDueUs = 0; // the last answer queued goes out then
+  u32 m_u32LateLeft = 0;    // late answers still to give (u32LateAnswerCount)
 
   std::vector<tagSimLogEntry> m_atLog;
   std::vector<tagSimFrameLight> m_atFrameLights;

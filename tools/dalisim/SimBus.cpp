@@ -296,6 +296,42 @@ void vFormatAddress(const tagDALIFRAME& f, char* buf, size_t n) {
 }
 }  // namespace
 
+namespace {
+// The configuration commands that gear act on only when the identical frame
+// comes a second time within 100 ms: IEC 62386-102's list, with the stored
+// settings of emergency gear (IEC 62386-202) and colour gear (IEC 62386-209)
+// after ENABLE DEVICE TYPE. The gear keep this list of their own, apart from
+// the panel's command table, so that a wrong flag there shows on the bus.
+struct tagSIMTWICE {
+  u8 u8DeviceType;  // 0 every gear; 1, 8 after ENABLE DEVICE TYPE
+  u16 u16First, u16Last;
+};
+const tagSIMTWICE kSimTwice[] = {
+    {0, 32, 32},    // RESET
+    {0, 33, 33},    // STORE ACTUAL LEVEL IN DTR
+    {0, 42, 47},    // STORE DTR AS MAX, MIN, SYSTEM FAILURE, POWER ON LEVEL, FADE TIME, FADE RATE
+    {0, 64, 79},    // STORE DTR AS SCENE
+    {0, 80, 95},    // REMOVE FROM SCENE
+    {0, 96, 111},   // ADD TO GROUP
+    {0, 112, 127},  // REMOVE FROM GROUP
+    {0, 128, 128},  // STORE DTR AS SHORT ADDRESS
+    {0, 129, 129},  // ENABLE WRITE MEMORY
+    {0, 258, 258},  // INITIALISE
+    {0, 259, 259},  // RANDOMISE
+    {1, 232, 232},  // RESET LAMP TIME
+    {1, 233, 239},  // STORE DTR AS EMERGENCY LEVEL ... STORE PROLONG TIME
+    {8, 240, 243},  // STORE TY PRIMARY N ... STORE GEAR FEATURES/STATUS
+    {8, 245, 246},  // ASSIGN COLOUR TO LINKED CHANNEL, START AUTO CALIBRATION
+};
+}  // namespace
+
+bool bSimNeedsTwice(u32 code, u8 enabledType) {
+  const u8 type = (code >= 224 && code <= 255) ? enabledType : 0;
+  for (const tagSIMTWICE& t : kSimTwice)
+    if (t.u8DeviceType == type && code >= t.u16First && code <= t.u16Last) return true;
+  return false;
+}
+
 bool bSimExpectsAnswer(u16 frame, u8 enabledType) {
   tagDALIFRAME f;
   if (!bDALIDecodeFrame(frame, &f) || f.bDirectArcPower) return false;
@@ -354,7 +390,7 @@ tagSimResult CSimBus::tFrame16(u16 frame, u64 ms) {
     m_u8EnabledType = f.u8Data;
     return r;
   }
-  if (c && c->bTwice) {
+  if (bSimNeedsTwice(f.u32Code, type)) {
     // Configuration commands act only on the second identical frame in time.
     if (!repeat) {
       r.strText += " (first of two)";

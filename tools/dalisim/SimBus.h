@@ -90,6 +90,11 @@ class CSimBus {
   u8 m_u8LastEnabledType = 0;
 };
 
+// Whether gear act on a command (0-255, or a special command 256-275) only
+// when it is received twice within 100 ms, given the device type enabled just
+// before (0 none). The simulator's own list, not the panel's command table.
+bool bSimNeedsTwice(u32 code, u8 enabledType);
+
 // Whether a 16-bit frame expects a backward frame, given the device type
 // enabled just before (0 none).
 bool bSimExpectsAnswer(u16 frame, u8 enabledType);

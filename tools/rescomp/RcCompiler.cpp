@@ -11,6 +11,8 @@
 #include <set>
 #include <sstream>
 
+#include "MClassCodes.h"
+
 namespace rc {
 namespace {
 
@@ -142,8 +144,11 @@ struct ClassName {
   const char* name;
   uint16_t code;
 };
-const ClassName kClasses[] = {{"text", 21},  {"edit", 22},  {"button", 23}, {"list", 24},   {"bitmap", 26},
-                              {"check", 27}, {"value", 28}, {"combo", 29},  {"scroll", 30}, {"colour", 35}};
+const ClassName kClasses[] = {{"text", MFW_CLASS_STATICTEXT},   {"edit", MFW_CLASS_EDITTEXT},
+                              {"button", MFW_CLASS_BUTTON},     {"list", MFW_CLASS_LIST},
+                              {"bitmap", MFW_CLASS_BITMAPCTRL}, {"check", MFW_CLASS_CHECKBOX},
+                              {"value", MFW_CLASS_VALUE},       {"combo", MFW_CLASS_COMBO},
+                              {"scroll", MFW_CLASS_SCROLLBAR},  {"colour", MFW_CLASS_COLORPICKER}};
 
 bool ParseClass(const std::string& s, uint16_t* code) {
   for (const ClassName& c : kClasses) {

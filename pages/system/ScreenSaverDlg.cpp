@@ -8,16 +8,19 @@
 #include "MApplication.h"
 #include "MDC.h"
 #include "MdimoraAppData.h"
+#include "PagePrompts.h"
 
 namespace {
-ScreenSaverDlg::PINASKER g_pfnAskPin = nullptr;
+// The panel PIN on the numeric pad ("PIN %d").
+bool bAskPanelPin(MWnd* owner, u32* pin) { return bAskPin(owner, pin); }
+ScreenSaverDlg::PINASKER g_pfnAskPin = bAskPanelPin;
 const int kDrawCopy = 13;
 }  // namespace
 
 ScreenSaverDlg::ScreenSaverDlg() = default;
 ScreenSaverDlg::~ScreenSaverDlg() = default;
 
-void ScreenSaverDlg::vSetPinAsker(PINASKER ask) { g_pfnAskPin = ask; }
+void ScreenSaverDlg::vSetPinAsker(PINASKER ask) { g_pfnAskPin = ask ? ask : bAskPanelPin; }
 
 int ScreenSaverDlg::i32Run(MApplication* owner) {
   ScreenSaverDlg dlg;

@@ -7,7 +7,9 @@
 #include "HeadlessHost.h"
 #include "LHost.h"
 #include "LHostTest.h"
+#include "MNumPad.h"
 #include "MSystemMgr.h"
+#include "PageFixture.h"
 #include "MdimoraAppData.h"
 #include "ScreenSaverDlg.h"
 
@@ -76,6 +78,44 @@ TEST_F(ScreenSaver, WithThePanelLockOnlyAPinThatOpensItEndsIt) {
     EXPECT_EQ(g_iAsked, 1);
     // A saver that stays runs until the host's pass limit stops its loop.
     EXPECT_EQ(host.PassLimitHit(), !c.ends);
+  }
+}
+
+// The locked screen saver asks on the framework's numeric pad: the digits are
+// tapped on the pad and its OK or Esc ends the question.
+class ScreenSaverPin : public PageTest {};
+
+TEST_F(ScreenSaverPin, TheLockedSaverAsksForThePinOnTheNumericPad) {
+  struct {
+    const char* name;
+    const char* typed;
+    int button;
+    bool ends;
+  } cases[] = {{"panel PIN", "3941", MDLG_OK, true},
+               {"service code", "3857", MDLG_OK, true},
+               {"wrong PIN", "1234", MDLG_OK, false},
+               {"panel PIN, Esc", "3941", MDLG_CANCEL, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewHost(300);
+    Data().m_u8PanelLock = 1;
+    Data().m_u32PanelPin = 3941;
+    Data().m_u32ServiceCode = 3857;
+    std::string caption;
+    Host().When([] { return theSystem.GetSysModalWnd() != nullptr; }).Tap(400, 240);
+    WhenModal(MNUMPAD_TEMPLATE);
+    for (const char* p = c.typed; *p; ++p) TapId(MNUMPAD_ID_DIGIT0 + (*p - '0'));
+    Host().Call([&] {
+      if (auto* pad = dynamic_cast<MNumPad*>(theSystem.GetSysModalWnd()))
+        caption = reinterpret_cast<const char*>(pad->GetCaptionText());
+      if (c.ends && c.button == MDLG_OK && c.typed[1] == '9') SaveScreen("pin");
+    });
+    TapId(c.button);
+    ScreenSaverDlg::i32Run(&Host().App());
+    EXPECT_EQ(caption, std::string("PIN ") + c.typed);
+    // A saver that stays runs until the host's pass limit stops its loop.
+    EXPECT_EQ(Host().PassLimitHit(), !c.ends);
+    EXPECT_TRUE(Host().ScriptDone());
   }
 }
 

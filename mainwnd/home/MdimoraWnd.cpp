@@ -9,6 +9,8 @@ MdimoraWnd::~MdimoraWnd() = default;
 bool MdimoraWnd::OnCreate() {
   MSkinableWnd::OnCreate();
   theSystem.SetTimer(this, TIMER_BUS_MONITOR, BUS_MONITOR_PERIOD_MS);
+  // The standard main window runs the sequences; the emergency edition's does not.
+  if (MdimoraAppData* data = ptGetAppData()) data->m_tSequencer.Init();
   return true;
 }
 

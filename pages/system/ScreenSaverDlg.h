@@ -20,8 +20,9 @@ class ScreenSaverDlg : public MDialog {
   void OnDrawCaption(MDC* dc, MRect* rect) override;
   void OnDrawWindowBorder(MDC* dc, MRect* rect) override;
 
-  // Asks for the panel PIN (the numeric pad); true with the number typed
-  // when the user confirmed it. Without one, a locked screen saver stays.
+  // Asks for the panel PIN; true with the number typed when the user
+  // confirmed it. The numeric pad asks unless another asker is set (null
+  // brings the numeric pad back).
   typedef bool (*PINASKER)(MWnd* owner, u32* pin);
   static void vSetPinAsker(PINASKER ask);
 

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "EthernetDlg.h"
-#include "HeadlessHost.h"
 #include "IPPickerDlg.h"
 #include "LHost.h"
 #include "LHostTest.h"
-#include "LPath.h"
 #include "MBitmapCtrl.h"
 #include "MResource.h"
 #include "MSystemMgr.h"
 #include "NetState.h"
-#include "TempDir.h"
+#include "PageFixture.h"
 
 namespace {
 void Put16(std::string& s, u16 v) { s.append(reinterpret_cast<const char*>(&v), 2); }
@@ -60,21 +60,24 @@ std::string Text(MDialogTmplWnd& w, int id) {
   return t ? reinterpret_cast<const char*>(t) : "";
 }
 
-class EthernetPage : public testing::Test {
+class EthernetPage : public PageTest {
  protected:
   void SetUp() override {
-    HostSetRoot(m_root.Path());
-    m_host = std::make_unique<HeadlessHost>();
-    m_host->App().m_pu8AppBlob = g_au8AppResource;
-    vSetHomePath(VANTOR_BINARY_DIR "/");  // the images drawn by the build
+    PageTest::SetUp();
+    // The images the build drew, where the page's home looks for them.
+    ASSERT_EQ(::symlink(VANTOR_BINARY_DIR "/resource", (m_home.Path() + "resource").c_str()), 0);
     MfwSetLanguageIndex(1);
-    m_root.Write("proc/cmdline", "console=ttyS0,115200 ethaddr=00:50:c2:8e:41:07 root=/dev/mmcblk0p2 rootwait\n");
+    hosttest::ClearJournal();  // the data model's start-up probes
+    Write("proc/cmdline", "console=ttyS0,115200 ethaddr=00:50:c2:8e:41:07 root=/dev/mmcblk0p2 rootwait\n");
   }
   void TearDown() override {
-    m_host.reset();
-    vSetHomePath("");
-    HostSetRoot(hosttest::DefaultRoot());
+    if (m_bOpen) m_page.DestroyWindow();
+    PageTest::TearDown();
   }
+
+  // Host files below the host root.
+  void Write(const std::string& rel, const std::string& content) { m_home.Write("host/" + rel, content); }
+  std::string Read(const std::string& rel) { return m_home.Read("host/" + rel); }
 
   // The host's eth0: up with this address and netmask (down when all zero),
   // the default gateway and the carrier.
@@ -82,31 +85,26 @@ class EthernetPage : public testing::Test {
     hosttest::SetInterface("eth0", (ip[0] | ip[1] | ip[2] | ip[3]) != 0, ip, mask, 2);
     hosttest::SetNetlinkReplies(RouteDump(gw));
     std::remove(HostPath("/sys/class/net/eth0/carrier").c_str());
-    if (carrier) m_root.Write("sys/class/net/eth0/carrier", carrier);
+    if (carrier) Write("sys/class/net/eth0/carrier", carrier);
   }
 
-  // The page as the system sheet makes it: a child of the screen at the page
-  // rectangle.
+  // The page as the system sheet shows it: not modal, over the screen.
   void Open() {
-    ASSERT_TRUE(m_page.Create(&m_host->MainWnd(), EthernetDlg::IDD, 0, 0, 660, 405, nullptr, MWS_VISIBLE | MWS_ENABLED));
-    m_host->Run(1);
-  }
-
-  void Save(const std::string& name) {
-    HeadlessHost::SaveScreen(std::string(VANTOR_BINARY_DIR) + "/tests/pages/ethernet_" + name + ".png");
+    ASSERT_TRUE(m_page.CreateModeless(&Host().MainWnd(), EthernetDlg::IDD, 0));
+    m_bOpen = true;
+    Host().Run(2);
   }
 
   IPPickerDlg* Picker() { return dynamic_cast<IPPickerDlg*>(theSystem.GetSysModalWnd()); }
 
-  TempDir m_root;
-  std::unique_ptr<HeadlessHost> m_host;
   EthernetDlg m_page;
+  bool m_bOpen = false;
 };
 }  // namespace
 
 TEST_F(EthernetPage, ShowsTheHostStateAndTheLinkOnceASecond) {
   const u8 ip[4] = {192, 168, 0, 23}, mask[4] = {255, 255, 255, 0}, gw[4] = {192, 168, 0, 1};
-  m_root.Write("etc/network/interfaces", "auto eth0\niface eth0 inet static\n\taddress 192.168.0.23\n");
+  Write("etc/network/interfaces", "auto eth0\niface eth0 inet static\n\taddress 192.168.0.23\n");
   SetHost(ip, mask, gw, "1\n");
   Open();
   EXPECT_EQ(Text(m_page, EthernetDlg::IDC_MAC), "MAC: 00:50:c2:8e:41:07");
@@ -129,30 +127,30 @@ TEST_F(EthernetPage, ShowsTheHostStateAndTheLinkOnceASecond) {
   };
   for (const Case& c : cases) {
     SetHost(ip, mask, gw, c.carrier);
-    m_host->Wait(1000);
-    ASSERT_TRUE(m_host->RunScript()) << c.what;
-    m_host->Run(2);
+    Host().Wait(1000);
+    ASSERT_TRUE(Host().RunScript()) << c.what;
+    Host().Run(2);
     EXPECT_EQ(m_page.m_i32LinkState, c.link) << c.what;
     EXPECT_EQ(Text(m_page, EthernetDlg::IDC_STATUS), c.status) << c.what;
     auto* bmp = dynamic_cast<MBitmapCtrl*>(m_page.GetDlgItem(EthernetDlg::IDC_LINK_BITMAP));
     ASSERT_NE(bmp, nullptr);
     EXPECT_EQ(bmp->m_Bitmap.m_u16Id, c.bitmap) << c.what;
-    Save(std::string("status_") + (c.link == 0 ? "connected" : c.carrier ? "unplugged" : "nocarrier"));
+    SaveScreen(std::string("status_") + (c.link == 0 ? "connected" : c.carrier ? "unplugged" : "nocarrier"));
   }
   for (int link : {1, -4, 7}) EXPECT_EQ(EthernetDlg::i32StatusStringId(link), 0) << link;
 
   // A new lease shows within a second; with the interface down, zeros.
   const u8 leased[4] = {10, 20, 30, 40}, none[4] = {0, 0, 0, 0};
   SetHost(leased, mask, none, "1\n");
-  m_host->Wait(1000);
-  ASSERT_TRUE(m_host->RunScript());
-  m_host->Run(2);
+  Host().Wait(1000);
+  ASSERT_TRUE(Host().RunScript());
+  Host().Run(2);
   EXPECT_EQ(Text(m_page, EthernetDlg::IDC_IP), "010.020.030.040");
   EXPECT_EQ(Text(m_page, EthernetDlg::IDC_GATEWAY), "000.000.000.000");
   SetHost(none, none, none, "1\n");
-  m_host->Wait(1000);
-  ASSERT_TRUE(m_host->RunScript());
-  m_host->Run(2);
+  Host().Wait(1000);
+  ASSERT_TRUE(Host().RunScript());
+  Host().Run(2);
   EXPECT_EQ(Text(m_page, EthernetDlg::IDC_IP), "000.000.000.000");
   EXPECT_EQ(Text(m_page, EthernetDlg::IDC_MASK), "000.000.000.000");
   EXPECT_TRUE(hosttest::Journal().empty()) << "showing the state changes nothing";
@@ -178,7 +176,7 @@ TEST_F(EthernetPage, TouchedAddressesOpenThePickerWithItsPrefill) {
        "Gateway:"},
   };
   const std::string file = "auto eth0\niface eth0 inet static\n\taddress 10.1.2.3\n\tnetmask 255.0.0.0\n";
-  m_root.Write("etc/network/interfaces", file);
+  Write("etc/network/interfaces", file);
   Open();
   bool saved = false;
   for (const Case& c : cases) {
@@ -186,7 +184,7 @@ TEST_F(EthernetPage, TouchedAddressesOpenThePickerWithItsPrefill) {
     hosttest::ClearJournal();
     int values[4] = {-1, -1, -1, -1};
     std::string caption;
-    m_host->TapWindow([&] { return m_page.GetDlgItem(c.field); })
+    Host().TapWindow([&] { return m_page.GetDlgItem(c.field); })
         .When([&] { return Picker() != nullptr; })
         .Call([&] {
           for (int i = 0; i < 4; ++i) values[i] = Picker()->GetDlgItemValue(IPPickerDlg::IDC_FIRST + i);
@@ -194,29 +192,29 @@ TEST_F(EthernetPage, TouchedAddressesOpenThePickerWithItsPrefill) {
         })
         .Wait(40)
         .Call([&] {
-          if (!saved) Save("picker");
+          if (!saved) SaveScreen("picker");
           saved = true;
         })
         .TapWindow([&] { return Picker() ? Picker()->GetDlgItem(MDLG_CANCEL) : nullptr; });
-    ASSERT_TRUE(m_host->RunScript()) << c.what;
+    ASSERT_TRUE(Host().RunScript()) << c.what;
     EXPECT_EQ(Picker(), nullptr) << c.what;
     for (int i = 0; i < 4; ++i) EXPECT_EQ(values[i], c.prefill[i]) << c.what << " byte " << i;
     EXPECT_EQ(caption, c.caption) << c.what;
-    EXPECT_EQ(m_root.Read("etc/network/interfaces"), file) << c.what << ": Cancel changes nothing";
+    EXPECT_EQ(Read("etc/network/interfaces"), file) << c.what << ": Cancel changes nothing";
     EXPECT_TRUE(hosttest::Journal().empty()) << c.what;
   }
 }
 
 TEST_F(EthernetPage, OkWritesTheAddressAndRestartsNetworking) {
   const u8 ip[4] = {10, 1, 2, 3}, mask[4] = {255, 0, 0, 0}, none[4] = {0, 0, 0, 0};
-  m_root.Write("etc/network/interfaces",
+  Write("etc/network/interfaces",
                "auto lo\niface lo inet loopback\n\nauto eth0\niface eth0 inet static\n\taddress 10.1.2.3\n"
                "\tnetmask 255.0.0.0\n");
   SetHost(ip, mask, none, "1\n");
   Open();
   // The gateway picker opens with 10.1.2.1; its last number is stepped up
   // once and OK pressed.
-  m_host->TapWindow([&] { return m_page.GetDlgItem(EthernetDlg::IDC_GATEWAY); })
+  Host().TapWindow([&] { return m_page.GetDlgItem(EthernetDlg::IDC_GATEWAY); })
       .When([&] { return Picker() != nullptr; })
       .TapAt([&] {
         MRect r{};
@@ -224,9 +222,9 @@ TEST_F(EthernetPage, OkWritesTheAddressAndRestartsNetworking) {
         return tagMPOINT{r.right - 4, r.top + 4};
       })
       .TapWindow([&] { return Picker() ? Picker()->GetDlgItem(MDLG_OK) : nullptr; });
-  ASSERT_TRUE(m_host->RunScript());
+  ASSERT_TRUE(Host().RunScript());
   EXPECT_EQ(Picker(), nullptr);
-  EXPECT_EQ(m_root.Read("etc/network/interfaces"),
+  EXPECT_EQ(Read("etc/network/interfaces"),
             "auto lo\niface lo inet loopback\n\nauto eth0\niface eth0 inet static\n\taddress 10.1.2.3\n"
             "\tnetmask 255.0.0.0\n\tgateway 10.1.2.2\n");
   EXPECT_EQ(hosttest::JournalLines(), (std::vector<std::string>{"ifdown -a", "ifup -a"}));
@@ -234,26 +232,26 @@ TEST_F(EthernetPage, OkWritesTheAddressAndRestartsNetworking) {
 
 TEST_F(EthernetPage, WithDhcpOnTheAddressesStayAndTheBoxSwitchesTheMethod) {
   const u8 ip[4] = {192, 168, 7, 50}, mask[4] = {255, 255, 255, 0}, gw[4] = {192, 168, 7, 1};
-  m_root.Write("etc/network/interfaces", "auto eth0\niface eth0 inet dhcp\n");
+  Write("etc/network/interfaces", "auto eth0\niface eth0 inet dhcp\n");
   SetHost(ip, mask, gw, "1\n");
   Open();
   EXPECT_EQ(m_page.GetDlgItemCheck(EthernetDlg::IDC_DHCP), 1);
-  Save("dhcp");
+  SaveScreen("dhcp");
   for (int field : {EthernetDlg::IDC_IP, EthernetDlg::IDC_MASK, EthernetDlg::IDC_GATEWAY}) {
     bool opened = false;
-    m_host->TapWindow([&] { return m_page.GetDlgItem(field); }).Call([&] { opened = opened || Picker(); });
-    ASSERT_TRUE(m_host->RunScript());
-    m_host->Run(3);
+    Host().TapWindow([&] { return m_page.GetDlgItem(field); }).Call([&] { opened = opened || Picker(); });
+    ASSERT_TRUE(Host().RunScript());
+    Host().Run(3);
     EXPECT_FALSE(opened || Picker()) << field;
   }
   EXPECT_TRUE(hosttest::Journal().empty());
 
   // The box off: the method "static", the DHCP client stopped, networking
   // restarted (the cable is in); the addresses shown stay those of the host.
-  m_host->TapWindow([&] { return m_page.GetDlgItem(EthernetDlg::IDC_DHCP); });
-  ASSERT_TRUE(m_host->RunScript());
-  m_host->Run(2);
-  EXPECT_EQ(m_root.Read("etc/network/interfaces"), "auto eth0\niface eth0 inet static\n");
+  Host().TapWindow([&] { return m_page.GetDlgItem(EthernetDlg::IDC_DHCP); });
+  ASSERT_TRUE(Host().RunScript());
+  Host().Run(2);
+  EXPECT_EQ(Read("etc/network/interfaces"), "auto eth0\niface eth0 inet static\n");
   EXPECT_EQ(hosttest::JournalLines(), (std::vector<std::string>{"start-stop-daemon --stop --quiet --name udhcpc",
                                                                 "ifdown -a", "ifup -a"}));
   EXPECT_EQ(u8IsDHCPEnabled(), 0);
@@ -261,8 +259,8 @@ TEST_F(EthernetPage, WithDhcpOnTheAddressesStayAndTheBoxSwitchesTheMethod) {
 
   // And on again.
   hosttest::ClearJournal();
-  m_host->TapWindow([&] { return m_page.GetDlgItem(EthernetDlg::IDC_DHCP); });
-  ASSERT_TRUE(m_host->RunScript());
-  EXPECT_EQ(m_root.Read("etc/network/interfaces"), "auto eth0\niface eth0 inet dhcp\n");
+  Host().TapWindow([&] { return m_page.GetDlgItem(EthernetDlg::IDC_DHCP); });
+  ASSERT_TRUE(Host().RunScript());
+  EXPECT_EQ(Read("etc/network/interfaces"), "auto eth0\niface eth0 inet dhcp\n");
   EXPECT_EQ(hosttest::JournalLines(), (std::vector<std::string>{"ifdown -a", "ifup -a"}));
 }

@@ -1,0 +1,66 @@
+#include "MPageDlg.h"
+
+#include "LTrace.h"
+#include "MSystemMgr.h"
+#include "PageFooter.h"
+
+namespace {
+const u8 kSaveChanges[] = "Save changes before closing?";
+}
+
+MPageDlg::MPageDlg() = default;
+MPageDlg::~MPageDlg() = default;
+
+MWnd* MPageDlg::ptCtrlOfClass(int id, u16 classCode) {
+  MWnd* w = GetDlgItem(id);
+  if (!w) return nullptr;
+  const u16 c = w->m_u16ClassCode;
+  if (c == classCode) return w;
+  if (classCode == MFW_CLASS_STATICTEXT && c == MFW_CLASS_EDITTEXT) return w;
+  return nullptr;
+}
+
+const tagPAGECTRL* MPageDlg::ptUsedControls(int* count) const {
+  if (count) *count = 0;
+  return nullptr;
+}
+
+void MPageDlg::vLogWrongControl(int id, MWnd* w) {
+  if (w)
+    debugmsg("Page %u: control %d is of class %u, not the one the page needs\n", static_cast<unsigned>(m_u16Id), id,
+             static_cast<unsigned>(w->m_u16ClassCode));
+  else
+    debugmsg("Page %u: no control %d\n", static_cast<unsigned>(m_u16Id), id);
+}
+
+bool MPageDlg::OnInitDialog() {
+  const bool ok = MDialog::OnInitDialog();
+  vFillControls();
+  return ok;
+}
+
+void MPageDlg::vRefreshControls() {
+  vFillControls();
+  RedrawWindow();
+}
+
+void MPageDlg::vRefreshControl(int id) { RepaintDlgItem(id); }
+
+int MPageDlg::i32AskSaveBeforeLeaving() {
+  if (!bHasUnsavedChanges()) return 1;
+  switch (theSystem.ShowMessageBox(this, kSaveChanges, PAGE_SAVE_CHANGES_STYLE)) {
+    case PAGE_ANSWER_YES:
+      return bSaveChanges() ? 1 : 0;
+    case PAGE_ANSWER_CANCEL:
+      return 0;
+    default:
+      return 1;
+  }
+}
+
+i64 MPageDlg::OnNotify(u16 code, i64 lParam) {
+  if (u32FooterLeaveKey(code, lParam)) return i32AskSaveBeforeLeaving();
+  return i64OnPageNotify(code, lParam);
+}
+
+i64 MPageDlg::i64OnPageNotify(u16 code, i64 lParam) { return MDialog::OnNotify(code, lParam); }

@@ -1,0 +1,18 @@
+// The prompts the pages share: the PIN asked on the framework's numeric pad
+// (the screen saver, the settings lock, the lock pages, linked user pages).
+#pragma once
+#include "LTypes.h"
+
+class MWnd;
+
+enum {
+  PIN_CAPTION_STRING = 5242,  // "PIN %d"
+  PIN_PAD_FLAGS = 8,          // centred over the dimmed owner
+};
+
+// Opens the numeric pad (template 176) modally over owner with the value 0,
+// integer entry and the caption format of the application's string
+// captionId (its "%d" shows the digits typed so far). firstDigitReplaces:
+// the first digit typed replaces the shown value. True with the typed number
+// when the pad ended with OK; false (pin untouched) for any other end.
+bool bAskPin(MWnd* owner, u32* pin, int captionId = PIN_CAPTION_STRING, bool firstDigitReplaces = false);

@@ -1,0 +1,152 @@
+#include "PageFixture.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "LDALI.h"
+#include "LFlashFile.h"
+#include "LHost.h"
+#include "LHostTest.h"
+#include "LPath.h"
+#include "MDialogTmplWnd.h"
+#include "MMessageBox.h"
+#include "MResource.h"
+#include "MSystemMgr.h"
+
+#ifndef VANTOR_BINARY_DIR
+#define VANTOR_BINARY_DIR "."
+#endif
+#ifndef VANTOR_SOURCE_DIR
+#define VANTOR_SOURCE_DIR "."
+#endif
+
+void PageTest::SetUp() {
+  hosttest::Reset();
+  vSetHomePath(m_home.Path());
+  HostSetRoot(m_home.Path() + "host/");
+  HWSystemInit();  // the data files below the home folder
+  NewHost();
+  vNewDataModel();
+}
+
+void PageTest::NewHost(int passLimit) {
+  m_host.reset();
+  m_host = std::make_unique<HeadlessHost>(passLimit);
+  // The pages' texts and templates come from the application's blob.
+  m_host->App().m_pu8AppBlob = g_au8AppResource;
+}
+
+void PageTest::TearDown() {
+  vSetAppData(nullptr);
+  m_data.reset();
+  m_host.reset();
+  if (m_sim) {
+    m_sim->vStop();
+    m_sim.reset();
+    hosttest::UseRealTime(false);
+  }
+  CRS232::vSetDevicePath("");
+  vSetHomePath("");
+  HostSetRoot("");
+}
+
+// The data model with its factory defaults. Without a simulator its serial
+// link finds no device, so both buses stay closed.
+void PageTest::vNewDataModel() {
+  vSetAppData(nullptr);
+  m_data.reset();
+  if (!m_sim) CRS232::vSetDevicePath("/nonexistent/vantor-serial");
+  m_data = std::make_unique<MdimoraAppData>();
+  m_data->bInit();
+  vSetAppData(m_data.get());
+}
+
+void PageTest::StartWithSimulator(const char* installation) {
+  hosttest::UseRealTime(true);
+  m_sim = std::make_unique<CDaliSim>();
+  std::string err;
+  ASSERT_TRUE(m_sim->bLoadInstallation(installation, &err)) << err;
+  m_sim->vSetTiming(tagSimTiming::tZero());
+  ASSERT_TRUE(m_sim->bStart(&err)) << err;
+  CRS232::vSetDevicePath(m_sim->tSlavePath());
+  vNewDataModel();
+  ASSERT_EQ(m_data->m_tDALIBusA.m_u8Open, 1);
+  m_sim->vClearLog();
+}
+
+int PageTest::RunPage(MDialog& page, u16 templateId, u32 flags) {
+  return page.CreateModal(&m_host->MainWnd(), templateId, flags, nullptr);
+}
+
+MWnd* PageTest::ptModalCtrl(int id) {
+  MWnd* top = theSystem.GetSysModalWnd();
+  if (!top) return nullptr;
+  if (auto* box = dynamic_cast<MMessageBox*>(top)) {
+    for (MButton& b : box->m_aButtons)
+      if (b.m_u16Id == id && theSystem.m_WndList.IsWindowInList(&b)) return &b;
+    return nullptr;
+  }
+  if (auto* t = dynamic_cast<MDialogTmplWnd*>(top)) return t->GetDlgItem(id);
+  return nullptr;
+}
+
+HeadlessHost& PageTest::TapId(int id) {
+  return m_host->When([id] { return ptModalCtrl(id) != nullptr; }).TapWindow([id] { return ptModalCtrl(id); });
+}
+
+HeadlessHost& PageTest::TapCtrl(MDialogTmplWnd& page, int id) {
+  return m_host->TapWindow([&page, id] { return page.GetDlgItem(id); });
+}
+
+HeadlessHost& PageTest::WhenModal(u16 windowId) {
+  return m_host->When([windowId] {
+    MWnd* top = theSystem.GetSysModalWnd();
+    return top && top->m_u16Id == windowId;
+  });
+}
+
+HeadlessHost& PageTest::TapIdOf(u16 windowId, int id) {
+  WhenModal(windowId);
+  return TapId(id);
+}
+
+std::string PageTest::SaveScreen(const std::string& name) {
+  const std::string dir = std::string(VANTOR_BINARY_DIR) + "/screens";
+  mkdir(dir.c_str(), 0755);
+  const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
+  std::string file = std::string(t->test_suite_name()) + "." + t->name();
+  if (!name.empty()) file += "." + name;
+  for (char& c : file)
+    if (c == '/') c = '_';
+  const std::string path = dir + "/" + file + ".png";
+  HeadlessHost::SaveScreen(path);
+  return path;
+}
+
+int PageTest::LanguageCount() {
+  std::ifstream in(std::string(VANTOR_SOURCE_DIR) + "/resource/application/languages.txt");
+  std::string line;
+  int n = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    std::string w;
+    while (words >> w) ++n;
+  }
+  return n;
+}
+
+std::string PageTest::Frames(int bus) {
+  std::string s;
+  if (!m_sim) return s;
+  for (const tagSimLogEntry& e : m_sim->tBusLog()) {
+    if (e.iBus != bus || e.bInjected) continue;
+    char b[16];
+    std::snprintf(b, sizeof b, "%s%04X", s.empty() ? "" : " ", e.u32Frame);
+    s += b;
+  }
+  return s;
+}

@@ -1,0 +1,85 @@
+// The fixture of page and dialog tests: the headless host, a data model with
+// its factory defaults (its buses closed, or opened against the interface
+// simulator with StartWithSimulator), the application's resource blob, and
+// helpers that build a page from its compiled template, tap its controls by
+// id through the real pen messages and save the screen as a PNG in the build
+// tree. Tests check the data model and the simulator's bus log.
+//
+//   class MyPageTest : public PageTest {};
+//   TEST_F(MyPageTest, OkStoresTheLock) {
+//     MyPage page;
+//     TapId(1234);
+//     TapId(100);
+//     EXPECT_EQ(RunPage(page, MY_PAGE_ID), 100);
+//     EXPECT_EQ(Data().m_u8PanelLock, 1);
+//   }
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "DaliSim.h"
+#include "HeadlessHost.h"
+#include "MDialog.h"
+#include "MDialogTmplWnd.h"
+#include "MdimoraAppData.h"
+#include "TempDir.h"
+
+class PageTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Replaces the data model by one whose buses are opened against the
+  // interface simulator with this installation (the simulator's text form);
+  // the bus log is cleared afterwards.
+  void StartWithSimulator(const char* installation);
+
+  // Runs the page modally over the main window from its template (window id
+  // = template id) and returns its result; the script set up before runs in
+  // its passes. The pass limit ends a page that never ends (result 0).
+  int RunPage(MDialog& page, u16 templateId, u32 flags = 8);
+
+  // Script steps, run in the passes of whatever modal loop is running:
+  // a tap on the control id of the topmost modal window (a template control
+  // or a message box's button), waiting until that control exists.
+  HeadlessHost& TapId(int id);
+  // A tap on a control of a page that is not modal (a modeless page).
+  HeadlessHost& TapCtrl(MDialogTmplWnd& page, int id);
+  // A tap on the control id of the topmost modal window of this template id.
+  HeadlessHost& TapIdOf(u16 windowId, int id);
+  // Waits until the topmost modal window has this window id.
+  HeadlessHost& WhenModal(u16 windowId);
+
+  // The topmost modal window's control of the id (template entry or message
+  // box button), or null.
+  static MWnd* ptModalCtrl(int id);
+
+  // Writes the screen as <build>/screens/<suite>.<test>[.<name>].png and
+  // returns the path.
+  std::string SaveScreen(const std::string& name = "");
+
+  // The languages of the application's texts (resource/application/languages.txt).
+  static int LanguageCount();
+
+  // A fresh host (framework reset, new fake clock) with this pass limit, for
+  // the next case of a table; the data model stays.
+  void NewHost(int passLimit = HeadlessHost::kDefaultPassLimit);
+
+  HeadlessHost& Host() { return *m_host; }
+  MdimoraAppData& Data() { return *m_data; }
+  CDaliSim& Sim() { return *m_sim; }
+  bool HasSimulator() const { return m_sim != nullptr; }
+  // The frames the panel sent on a bus (0 A, 1 B) since the log was cleared,
+  // in hex and in order.
+  std::string Frames(int bus);
+
+  TempDir m_home;
+
+ private:
+  void vNewDataModel();
+  std::unique_ptr<HeadlessHost> m_host;
+  std::unique_ptr<CDaliSim> m_sim;
+  std::unique_ptr<MdimoraAppData> m_data;
+};
