@@ -43,8 +43,8 @@ std::string WordAt(const std::string& body, int index) {
 }
 
 bool IsStanzaKeyword(const std::string& w) {
-  return w == "iface" || w == "auto" || w == "mapping" || w.rfind("allow-", 0) == 0 || w.rfind("source", 0) == 0 ||
-         w == "no-auto-down" || w == "no-scripts";
+  return w == "iface" || w == "auto" || w == "mapping" || w.rfind("allow-", 0) == 0 ||
+         w.rfind("source", 0) == 0 || w == "no-auto-down" || w == "no-scripts";
 }
 }  // namespace
 
@@ -103,7 +103,8 @@ std::string InterfacesFile::strKeyWord(const std::string& key) {
 int InterfacesFile::i32FindHeader(const std::string& ifName) const {
   for (size_t i = 0; i < m_lines.size(); ++i) {
     const std::string b = Body(m_lines[i]);
-    if (WordAt(b, 0) == "iface" && WordAt(b, 1) == ifName && WordAt(b, 2) == "inet") return static_cast<int>(i);
+    if (WordAt(b, 0) == "iface" && WordAt(b, 1) == ifName && WordAt(b, 2) == "inet")
+      return static_cast<int>(i);
   }
   return -1;
 }

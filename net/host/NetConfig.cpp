@@ -25,13 +25,11 @@ bool ParseDotted(const char* s, u8 out[4]) {
   unsigned v[4];
   char tail;
   if (!s || std::sscanf(s, "%u.%u.%u.%u%c", &v[0], &v[1], &v[2], &v[3], &tail) != 4) return false;
-  for (int i = 0; i < 4; ++i) {
-    if (v[i] > 255) return false;
-    out[i] = static_cast<u8>(v[i]);
-  }
+  for (unsigned x : v)
+    if (x > 255) return false;
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<u8>(v[i]);
   return true;
 }
-
 
 int RestartAll() {
   vSystemReturnHandling(HostRunCommand({"ifdown", "-a"}));

@@ -45,7 +45,6 @@ void PutBytes(const u8 v[4], u8* a, u8* b, u8* c, u8* d) {
   if (d) *d = v[3];
 }
 
-
 void ReadError(const char* what) {
   std::fprintf(stderr, "%s: %s\n", what, std::strerror(errno));
   std::fputs("Read From Socket Failed...\n", stderr);

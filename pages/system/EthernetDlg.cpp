@@ -6,8 +6,8 @@
 #include "IPPickerDlg.h"
 #include "MCmdTarget.h"
 #include "MSystemMgr.h"
-#include "MWndList.h"
 #include "MTextCtrl.h"
+#include "MWndList.h"
 #include "NetConfig.h"
 #include "NetState.h"
 
@@ -28,11 +28,11 @@ EthernetDlg::EthernetDlg() : m_i32LinkState(-3) {}
 
 const tagPAGECTRL* EthernetDlg::ptUsedControls(int* count) const {
   static const tagPAGECTRL kUsed[] = {
-      {IDC_MAC, MFW_CLASS_STATICTEXT},         {IDC_DHCP, MFW_CLASS_CHECKBOX},
-      {IDC_IP_LABEL, MFW_CLASS_STATICTEXT},    {IDC_IP, MFW_CLASS_STATICTEXT},
-      {IDC_MASK_LABEL, MFW_CLASS_STATICTEXT},  {IDC_MASK, MFW_CLASS_STATICTEXT},
+      {IDC_MAC, MFW_CLASS_STATICTEXT},           {IDC_DHCP, MFW_CLASS_CHECKBOX},
+      {IDC_IP_LABEL, MFW_CLASS_STATICTEXT},      {IDC_IP, MFW_CLASS_STATICTEXT},
+      {IDC_MASK_LABEL, MFW_CLASS_STATICTEXT},    {IDC_MASK, MFW_CLASS_STATICTEXT},
       {IDC_GATEWAY_LABEL, MFW_CLASS_STATICTEXT}, {IDC_GATEWAY, MFW_CLASS_STATICTEXT},
-      {IDC_STATUS, MFW_CLASS_STATICTEXT},      {IDC_LINK_BITMAP, MFW_CLASS_BITMAPCTRL},
+      {IDC_STATUS, MFW_CLASS_STATICTEXT},        {IDC_LINK_BITMAP, MFW_CLASS_BITMAPCTRL},
   };
   if (count) *count = static_cast<int>(sizeof kUsed / sizeof kUsed[0]);
   return kUsed;

@@ -16,6 +16,5 @@ class IPPickerDlg : public MPageDlg {
   i64 i64OnPageNotify(u16 code, i64 lParam) override;
 
  public:
-
   u8 m_au8Ip[4];
 };

@@ -82,46 +82,63 @@ TEST_F(NetConfig, EditsTouchOnlyTheEth0Stanza) {
   const std::string staticHead = sStatic.substr(0, eth0);
   const std::string staticTail = sStatic.substr(sStatic.find("\t# dns"));
   const std::vector<Case> cases = {
-      {"address: netmask kept, network under it, hwaddress untouched", kStatic, [] { SetIpAddress(192, 168, 1, 10); },
-       staticHead + "\taddress 192.168.1.10\n\tnetmask 255.255.0.0\n\tnetwork 192.168.0.0\n" + staticTail, kRestart},
+      {"address: netmask kept, network under it, hwaddress untouched", kStatic,
+       [] { SetIpAddress(192, 168, 1, 10); },
+       staticHead + "\taddress 192.168.1.10\n\tnetmask 255.255.0.0\n\tnetwork 192.168.0.0\n" + staticTail,
+       kRestart},
       {"gateway added to the stanza, not eth1's changed", kStatic, [] { SetGateway(192, 168, 0, 254); },
-       staticHead + "\taddress 192.168.0.23\n\tnetmask 255.255.0.0\n\tgateway 192.168.0.254\n" + staticTail, kRestart},
+       staticHead + "\taddress 192.168.0.23\n\tnetmask 255.255.0.0\n\tgateway 192.168.0.254\n" + staticTail,
+       kRestart},
       {"netmask replaced in place", kStatic, [] { SetNetMask(255, 255, 255, 128); },
        staticHead + "\taddress 192.168.0.23\n\tnetmask 255.255.255.128\n" + staticTail, kRestart},
-      {"dhcp stanza then an empty line: gateway inserted after the header", kDhcp, [] { SetGateway(192, 168, 0, 1); },
+      {"dhcp stanza then an empty line: gateway inserted after the header", kDhcp,
+       [] { SetGateway(192, 168, 0, 1); },
        "auto lo\niface lo inet loopback\nauto eth0\niface eth0 inet dhcp\n\tgateway 192.168.0.1\n" +
            sDhcp.substr(sDhcp.find("\nallow")),
        kRestart},
-      {"no file: the stanza is appended with the address keys", nullptr, [] { SetIpAddress(192, 168, 1, 10); },
-       "auto eth0\niface eth0 inet \n\taddress 192.168.1.10\n\tnetwork 192.168.1.0\n\tnetmask 255.255.255.0\n", kRestart},
+      {"no file: the stanza is appended with the address keys", nullptr,
+       [] { SetIpAddress(192, 168, 1, 10); },
+       "auto eth0\niface eth0 inet \n\taddress 192.168.1.10\n\tnetwork 192.168.1.0\n\tnetmask "
+       "255.255.255.0\n",
+       kRestart},
       {"no eth0 stanza, last line without a line end", "auto lo\niface lo inet loopback",
        [] { SetIpAddress(10, 1, 2, 3); },
-       "auto lo\niface lo inet loopback\nauto eth0\niface eth0 inet \n\taddress 10.1.2.3\n\tnetwork 10.1.2.0\n"
+       "auto lo\niface lo inet loopback\nauto eth0\niface eth0 inet \n\taddress 10.1.2.3\n\tnetwork "
+       "10.1.2.0\n"
        "\tnetmask 255.255.255.0\n",
        kRestart},
-      {"header as the last line: the key is added", "auto eth0\niface eth0 inet static", [] { SetNetMask(255, 0, 0, 0); },
-       "auto eth0\niface eth0 inet static\n\tnetmask 255.0.0.0\n", kRestart},
+      {"header as the last line: the key is added", "auto eth0\niface eth0 inet static",
+       [] { SetNetMask(255, 0, 0, 0); }, "auto eth0\niface eth0 inet static\n\tnetmask 255.0.0.0\n",
+       kRestart},
       {"the inet6 stanza is another stanza", kDual, [] { SetGateway(192, 168, 5, 1); },
-       "auto eth0\niface eth0 inet static\n  address 192.168.5.5\n  netmask 255.255.255.0\n  gateway 192.168.5.1\n" +
+       "auto eth0\niface eth0 inet static\n  address 192.168.5.5\n  netmask 255.255.255.0\n  gateway "
+       "192.168.5.1\n" +
            sDual.substr(sDual.find("iface eth0 inet6")),
        kRestart},
-      {"all three at once", kDual,
+      {"all three at once",
+       kDual,
        [] {
          u8 a[4] = {172, 16, 9, 9}, m[4] = {255, 255, 0, 0}, g[4] = {172, 16, 0, 1};
          SetIpAddressNetMaskGateway(a, m, g);
        },
-       "auto eth0\niface eth0 inet static\n  address 172.16.9.9\n  netmask 255.255.0.0\n  network 172.16.9.0\n"
+       "auto eth0\niface eth0 inet static\n  address 172.16.9.9\n  netmask 255.255.0.0\n  network "
+       "172.16.9.0\n"
        "  gateway 172.16.0.1\n" +
            sDual.substr(sDual.find("iface eth0 inet6")),
        {"ifdown -a", "ifup -a", "ifdown -a", "ifup -a", "ifdown -a", "ifup -a"}},
-      {"the restart wrappers ignore null", kDual,
+      {"a netmask that is no address: kept, the network taken under /24",
+       "iface eth0 inet static\n\tnetmask 255.0.999.0\n", [] { SetIpAddress(10, 1, 2, 3); },
+       "iface eth0 inet static\n\tnetmask 255.0.999.0\n\taddress 10.1.2.3\n\tnetwork 10.1.2.0\n", kRestart},
+      {"the restart wrappers ignore null",
+       kDual,
        [] {
          SetIpAddressRestart(nullptr);
          SetNetMaskRestart(nullptr);
          SetGatewayRestart(nullptr);
          SetIpAddressNetMaskGateway(nullptr, nullptr, nullptr);
        },
-       kDual, {}},
+       kDual,
+       {}},
   };
   for (const Case& c : cases) {
     hosttest::Reset();

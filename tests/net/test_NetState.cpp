@@ -91,7 +91,9 @@ TEST_F(NetState, DefaultGatewayComesFromTheRouteDump) {
       {"default route of the local table", {Route(0, 2, gw, 0, 255) + Done()}, 0, {0, 0, 0, 0}},
       {"an IPv6 route", {Route(0, 2, gw, 0, 254, 10) + Done()}, 0, {0, 0, 0, 0}},
       {"in the third datagram", {big, big, Route(0, 2, gw), Done()}, 1, {192, 168, 1, 1}},
-      {"the first eth0 default of several", {Route(0, 3, Ip(9, 9, 9, 9)) + Route(0, 2, gw) + Route(0, 2, Ip(1, 1, 1, 1)) + Done()}, 1,
+      {"the first eth0 default of several",
+       {Route(0, 3, Ip(9, 9, 9, 9)) + Route(0, 2, gw) + Route(0, 2, Ip(1, 1, 1, 1)) + Done()},
+       1,
        {192, 168, 1, 1}},
       {"an error reply", {Msg(2, 0, std::string(20, '\0'))}, -1, {0, 0, 0, 0}},
       {"a reply shorter than a header", {std::string(10, '\0')}, -1, {0, 0, 0, 0}},
@@ -183,7 +185,8 @@ TEST_F(NetState, MacAddressIsTheEthaddrWordOfTheCommandLine) {
     size_t size;
     const char* mac;
   } cases[] = {
-      {"console=ttyS0,115200 ethaddr=00:11:22:33:44:55 root=/dev/mmcblk0p2 rootwait\n", 200, "00:11:22:33:44:55"},
+      {"console=ttyS0,115200 ethaddr=00:11:22:33:44:55 root=/dev/mmcblk0p2 rootwait\n", 200,
+       "00:11:22:33:44:55"},
       {"console=ttyS0 ethaddr=00:11:22:33:44:55", 200, "00:11:22:33:44:55"},
       {"ethaddr=00:11:22:33:44:55\troot=/dev/sda\n", 200, "00:11:22:33:44:55"},
       {"console=ttyS0 ethaddr=00:11:22:33:44:55 root=/dev/sda\n", 8, "00:11:2"},

@@ -3,12 +3,11 @@
 // opened by touches with their prefills, and what OK and the DHCP box write
 // into the host's files and commands.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "EthernetDlg.h"
 #include "IPPickerDlg.h"
@@ -164,15 +163,54 @@ TEST_F(EthernetPage, TouchedAddressesOpenThePickerWithItsPrefill) {
     u8 prefill[4];
     const char* caption;
   } cases[] = {
-      {"no address", {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, EthernetDlg::IDC_IP, {192, 168, 0, 23}, "IP address:"},
-      {"no netmask", {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, EthernetDlg::IDC_MASK, {255, 255, 255, 0}, "Subnet mask:"},
-      {"no gateway, no address", {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, EthernetDlg::IDC_GATEWAY, {192, 168, 0, 1},
-       "Gateway:"},
-      {"no gateway", {10, 1, 2, 3}, {255, 0, 0, 0}, {0, 0, 0, 0}, EthernetDlg::IDC_GATEWAY, {10, 1, 2, 1}, "Gateway:"},
-      {"current address", {10, 1, 2, 3}, {255, 0, 0, 0}, {0, 0, 0, 0}, EthernetDlg::IDC_IP, {10, 1, 2, 3}, "IP address:"},
-      {"current netmask", {10, 1, 2, 3}, {255, 0, 0, 0}, {0, 0, 0, 0}, EthernetDlg::IDC_MASK, {255, 0, 0, 0},
+      {"no address",
+       {0, 0, 0, 0},
+       {0, 0, 0, 0},
+       {0, 0, 0, 0},
+       EthernetDlg::IDC_IP,
+       {192, 168, 0, 23},
+       "IP address:"},
+      {"no netmask",
+       {0, 0, 0, 0},
+       {0, 0, 0, 0},
+       {0, 0, 0, 0},
+       EthernetDlg::IDC_MASK,
+       {255, 255, 255, 0},
        "Subnet mask:"},
-      {"current gateway", {10, 1, 2, 3}, {255, 0, 0, 0}, {10, 1, 0, 254}, EthernetDlg::IDC_GATEWAY, {10, 1, 0, 254},
+      {"no gateway, no address",
+       {0, 0, 0, 0},
+       {0, 0, 0, 0},
+       {0, 0, 0, 0},
+       EthernetDlg::IDC_GATEWAY,
+       {192, 168, 0, 1},
+       "Gateway:"},
+      {"no gateway",
+       {10, 1, 2, 3},
+       {255, 0, 0, 0},
+       {0, 0, 0, 0},
+       EthernetDlg::IDC_GATEWAY,
+       {10, 1, 2, 1},
+       "Gateway:"},
+      {"current address",
+       {10, 1, 2, 3},
+       {255, 0, 0, 0},
+       {0, 0, 0, 0},
+       EthernetDlg::IDC_IP,
+       {10, 1, 2, 3},
+       "IP address:"},
+      {"current netmask",
+       {10, 1, 2, 3},
+       {255, 0, 0, 0},
+       {0, 0, 0, 0},
+       EthernetDlg::IDC_MASK,
+       {255, 0, 0, 0},
+       "Subnet mask:"},
+      {"current gateway",
+       {10, 1, 2, 3},
+       {255, 0, 0, 0},
+       {10, 1, 0, 254},
+       EthernetDlg::IDC_GATEWAY,
+       {10, 1, 0, 254},
        "Gateway:"},
   };
   const std::string file = "auto eth0\niface eth0 inet static\n\taddress 10.1.2.3\n\tnetmask 255.0.0.0\n";
@@ -184,7 +222,8 @@ TEST_F(EthernetPage, TouchedAddressesOpenThePickerWithItsPrefill) {
     hosttest::ClearJournal();
     int values[4] = {-1, -1, -1, -1};
     std::string caption;
-    Host().TapWindow([&] { return m_page.GetDlgItem(c.field); })
+    Host()
+        .TapWindow([&] { return m_page.GetDlgItem(c.field); })
         .When([&] { return Picker() != nullptr; })
         .Call([&] {
           for (int i = 0; i < 4; ++i) values[i] = Picker()->GetDlgItemValue(IPPickerDlg::IDC_FIRST + i);
@@ -208,13 +247,14 @@ TEST_F(EthernetPage, TouchedAddressesOpenThePickerWithItsPrefill) {
 TEST_F(EthernetPage, OkWritesTheAddressAndRestartsNetworking) {
   const u8 ip[4] = {10, 1, 2, 3}, mask[4] = {255, 0, 0, 0}, none[4] = {0, 0, 0, 0};
   Write("etc/network/interfaces",
-               "auto lo\niface lo inet loopback\n\nauto eth0\niface eth0 inet static\n\taddress 10.1.2.3\n"
-               "\tnetmask 255.0.0.0\n");
+        "auto lo\niface lo inet loopback\n\nauto eth0\niface eth0 inet static\n\taddress 10.1.2.3\n"
+        "\tnetmask 255.0.0.0\n");
   SetHost(ip, mask, none, "1\n");
   Open();
   // The gateway picker opens with 10.1.2.1; its last number is stepped up
   // once and OK pressed.
-  Host().TapWindow([&] { return m_page.GetDlgItem(EthernetDlg::IDC_GATEWAY); })
+  Host()
+      .TapWindow([&] { return m_page.GetDlgItem(EthernetDlg::IDC_GATEWAY); })
       .When([&] { return Picker() != nullptr; })
       .TapAt([&] {
         MRect r{};
@@ -252,8 +292,9 @@ TEST_F(EthernetPage, WithDhcpOnTheAddressesStayAndTheBoxSwitchesTheMethod) {
   ASSERT_TRUE(Host().RunScript());
   Host().Run(2);
   EXPECT_EQ(Read("etc/network/interfaces"), "auto eth0\niface eth0 inet static\n");
-  EXPECT_EQ(hosttest::JournalLines(), (std::vector<std::string>{"start-stop-daemon --stop --quiet --name udhcpc",
-                                                                "ifdown -a", "ifup -a"}));
+  EXPECT_EQ(
+      hosttest::JournalLines(),
+      (std::vector<std::string>{"start-stop-daemon --stop --quiet --name udhcpc", "ifdown -a", "ifup -a"}));
   EXPECT_EQ(u8IsDHCPEnabled(), 0);
   EXPECT_EQ(Text(m_page, EthernetDlg::IDC_IP), "192.168.007.050");
 
