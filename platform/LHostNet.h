@@ -1,8 +1,8 @@
 // The host's own answers to the network state queries: socket ioctls on a
 // named interface, the kernel's route dump over netlink, interface names by
 // index and the first hardware address. They only read the host's state. The
-// panel's and the desktop's host seams answer with these; the tests' seam
-// answers from what a test set up instead.
+// panel's host seam answers with these; the desktop and the tests answer
+// themselves (a test may still ask the build machine's loopback here).
 #pragma once
 #include <functional>
 #include <string>
