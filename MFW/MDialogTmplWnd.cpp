@@ -103,8 +103,7 @@ bool MDialogTmplWnd::OnCreate() {
   }
   if (flags & MDLG_FULL_SCREEN) r = MRect{0, 0, W - 1, H - 1};
   if (!(flags & MDLG_KEEP_RECT)) MoveWindow(&r, false);
-  // A text given at creation replaces the template's caption.
-  if (!m_au8Text[0]) SetWindowText(m_tDlgRsc.pu8Caption, false);
+  SetWindowText(m_tDlgRsc.pu8Caption, false);
   for (int i = 0; i < m_tDlgRsc.i64NoOfControls; ++i) CreateNewControl(m_pDlgRsc, i);
   return MWnd::OnCreate();
 }

@@ -13,6 +13,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -28,7 +29,7 @@ struct Socket {
 
 void CopyName(struct ifreq& ifr, const char* name) {
   std::memset(&ifr, 0, sizeof ifr);
-  std::strncpy(ifr.ifr_name, name, IFNAMSIZ - 1);
+  std::snprintf(ifr.ifr_name, IFNAMSIZ, "%s", name);
 }
 
 void StoreInet(const struct sockaddr& sa, u8 out[4]) {
