@@ -24,7 +24,7 @@ void ShowAddress(EthernetDlg* dlg, int id, const u8 v[4], bool redraw) {
 }
 }  // namespace
 
-EthernetDlg::EthernetDlg() : m_i32LinkState(-3) {}
+EthernetDlg::EthernetDlg() : m_i32LinkState(-3), m_bPicking(false) {}
 
 const tagPAGECTRL* EthernetDlg::ptUsedControls(int* count) const {
   static const tagPAGECTRL kUsed[] = {
@@ -88,6 +88,7 @@ void EthernetDlg::OnTimer(u16 id) {
     return;
   }
   m_i32LinkState = GetEthStatus();
+  if (m_bPicking) return;
   const int sid = i32StatusStringId(m_i32LinkState);
   const u8* text = sid ? theSystem.LoadStringResource(sid, nullptr) : nullptr;
   SetDlgItemText(IDC_STATUS, text ? text : reinterpret_cast<const u8*>("?"), true);
@@ -137,7 +138,12 @@ void EthernetDlg::vPickAddress(int field) {
   IPPickerDlg picker;
   vPrefill(field, ip, mask, gw, picker.m_au8Ip);
   const int label = field == IDC_IP ? IDC_IP_LABEL : (field == IDC_MASK ? IDC_MASK_LABEL : IDC_GATEWAY_LABEL);
-  if (picker.CreateModal(this, IPPickerDlg::IDD, 8, GetDlgItemText(label)) != MDLG_OK) return;
+  m_bPicking = true;
+  const int result = picker.CreateModal(this, IPPickerDlg::IDD, 8, GetDlgItemText(label));
+  // The sheet may have closed the page while the picker ran.
+  if (!MfwIsWindowAlive(this)) return;
+  m_bPicking = false;
+  if (result != MDLG_OK) return;
   if (field == IDC_IP)
     SetIpAddressRestart(picker.m_au8Ip);
   else if (field == IDC_MASK)

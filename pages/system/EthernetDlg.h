@@ -41,6 +41,9 @@ class EthernetDlg : public MPageDlg {
   static int i32StatusStringId(int link);
 
   i32 m_i32LinkState;
+  // While the page's address picker runs, the page lies dimmed below it and
+  // its timer leaves the screen alone.
+  bool m_bPicking;
 
  protected:
   void vFillControls() override;

@@ -222,6 +222,8 @@ TEST_F(EthernetPage, TouchedAddressesOpenThePickerWithItsPrefill) {
     hosttest::ClearJournal();
     int values[4] = {-1, -1, -1, -1};
     std::string caption;
+    u64 before = 0, after = 1;
+    const MRect kScreen = {0, 0, 799, 479};
     Host()
         .TapWindow([&] { return m_page.GetDlgItem(c.field); })
         .When([&] { return Picker() != nullptr; })
@@ -229,8 +231,13 @@ TEST_F(EthernetPage, TouchedAddressesOpenThePickerWithItsPrefill) {
           for (int i = 0; i < 4; ++i) values[i] = Picker()->GetDlgItemValue(IPPickerDlg::IDC_FIRST + i);
           caption = reinterpret_cast<const char*>(Picker()->GetWindowText());
         })
-        .Wait(40)
+        .Wait(60)
+        .Call([&] { before = HeadlessHost::RegionHash(kScreen); })
+        // The page's timer runs on below the picker, which it must not
+        // paint over.
+        .Wait(1100)
         .Call([&] {
+          after = HeadlessHost::RegionHash(kScreen);
           if (!saved) SaveScreen("picker");
           saved = true;
         })
@@ -239,6 +246,7 @@ TEST_F(EthernetPage, TouchedAddressesOpenThePickerWithItsPrefill) {
     EXPECT_EQ(Picker(), nullptr) << c.what;
     for (int i = 0; i < 4; ++i) EXPECT_EQ(values[i], c.prefill[i]) << c.what << " byte " << i;
     EXPECT_EQ(caption, c.caption) << c.what;
+    EXPECT_EQ(before, after) << c.what << ": the screen changed below the picker";
     EXPECT_EQ(Read("etc/network/interfaces"), file) << c.what << ": Cancel changes nothing";
     EXPECT_TRUE(hosttest::Journal().empty()) << c.what;
   }
