@@ -11,6 +11,7 @@
 //                      (sleeps advance it), and a journal of commands.
 #pragma once
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,16 @@ bool HostWriteHostFile(const std::string& hostPath, const void* data, size_t len
 // from the moment it is created. Returns false, leaving the old file, when any
 // step fails.
 bool HostWriteFileAtomic(const std::string& path, const void* data, size_t len, unsigned mode = 0644);
+
+// ---- network state ---------------------------------------------------------
+// Read-only queries of the host's network state (platform/LHostNet.h tells
+// the results). The panel asks its host; the desktop answers itself, with the
+// loopback as its only interface and an empty route table; the tests' seam
+// answers with what a test set up and records the netlink requests.
+int HostInterfaceAddress(const char* ifName, u8 addr[4], u8 mask[4]);
+int HostNetlinkRoute(const std::string& request, const std::function<int(const u8*, size_t)>& onReply);
+std::string HostInterfaceName(int index);
+int HostHardwareAddress(u8 out[6]);
 
 // ---- clock ------------------------------------------------------------------
 u32 HostMonotonicMs();        // millisecond tick, wraps at 2^32

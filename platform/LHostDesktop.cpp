@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "LHost.h"
@@ -109,3 +110,22 @@ void HostRestartIfRebooted(char** argv) {
   HostExecSelf(argv);
   std::fprintf(stderr, "[host] the program could not be started anew\n");
 }
+
+// A build machine has no panel Ethernet port, and its own network is not the
+// panel's: the desktop answers the network queries itself, with the loopback
+// as the only interface and an empty route table, and asks the machine
+// nothing.
+int HostInterfaceAddress(const char* ifName, u8 addr[4], u8 mask[4]) {
+  if (!ifName || std::strcmp(ifName, "lo") != 0) return -1;
+  const u8 a[4] = {127, 0, 0, 1}, m[4] = {255, 0, 0, 0};
+  if (addr) std::memcpy(addr, a, 4);
+  if (mask) std::memcpy(mask, m, 4);
+  return 0;
+}
+int HostNetlinkRoute(const std::string&, const std::function<int(const u8*, size_t)>& onReply) {
+  // The done message of a dump: length 20, type 3, multi-part, no routes.
+  const u8 done[20] = {20, 0, 0, 0, 3, 0, 2, 0};
+  return onReply(done, sizeof done);
+}
+std::string HostInterfaceName(int index) { return index == 1 ? "lo" : std::string(); }
+int HostHardwareAddress(u8*) { return -1; }

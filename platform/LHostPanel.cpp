@@ -6,6 +6,7 @@
 #include "LDevice.h"
 #include "LHost.h"
 #include "LHostExec.h"
+#include "LHostNet.h"
 
 int HostRunCommand(const std::vector<std::string>& argv) { return HostExecWait(argv, nullptr); }
 
@@ -49,3 +50,13 @@ void HostReboot() {
 bool HostRebootPending() { return g_bRebootPending; }
 
 void HostRestartIfRebooted(char**) {}
+
+// The network state is only read, so the host's own answers serve.
+int HostInterfaceAddress(const char* ifName, u8 addr[4], u8 mask[4]) {
+  return i32HostSysInterfaceAddress(ifName, addr, mask);
+}
+int HostNetlinkRoute(const std::string& request, const std::function<int(const u8*, size_t)>& onReply) {
+  return i32HostSysNetlinkRoute(request, onReply);
+}
+std::string HostInterfaceName(int index) { return strHostSysInterfaceName(index); }
+int HostHardwareAddress(u8 out[6]) { return i32HostSysHardwareAddress(out); }

@@ -4,11 +4,13 @@
 // test binary, so no test writes the machine's own host files.
 #include "LHostTest.h"
 
+#include <errno.h>
 #include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -26,6 +28,18 @@ struct State {
   std::string output;
   std::vector<std::vector<std::string>> journal;
   bool reboot = false;
+  struct Iface {
+    std::string name;
+    bool up;
+    u8 addr[4];
+    u8 mask[4];
+    int index;
+  };
+  std::vector<Iface> ifaces;
+  std::vector<std::string> nlReplies;
+  std::vector<std::string> nlRequests;
+  bool hasMac = false;
+  u8 mac[6] = {0};
 };
 
 State& S() {
@@ -107,6 +121,40 @@ bool HostSetWallClock(time_t t) {
 
 bool HostNeedsRoot() { return true; }
 
+int HostInterfaceAddress(const char* ifName, u8 addr[4], u8 mask[4]) {
+  if (!ifName) return -1;
+  for (const State::Iface& i : S().ifaces) {
+    if (i.name != ifName) continue;
+    if (!i.up) return -2;
+    if (addr) std::memcpy(addr, i.addr, 4);
+    if (mask) std::memcpy(mask, i.mask, 4);
+    return 0;
+  }
+  return -1;
+}
+
+int HostNetlinkRoute(const std::string& request, const std::function<int(const u8*, size_t)>& onReply) {
+  S().nlRequests.push_back(request);
+  for (const std::string& d : S().nlReplies) {
+    int r = onReply(reinterpret_cast<const u8*>(d.data()), d.size());
+    if (r != 1) return r;
+  }
+  errno = EAGAIN;
+  return -3;
+}
+
+std::string HostInterfaceName(int index) {
+  for (const State::Iface& i : S().ifaces)
+    if (i.index == index && index > 0) return i.name;
+  return std::string();
+}
+
+int HostHardwareAddress(u8 out[6]) {
+  if (!out || !S().hasMac) return -1;
+  std::memcpy(out, S().mac, 6);
+  return 0;
+}
+
 void HostReboot() {
   S().journal.push_back({"shutdown", "-r", "now"});
   S().reboot = true;
@@ -143,5 +191,22 @@ void ClearJournal() { S().journal.clear(); }
 void SetCommandResult(int code) { S().result = code; }
 void SetCommandOutput(const std::string& out) { S().output = out; }
 bool RebootRequested() { return S().reboot; }
+void SetInterface(const std::string& name, bool up, const u8 addr[4], const u8 mask[4], int index) {
+  State::Iface i{name, up, {0, 0, 0, 0}, {0, 0, 0, 0}, index};
+  if (addr) std::memcpy(i.addr, addr, 4);
+  if (mask) std::memcpy(i.mask, mask, 4);
+  for (State::Iface& old : S().ifaces)
+    if (old.name == name) {
+      old = i;
+      return;
+    }
+  S().ifaces.push_back(i);
+}
+void SetNetlinkReplies(const std::vector<std::string>& datagrams) { S().nlReplies = datagrams; }
+const std::vector<std::string>& NetlinkRequests() { return S().nlRequests; }
+void SetHardwareAddress(const u8 mac[6]) {
+  S().hasMac = mac != nullptr;
+  if (mac) std::memcpy(S().mac, mac, 6);
+}
 const std::string& DefaultRoot() { return RootDir().Path(); }
 }  // namespace hosttest

@@ -22,6 +22,14 @@ std::vector<std::string> JournalLines();               // the same, one joined l
 void ClearJournal();
 void SetCommandResult(int code);                       // what commands return (default 0)
 void SetCommandOutput(const std::string& out);         // what output-capturing commands print
+// The network state the tests' host answers with. An interface that was not
+// set does not exist (its address query gives -1). Netlink replies are handed
+// out in order for each route request; when they run out before the reader
+// is done, the receive fails (-3) as a time-out would.
+void SetInterface(const std::string& name, bool up, const u8 addr[4], const u8 mask[4], int index = 0);
+void SetNetlinkReplies(const std::vector<std::string>& datagrams);
+const std::vector<std::string>& NetlinkRequests();     // every request sent, in order
+void SetHardwareAddress(const u8 mac[6]);              // none until set (-1)
 // Whether a reboot was asked for since the last Reset (it also ends the loop).
 bool RebootRequested();
 // The fresh temporary folder this test binary was given as its host root at

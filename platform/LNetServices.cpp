@@ -1,5 +1,6 @@
 #include "LNetServices.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "LDevice.h"
@@ -40,7 +41,10 @@ void SetHostName(u8* name) {
   const char* s = reinterpret_cast<const char*>(name);
   // The name comes from a user setting and ends up in a host file; anything
   // that is not a plain host name is refused before it touches the host.
-  if (!bIsValidHostName(s)) return;
+  if (!bIsValidHostName(s)) {
+    if (s) std::fprintf(stderr, "[net] host name refused (letters, digits and '-', at most 63): %.63s\n", s);
+    return;
+  }
   HostWriteHostFile("/etc/hostname", s, std::strlen(s));
   vSystemReturnHandling(HostRunCommand({"ifdown", "-a"}));
   vSystemReturnHandling(HostRunCommand({"ifup", "-a"}));

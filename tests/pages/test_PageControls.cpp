@@ -3,15 +3,19 @@
 // control of the class the page needs. A page that lands adds its row.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "EthernetDlg.h"
+#include "IPPickerDlg.h"
 #include "MNumPad.h"
 #include "MPageDlg.h"
 #include "MSystemMgr.h"
 #include "PageFixture.h"
+#include "RcCompiler.h"
 
 namespace {
 
@@ -36,6 +40,8 @@ const std::vector<PageRow>& Pages() {
   static const std::vector<PageRow> rows = {
       // The PIN prompt of the screen saver, the settings lock and the lock pages.
       {"PIN prompt (numeric pad)", MNUMPAD_TEMPLATE, [] { return std::make_unique<MNumPad>(); }, NumPadControls()},
+      {"Ethernet page", EthernetDlg::IDD, [] { return std::make_unique<EthernetDlg>(); }, {}},
+      {"address picker", IPPickerDlg::IDD, [] { return std::make_unique<IPPickerDlg>(); }, {}},
   };
   return rows;
 }
@@ -45,8 +51,25 @@ class PageControls : public PageTest {};
 TEST_F(PageControls, EveryPageHasTheControlsItUsesInEveryLanguage) {
   const int languages = LanguageCount();
   ASSERT_GT(languages, 1);
+  // The panel's language indices of the application's languages (its blob
+  // holds texts and templates only in these).
+  std::vector<int> indices;
+  {
+    std::ifstream in(VANTOR_SOURCE_DIR "/resource/application/languages.txt");
+    std::string w;
+    while (in >> w) {
+      if (w[0] == '#') {
+        std::getline(in, w);
+        continue;
+      }
+      const rc::Language* l = rc::FindLanguage(w);
+      ASSERT_NE(l, nullptr) << w;
+      indices.push_back(l->index);
+    }
+  }
+  ASSERT_EQ(static_cast<int>(indices.size()), languages);
   for (const PageRow& row : Pages()) {
-    for (int lang = 0; lang < languages; ++lang) {
+    for (int lang : indices) {
       SCOPED_TRACE(std::string(row.name) + ", language " + std::to_string(lang));
       theSystem.SetLanguage(lang, false);
       std::unique_ptr<MDialog> page = row.make();
@@ -65,7 +88,7 @@ TEST_F(PageControls, EveryPageHasTheControlsItUsesInEveryLanguage) {
         EXPECT_TRUE(textClass || w->m_u16ClassCode == c.u16Class)
             << "control " << c.u16Id << " is of class " << w->m_u16ClassCode << ", the page needs " << c.u16Class;
       }
-      if (lang == 0) {
+      if (lang == indices.front()) {
         Host().Run(2);
         SaveScreen(row.name);
       }

@@ -371,6 +371,63 @@ void DrawFadingLayer(cairo_t* cr, int, int) {
   cairo_paint(cr);
 }
 
+// ---- the Ethernet page ---------------------------------------------------------
+
+// The Ethernet socket seen from the front: a rounded body with the latch
+// notch and its eight contacts.
+void DrawEthernetIcon(cairo_t* cr, int w, int h) {
+  const double bw = w * 0.62, bh = h * 0.78, x = (w - bw) / 2, y = (h - bh) / 2;
+  RoundedRect(cr, x, y, bw, bh, 4);
+  Set(cr, kAccent);
+  cairo_fill(cr);
+  cairo_rectangle(cr, x + bw * 0.14, y + bh * 0.18, bw * 0.72, bh * 0.56);
+  cairo_rectangle(cr, x + bw * 0.34, y + bh * 0.74, bw * 0.32, bh * 0.14);
+  Set(cr, kInk);
+  cairo_fill(cr);
+  for (int i = 0; i < 8; ++i) {
+    cairo_rectangle(cr, x + bw * (0.18 + i * 0.084), y + bh * 0.2, bw * 0.05, bh * 0.2);
+  }
+  Set(cr, kLightGrey);
+  cairo_fill(cr);
+}
+
+// Two stations on one cable; the problem picture cuts the cable with a red
+// cross. The page sets one of them every second, and a bitmap control draws
+// over what it showed before, so both paint their whole ground in the
+// window colour.
+void NetHood(cairo_t* cr, int w, int h, bool problem) {
+  Set(cr, kWindow);
+  cairo_paint(cr);
+  const double sw = w * 0.3, sh = h * 0.42, y = h * 0.12;
+  for (double x : {w * 0.04, w * 0.66}) {
+    RoundedRect(cr, x, y, sw, sh, 3);
+    Set(cr, kInk);
+    cairo_fill(cr);
+    cairo_rectangle(cr, x + 3, y + 3, sw - 6, sh - 6);
+    Set(cr, problem ? kLightGrey : kAccent);
+    cairo_fill(cr);
+    cairo_rectangle(cr, x + sw * 0.3, y + sh, sw * 0.4, h * 0.08);
+    Set(cr, kInk);
+    cairo_fill(cr);
+  }
+  const double cy = h * 0.82;
+  cairo_move_to(cr, w * 0.19, y + sh + h * 0.08);
+  cairo_line_to(cr, w * 0.19, cy);
+  cairo_line_to(cr, w * 0.81, cy);
+  cairo_line_to(cr, w * 0.81, y + sh + h * 0.08);
+  Stroke(cr, kInk, 3);
+  if (problem) {
+    const double cx = w * 0.5, r = h * 0.13;
+    cairo_move_to(cr, cx - r, cy - r);
+    cairo_line_to(cr, cx + r, cy + r);
+    cairo_move_to(cr, cx + r, cy - r);
+    cairo_line_to(cr, cx - r, cy + r);
+    Stroke(cr, kStop, 4);
+  }
+}
+void DrawNetHood(cairo_t* cr, int w, int h) { NetHood(cr, w, h, false); }
+void DrawNetHoodProblem(cairo_t* cr, int w, int h) { NetHood(cr, w, h, true); }
+
 // ---- the screen saver ---------------------------------------------------------
 
 // The picture the panel shows after the idle time: a dark evening room with a
@@ -452,6 +509,9 @@ const std::vector<tagARTIMAGE> kImages = {
     CARD_PIECES("card11", kMiddleInactive),
     CARD_PIECES("card12", kFiller),
     {"FADING_LAYER.png", 800, 480, &DrawFadingLayer},
+    {"IDB_ETHERNETICON.png", 80, 56, &DrawEthernetIcon},
+    {"IDB_NETHOOD.png", 80, 56, &DrawNetHood},
+    {"IDB_NETHOOD_PROBLEM.png", 80, 56, &DrawNetHoodProblem},
     {"screensaver.png", 800, 480, &DrawScreenSaver},
 };
 

@@ -1,0 +1,167 @@
+#include "NetConfig.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "InterfacesFile.h"
+#include "LDevice.h"
+#include "LHost.h"
+#include "NetState.h"
+
+namespace {
+const char kInterfaces[] = "/etc/network/interfaces";
+const char kEth0[] = "eth0";
+
+std::string Dotted(u8 a, u8 b, u8 c, u8 d) {
+  char s[16];
+  std::snprintf(s, sizeof s, "%d.%d.%d.%d", a, b, c, d);
+  return s;
+}
+
+std::string MethodKey(const std::string& ifName) { return "iface " + ifName + " inet "; }
+
+bool ParseDotted(const char* s, u8 out[4]) {
+  unsigned v[4];
+  char tail;
+  if (!s || std::sscanf(s, "%u.%u.%u.%u%c", &v[0], &v[1], &v[2], &v[3], &tail) != 4) return false;
+  for (unsigned x : v)
+    if (x > 255) return false;
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<u8>(v[i]);
+  return true;
+}
+
+int RestartAll() {
+  vSystemReturnHandling(HostRunCommand({"ifdown", "-a"}));
+  const int r = HostRunCommand({"ifup", "-a"});
+  vSystemReturnHandling(r);
+  return r;
+}
+}  // namespace
+
+int set_netfile_int(const char* ifName, const char* key, const char* value) {
+  if (!InterfacesFile::bIsPlainInterfaceName(ifName) || !key || !value) return 0;
+  InterfacesFile f;
+  if (!f.bLoad(kInterfaces)) {
+    std::fprintf(stderr, "[net] %s cannot be read: left as it is\n", kInterfaces);
+    return 0;
+  }
+  const std::string iface = ifName;
+  const bool method = InterfacesFile::strKeyWord(key) == InterfacesFile::strKeyWord(MethodKey(iface));
+  int header = f.i32FindHeader(iface);
+  if (header < 0) {
+    // A new stanza; its method stays empty until the method is set.
+    header = f.i32AppendStanza(iface, method ? value : "");
+  } else if (method) {
+    f.vSetMethod(header, value);
+  }
+  if (!method) {
+    const int line = f.i32FindKey(header, key);
+    if (line >= 0)
+      f.vSetValue(line, value);
+    else
+      f.vInsertKey(header, key, value);
+  }
+  if (!f.bSave(kInterfaces)) {
+    std::fprintf(stderr, "[net] %s could not be written: left as it was\n", kInterfaces);
+    return 0;
+  }
+  return 1;
+}
+
+// One pass writes the value in every case the pass can handle, so there is
+// no second one.
+int set_netfile(const char* ifName, const char* key, const char* value) {
+  return set_netfile_int(ifName, key, value);
+}
+
+int get_netfile(const char* ifName, const char* key, char* out, size_t size) {
+  if (!ifName || !key || !out || size == 0) return 0;
+  InterfacesFile f;
+  if (!f.bLoad(kInterfaces)) return 0;
+  const int header = f.i32FindHeader(ifName);
+  if (header < 0) return 0;
+  std::string v;
+  if (InterfacesFile::strKeyWord(key) == InterfacesFile::strKeyWord(MethodKey(ifName))) {
+    v = f.strMethod(header);
+  } else {
+    const int line = f.i32FindKey(header, key);
+    if (line < 0) return 0;
+    v = f.strValue(line);
+  }
+  std::snprintf(out, size, "%s", v.c_str());
+  return 1;
+}
+
+int SetIpAddress(u8 a, u8 b, u8 c, u8 d) {
+  set_netfile(kEth0, "address ", Dotted(a, b, c, d).c_str());
+  char mask[100] = "";
+  const bool hasMask = get_netfile(kEth0, "netmask ", mask, sizeof mask) && mask[0];
+  // The network is the address under its netmask (the /24 default when the
+  // stanza has none or it does not read as one).
+  u8 m[4] = {255, 255, 255, 0};
+  if (hasMask) ParseDotted(mask, m);
+  set_netfile(kEth0, "network ", Dotted(a & m[0], b & m[1], c & m[2], d & m[3]).c_str());
+  if (!hasMask) set_netfile(kEth0, "netmask ", "255.255.255.0");
+  return RestartAll();
+}
+
+int SetNetMask(u8 a, u8 b, u8 c, u8 d) {
+  set_netfile(kEth0, "netmask ", Dotted(a, b, c, d).c_str());
+  return RestartAll();
+}
+
+int SetGateway(u8 a, u8 b, u8 c, u8 d) {
+  set_netfile(kEth0, "gateway ", Dotted(a, b, c, d).c_str());
+  return RestartAll();
+}
+
+void SetIpAddressRestart(u8 bytes[4]) {
+  if (bytes) SetIpAddress(bytes[0], bytes[1], bytes[2], bytes[3]);
+}
+void SetNetMaskRestart(u8 bytes[4]) {
+  if (bytes) SetNetMask(bytes[0], bytes[1], bytes[2], bytes[3]);
+}
+void SetGatewayRestart(u8 bytes[4]) {
+  if (bytes) SetGateway(bytes[0], bytes[1], bytes[2], bytes[3]);
+}
+
+void SetIpAddressNetMaskGateway(u8* address, u8* netmask, u8* gateway) {
+  SetIpAddressRestart(address);
+  SetNetMaskRestart(netmask);
+  SetGatewayRestart(gateway);
+}
+
+int startdhcp_new(const char* ifName) {
+  if (!InterfacesFile::bIsPlainInterfaceName(ifName)) return 0;
+  set_netfile(ifName, MethodKey(ifName).c_str(), "dhcp");
+  if (get_lan_status(ifName) != 0) RestartAll();
+  return 0;
+}
+
+int stopdhcp_new(const char* ifName) {
+  if (!InterfacesFile::bIsPlainInterfaceName(ifName)) return 0;
+  set_netfile(ifName, MethodKey(ifName).c_str(), "static");
+  vSystemReturnHandling(HostRunCommand({"start-stop-daemon", "--stop", "--quiet", "--name", "udhcpc"}));
+  if (get_lan_status(ifName) != 0) RestartAll();
+  return 0;
+}
+
+u8 u8EnableDHCP(u8 on) {
+  if (on)
+    startdhcp_new(kEth0);
+  else
+    stopdhcp_new(kEth0);
+  return 1;
+}
+
+int TcpIpRestart() { return RestartAll(); }
+int Restart() { return RestartAll(); }
+
+void stop_dhcp() { vSystemReturnHandling(HostRunCommand({"killall", "udhcpc"})); }
+
+int start_dhcp(const char* ifName) {
+  if (!InterfacesFile::bIsPlainInterfaceName(ifName)) return -1;
+  vSystemReturnHandling(HostRunCommand({"udhcpc", "-n", "-t", "3", "-i", ifName}));
+  return 0;
+}

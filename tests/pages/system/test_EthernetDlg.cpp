@@ -1,0 +1,315 @@
+// The Ethernet page on the headless host over a fixture host: what it shows
+// of the host's state, the link line once a second, the address pickers
+// opened by touches with their prefills, and what OK and the DHCP box write
+// into the host's files and commands.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "EthernetDlg.h"
+#include "IPPickerDlg.h"
+#include "LHost.h"
+#include "LHostTest.h"
+#include "MBitmapCtrl.h"
+#include "MResource.h"
+#include "MSystemMgr.h"
+#include "NetState.h"
+#include "PageFixture.h"
+
+namespace {
+void Put16(std::string& s, u16 v) { s.append(reinterpret_cast<const char*>(&v), 2); }
+void Put32(std::string& s, u32 v) { s.append(reinterpret_cast<const char*>(&v), 4); }
+
+// The kernel's answer to a route dump: eth0's default route through the
+// gateway (none when all zero), then the done message.
+std::vector<std::string> RouteDump(const u8 gw[4]) {
+  std::string body;
+  body += '\x02';
+  body += std::string(3, '\0');
+  body += '\xfe';
+  body += std::string(7, '\0');
+  Put16(body, 8);
+  Put16(body, 4);
+  Put32(body, 2);  // eth0
+  if (gw[0] | gw[1] | gw[2] | gw[3]) {
+    Put16(body, 8);
+    Put16(body, 5);
+    body.append(reinterpret_cast<const char*>(gw), 4);
+  }
+  std::string msg, done;
+  Put32(msg, static_cast<u32>(16 + body.size()));
+  Put16(msg, 24);
+  Put16(msg, 2);
+  Put32(msg, 0);
+  Put32(msg, 0);
+  Put32(done, 20);
+  Put16(done, 3);
+  Put16(done, 2);
+  Put32(done, 0);
+  Put32(done, 0);
+  Put32(done, 0);
+  return {msg + body + done};
+}
+
+std::string Text(MDialogTmplWnd& w, int id) {
+  const u8* t = w.GetDlgItemText(id);
+  return t ? reinterpret_cast<const char*>(t) : "";
+}
+
+class EthernetPage : public PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    // The images the build drew, where the page's home looks for them.
+    ASSERT_EQ(::symlink(VANTOR_BINARY_DIR "/resource", (m_home.Path() + "resource").c_str()), 0);
+    MfwSetLanguageIndex(1);
+    hosttest::ClearJournal();  // the data model's start-up probes
+    Write("proc/cmdline", "console=ttyS0,115200 ethaddr=00:50:c2:8e:41:07 root=/dev/mmcblk0p2 rootwait\n");
+  }
+  void TearDown() override {
+    if (m_bOpen) m_page.DestroyWindow();
+    PageTest::TearDown();
+  }
+
+  // Host files below the host root.
+  void Write(const std::string& rel, const std::string& content) { m_home.Write("host/" + rel, content); }
+  std::string Read(const std::string& rel) { return m_home.Read("host/" + rel); }
+
+  // The host's eth0: up with this address and netmask (down when all zero),
+  // the default gateway and the carrier.
+  void SetHost(const u8 ip[4], const u8 mask[4], const u8 gw[4], const char* carrier) {
+    hosttest::SetInterface("eth0", (ip[0] | ip[1] | ip[2] | ip[3]) != 0, ip, mask, 2);
+    hosttest::SetNetlinkReplies(RouteDump(gw));
+    std::remove(HostPath("/sys/class/net/eth0/carrier").c_str());
+    if (carrier) Write("sys/class/net/eth0/carrier", carrier);
+  }
+
+  // The page as the system sheet shows it: not modal, over the screen.
+  void Open() {
+    ASSERT_TRUE(m_page.CreateModeless(&Host().MainWnd(), EthernetDlg::IDD, 0));
+    m_bOpen = true;
+    Host().Run(2);
+  }
+
+  IPPickerDlg* Picker() { return dynamic_cast<IPPickerDlg*>(theSystem.GetSysModalWnd()); }
+
+  EthernetDlg m_page;
+  bool m_bOpen = false;
+};
+}  // namespace
+
+TEST_F(EthernetPage, ShowsTheHostStateAndTheLinkOnceASecond) {
+  const u8 ip[4] = {192, 168, 0, 23}, mask[4] = {255, 255, 255, 0}, gw[4] = {192, 168, 0, 1};
+  Write("etc/network/interfaces", "auto eth0\niface eth0 inet static\n\taddress 192.168.0.23\n");
+  SetHost(ip, mask, gw, "1\n");
+  Open();
+  EXPECT_EQ(Text(m_page, EthernetDlg::IDC_MAC), "MAC: 00:50:c2:8e:41:07");
+  EXPECT_EQ(Text(m_page, EthernetDlg::IDC_IP), "192.168.000.023");
+  EXPECT_EQ(Text(m_page, EthernetDlg::IDC_MASK), "255.255.255.000");
+  EXPECT_EQ(Text(m_page, EthernetDlg::IDC_GATEWAY), "192.168.000.001");
+  EXPECT_EQ(m_page.GetDlgItemCheck(EthernetDlg::IDC_DHCP), 0);
+  EXPECT_EQ(m_page.m_i32LinkState, -3);
+
+  struct Case {
+    const char* what;
+    const char* carrier;  // null: no carrier file
+    int link;
+    const char* status;
+    int bitmap;
+  } cases[] = {
+      {"connected", "1\n", 0, "Status: Connected.", EthernetDlg::IDB_NETHOOD},
+      {"cable out", "0\n", -3, "Status: Network cable unplugged.", EthernetDlg::IDB_NETHOOD_PROBLEM},
+      {"no carrier file", nullptr, -1, "Status: Network cable unplugged.", EthernetDlg::IDB_NETHOOD_PROBLEM},
+  };
+  for (const Case& c : cases) {
+    SetHost(ip, mask, gw, c.carrier);
+    Host().Wait(1000);
+    ASSERT_TRUE(Host().RunScript()) << c.what;
+    Host().Run(2);
+    EXPECT_EQ(m_page.m_i32LinkState, c.link) << c.what;
+    EXPECT_EQ(Text(m_page, EthernetDlg::IDC_STATUS), c.status) << c.what;
+    auto* bmp = dynamic_cast<MBitmapCtrl*>(m_page.GetDlgItem(EthernetDlg::IDC_LINK_BITMAP));
+    ASSERT_NE(bmp, nullptr);
+    EXPECT_EQ(bmp->m_Bitmap.m_u16Id, c.bitmap) << c.what;
+    SaveScreen(std::string("status_") + (c.link == 0 ? "connected" : c.carrier ? "unplugged" : "nocarrier"));
+  }
+  for (int link : {1, -4, 7}) EXPECT_EQ(EthernetDlg::i32StatusStringId(link), 0) << link;
+
+  // A new lease shows within a second; with the interface down, zeros.
+  const u8 leased[4] = {10, 20, 30, 40}, none[4] = {0, 0, 0, 0};
+  SetHost(leased, mask, none, "1\n");
+  Host().Wait(1000);
+  ASSERT_TRUE(Host().RunScript());
+  Host().Run(2);
+  EXPECT_EQ(Text(m_page, EthernetDlg::IDC_IP), "010.020.030.040");
+  EXPECT_EQ(Text(m_page, EthernetDlg::IDC_GATEWAY), "000.000.000.000");
+  SetHost(none, none, none, "1\n");
+  Host().Wait(1000);
+  ASSERT_TRUE(Host().RunScript());
+  Host().Run(2);
+  EXPECT_EQ(Text(m_page, EthernetDlg::IDC_IP), "000.000.000.000");
+  EXPECT_EQ(Text(m_page, EthernetDlg::IDC_MASK), "000.000.000.000");
+  EXPECT_TRUE(hosttest::Journal().empty()) << "showing the state changes nothing";
+}
+
+TEST_F(EthernetPage, TouchedAddressesOpenThePickerWithItsPrefill) {
+  struct Case {
+    const char* what;
+    u8 ip[4], mask[4], gw[4];
+    int field;
+    u8 prefill[4];
+    const char* caption;
+  } cases[] = {
+      {"no address",
+       {0, 0, 0, 0},
+       {0, 0, 0, 0},
+       {0, 0, 0, 0},
+       EthernetDlg::IDC_IP,
+       {192, 168, 0, 23},
+       "IP address:"},
+      {"no netmask",
+       {0, 0, 0, 0},
+       {0, 0, 0, 0},
+       {0, 0, 0, 0},
+       EthernetDlg::IDC_MASK,
+       {255, 255, 255, 0},
+       "Subnet mask:"},
+      {"no gateway, no address",
+       {0, 0, 0, 0},
+       {0, 0, 0, 0},
+       {0, 0, 0, 0},
+       EthernetDlg::IDC_GATEWAY,
+       {192, 168, 0, 1},
+       "Gateway:"},
+      {"no gateway",
+       {10, 1, 2, 3},
+       {255, 0, 0, 0},
+       {0, 0, 0, 0},
+       EthernetDlg::IDC_GATEWAY,
+       {10, 1, 2, 1},
+       "Gateway:"},
+      {"current address",
+       {10, 1, 2, 3},
+       {255, 0, 0, 0},
+       {0, 0, 0, 0},
+       EthernetDlg::IDC_IP,
+       {10, 1, 2, 3},
+       "IP address:"},
+      {"current netmask",
+       {10, 1, 2, 3},
+       {255, 0, 0, 0},
+       {0, 0, 0, 0},
+       EthernetDlg::IDC_MASK,
+       {255, 0, 0, 0},
+       "Subnet mask:"},
+      {"current gateway",
+       {10, 1, 2, 3},
+       {255, 0, 0, 0},
+       {10, 1, 0, 254},
+       EthernetDlg::IDC_GATEWAY,
+       {10, 1, 0, 254},
+       "Gateway:"},
+  };
+  const std::string file = "auto eth0\niface eth0 inet static\n\taddress 10.1.2.3\n\tnetmask 255.0.0.0\n";
+  Write("etc/network/interfaces", file);
+  Open();
+  bool saved = false;
+  for (const Case& c : cases) {
+    SetHost(c.ip, c.mask, c.gw, "1\n");
+    hosttest::ClearJournal();
+    int values[4] = {-1, -1, -1, -1};
+    std::string caption;
+    u64 before = 0, after = 1;
+    const MRect kScreen = {0, 0, 799, 479};
+    Host()
+        .TapWindow([&] { return m_page.GetDlgItem(c.field); })
+        .When([&] { return Picker() != nullptr; })
+        .Call([&] {
+          for (int i = 0; i < 4; ++i) values[i] = Picker()->GetDlgItemValue(IPPickerDlg::IDC_FIRST + i);
+          caption = reinterpret_cast<const char*>(Picker()->GetWindowText());
+        })
+        .Wait(60)
+        .Call([&] { before = HeadlessHost::RegionHash(kScreen); })
+        // The page's timer runs on below the picker, which it must not
+        // paint over.
+        .Wait(1100)
+        .Call([&] {
+          after = HeadlessHost::RegionHash(kScreen);
+          if (!saved) SaveScreen("picker");
+          saved = true;
+        })
+        .TapWindow([&] { return Picker() ? Picker()->GetDlgItem(MDLG_CANCEL) : nullptr; });
+    ASSERT_TRUE(Host().RunScript()) << c.what;
+    EXPECT_EQ(Picker(), nullptr) << c.what;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(values[i], c.prefill[i]) << c.what << " byte " << i;
+    EXPECT_EQ(caption, c.caption) << c.what;
+    EXPECT_EQ(before, after) << c.what << ": the screen changed below the picker";
+    EXPECT_EQ(Read("etc/network/interfaces"), file) << c.what << ": Cancel changes nothing";
+    EXPECT_TRUE(hosttest::Journal().empty()) << c.what;
+  }
+}
+
+TEST_F(EthernetPage, OkWritesTheAddressAndRestartsNetworking) {
+  const u8 ip[4] = {10, 1, 2, 3}, mask[4] = {255, 0, 0, 0}, none[4] = {0, 0, 0, 0};
+  Write("etc/network/interfaces",
+        "auto lo\niface lo inet loopback\n\nauto eth0\niface eth0 inet static\n\taddress 10.1.2.3\n"
+        "\tnetmask 255.0.0.0\n");
+  SetHost(ip, mask, none, "1\n");
+  Open();
+  // The gateway picker opens with 10.1.2.1; its last number is stepped up
+  // once and OK pressed.
+  Host()
+      .TapWindow([&] { return m_page.GetDlgItem(EthernetDlg::IDC_GATEWAY); })
+      .When([&] { return Picker() != nullptr; })
+      .TapAt([&] {
+        MRect r{};
+        Picker()->GetDlgItemWindowRect(IPPickerDlg::IDC_FIRST + 3, &r);
+        return tagMPOINT{r.right - 4, r.top + 4};
+      })
+      .TapWindow([&] { return Picker() ? Picker()->GetDlgItem(MDLG_OK) : nullptr; });
+  ASSERT_TRUE(Host().RunScript());
+  EXPECT_EQ(Picker(), nullptr);
+  EXPECT_EQ(Read("etc/network/interfaces"),
+            "auto lo\niface lo inet loopback\n\nauto eth0\niface eth0 inet static\n\taddress 10.1.2.3\n"
+            "\tnetmask 255.0.0.0\n\tgateway 10.1.2.2\n");
+  EXPECT_EQ(hosttest::JournalLines(), (std::vector<std::string>{"ifdown -a", "ifup -a"}));
+}
+
+TEST_F(EthernetPage, WithDhcpOnTheAddressesStayAndTheBoxSwitchesTheMethod) {
+  const u8 ip[4] = {192, 168, 7, 50}, mask[4] = {255, 255, 255, 0}, gw[4] = {192, 168, 7, 1};
+  Write("etc/network/interfaces", "auto eth0\niface eth0 inet dhcp\n");
+  SetHost(ip, mask, gw, "1\n");
+  Open();
+  EXPECT_EQ(m_page.GetDlgItemCheck(EthernetDlg::IDC_DHCP), 1);
+  SaveScreen("dhcp");
+  for (int field : {EthernetDlg::IDC_IP, EthernetDlg::IDC_MASK, EthernetDlg::IDC_GATEWAY}) {
+    bool opened = false;
+    Host().TapWindow([&] { return m_page.GetDlgItem(field); }).Call([&] { opened = opened || Picker(); });
+    ASSERT_TRUE(Host().RunScript());
+    Host().Run(3);
+    EXPECT_FALSE(opened || Picker()) << field;
+  }
+  EXPECT_TRUE(hosttest::Journal().empty());
+
+  // The box off: the method "static", the DHCP client stopped, networking
+  // restarted (the cable is in); the addresses shown stay those of the host.
+  Host().TapWindow([&] { return m_page.GetDlgItem(EthernetDlg::IDC_DHCP); });
+  ASSERT_TRUE(Host().RunScript());
+  Host().Run(2);
+  EXPECT_EQ(Read("etc/network/interfaces"), "auto eth0\niface eth0 inet static\n");
+  EXPECT_EQ(
+      hosttest::JournalLines(),
+      (std::vector<std::string>{"start-stop-daemon --stop --quiet --name udhcpc", "ifdown -a", "ifup -a"}));
+  EXPECT_EQ(u8IsDHCPEnabled(), 0);
+  EXPECT_EQ(Text(m_page, EthernetDlg::IDC_IP), "192.168.007.050");
+
+  // And on again.
+  hosttest::ClearJournal();
+  Host().TapWindow([&] { return m_page.GetDlgItem(EthernetDlg::IDC_DHCP); });
+  ASSERT_TRUE(Host().RunScript());
+  EXPECT_EQ(Read("etc/network/interfaces"), "auto eth0\niface eth0 inet dhcp\n");
+  EXPECT_EQ(hosttest::JournalLines(), (std::vector<std::string>{"ifdown -a", "ifup -a"}));
+}
