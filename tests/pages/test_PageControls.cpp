@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "AddressPage.h"
+#include "GroupSelect.h"
 #include "MNumPad.h"
 #include "MPageDlg.h"
 #include "MSystemMgr.h"
 #include "PageFixture.h"
+#include "ZonePage.h"
 
 namespace {
 
@@ -36,6 +39,10 @@ const std::vector<PageRow>& Pages() {
   static const std::vector<PageRow> rows = {
       // The PIN prompt of the screen saver, the settings lock and the lock pages.
       {"PIN prompt (numeric pad)", MNUMPAD_TEMPLATE, [] { return std::make_unique<MNumPad>(); }, NumPadControls()},
+      // The group and zone pages and the group selection dialog.
+      {"group assignment page", ADDRESSPAGE_TEMPLATE, [] { return std::make_unique<AddressPage>(); }, {}},
+      {"zone page", ZONEPAGE_TEMPLATE, [] { return std::make_unique<ZonePage>(); }, {}},
+      {"group selection", GROUPSELECT_TEMPLATE, [] { return std::make_unique<GroupSelect>(); }, {}},
   };
   return rows;
 }
