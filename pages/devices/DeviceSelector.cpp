@@ -65,12 +65,15 @@ u8 DeviceSelector::u8BusOf(const MDALIBusEx* bus) const {
   return data && bus == &data->m_tDALIBusB ? DALI_BUS_B : DALI_BUS_A;
 }
 
-void DeviceSelector::vIdentify(DALIBallast* d, MDALIBusEx* bus) {
+void DeviceSelector::vIdentify(DALIBallast* d, MDALIBusEx* bus, MDALIBusEx* oldBus) {
   MdimoraAppData* data = ptGetAppData();
   if (!data || !d || !bus) return;
-  if (DALIBallast* old = ptShown()) {
+  const DALIBallast* old = m_bSelValid && oldBus && m_i32SelAddr >= 0 && m_i32SelAddr <= 63
+                               ? oldBus->ptGetDeviceAt(static_cast<u32>(m_i32SelAddr), 3, SELECTOR_ANY_TYPE)
+                               : nullptr;
+  if (old) {
     const u8 cmd = old->m_u8DeviceType == 1 || old->m_u8DeviceType == 2 ? kOff : kRecallMin;
-    data->u32SendDALICommand(u8BusOf(m_pBus), cmd, 0, ADDR_SHORT, static_cast<u8>(m_i32SelAddr), DALI_FLAG_STANDARD);
+    data->u32SendDALICommand(u8BusOf(oldBus), cmd, 0, ADDR_SHORT, static_cast<u8>(m_i32SelAddr), DALI_FLAG_STANDARD);
   }
   m_i32SelAddr = d->m_u8ShortAddress;
   m_pBus = bus;
@@ -82,17 +85,20 @@ bool DeviceSelector::bShowFirst() {
   m_bSelValid = 0;
   DALIBallast* d = ptFirst();
   if (!d) return false;
-  vIdentify(d, m_tCursor.ptBus);
+  vIdentify(d, m_tCursor.ptBus, nullptr);
   return true;
 }
 
 bool DeviceSelector::bStep(bool next) {
+  // The walk moves the bus on; the device shown so far is still on this one.
+  MDALIBusEx* shownBus = m_pBus;
   DALIBallast* d = next ? ptNext() : ptPrevious();
   if (!d) {
+    m_pBus = shownBus;
     vRestore();
     return false;
   }
-  vIdentify(d, m_tCursor.ptBus);
+  vIdentify(d, m_tCursor.ptBus, shownBus);
   return true;
 }
 
@@ -103,7 +109,7 @@ bool DeviceSelector::bShowDevice(int n) {
   DALIBallast* d = data->ptGetDeviceAt(&pos, n, SELECTOR_ANY_TYPE);
   if (!d) return false;
   m_tCursor = pos;
-  vIdentify(d, pos.ptBus);
+  vIdentify(d, pos.ptBus, m_pBus);
   return true;
 }
 

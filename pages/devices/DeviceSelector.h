@@ -110,7 +110,7 @@ class DeviceSelector {
   DALIBallast* ptTake(DALIBallast* d);
   // The device shown so far is driven down (OFF for emergency and HID gear,
   // else RECALL MIN LEVEL), the new one becomes shown and gets RECALL MAX.
-  void vIdentify(DALIBallast* d, MDALIBusEx* bus);
+  void vIdentify(DALIBallast* d, MDALIBusEx* bus, MDALIBusEx* oldBus);
   u8 u8BusOf(const MDALIBusEx* bus) const;
 
   DEVTYPETEXT m_pfnTypeText;

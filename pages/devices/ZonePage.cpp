@@ -13,6 +13,7 @@ enum {
   kBackground = 146,
   kHeadingFont = 10,
   kHintFont = 7,
+  kListFont = 7,
   kPrevBitmap = 224,
   kNextBitmap = 223,
   kArrowPosition = 0x105,
@@ -141,6 +142,8 @@ bool ZonePage::OnInitDialog() {
     const int id = i32ListOf(k);
     SetDlgItemNumberOfColumns(id, 1);
     SetDlgItemColumnWidth(id, 0, MLIST_AUTO_WIDTH);
+    // The four lists are narrow: their rows use the small font.
+    SetDlgItemFont(id, kListFont, false);
     DlgItemSetRowHeight(id, -1);
     SetDlgItemGridLines(id, false, false);
     if (MListCtrl* list = ptCtrl<MListCtrl>(id)) list->SetWindowStyle(list->m_u32Style | MLS_SCROLLBAR);

@@ -3,6 +3,8 @@
 // the address selector's tile, taps on list rows, and the simulator's gear
 // groups.
 #pragma once
+#include <unistd.h>
+
 #include <string>
 
 #include "DeviceSelector.h"
@@ -17,6 +19,8 @@ class DevicePagesTest : public PageTest {
   void SetUp() override {
     PageTest::SetUp();
     theSystem.SetLanguage(1, false);
+    // The images the build drew, below the test's home like the program's.
+    symlink(VANTOR_BINARY_DIR "/resource", (m_home.Path() + "resource").c_str());
   }
   // A device in the data model's table of bus 0 or 1.
   DALIBallast* Device(int bus, u8 shortAddress, u8 type, u16 groups = 0, u8 features = 0) {
@@ -75,9 +79,11 @@ class DevicePagesTest : public PageTest {
     });
   }
   // Taps next (or previous) n times in the open group selection dialog, then OK.
-  void ChooseInGroupSelect(int steps, bool next = true) {
+  // With a screen name the dialog's screen is saved before OK.
+  void ChooseInGroupSelect(int steps, bool next = true, const std::string& screen = "") {
     WhenModal(267);
     for (int i = 0; i < steps; ++i) TapId(next ? 1152 : 1151);
+    if (!screen.empty()) Host().Call([this, screen] { SaveScreen(screen); });
     TapId(100);
   }
 };

@@ -46,8 +46,7 @@ TEST_F(GroupPage, SavingTheListOfGroup3AsGroup5ProgramsOnlyTheDifferences) {
 
   // Load group 3: three steps from group 0 in the dialog.
   TapCtrl(page, ADDRPAGE_LOAD);
-  WhenModal(267).Wait(40).Call([&] { SaveScreen("load group"); });
-  ChooseInGroupSelect(3);
+  ChooseInGroupSelect(3, true, "load group");
   ASSERT_TRUE(Host().RunScript());
   EXPECT_EQ(page.m_u32Group, 3u);
   EXPECT_EQ(Members(page), "1 2 64");

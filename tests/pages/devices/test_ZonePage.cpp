@@ -90,8 +90,7 @@ TEST_F(Zones, SavingAZoneWritesItsFourGroupsInOrderAndOnlyTheDifferences) {
 
   Sim().vClearLog();
   Footer(*page, 5034);
-  WhenModal(267).Wait(40).Call([&] { SaveScreen("save zone"); });
-  ChooseInGroupSelect(0);
+  ChooseInGroupSelect(0, true, "save zone");
   ASSERT_TRUE(Host().RunScript());
   EXPECT_EQ(page->m_bChanged, 0);
   // A6 out of white (group 2); B1 into 2, 10, 11 and 12, in this order.
