@@ -3,6 +3,7 @@
 #include "LTrace.h"
 #include "MKeyCodes.h"
 #include "MSystemMgr.h"
+#include "MWndList.h"
 #include "MdimoraAppData.h"
 #include "PageFooter.h"
 
@@ -43,7 +44,12 @@ bool MPageDlg::OnInitDialog() {
 
 void MPageDlg::vRefreshControls() {
   vFillControls();
+  vRedrawPage();
+}
+
+void MPageDlg::vRedrawPage() {
   RedrawWindow();
+  if (MWndList* list = theSystem.GetWndList()) list->PostUpdateMessage(&m_rcWindow, this);
 }
 
 void MPageDlg::vRefreshControl(int id) { RepaintDlgItem(id); }

@@ -103,6 +103,9 @@ class MPageDlg : public MDialog {
   void vRefreshControls();
   // Redraws one control.
   void vRefreshControl(int id);
+  // Redraws the page with all its controls (a plain RedrawWindow paints the
+  // page's own area over its controls).
+  void vRedrawPage();
 
   // The answer to a footer notification of the main window (1 leave, 0
   // stay), asking to save as i32AskSaveBeforeLeaving does.

@@ -8,6 +8,7 @@
 #include "MButton.h"
 #include "MListCtrl.h"
 #include "MSystemMgr.h"
+#include "MTextLayout.h"
 #include "GroupSelect.h"
 
 namespace {
@@ -153,6 +154,9 @@ bool AddressPage::OnInitDialog() {
   SetDlgItemBitmap(SELECTOR_NEXT, kNextBitmap, kArrowPosition, false);
   for (int id : {+ADDRPAGE_LOAD, +ADDRPAGE_SAVE, +ADDRPAGE_DELETE, +SELECTOR_PREV, +SELECTOR_NEXT})
     if (MButton* b = ptCtrl<MButton>(id)) b->SetWindowStyle(PAGE_EMBEDDED_STYLE);
+  // Their icons stand at the left, the texts at the right.
+  for (int id : {+ADDRPAGE_LOAD, +ADDRPAGE_SAVE})
+    if (MButton* b = ptCtrl<MButton>(id)) b->SetTextAlign(MFW_TA_RIGHT);
   SetDlgItemFont(ADDRPAGE_HEADING, kHeadingFont, false);
   SetDlgItemFont(ADDRPAGE_HINT, kHintFont, false);
 
@@ -349,7 +353,7 @@ void AddressPage::OnPenUp(int x, int y) {
     RepaintDlgItem(ADDRPAGE_LIST);
   }
   // The page is drawn again after every drag, whether it was dropped or not.
-  RedrawWindow();
+  vRedrawPage();
   UpdateControls(true);
 }
 

@@ -231,7 +231,7 @@ void DeviceSelector::vRowText(int n, tagROWSTYLE style, char* text, int size) co
     std::snprintf(text + used, static_cast<size_t>(size - used), "  (%s)", type);
 }
 
-void DeviceSelector::vDrawRow(tagMLISTCELL& cell, int n, tagROWSTYLE style) const {
+void DeviceSelector::vDrawRow(tagMLISTCELL& cell, int n, tagROWSTYLE style, int font) const {
   if (!cell.pDC || cell.i32Column != 0 || n < 0) return;
   char text[300];
   vRowText(n, style, text, sizeof text);
@@ -239,6 +239,7 @@ void DeviceSelector::vDrawRow(tagMLISTCELL& cell, int n, tagROWSTYLE style) cons
   const u32 oldAlign = dc->m_u32TextAlign;
   const MRect oldFormat = dc->m_rcFormat;
   const i32 oldFont = dc->m_iFontId;
+  if (font >= 0) dc->SetFont(font);
   MRect r = cell.rect;
   r.left += 5;
   r.right -= 2;

@@ -82,8 +82,9 @@ class DeviceSelector {
   void DrawDraggedAddr(MDC* dc, int width, int height);
   // The row text of device n: "Address A1" with the type text in the style.
   void vRowText(int n, tagROWSTYLE style, char* text, int size) const;
-  // Draws the row of a group list for device n (n < 0 draws nothing).
-  void vDrawRow(tagMLISTCELL& cell, int n, tagROWSTYLE style) const;
+  // Draws the row of a group list for device n (n < 0 draws nothing), in
+  // font (-1: the list's own).
+  void vDrawRow(tagMLISTCELL& cell, int n, tagROWSTYLE style, int font = -1) const;
 
   // ---- the drag ----
   // Pen down: inside the tile (bounds included) a drag starts (true).

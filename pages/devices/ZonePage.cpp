@@ -13,7 +13,7 @@ enum {
   kBackground = 146,
   kHeadingFont = 10,
   kHintFont = 7,
-  kListFont = 7,
+  kListFont = 7,  // the four lists are narrow: their rows use the small font
   kPrevBitmap = 224,
   kNextBitmap = 223,
   kArrowPosition = 0x105,
@@ -142,8 +142,6 @@ bool ZonePage::OnInitDialog() {
     const int id = i32ListOf(k);
     SetDlgItemNumberOfColumns(id, 1);
     SetDlgItemColumnWidth(id, 0, MLIST_AUTO_WIDTH);
-    // The four lists are narrow: their rows use the small font.
-    SetDlgItemFont(id, kListFont, false);
     DlgItemSetRowHeight(id, -1);
     SetDlgItemGridLines(id, false, false);
     if (MListCtrl* list = ptCtrl<MListCtrl>(id)) list->SetWindowStyle(list->m_u32Style | MLS_SCROLLBAR);
@@ -243,7 +241,8 @@ i64 ZonePage::i64OnPageNotify(u16 code, i64 lParam) {
       tagMLISTCELL* c = reinterpret_cast<tagMLISTCELL*>(lParam);
       const int k = c ? i32ChannelOf(c->u32Id) : -1;
       if (k >= 0 && c->i32Row >= 0)
-        m_tSel.vDrawRow(*c, m_atGroupSet[u32GroupOf(m_u32Zone, k)].i32At(c->i32Row), ROW_PARENTHESES);
+        m_tSel.vDrawRow(*c, m_atGroupSet[u32GroupOf(m_u32Zone, k)].i32At(c->i32Row), ROW_PARENTHESES,
+                        kListFont);
       return 0;
     }
     case NN_CLICKED: {
@@ -314,7 +313,7 @@ void ZonePage::OnPenUp(int x, int y) {
       RepaintDlgItem(id);
       m_bChanged = 1;
     }
-    RedrawWindow();
+    vRedrawPage();
     UpdateControls(true);
     return;
   }
