@@ -67,7 +67,8 @@ int MPageDlg::i32AskSaveBeforeLeaving() {
 }
 
 int MPageDlg::i32AskDiscardBeforeLeaving() {
-  if (bHasUnsavedChanges() && theSystem.ShowMessageBox(this, PAGE_DISCARD_STRING, PAGE_DISCARD_STYLE) == PAGE_ANSWER_CANCEL)
+  if (bHasUnsavedChanges() &&
+      theSystem.ShowMessageBox(this, PAGE_DISCARD_STRING, PAGE_DISCARD_STYLE) == PAGE_ANSWER_CANCEL)
     return 0;
   if (MdimoraAppData* data = ptGetAppData()) data->bSaveAll();
   return 1;

@@ -68,7 +68,7 @@ enum {
   PAGE_ANSWER_YES = 102,
   PAGE_ANSWER_NO = 103,
   PAGE_ANSWER_CANCEL = 101,
-  PAGE_DISCARD_STRING = 656,  // "Changes that have not been saved get lost"
+  PAGE_DISCARD_STRING = 656,   // "Changes that have not been saved get lost"
   PAGE_DISCARD_STYLE = 0x231,  // OK, Cancel; centred on the screen
   // The main window's embedded pages: a child at 0, 0, 800 x 405, style 11.
   PAGE_EMBEDDED_WIDTH = 800,

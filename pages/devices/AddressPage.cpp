@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
+#include "GroupSelect.h"
 #include "MApplication.h"
 #include "MButton.h"
 #include "MListCtrl.h"
 #include "MSystemMgr.h"
 #include "MTextLayout.h"
-#include "GroupSelect.h"
 
 namespace {
 enum {
@@ -44,14 +44,19 @@ AddressPage::AddressPage() : m_tSel(bTypeText, true) { m_u8BackgroundColor = kBa
 AddressPage::~AddressPage() = default;
 
 const tagPAGECTRL* AddressPage::ptUsedControls(int* count) const {
-  static const tagPAGECTRL kUsed[] = {
-      {ADDRPAGE_HEADING, MFW_CLASS_STATICTEXT}, {ADDRPAGE_LOAD, MFW_CLASS_BUTTON},
-      {ADDRPAGE_SAVE, MFW_CLASS_BUTTON},        {SELECTOR_PREV, MFW_CLASS_BUTTON},
-      {SELECTOR_PLACEHOLDER, MFW_CLASS_BUTTON}, {SELECTOR_NEXT, MFW_CLASS_BUTTON},
-      {ADDRPAGE_ADD, MFW_CLASS_BUTTON},         {ADDRPAGE_DELETE, MFW_CLASS_BUTTON},
-      {ADDRPAGE_LIST, MFW_CLASS_LIST},          {ADDRPAGE_HINT, MFW_CLASS_STATICTEXT},
-      {ADDRPAGE_NUMBERING_LABEL, MFW_CLASS_STATICTEXT}, {ADDRPAGE_FROM_ONE, MFW_CLASS_CHECKBOX},
-      {ADDRPAGE_FROM_ZERO, MFW_CLASS_CHECKBOX}};
+  static const tagPAGECTRL kUsed[] = {{ADDRPAGE_HEADING, MFW_CLASS_STATICTEXT},
+                                      {ADDRPAGE_LOAD, MFW_CLASS_BUTTON},
+                                      {ADDRPAGE_SAVE, MFW_CLASS_BUTTON},
+                                      {SELECTOR_PREV, MFW_CLASS_BUTTON},
+                                      {SELECTOR_PLACEHOLDER, MFW_CLASS_BUTTON},
+                                      {SELECTOR_NEXT, MFW_CLASS_BUTTON},
+                                      {ADDRPAGE_ADD, MFW_CLASS_BUTTON},
+                                      {ADDRPAGE_DELETE, MFW_CLASS_BUTTON},
+                                      {ADDRPAGE_LIST, MFW_CLASS_LIST},
+                                      {ADDRPAGE_HINT, MFW_CLASS_STATICTEXT},
+                                      {ADDRPAGE_NUMBERING_LABEL, MFW_CLASS_STATICTEXT},
+                                      {ADDRPAGE_FROM_ONE, MFW_CLASS_CHECKBOX},
+                                      {ADDRPAGE_FROM_ZERO, MFW_CLASS_CHECKBOX}};
   *count = static_cast<int>(sizeof kUsed / sizeof kUsed[0]);
   return kUsed;
 }
@@ -83,10 +88,17 @@ int AddressPage::GetDeviceTypeText(u8 type, u8 features, char* text, int size) {
     return 1;
   }
   switch (type) {
-    case kTypeColour: GetDeviceDT8Text(features, text, size); return 1;
-    case kTypeBlind: std::snprintf(text, static_cast<size_t>(size), "BLIND"); return 1;
-    case 254: std::snprintf(text, static_cast<size_t>(size), "MSensor"); return 1;
-    default: return 0;
+    case kTypeColour:
+      GetDeviceDT8Text(features, text, size);
+      return 1;
+    case kTypeBlind:
+      std::snprintf(text, static_cast<size_t>(size), "BLIND");
+      return 1;
+    case 254:
+      std::snprintf(text, static_cast<size_t>(size), "MSensor");
+      return 1;
+    default:
+      return 0;
   }
 }
 
@@ -169,7 +181,8 @@ bool AddressPage::OnInitDialog() {
   SetDlgItemColumnWidth(ADDRPAGE_LIST, 0, MLIST_AUTO_WIDTH);
   DlgItemSetRowHeight(ADDRPAGE_LIST, -1);
   SetDlgItemGridLines(ADDRPAGE_LIST, false, false);
-  if (MListCtrl* list = ptCtrl<MListCtrl>(ADDRPAGE_LIST)) list->SetWindowStyle(list->m_u32Style | MLS_SCROLLBAR);
+  if (MListCtrl* list = ptCtrl<MListCtrl>(ADDRPAGE_LIST))
+    list->SetWindowStyle(list->m_u32Style | MLS_SCROLLBAR);
   SetDlgItemHeaderStatus(ADDRPAGE_LIST, false);
   DlgItemScrollToListItem(ADDRPAGE_LIST, 0, false, false);
   SetDlgItemNumberOfItems(ADDRPAGE_LIST, GetNoOfAddr());
@@ -235,8 +248,8 @@ void AddressPage::vSaveGroup() {
       if (want == was) continue;
       const u8 bus = pos.ptBus == &data->m_tDALIBusB ? DALI_BUS_B : DALI_BUS_A;
       // The bus object sends these configuration commands twice.
-      data->u32SendDALICommand(bus, (want ? kAddToGroup : kRemoveFromGroup) + g, 0, ADDR_SHORT, d->m_u8ShortAddress,
-                               DALI_FLAG_STANDARD);
+      data->u32SendDALICommand(bus, (want ? kAddToGroup : kRemoveFromGroup) + g, 0, ADDR_SHORT,
+                               d->m_u8ShortAddress, DALI_FLAG_STANDARD);
       if (want)
         d->m_u16GroupMask = static_cast<u16>(d->m_u16GroupMask | 1u << g);
       else
@@ -262,13 +275,16 @@ i64 AddressPage::i64OnPageNotify(u16 code, i64 lParam) {
     }
     case NN_DRAWITEM: {
       tagMLISTCELL* c = reinterpret_cast<tagMLISTCELL*>(lParam);
-      if (c && c->u32Id == ADDRPAGE_LIST && c->i32Row >= 0) m_tSel.vDrawRow(*c, m_tEditSet.i32At(c->i32Row), ROW_COLON);
+      if (c && c->u32Id == ADDRPAGE_LIST && c->i32Row >= 0)
+        m_tSel.vDrawRow(*c, m_tEditSet.i32At(c->i32Row), ROW_COLON);
       return 0;
     }
     case NN_CHECKCHANGED: {
       MWnd* w = reinterpret_cast<MWnd*>(lParam);
       MdimoraAppData* data = ptGetAppData();
-      if (!data || !MfwIsWindowAlive(w) || (w->m_u16Id != ADDRPAGE_FROM_ONE && w->m_u16Id != ADDRPAGE_FROM_ZERO)) break;
+      if (!data || !MfwIsWindowAlive(w) ||
+          (w->m_u16Id != ADDRPAGE_FROM_ONE && w->m_u16Id != ADDRPAGE_FROM_ZERO))
+        break;
       const bool fromOne = w->m_u16Id == ADDRPAGE_FROM_ONE;
       data->m_u32NumberingFromOne = fromOne ? 1 : 0;
       SetDlgItemCheck(ADDRPAGE_FROM_ONE, fromOne, true);
@@ -305,7 +321,8 @@ i64 AddressPage::i64OnPageNotify(u16 code, i64 lParam) {
           break;
         case ADDRPAGE_LOAD:
         case ADDRPAGE_SAVE:
-          vPostMsg(MFWMSG_NOTIFY, NN_SKW_RELEASED, w->m_u16Id == ADDRPAGE_LOAD ? PAGE_CMD_LOAD : PAGE_CMD_SAVE);
+          vPostMsg(MFWMSG_NOTIFY, NN_SKW_RELEASED,
+                   w->m_u16Id == ADDRPAGE_LOAD ? PAGE_CMD_LOAD : PAGE_CMD_SAVE);
           break;
         default:
           break;

@@ -30,7 +30,8 @@ MWnd* AddressWnd::ptCreatePage(const MRect& rect) {
   // group page it would select is not part of this panel, so the DALI page
   // is shown in every case and the hand-over is used up.
   if (data) {
-    if (static_cast<u32>(data->m_u32PageHandOver) == kHandOverOstra) debugmsg("AddressWnd: Ostra hand-over, DALI page shown\n");
+    if (static_cast<u32>(data->m_u32PageHandOver) == kHandOverOstra)
+      debugmsg("AddressWnd: Ostra hand-over, DALI page shown\n");
     data->m_u32PageHandOver = -1;
   }
   auto* page = new AddressPage;
@@ -59,7 +60,8 @@ i64 AddressWnd::OnNotify(u16 code, i64 lParam) {
 }
 
 bool AddressWnd::bCreateEmbedded(MWnd* parent) {
-  if (!Create(parent, ADDRESSWND_ID, 0, 0, PAGE_EMBEDDED_WIDTH, PAGE_EMBEDDED_HEIGHT, kCardText, PAGE_EMBEDDED_STYLE))
+  if (!Create(parent, ADDRESSWND_ID, 0, 0, PAGE_EMBEDDED_WIDTH, PAGE_EMBEDDED_HEIGHT, kCardText,
+              PAGE_EMBEDDED_STYLE))
     return false;
   SetActivePage(0, 0, true);
   return true;

@@ -19,7 +19,9 @@ const u32 kRowAlign = MFW_TA_LEFT | MFW_TA_VCENTER;  // 72
 const u8 kRecallMax = 5, kRecallMin = 6, kOff = 0;
 const int kMultLimit = 7;
 
-bool bInside(const MRect& r, int x, int y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; }
+bool bInside(const MRect& r, int x, int y) {
+  return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}
 
 const char* pszString(int id, const char* fallback) {
   MApplication* app = theSystem.GetApp();
@@ -28,7 +30,8 @@ const char* pszString(int id, const char* fallback) {
 }
 }  // namespace
 
-DeviceSelector::DeviceSelector(DEVTYPETEXT typeText, bool groupPage) : m_pfnTypeText(typeText), m_bGroupPage(groupPage) {}
+DeviceSelector::DeviceSelector(DEVTYPETEXT typeText, bool groupPage)
+    : m_pfnTypeText(typeText), m_bGroupPage(groupPage) {}
 
 void DeviceSelector::vAttach(MDialogTmplWnd* page) {
   m_pPage = page;
@@ -73,12 +76,14 @@ void DeviceSelector::vIdentify(DALIBallast* d, MDALIBusEx* bus, MDALIBusEx* oldB
                                : nullptr;
   if (old) {
     const u8 cmd = old->m_u8DeviceType == 1 || old->m_u8DeviceType == 2 ? kOff : kRecallMin;
-    data->u32SendDALICommand(u8BusOf(oldBus), cmd, 0, ADDR_SHORT, static_cast<u8>(m_i32SelAddr), DALI_FLAG_STANDARD);
+    data->u32SendDALICommand(u8BusOf(oldBus), cmd, 0, ADDR_SHORT, static_cast<u8>(m_i32SelAddr),
+                             DALI_FLAG_STANDARD);
   }
   m_i32SelAddr = d->m_u8ShortAddress;
   m_pBus = bus;
   m_bSelValid = 1;
-  data->u32SendDALICommand(u8BusOf(bus), kRecallMax, 0, ADDR_SHORT, static_cast<u8>(m_i32SelAddr), DALI_FLAG_STANDARD);
+  data->u32SendDALICommand(u8BusOf(bus), kRecallMax, 0, ADDR_SHORT, static_cast<u8>(m_i32SelAddr),
+                           DALI_FLAG_STANDARD);
 }
 
 bool DeviceSelector::bShowFirst() {
@@ -156,14 +161,16 @@ void DeviceSelector::DrawAddrSelector(MDC* dc, bool) {
   if (m_bGroupPage) dc->FillSolidRect(&tile, SELECTOR_BACKGROUND, MDC_TEST_AREA);
   MBitmap bmp;
   MApplication* app = theSystem.GetApp();
-  if (app && app->bLoadBitmapResource(&bmp, SELECTOR_BITMAP)) dc->PutBitmap(&tile, &bmp, kBitmapCentred, 0, nullptr);
+  if (app && app->bLoadBitmapResource(&bmp, SELECTOR_BITMAP))
+    dc->PutBitmap(&tile, &bmp, kBitmapCentred, 0, nullptr);
   const i32 oldFont = dc->SetFont(SELECTOR_ADDRESS_FONT);
   MdimoraAppData* data = ptGetAppData();
   const DALIBallast* d = ptShown();
   if (data && d) {
     char address[32];
     std::snprintf(address, sizeof address, "%s",
-                  reinterpret_cast<const char*>(data->pu8GetDeviceAddressString(static_cast<u32>(m_i32SelAddr), m_pBus)));
+                  reinterpret_cast<const char*>(
+                      data->pu8GetDeviceAddressString(static_cast<u32>(m_i32SelAddr), m_pBus)));
     dc->TextOut(&tile, reinterpret_cast<u8*>(address), kAddressFormat, SELECTOR_TEXT_COLOUR);
     char type[64];
     if (bTileTypeText(d, type, sizeof type)) {
@@ -193,13 +200,15 @@ void DeviceSelector::DrawDraggedAddr(MDC* dc, int width, int height) {
   MRect tile = {0, 0, width, height};
   MBitmap bmp;
   MApplication* app = theSystem.GetApp();
-  if (app && app->bLoadBitmapResource(&bmp, SELECTOR_BITMAP)) dc->PutBitmap(&tile, &bmp, kBitmapCentred, 0, nullptr);
+  if (app && app->bLoadBitmapResource(&bmp, SELECTOR_BITMAP))
+    dc->PutBitmap(&tile, &bmp, kBitmapCentred, 0, nullptr);
   const i32 oldFont = dc->SetFont(SELECTOR_ADDRESS_FONT);
   MdimoraAppData* data = ptGetAppData();
   if (data && ptShown()) {
     char address[32];
     std::snprintf(address, sizeof address, "%s",
-                  reinterpret_cast<const char*>(data->pu8GetDeviceAddressString(static_cast<u32>(m_i32SelAddr), m_pBus)));
+                  reinterpret_cast<const char*>(
+                      data->pu8GetDeviceAddressString(static_cast<u32>(m_i32SelAddr), m_pBus)));
     dc->TextOut(&tile, reinterpret_cast<u8*>(address), kAddressFormat, SELECTOR_TEXT_COLOUR);
   }
   dc->SetFont(oldFont);
@@ -213,7 +222,8 @@ void DeviceSelector::vRowText(int n, tagROWSTYLE style, char* text, int size) co
   MdimoraAppData* data = ptGetAppData();
   if (!data || n < 0 || n > 127) return;
   char address[32];
-  std::snprintf(address, sizeof address, "%s", reinterpret_cast<const char*>(data->pu8GetDeviceAddressString(static_cast<u32>(n))));
+  std::snprintf(address, sizeof address, "%s",
+                reinterpret_cast<const char*>(data->pu8GetDeviceAddressString(static_cast<u32>(n))));
   // The resource's one "%s" takes the address; a text without exactly that
   // conversion is not used as a format.
   const char* format = pszString(ROW_ADDRESS_STRING, "Address %s");

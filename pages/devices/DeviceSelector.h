@@ -26,7 +26,7 @@ enum {
   SELECTOR_TEXT_COLOUR = 255,
   SELECTOR_ADDRESS_FONT = 12,
   SELECTOR_TYPE_FONT = 7,
-  SELECTOR_WALK = 10,     // the second cursor slot (2), wrapping (8)
+  SELECTOR_WALK = 10,  // the second cursor slot (2), wrapping (8)
   SELECTOR_ANY_TYPE = 256,
   DRAG_IMAGE_SIZE = 100,
   ROW_ADDRESS_STRING = 5237,  // "Address %s"

@@ -23,6 +23,8 @@ struct tagDEVSET {
       if (bHas(n) && row-- == 0) return n;
     return -1;
   }
-  bool operator==(const tagDEVSET& o) const { return au64Bits[0] == o.au64Bits[0] && au64Bits[1] == o.au64Bits[1]; }
+  bool operator==(const tagDEVSET& o) const {
+    return au64Bits[0] == o.au64Bits[0] && au64Bits[1] == o.au64Bits[1];
+  }
   bool operator!=(const tagDEVSET& o) const { return !(*this == o); }
 };

@@ -58,12 +58,23 @@ const u8* GroupSelect::GetCaptionText() {
   static char s_caption[1000];
   const char* text = "";
   switch (m_u8Mode) {
-    case GROUPSELECT_LOAD_GROUP: text = pszString(kLoadGroupString); break;
-    case GROUPSELECT_SAVE_GROUP: text = pszString(kSaveGroupString); break;
-    case GROUPSELECT_RGB_GROUP: text = kRgbCaption; break;
-    case GROUPSELECT_SELECT_ZONE: text = pszString(kSelectZoneString); break;
-    case GROUPSELECT_SAVE_ZONE: text = pszString(kSaveZoneString); break;
-    default: break;
+    case GROUPSELECT_LOAD_GROUP:
+      text = pszString(kLoadGroupString);
+      break;
+    case GROUPSELECT_SAVE_GROUP:
+      text = pszString(kSaveGroupString);
+      break;
+    case GROUPSELECT_RGB_GROUP:
+      text = kRgbCaption;
+      break;
+    case GROUPSELECT_SELECT_ZONE:
+      text = pszString(kSelectZoneString);
+      break;
+    case GROUPSELECT_SAVE_ZONE:
+      text = pszString(kSaveZoneString);
+      break;
+    default:
+      break;
   }
   std::snprintf(s_caption, sizeof s_caption, "%s", text ? text : "");
   return reinterpret_cast<const u8*>(s_caption);

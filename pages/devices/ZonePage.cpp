@@ -59,14 +59,20 @@ bool ZonePage::ExtButtons(int slot, u32* id, u32* style, const u8** text, u32* i
 }
 
 const tagPAGECTRL* ZonePage::ptUsedControls(int* count) const {
-  static const tagPAGECTRL kUsed[] = {
-      {ZONEPAGE_HEADING, MFW_CLASS_STATICTEXT}, {SELECTOR_PREV, MFW_CLASS_BUTTON},
-      {SELECTOR_PLACEHOLDER, MFW_CLASS_BUTTON}, {SELECTOR_NEXT, MFW_CLASS_BUTTON},
-      {ZONEPAGE_DELETE, MFW_CLASS_BUTTON},      {ZONEPAGE_HINT, MFW_CLASS_STATICTEXT},
-      {1001, MFW_CLASS_LIST},                   {1002, MFW_CLASS_LIST},
-      {1003, MFW_CLASS_LIST},                   {1004, MFW_CLASS_LIST},
-      {ZONEPAGE_LABEL_WHITE, MFW_CLASS_STATICTEXT}, {ZONEPAGE_LABEL_RED, MFW_CLASS_STATICTEXT},
-      {ZONEPAGE_LABEL_GREEN, MFW_CLASS_STATICTEXT}, {ZONEPAGE_LABEL_BLUE, MFW_CLASS_STATICTEXT}};
+  static const tagPAGECTRL kUsed[] = {{ZONEPAGE_HEADING, MFW_CLASS_STATICTEXT},
+                                      {SELECTOR_PREV, MFW_CLASS_BUTTON},
+                                      {SELECTOR_PLACEHOLDER, MFW_CLASS_BUTTON},
+                                      {SELECTOR_NEXT, MFW_CLASS_BUTTON},
+                                      {ZONEPAGE_DELETE, MFW_CLASS_BUTTON},
+                                      {ZONEPAGE_HINT, MFW_CLASS_STATICTEXT},
+                                      {1001, MFW_CLASS_LIST},
+                                      {1002, MFW_CLASS_LIST},
+                                      {1003, MFW_CLASS_LIST},
+                                      {1004, MFW_CLASS_LIST},
+                                      {ZONEPAGE_LABEL_WHITE, MFW_CLASS_STATICTEXT},
+                                      {ZONEPAGE_LABEL_RED, MFW_CLASS_STATICTEXT},
+                                      {ZONEPAGE_LABEL_GREEN, MFW_CLASS_STATICTEXT},
+                                      {ZONEPAGE_LABEL_BLUE, MFW_CLASS_STATICTEXT}};
   *count = static_cast<int>(sizeof kUsed / sizeof kUsed[0]);
   return kUsed;
 }

@@ -43,7 +43,8 @@ class ZonePage : public MPageDlg {
   // A new page created so; the caller destroys and deletes it.
   static MWnd* ptCreate(MWnd* parent);
   // The main window's footer slots: choose the zone (5033), save it (5034).
-  bool ExtButtons(int slot, u32* id, u32* style, const u8** text, u32* image, u32* pressedImage, i32* x) const;
+  bool ExtButtons(int slot, u32* id, u32* style, const u8** text, u32* image, u32* pressedImage,
+                  i32* x) const;
 
   // The group of channel list k (0 white .. 3 blue) in zone z.
   static u32 u32GroupOf(u32 zone, int k) { return k == 0 ? zone : 3 * zone + 3 + static_cast<u32>(k); }

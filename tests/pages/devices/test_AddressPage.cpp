@@ -4,7 +4,6 @@
 // gear's groups then equal what the page shows; leaving with unsaved edits
 // asks first; closing terminates both buses and rebuilds the group masks.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <string>
@@ -22,7 +21,8 @@ class GroupPage : public DevicePagesTest {
   // The members of the page's edit list as device numbers.
   static std::string Members(const AddressPage& p) {
     std::string s;
-    for (int r = 0; r < p.GetNoOfAddr(); ++r) s += (s.empty() ? "" : " ") + std::to_string(p.GetAddr(static_cast<u8>(r)));
+    for (int r = 0; r < p.GetNoOfAddr(); ++r)
+      s += (s.empty() ? "" : " ") + std::to_string(p.GetAddr(static_cast<u8>(r)));
     return s;
   }
   bool ConfigSaved() {
@@ -180,7 +180,9 @@ TEST_F(GroupPage, TheNumberingBoxesRenumberTheHeadingAndTheRows) {
   AddressWnd sheet;
   ASSERT_TRUE(sheet.bCreateEmbedded(&Host().MainWnd()));
   AddressPage& page = *sheet.ptPage();
-  auto heading = [&] { return std::string(reinterpret_cast<const char*>(page.GetDlgItemText(ADDRPAGE_HEADING))); };
+  auto heading = [&] {
+    return std::string(reinterpret_cast<const char*>(page.GetDlgItemText(ADDRPAGE_HEADING)));
+  };
   char row[100];
   EXPECT_EQ(heading(), "Addressing of G1: Hall");
   EXPECT_EQ(page.GetDlgItemCheck(ADDRPAGE_FROM_ONE), 1);

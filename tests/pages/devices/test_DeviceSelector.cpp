@@ -1,9 +1,8 @@
 // The address selector of the group and zone pages: the walk over both
 // buses, the identification of the device shown at the simulator's gear, the
 // tile's texts, and the drag from the tile through pen down, moves and pen up.
-#include <gtest/gtest.h>
-
 #include <cairo.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -87,13 +86,23 @@ TEST_F(Selector, TheTileShowsTheTypeTextAndMultiColourGearAsDT8Mult) {
     const char* page;  // the group page's type text
     const char* tile;  // as the tile shows it
   } cases[] = {
-      {0, 0, 1, "", ""},           {1, 0, 1, "EM", "EM"},        {2, 0, 1, "HID", "HID"},
-      {3, 0, 1, "LV", "LV"},       {4, 0, 1, "INC", "INC"},      {5, 0, 1, "CONV", "CONV"},
-      {6, 0, 1, "LED", "LED"},     {7, 0, 0, "", ""},            {240, 0, 1, "BLIND", "BLIND"},
-      {254, 0, 1, "MSensor", "MSensor"},                         {99, 0, 0, "", ""},
-      {8, 0x02, 1, "DT8-Tc", "DT8-Tc"},                          {8, 0x01, 1, "DT8-XY", "DT8-XY"},
-      {8, 0x04, 1, "DT8-RGB", "DT8-RGB"},                        {8, 0x03, 1, "DT8-Tc/XY", "DT8-Mult"},
-      {8, 0xE3, 1, "DT8-RGB/Tc/XY", "DT8-Mult"},                 {8, 0x00, 1, "DT8-", "DT8-"},
+      {0, 0, 1, "", ""},
+      {1, 0, 1, "EM", "EM"},
+      {2, 0, 1, "HID", "HID"},
+      {3, 0, 1, "LV", "LV"},
+      {4, 0, 1, "INC", "INC"},
+      {5, 0, 1, "CONV", "CONV"},
+      {6, 0, 1, "LED", "LED"},
+      {7, 0, 0, "", ""},
+      {240, 0, 1, "BLIND", "BLIND"},
+      {254, 0, 1, "MSensor", "MSensor"},
+      {99, 0, 0, "", ""},
+      {8, 0x02, 1, "DT8-Tc", "DT8-Tc"},
+      {8, 0x01, 1, "DT8-XY", "DT8-XY"},
+      {8, 0x04, 1, "DT8-RGB", "DT8-RGB"},
+      {8, 0x03, 1, "DT8-Tc/XY", "DT8-Mult"},
+      {8, 0xE3, 1, "DT8-RGB/Tc/XY", "DT8-Mult"},
+      {8, 0x00, 1, "DT8-", "DT8-"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.features));
@@ -102,9 +111,11 @@ TEST_F(Selector, TheTileShowsTheTypeTextAndMultiColourGearAsDT8Mult) {
     EXPECT_STREQ(text, c.page);
     Data().m_tDALIBusA.bDeleteAllDevicesFromList();
     DALIBallast* d = Device(0, 3, c.type, 0, c.features);
-    DeviceSelector sel([](const DALIBallast* b, char* t, int n) {
-      return AddressPage::GetDeviceTypeText(b->m_u8DeviceType, b->m_u8ColourFeatures, t, n) == 1;
-    }, true);
+    DeviceSelector sel(
+        [](const DALIBallast* b, char* t, int n) {
+          return AddressPage::GetDeviceTypeText(b->m_u8DeviceType, b->m_u8ColourFeatures, t, n) == 1;
+        },
+        true);
     char tile[64] = "x";
     sel.bTileTypeText(d, tile, sizeof tile);
     EXPECT_STREQ(tile, c.tile);

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "GroupSelect.h"
 #include "DevicePagesFixture.h"
+#include "GroupSelect.h"
 
 namespace {
 
@@ -28,11 +28,15 @@ TEST_F(GroupSelection, TheArrowsMoveTheSelectionAndItsTextPerMode) {
       {"select zone: 0 back to 3", GROUPSELECT_SELECT_ZONE, 0, 1, 0, "p", 3, "Zone4", "Select zone"},
       {"save zone: 3 on to 0", GROUPSELECT_SAVE_ZONE, 3, 0, 0, "n", 0, "Zone1", "Save zone"},
       {"rgb groups: none gives All", GROUPSELECT_RGB_GROUP, 0, 1, 0, "n", 255, "All", "Select rgb group"},
-      {"rgb groups: from All on", GROUPSELECT_RGB_GROUP, 255, 1, 0x0204, "nnn", 255, "All", "Select rgb group"},
-      {"rgb groups: from All back", GROUPSELECT_RGB_GROUP, 255, 1, 0x0204, "p", 9, "G10:\nG9", "Select rgb group"},
-      {"a group past 15 starts on group 0", GROUPSELECT_LOAD_GROUP, 200, 1, 0, "", 0, "G1:\nHall", "Load group"},
+      {"rgb groups: from All on", GROUPSELECT_RGB_GROUP, 255, 1, 0x0204, "nnn", 255, "All",
+       "Select rgb group"},
+      {"rgb groups: from All back", GROUPSELECT_RGB_GROUP, 255, 1, 0x0204, "p", 9, "G10:\nG9",
+       "Select rgb group"},
+      {"a group past 15 starts on group 0", GROUPSELECT_LOAD_GROUP, 200, 1, 0, "", 0, "G1:\nHall",
+       "Load group"},
   };
-  for (int g = 0; g < 16; ++g) std::snprintf(Data().m_au8GroupName[g], sizeof Data().m_au8GroupName[g], "G%d", g);
+  for (int g = 0; g < 16; ++g)
+    std::snprintf(Data().m_au8GroupName[g], sizeof Data().m_au8GroupName[g], "G%d", g);
   std::snprintf(Data().m_au8GroupName[0], sizeof Data().m_au8GroupName[0], "Hall");
   bool first = true;
   for (const auto& c : cases) {

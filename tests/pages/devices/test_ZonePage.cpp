@@ -4,14 +4,13 @@
 // white, red, green, blue; edits of another zone wait until it is saved;
 // leaving with unsaved edits asks first.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <string>
 
+#include "AddressWnd.h"
 #include "DevicePagesFixture.h"
 #include "LPath.h"
-#include "AddressWnd.h"
 #include "ZonePage.h"
 
 namespace {
