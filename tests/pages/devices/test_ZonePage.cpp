@@ -11,6 +11,7 @@
 #include "AddressWnd.h"
 #include "DevicePagesFixture.h"
 #include "LPath.h"
+#include "MSystemMgr.h"
 #include "ZonePage.h"
 
 namespace {
@@ -159,6 +160,18 @@ TEST_F(Zones, LeavingAfterASaveAsksNothingAndWithAnEditAsksFirst) {
     EXPECT_EQ(page.i64SendMsg(MFWMSG_NOTIFY, NN_SKW_RELEASED, 5031), 0);
     page.DestroyWindow();
   }
+}
+
+// An embedded page lives until the main window destroys it: Return and
+// Escape from a keyboard do not end it.
+TEST_F(Zones, ReturnAndEscapeDoNotEndTheEmbeddedPage) {
+  ZonePage page;
+  ASSERT_TRUE(page.bCreateEmbedded(&Host().MainWnd()));
+  Host().Key(0xFF0D).Key(0xFF1B);
+  ASSERT_TRUE(Host().RunScript());
+  EXPECT_TRUE(MfwIsWindowAlive(&page));
+  EXPECT_TRUE(page.IsWindowVisible());
+  page.DestroyWindow();
 }
 
 }  // namespace
