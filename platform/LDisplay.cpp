@@ -8,6 +8,10 @@ i32 iLCDUpdateRectRight = 0;
 i32 iLCDUpdateRectBottom = 0;
 LRect g_ClipRect = {0, 0, 0, 0};
 bool g_bDrawToDragDC = false;
+// The drag state pages set; defined beside the drag image, which every
+// drawing program links, so a page needs nothing of the window host.
+bool g_bDoDragDrop = false;
+i32 g_iTrackX = 0, g_iTrackY = 0;
 
 namespace {
 

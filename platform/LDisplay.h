@@ -23,6 +23,10 @@ extern LRect g_ClipRect;
 
 // While set, fills, pixels and bitmaps go to the drag image.
 extern bool g_bDrawToDragDC;
+// A page drags an item: the host paints the drag image centred on the track
+// point (set by the dragging page, cleared at pen up).
+extern bool g_bDoDragDrop;
+extern i32 g_iTrackX, g_iTrackY;
 
 // Back buffer (ARGB32, w x h) and drag image (ARGB32, 100 x 100) with their
 // contexts. Creating again keeps what exists; false when cairo fails.

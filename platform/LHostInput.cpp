@@ -13,8 +13,6 @@
 #include "LHostLoop.h"
 
 bool g_bTrack = false;
-bool g_bDoDragDrop = false;
-i32 g_iTrackX = 0, g_iTrackY = 0;
 i32 g_iTrackPX = 0, g_iTrackPY = 0;
 u32 g_dwLastTick = 0;
 

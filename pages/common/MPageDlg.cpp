@@ -1,7 +1,10 @@
 #include "MPageDlg.h"
 
 #include "LTrace.h"
+#include "MKeyCodes.h"
 #include "MSystemMgr.h"
+#include "MWndList.h"
+#include "MdimoraAppData.h"
 #include "PageFooter.h"
 
 namespace {
@@ -41,7 +44,12 @@ bool MPageDlg::OnInitDialog() {
 
 void MPageDlg::vRefreshControls() {
   vFillControls();
+  vRedrawPage();
+}
+
+void MPageDlg::vRedrawPage() {
   RedrawWindow();
+  if (MWndList* list = theSystem.GetWndList()) list->PostUpdateMessage(&m_rcWindow, this);
 }
 
 void MPageDlg::vRefreshControl(int id) { RepaintDlgItem(id); }
@@ -58,8 +66,32 @@ int MPageDlg::i32AskSaveBeforeLeaving() {
   }
 }
 
+int MPageDlg::i32AskDiscardBeforeLeaving() {
+  if (bHasUnsavedChanges() &&
+      theSystem.ShowMessageBox(this, PAGE_DISCARD_STRING, PAGE_DISCARD_STYLE) == PAGE_ANSWER_CANCEL)
+    return 0;
+  if (MdimoraAppData* data = ptGetAppData()) data->bSaveAll();
+  return 1;
+}
+
+bool MPageDlg::bCreateEmbedded(MWnd* parent, u16 id, const MRect& rect) {
+  m_bEmbedded = true;
+  return Create(parent, id, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, nullptr,
+                PAGE_EMBEDDED_STYLE);
+}
+
+bool MPageDlg::bCreateEmbedded(MWnd* parent, u16 id) {
+  return bCreateEmbedded(parent, id, MRect{0, 0, PAGE_EMBEDDED_WIDTH, PAGE_EMBEDDED_HEIGHT});
+}
+
+void MPageDlg::OnChar(u16 flags, u32 key) {
+  // Ending an embedded page would destroy it under the window that holds it.
+  if (m_bEmbedded && (key == MKEY_RETURN || key == MKEY_ESCAPE)) return;
+  MDialog::OnChar(flags, key);
+}
+
 i64 MPageDlg::OnNotify(u16 code, i64 lParam) {
-  if (u32FooterLeaveKey(code, lParam)) return i32AskSaveBeforeLeaving();
+  if (u32FooterLeaveKey(code, lParam)) return i32AnswerLeave();
   return i64OnPageNotify(code, lParam);
 }
 

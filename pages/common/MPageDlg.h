@@ -68,6 +68,12 @@ enum {
   PAGE_ANSWER_YES = 102,
   PAGE_ANSWER_NO = 103,
   PAGE_ANSWER_CANCEL = 101,
+  PAGE_DISCARD_STRING = 656,   // "Changes that have not been saved get lost"
+  PAGE_DISCARD_STYLE = 0x231,  // OK, Cancel; centred on the screen
+  // The main window's embedded pages: a child at 0, 0, 800 x 405, style 11.
+  PAGE_EMBEDDED_WIDTH = 800,
+  PAGE_EMBEDDED_HEIGHT = 405,
+  PAGE_EMBEDDED_STYLE = 11,
 };
 
 class MPageDlg : public MDialog {
@@ -97,6 +103,9 @@ class MPageDlg : public MDialog {
   void vRefreshControls();
   // Redraws one control.
   void vRefreshControl(int id);
+  // Redraws the page with all its controls (a plain RedrawWindow paints the
+  // page's own area over its controls).
+  void vRedrawPage();
 
   // The answer to a footer notification of the main window (1 leave, 0
   // stay), asking to save as i32AskSaveBeforeLeaving does.
@@ -105,6 +114,21 @@ class MPageDlg : public MDialog {
   // closing?" (Yes, No, Cancel). Yes saves and answers the save's result, No
   // answers 1 and Cancel 0; any other answer of the box is 1. Unchanged: 1.
   int i32AskSaveBeforeLeaving();
+  // For pages whose edits the installer saves with a key of their own: with
+  // unsaved changes the message box "Changes that have not been saved get
+  // lost" (OK, Cancel); Cancel answers 0. Otherwise (no change or OK) the
+  // configuration is saved (bSaveAll) and the answer is 1.
+  int i32AskDiscardBeforeLeaving();
+
+  // Creates the page from its template (window id = template id) as a child
+  // of parent in rect (screen pixels) with the pages' window style 11, as the
+  // main window and the sheets embed their pages. Return and Escape do not
+  // end an embedded page: it lives until its owner destroys it.
+  bool bCreateEmbedded(MWnd* parent, u16 id, const MRect& rect);
+  // The same at the main window's page area, 0, 0, 800 x 405.
+  bool bCreateEmbedded(MWnd* parent, u16 id);
+  bool bIsEmbedded() const { return m_bEmbedded; }
+  void OnChar(u16 flags, u32 key) override;
 
   bool OnInitDialog() override;
 
@@ -116,7 +140,11 @@ class MPageDlg : public MDialog {
   virtual bool bSaveChanges() { return true; }
   // A page's own notifications (the footer's leave keys are answered first).
   virtual i64 i64OnPageNotify(u16 code, i64 lParam);
+  // The answer to the home or settings key (1 leave, 0 stay); by default
+  // i32AskSaveBeforeLeaving.
+  virtual int i32AnswerLeave() { return i32AskSaveBeforeLeaving(); }
 
  private:
+  bool m_bEmbedded = false;
   void vLogWrongControl(int id, MWnd* w);
 };

@@ -11,11 +11,14 @@
 
 #include "EthernetDlg.h"
 #include "IPPickerDlg.h"
+#include "AddressPage.h"
+#include "GroupSelect.h"
 #include "MNumPad.h"
 #include "MPageDlg.h"
 #include "MSystemMgr.h"
 #include "PageFixture.h"
 #include "RcCompiler.h"
+#include "ZonePage.h"
 
 namespace {
 
@@ -42,6 +45,10 @@ const std::vector<PageRow>& Pages() {
       {"PIN prompt (numeric pad)", MNUMPAD_TEMPLATE, [] { return std::make_unique<MNumPad>(); }, NumPadControls()},
       {"Ethernet page", EthernetDlg::IDD, [] { return std::make_unique<EthernetDlg>(); }, {}},
       {"address picker", IPPickerDlg::IDD, [] { return std::make_unique<IPPickerDlg>(); }, {}},
+      // The group and zone pages and the group selection dialog.
+      {"group assignment page", ADDRESSPAGE_TEMPLATE, [] { return std::make_unique<AddressPage>(); }, {}},
+      {"zone page", ZONEPAGE_TEMPLATE, [] { return std::make_unique<ZonePage>(); }, {}},
+      {"group selection", GROUPSELECT_TEMPLATE, [] { return std::make_unique<GroupSelect>(); }, {}},
   };
   return rows;
 }

@@ -468,6 +468,65 @@ void DrawScreenSaver(cairo_t* cr, int w, int h) {
   }
 }
 
+
+// ---- the group and zone pages ---------------------------------------------------
+
+// The address selector's tile: a raised blue plate the white address text
+// stands on; the page fills around it with its own colour.
+void DrawAddressSelector(cairo_t* cr, int w, int h) {
+  RoundedRect(cr, 3, 3, w - 6, h - 6, 10);
+  cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
+  cairo_pattern_add_color_stop_rgb(p, 0.0, 0.20, 0.42, 0.74);
+  cairo_pattern_add_color_stop_rgb(p, 1.0, 0.08, 0.22, 0.46);
+  cairo_set_source(cr, p);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(p);
+  Set(cr, kInk);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  // A small lamp in the lower corner: the device the tile stands for.
+  cairo_arc(cr, w - 16, h - 16, 5, 0, 2 * M_PI);
+  Set(cr, {1.0, 0.86, 0.45});
+  cairo_fill(cr);
+}
+
+// The device arrows: a large chevron in the middle of the button.
+void DrawNextBig(cairo_t* cr, int w, int h) { Chevron(cr, w / 2.0, h / 2.0, h * 0.22, 1, kInk, 5); }
+void DrawPrevBig(cairo_t* cr, int w, int h) { Chevron(cr, w / 2.0, h / 2.0, h * 0.22, 3, kInk, 5); }
+
+// Icons at the left of a text button: a box with an arrow out of it (load),
+// into it (save), and a cross (delete).
+void IconBox(cairo_t* cr, int h) {
+  const double top = h * 0.45, bottom = h * 0.78;
+  cairo_move_to(cr, 10, top);
+  cairo_line_to(cr, 10, bottom);
+  cairo_line_to(cr, 36, bottom);
+  cairo_line_to(cr, 36, top);
+  Stroke(cr, kInk, 2.6);
+}
+void DrawLoadSmall(cairo_t* cr, int, int h) {
+  IconBox(cr, h);
+  cairo_move_to(cr, 23, h * 0.66);
+  cairo_line_to(cr, 23, h * 0.22);
+  Stroke(cr, kAccent, 3);
+  Triangle(cr, 17, h * 0.12, 12, 8, 0, kAccent);
+}
+void DrawSaveSmall(cairo_t* cr, int, int h) {
+  IconBox(cr, h);
+  cairo_move_to(cr, 23, h * 0.12);
+  cairo_line_to(cr, 23, h * 0.52);
+  Stroke(cr, kAccent, 3);
+  Triangle(cr, 17, h * 0.50, 12, 8, 2, kAccent);
+}
+void DrawDeleteAddress(cairo_t* cr, int, int h) {
+  const double cx = 24, cy = h / 2.0, d = h * 0.2;
+  cairo_move_to(cr, cx - d, cy - d);
+  cairo_line_to(cr, cx + d, cy + d);
+  cairo_move_to(cr, cx + d, cy - d);
+  cairo_line_to(cr, cx - d, cy + d);
+  Stroke(cr, kStop, 4);
+}
+
 // Card pieces: the main row (22 x 46) and the sub-page row (22 x 30).
 #define CARD_PIECES(name, piece)                                \
   {"System/id_" name ".png", 22, 46, &DrawCard<piece>},         \
@@ -513,6 +572,12 @@ const std::vector<tagARTIMAGE> kImages = {
     {"IDB_NETHOOD.png", 80, 56, &DrawNetHood},
     {"IDB_NETHOOD_PROBLEM.png", 80, 56, &DrawNetHoodProblem},
     {"screensaver.png", 800, 480, &DrawScreenSaver},
+    {"IDB_ADDRESS_SELECTOR.png", 99, 100, &DrawAddressSelector},
+    {"IDB_NEXT.png", 63, 92, &DrawNextBig},
+    {"IDB_PREV.png", 63, 92, &DrawPrevBig},
+    {"IDB_LOAD_SMALL.png", 44, 58, &DrawLoadSmall},
+    {"IDB_SAVE_SMALL.png", 44, 58, &DrawSaveSmall},
+    {"IDB_DELETE_ADDRESS.png", 44, 56, &DrawDeleteAddress},
 };
 
 }  // namespace

@@ -1,0 +1,74 @@
+// The group assignment page of DALI control gear (application type 0): the
+// installer loads the membership of one of the 16 groups into an edit list,
+// adds devices by dragging the address selector onto the list or with the
+// add button, removes them with "Delete address", and writes the list back
+// to a group with "save group", which sends ADD TO GROUP and REMOVE FROM
+// GROUP to exactly the devices whose membership changes. The sheet
+// AddressWnd shows it on the main window.
+#pragma once
+#include "DeviceSelector.h"
+#include "DeviceSet.h"
+#include "MPageDlg.h"
+
+enum {
+  ADDRESSPAGE_TEMPLATE = 266,
+  ADDRPAGE_HEADING = 1156,
+  ADDRPAGE_LOAD = 1290,
+  ADDRPAGE_SAVE = 1291,
+  ADDRPAGE_ADD = 1296,
+  ADDRPAGE_DELETE = 1154,
+  ADDRPAGE_LIST = 1001,
+  ADDRPAGE_HINT = 1259,
+  ADDRPAGE_NUMBERING_LABEL = 1,
+  ADDRPAGE_FROM_ONE = 1000,
+  ADDRPAGE_FROM_ZERO = 1002,
+  PAGE_CMD_LOAD = 5033,  // the load and save commands (footer ids of the zone page)
+  PAGE_CMD_SAVE = 5034,
+  ADDRESSING_OF_STRING = 517,  // "Addressing of"
+};
+
+class AddressPage : public MPageDlg {
+ public:
+  AddressPage();
+  ~AddressPage() override;
+
+  bool OnDraw(MDC* dc) override;
+  bool OnDestroy() override;
+  bool OnPenDown(int x, int y) override;
+  void OnPenUp(int x, int y) override;
+  void OnPenMove(int x, int y) override;
+  bool OnInitDialog() override;
+  const tagPAGECTRL* ptUsedControls(int* count) const override;
+
+  int GetNoOfAddr() const { return m_tEditSet.i32Count(); }
+  // The device number of the row-th member of the edit list (0 past the last).
+  int GetAddr(u8 row) const;
+  void AddAddrInTmpGroupArray(int addr);
+  void DeleteAddrFromTmpGroupArray(int n);
+  void AddAddrInGroupArray(u32 group, int addr);
+  bool GroupChanged() const { return m_tEditSet != m_atGroupSet[m_u32Group & 15]; }
+  void UpdateControls(bool redraw);
+
+  // The type texts: 1 with the text, 0 (text emptied) for a type without one.
+  static int GetDeviceTypeText(u8 type, u8 features, char* text, int size);
+  // "DT8-" and the colour features: "RGB" (bits 2-7), "Tc" (bit 1), "XY" (bit 0), joined by "/".
+  static void GetDeviceDT8Text(u8 features, char* text, int size);
+  // The type text of short address n on bus; without a bus n above 63 is bus B.
+  static int GetDeviceTypeTextFromAddress(MDALIBusEx* bus, int n, char* text, int size);
+
+  u32 m_u32Group = 0;
+  DeviceSelector m_tSel;
+  tagDEVSET m_atGroupSet[16];
+  tagDEVSET m_tEditSet;
+
+ protected:
+  i64 i64OnPageNotify(u16 code, i64 lParam) override;
+  bool bHasUnsavedChanges() override { return GroupChanged(); }
+  int i32AnswerLeave() override { return i32AskDiscardBeforeLeaving(); }
+
+ private:
+  void vLoadGroupSets();
+  void vSetRowCount();
+  void vLoadGroup();
+  void vSaveGroup();
+};

@@ -1,0 +1,303 @@
+#include "DeviceSelector.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "DeviceListAdapter.h"
+#include "LDisplay.h"
+#include "MApplication.h"
+#include "MDialogTmplWnd.h"
+#include "MListCtrl.h"
+#include "MSystemMgr.h"
+#include "MTextLayout.h"
+
+namespace {
+const u32 kAddressFormat = MFW_TF_TRANSPARENT | MFW_TA_CENTER | MFW_TA_VCENTER;  // 0x8050
+const u32 kTypeFormat = MFW_TF_TRANSPARENT | MFW_TA_CENTER | MFW_TA_TOP;         // 0x8011
+const u32 kBitmapCentred = 0x50;
+const u32 kRowAlign = MFW_TA_LEFT | MFW_TA_VCENTER;  // 72
+const u8 kRecallMax = 5, kRecallMin = 6, kOff = 0;
+const int kMultLimit = 7;
+
+bool bInside(const MRect& r, int x, int y) {
+  return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}
+
+const char* pszString(int id, const char* fallback) {
+  MApplication* app = theSystem.GetApp();
+  const u8* s = app ? app->LoadStringResource(id) : nullptr;
+  return s ? reinterpret_cast<const char*>(s) : fallback;
+}
+}  // namespace
+
+DeviceSelector::DeviceSelector(DEVTYPETEXT typeText, bool groupPage)
+    : m_pfnTypeText(typeText), m_bGroupPage(groupPage) {}
+
+void DeviceSelector::vAttach(MDialogTmplWnd* page) {
+  m_pPage = page;
+  if (!page) return;
+  MRect r = {0, 0, 0, 0};
+  if (page->GetDlgItemWindowRect(SELECTOR_PLACEHOLDER, &r)) m_tSelectorRect = r;
+  page->HideDlgItem(SELECTOR_PLACEHOLDER, false);
+}
+
+// ---- the walk --------------------------------------------------------------------
+
+DALIBallast* DeviceSelector::ptTake(DALIBallast* d) {
+  if (d && m_tCursor.ptBus) m_pBus = m_tCursor.ptBus;
+  return d;
+}
+
+DALIBallast* DeviceSelector::ptFirst() {
+  MdimoraAppData* data = ptGetAppData();
+  return data ? ptTake(data->ptGetFirstDevice(&m_tCursor, SELECTOR_WALK, SELECTOR_ANY_TYPE)) : nullptr;
+}
+
+DALIBallast* DeviceSelector::ptNext() {
+  MdimoraAppData* data = ptGetAppData();
+  return data ? ptTake(data->ptGetNextDevice(&m_tCursor, SELECTOR_WALK, SELECTOR_ANY_TYPE)) : nullptr;
+}
+
+DALIBallast* DeviceSelector::ptPrevious() {
+  MdimoraAppData* data = ptGetAppData();
+  return data ? ptTake(data->ptGetPreviousDevice(&m_tCursor, SELECTOR_WALK, SELECTOR_ANY_TYPE)) : nullptr;
+}
+
+u8 DeviceSelector::u8BusOf(const MDALIBusEx* bus) const {
+  MdimoraAppData* data = ptGetAppData();
+  return data && bus == &data->m_tDALIBusB ? DALI_BUS_B : DALI_BUS_A;
+}
+
+void DeviceSelector::vIdentify(DALIBallast* d, MDALIBusEx* bus, MDALIBusEx* oldBus) {
+  MdimoraAppData* data = ptGetAppData();
+  if (!data || !d || !bus) return;
+  const DALIBallast* old = m_bSelValid && oldBus && m_i32SelAddr >= 0 && m_i32SelAddr <= 63
+                               ? oldBus->ptGetDeviceAt(static_cast<u32>(m_i32SelAddr), 3, SELECTOR_ANY_TYPE)
+                               : nullptr;
+  if (old) {
+    const u8 cmd = old->m_u8DeviceType == 1 || old->m_u8DeviceType == 2 ? kOff : kRecallMin;
+    data->u32SendDALICommand(u8BusOf(oldBus), cmd, 0, ADDR_SHORT, static_cast<u8>(m_i32SelAddr),
+                             DALI_FLAG_STANDARD);
+  }
+  m_i32SelAddr = d->m_u8ShortAddress;
+  m_pBus = bus;
+  m_bSelValid = 1;
+  data->u32SendDALICommand(u8BusOf(bus), kRecallMax, 0, ADDR_SHORT, static_cast<u8>(m_i32SelAddr),
+                           DALI_FLAG_STANDARD);
+}
+
+bool DeviceSelector::bShowFirst() {
+  m_bSelValid = 0;
+  DALIBallast* d = ptFirst();
+  if (!d) return false;
+  vIdentify(d, m_tCursor.ptBus, nullptr);
+  return true;
+}
+
+bool DeviceSelector::bStep(bool next) {
+  // The walk moves the bus on; the device shown so far is still on this one.
+  MDALIBusEx* shownBus = m_pBus;
+  DALIBallast* d = next ? ptNext() : ptPrevious();
+  if (!d) {
+    m_pBus = shownBus;
+    vRestore();
+    return false;
+  }
+  vIdentify(d, m_tCursor.ptBus, shownBus);
+  return true;
+}
+
+bool DeviceSelector::bShowDevice(int n) {
+  MdimoraAppData* data = ptGetAppData();
+  if (!data || n < 0 || n > 127) return false;
+  DALIDEVPOS pos;
+  DALIBallast* d = data->ptGetDeviceAt(&pos, n, SELECTOR_ANY_TYPE);
+  if (!d) return false;
+  m_tCursor = pos;
+  vIdentify(d, pos.ptBus, m_pBus);
+  return true;
+}
+
+void DeviceSelector::vRestore() {
+  MdimoraAppData* data = ptGetAppData();
+  if (!data || !m_bSelValid || !m_pBus) return;
+  const int n = m_i32SelAddr + (m_pBus == &data->m_tDALIBusB ? 64 : 0);
+  DALIDEVPOS pos;
+  if (data->ptGetDeviceAt(&pos, n, SELECTOR_ANY_TYPE)) m_tCursor = pos;
+}
+
+DALIBallast* DeviceSelector::ptShown() const {
+  if (!m_bSelValid || !m_pBus || m_i32SelAddr < 0 || m_i32SelAddr > 63) return nullptr;
+  return m_pBus->ptGetDeviceAt(static_cast<u32>(m_i32SelAddr), 3, SELECTOR_ANY_TYPE);
+}
+
+int DeviceSelector::i32ShownNumber() const {
+  MdimoraAppData* data = ptGetAppData();
+  if (!data || !ptShown()) return -1;
+  return m_i32SelAddr + (m_pBus == &data->m_tDALIBusB ? 64 : 0);
+}
+
+int DeviceSelector::i32CursorNumber() {
+  MdimoraAppData* data = ptGetAppData();
+  if (!data || !data->ptGetCurrentDevice(&m_tCursor, 2)) return -1;
+  return data->i32GetCurrentDeviceAddress(&m_tCursor);
+}
+
+// ---- drawing ----------------------------------------------------------------------
+
+bool DeviceSelector::bTileTypeText(const DALIBallast* d, char* text, int size) const {
+  if (!text || size <= 0) return false;
+  text[0] = 0;
+  if (!d || !m_pfnTypeText || !m_pfnTypeText(d, text, size) || !text[0]) return false;
+  if (std::strstr(text, "DT8") && std::strlen(text) > static_cast<size_t>(kMultLimit))
+    std::snprintf(text, static_cast<size_t>(size), "DT8-Mult");
+  return true;
+}
+
+void DeviceSelector::DrawAddrSelector(MDC* dc, bool) {
+  const MRect& r = m_tSelectorRect;
+  if (!dc || r.right - r.left < 1 || r.bottom - r.top < 1) return;
+  MRect tile = r;
+  if (m_bGroupPage) dc->FillSolidRect(&tile, SELECTOR_BACKGROUND, MDC_TEST_AREA);
+  MBitmap bmp;
+  MApplication* app = theSystem.GetApp();
+  if (app && app->bLoadBitmapResource(&bmp, SELECTOR_BITMAP))
+    dc->PutBitmap(&tile, &bmp, kBitmapCentred, 0, nullptr);
+  const i32 oldFont = dc->SetFont(SELECTOR_ADDRESS_FONT);
+  MdimoraAppData* data = ptGetAppData();
+  const DALIBallast* d = ptShown();
+  if (data && d) {
+    char address[32];
+    std::snprintf(address, sizeof address, "%s",
+                  reinterpret_cast<const char*>(
+                      data->pu8GetDeviceAddressString(static_cast<u32>(m_i32SelAddr), m_pBus)));
+    dc->TextOut(&tile, reinterpret_cast<u8*>(address), kAddressFormat, SELECTOR_TEXT_COLOUR);
+    char type[64];
+    if (bTileTypeText(d, type, sizeof type)) {
+      dc->SetFont(SELECTOR_TYPE_FONT);
+      MRect top = {tile.left, tile.top + 4, tile.right, tile.bottom};
+      dc->TextOut(&top, reinterpret_cast<u8*>(type), kTypeFormat, SELECTOR_TEXT_COLOUR);
+    }
+  }
+  dc->SetFont(oldFont);
+}
+
+void DeviceSelector::vRedrawTile() {
+  if (!m_pPage || !m_pPage->IsWindowVisible()) return;
+  MDC& dc = m_pPage->m_DC;
+  const MRect saved = dc.m_rcClip;
+  dc.m_rcClip = m_tSelectorRect;
+  DrawAddrSelector(&dc, true);
+  dc.m_rcClip = saved;
+}
+
+void DeviceSelector::DrawDraggedAddr(MDC* dc, int width, int height) {
+  if (!dc) return;
+  const u8 oldBk = dc->m_u8BkColor;
+  const i32 oldTransparent = dc->m_bTransparentText;
+  dc->m_u8BkColor = SELECTOR_BACKGROUND;
+  dc->m_bTransparentText = 1;
+  MRect tile = {0, 0, width, height};
+  MBitmap bmp;
+  MApplication* app = theSystem.GetApp();
+  if (app && app->bLoadBitmapResource(&bmp, SELECTOR_BITMAP))
+    dc->PutBitmap(&tile, &bmp, kBitmapCentred, 0, nullptr);
+  const i32 oldFont = dc->SetFont(SELECTOR_ADDRESS_FONT);
+  MdimoraAppData* data = ptGetAppData();
+  if (data && ptShown()) {
+    char address[32];
+    std::snprintf(address, sizeof address, "%s",
+                  reinterpret_cast<const char*>(
+                      data->pu8GetDeviceAddressString(static_cast<u32>(m_i32SelAddr), m_pBus)));
+    dc->TextOut(&tile, reinterpret_cast<u8*>(address), kAddressFormat, SELECTOR_TEXT_COLOUR);
+  }
+  dc->SetFont(oldFont);
+  dc->m_u8BkColor = oldBk;
+  dc->m_bTransparentText = oldTransparent;
+}
+
+void DeviceSelector::vRowText(int n, tagROWSTYLE style, char* text, int size) const {
+  if (!text || size <= 0) return;
+  text[0] = 0;
+  MdimoraAppData* data = ptGetAppData();
+  if (!data || n < 0 || n > 127) return;
+  char address[32];
+  std::snprintf(address, sizeof address, "%s",
+                reinterpret_cast<const char*>(data->pu8GetDeviceAddressString(static_cast<u32>(n))));
+  // The resource's one "%s" takes the address; a text without exactly that
+  // conversion is not used as a format.
+  const char* format = pszString(ROW_ADDRESS_STRING, "Address %s");
+  const char* conv = std::strstr(format, "%s");
+  if (!conv || std::strchr(conv + 2, '%') || std::strchr(format, '%') != conv) format = "Address %s";
+  int used = std::snprintf(text, static_cast<size_t>(size), format, address);
+  if (used < 0 || used >= size) return;
+  DALIDEVPOS pos;
+  const DALIBallast* d = data->ptGetDeviceAt(&pos, n, SELECTOR_ANY_TYPE);
+  char type[64];
+  if (!d || !m_pfnTypeText || !m_pfnTypeText(d, type, sizeof type) || !type[0]) return;
+  if (style == ROW_COLON)
+    std::snprintf(text + used, static_cast<size_t>(size - used), ": %s", type);
+  else
+    std::snprintf(text + used, static_cast<size_t>(size - used), "  (%s)", type);
+}
+
+void DeviceSelector::vDrawRow(tagMLISTCELL& cell, int n, tagROWSTYLE style, int font) const {
+  if (!cell.pDC || cell.i32Column != 0 || n < 0) return;
+  char text[300];
+  vRowText(n, style, text, sizeof text);
+  MDC* dc = cell.pDC;
+  const u32 oldAlign = dc->m_u32TextAlign;
+  const MRect oldFormat = dc->m_rcFormat;
+  const i32 oldFont = dc->m_iFontId;
+  if (font >= 0) dc->SetFont(font);
+  MRect r = cell.rect;
+  r.left += 5;
+  r.right -= 2;
+  const u8 colour = cell.bSelected ? DEVLIST_SELECTED_TEXT_COLOUR : DEVLIST_TEXT_COLOUR;
+  dc->TextOut(&r, reinterpret_cast<u8*>(text), kRowAlign | MFW_TF_TRANSPARENT, colour);
+  dc->m_u32TextAlign = oldAlign;
+  dc->m_rcFormat = oldFormat;
+  dc->SetFont(oldFont);
+}
+
+// ---- the drag -----------------------------------------------------------------------
+
+bool DeviceSelector::bPenDown(int x, int y) {
+  const MRect& r = m_tSelectorRect;
+  if (r.right - r.left < 1 || !bInside(r, x, y)) return false;
+  const int halfW = (r.right - r.left) / 2, halfH = (r.bottom - r.top) / 2;
+  m_tDrag[0] = x;
+  m_tDrag[1] = y;
+  m_tDrag[2] = x - r.left - halfW;
+  m_tDrag[3] = y - r.top - (m_bGroupPage ? 1 : 0) - halfH;
+  m_bDragging = 1;
+  g_iTrackX = r.left + halfW;
+  g_iTrackY = r.top + halfH;
+  g_bDoDragDrop = true;
+  g_bDrawToDragDC = true;
+  ClearDragImage();
+  // The drag surface is a canvas of its own: no window lies over it.
+  MDC dc;
+  dc.SetDCMode(1);
+  dc.m_rcClip = MRect{0, 0, DRAG_IMAGE_SIZE - 1, DRAG_IMAGE_SIZE - 1};
+  DrawDraggedAddr(&dc, r.right - r.left, r.bottom - r.top);
+  g_bDrawToDragDC = false;
+  return true;
+}
+
+void DeviceSelector::vPenMove(int x, int y) {
+  if (!m_bDragging) return;
+  m_tDrag[0] = x;
+  m_tDrag[1] = y;
+  g_iTrackX = x - m_tDrag[2];
+  g_iTrackY = y - m_tDrag[3];
+}
+
+bool DeviceSelector::bPenUp(int x, int y) {
+  g_bDoDragDrop = false;
+  if (!m_bDragging) return false;
+  m_bDragging = 0;
+  m_tDrag[0] = x;
+  m_tDrag[1] = y;
+  return true;
+}
