@@ -110,7 +110,8 @@ TEST_F(Daylight, ImportedCurveAndTimesGiveTheFramesOfEachMinuteOverAWholeDay) {
       data->vUpdateDayLight(true);
       computed += data->m_bDaylightTcSet;
       for (const auto& c : d.chosen) {
-        if (c.minute == m) EXPECT_EQ(data->m_u32DaylightTc, static_cast<i32>(c.kelvin)) << "minute " << m;
+        if (c.minute != m) continue;
+        EXPECT_EQ(data->m_u32DaylightTc, static_cast<i32>(c.kelvin)) << "minute " << m;
       }
       // The other seconds of the minute compute nothing.
       data->m_bDaylightTcSet = 0;
