@@ -33,7 +33,7 @@ class MBusMonitorReactions {
     LAYOUT_FIRST_CONFIG = 65,
     // A frame heard on the bus the panel has just repeated a frame on, equal
     // to it and within this time, is the panel's own repeat coming back.
-    OWN_ECHO_MS = 200,
+    OWN_ECHO_MS = 150,
   };
 
   MBusMonitorReactions(MHomeScreenHost& host, MSequenceStatus& status);
