@@ -144,7 +144,9 @@ void MSequenceStatus::vUpdateUserKey(MdimoraAppData& data, structKey& key) {
 
   if (!shown) {
     // Both fields must fit into the skin before the key's own text goes.
-    if (skin->m_i32Count + 2 > MSKIN_CONTROLS) return;
+    int free = 0;
+    for (const MSkinableCtrl& c : skin->m_aControls) free += c.bIsUsed() ? 0 : 1;
+    if (free < 2) return;
     if (low) {
       skin->AddControl(nameId, STATUS_FIELD_STYLE, x, y, nameW, h, reinterpret_cast<const u8*>(""), 0, 0);
       skin->AddControl(textId, STATUS_FIELD_STYLE, x + nameW, y, restW, h, reinterpret_cast<const u8*>(""), 0,

@@ -337,7 +337,21 @@ TEST_F(HomeTest, UserKeyFieldsStayInsideTheKeyAndTheSkin) {
   status.vSetSequenceTextUserKeys(true);
   ASSERT_EQ(skin.ptFindControl(10033), nullptr);
 
-  while (skin.m_i32Count < MSKIN_CONTROLS - 1) AddKey(20000 + skin.m_i32Count, 700, 400, 10, 10, "");
+  // Fields shown and removed again many times leave the skin's slots free.
+  for (int i = 0; i < 30; i++) {
+    data->vStartSequence(0, -1);
+    status.vSetSequenceTextUserKeys(true);
+    ASSERT_NE(skin.ptFindControl(10033), nullptr) << i;
+    data->vStopSequence(0);
+    data->vResetSequence(0);
+    status.vSetSequenceTextUserKeys(true);
+  }
+  auto used = [&] {
+    int n = 0;
+    for (const MSkinableCtrl& c : skin.m_aControls) n += c.bIsUsed() ? 1 : 0;
+    return n;
+  };
+  for (int id = 20000; used() < MSKIN_CONTROLS - 1; id++) AddKey(id, 700, 400, 10, 10, "");
   data->vStartSequence(0, -1);
   status.vSetSequenceTextUserKeys(true);
   EXPECT_EQ(skin.ptFindControl(10033), nullptr);
