@@ -9,6 +9,7 @@
 //   MdimoraAppDataStatus.cpp    status flags, device masks and last values
 //   MdimoraAppDataScene.cpp     scene records and colour modes
 //   MdimoraAppDataMonitor.cpp   the bus monitor on the serial reader thread
+//   MdimoraAppDataDaylight.cpp  the circadian control's tick
 #pragma once
 #include <atomic>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "DALIMonitorMailbox.h"
 #include "LTypes.h"
+#include "MCircadian.h"
 #include "MDALIBusEx.h"
 #include "MSequencer.h"
 #include "MTestBook.h"
@@ -124,6 +126,12 @@ class MdimoraAppData {
   u32 vGetCircadianMidwinterSunrise() const { return m_u32MidwinterSunrise; }
   u32 vGetCircadianMidwinterSunset() const { return m_u32MidwinterSunset; }
   void vGetCircadianMidsummerSetWinterTime();
+  // The circadian control's one-second tick (MdimoraAppDataDaylight.cpp):
+  // the value is computed once a minute (each second in the test run) and
+  // sent to the controlled lights when the control or the test run is on.
+  void vUpdateDayLight(bool minuteChanged);
+  // Maps hour and minute of t onto the midsummer day, in place.
+  void vUpdateDayLightInterpolateTime(MTime& t);
 
   // Locks: a PIN opens a lock when it is the lock's PIN or the service code.
   bool bPinOpensLock(u32 pin, i32 lockPin) const;
@@ -509,7 +517,28 @@ class MdimoraAppData {
    private:
     MdimoraAppData* m_pData;
   };
+  // What the circadian control reaches of the data model.
+  class CircadianHost : public MCircadianHost {
+   public:
+    explicit CircadianHost(MdimoraAppData* data) : m_pData(data) {}
+    const u32* pu32GetCurve() override { return m_pData->m_au32CircadianCurve; }
+    tagSOLSTICE tGetSolstice() override;
+    MTime tGetNow() override;
+    MTime& rtGetClock() override { return m_pData->m_tDaylightTime; }
+    bool bIsActive() override { return m_pData->m_bDaylightOn != 0; }
+    bool bIsTest() override { return m_pData->m_bDaylightSimulation != 0; }
+    bool bIsUpdateDue() override { return m_pData->m_bDaylightRefresh != 0; }
+    void vClearUpdateDue() override { m_pData->m_bDaylightRefresh = 0; }
+    void vSetColorTemperature(u32 kelvin) override;
+    i32 i32GetControlledGroups() override { return m_pData->m_Daylight_controlled_Group; }
+    void vSendBroadcast(u32 kelvin) override;
+    void vSendGroups(u32 kelvin, i32 groupMask) override;
+
+   private:
+    MdimoraAppData* m_pData;
+  };
   SequencerHost m_tSequencerHost{this};
+  CircadianHost m_tCircadianHost{this};
   TestMachineHost m_tTestMachineHost{this};
 
   // Writes one group's or the broadcast's mirrors (group > 15 = broadcast).

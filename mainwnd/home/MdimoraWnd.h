@@ -2,9 +2,11 @@
 // the bus monitor's mailbox every 50 ms and reacts to the frames heard on the
 // buses on the GUI thread.
 #pragma once
+#include "BusMonitorReactions.h"
 #include "MSkinableWnd.h"
+#include "SequenceStatus.h"
 
-class MdimoraWnd : public MSkinableWnd {
+class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost {
  public:
   enum { TIMER_BUS_MONITOR = 1235, BUS_MONITOR_PERIOD_MS = 50 };
 
@@ -17,6 +19,15 @@ class MdimoraWnd : public MSkinableWnd {
 
   // Shows the active sequence in the home screen's sequence selector.
   void vRedrawSequenceComboBox(bool redraw);
-  // One frame taken from the mailbox: the status flags follow what was heard.
-  virtual void vDALICommandHandler(i32 bus, i32 code, u32 frame);
+  // One frame taken from the mailbox (the bus-monitor reactions).
+  virtual void vDALICommandHandler(i32 bus, i32 code, u32 frame, u8 forward);
+
+  // The home screen as the bus-monitor reactions and the sequence status see it.
+  MSkinableWnd* ptGetHomeWnd() override { return this; }
+  u32 u32GetCurLayout() override { return m_u32CurLayout; }
+  void vRecomposeLayout() override {}
+
+  u32 m_u32CurLayout = 0;
+  MSequenceStatus m_tSequenceStatus{*this};
+  MBusMonitorReactions m_tBusMonitor{*this, m_tSequenceStatus};
 };

@@ -22,9 +22,9 @@ struct tagCall {
 
 class RecordingWnd : public MdimoraWnd {
  public:
-  void vDALICommandHandler(i32 bus, i32 code, u32 frame) override {
+  void vDALICommandHandler(i32 bus, i32 code, u32 frame, u8 forward) override {
     calls.push_back({bus, code, frame});
-    MdimoraWnd::vDALICommandHandler(bus, code, frame);
+    MdimoraWnd::vDALICommandHandler(bus, code, frame, forward);
   }
   std::vector<tagCall> calls;
 };
@@ -71,7 +71,8 @@ TEST_F(MainWnd, ABurstBetweenTwoPollsLeavesOnlyTheNewest) {
   EXPECT_EQ(wnd.calls[0].bus, 1);
   EXPECT_EQ(wnd.calls[0].code, 18);
   EXPECT_EQ(wnd.calls[0].frame, 0x8712u);
-  EXPECT_EQ(data->i16get_active_scene(), 18);
+  // A scene recall heard on a group lights no scene key.
+  EXPECT_EQ(data->m_i32ActiveSceneCmd, 0);
 }
 
 }  // namespace

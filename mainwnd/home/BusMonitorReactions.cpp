@@ -1,0 +1,139 @@
+#include "BusMonitorReactions.h"
+
+#include "LDevice.h"
+#include "MSkinableWnd.h"
+#include "MdimoraAppData.h"
+#include "SequenceStatus.h"
+
+namespace {
+enum { MSG_NOTIFY = 9, NOTIFY_RELEASED = 302, SCENE_ACTION_RECALL = 1, OFF_MODE_NONE = 2 };
+}  // namespace
+
+MBusMonitorReactions::MBusMonitorReactions(MHomeScreenHost& host, MSequenceStatus& status)
+    : m_u8AllUpLit(0),
+      m_u8AllDownLit(0),
+      m_tHost(host),
+      m_tStatus(status),
+      m_u32RepeatedFrame(0),
+      m_u32RepeatedBus(0),
+      m_u32RepeatedTick(0),
+      m_bRepeated(false) {}
+
+void MBusMonitorReactions::vLight(int id, bool lit, bool redraw) {
+  MSkinableWnd* wnd = m_tHost.ptGetHomeWnd();
+  if (!wnd) return;
+  if (lit)
+    wnd->SetControlStyle(id, MSKC_LATCHED, redraw);
+  else
+    wnd->RemoveControlStyle(id, MSKC_LATCHED, redraw);
+}
+
+// Repeats a group or broadcast frame on the other bus as the routing asks. A
+// 24-bit frame is not repeated: the raw path sends 16 bits only, and its low
+// 16 bits would be another command. A frame that is the panel's own repeat
+// heard back (an interface that reports the frames it sent) is not sent
+// again, so routing both ways cannot make two buses echo each other.
+void MBusMonitorReactions::vRepeat(u32 bus, u32 code, u32 frame) {
+  MdimoraAppData* data = ptGetAppData();
+  if (!data || code == CODE_24BIT) return;
+  const u32 now = SysGetTicks();
+  if (m_bRepeated && bus == m_u32RepeatedBus && frame == m_u32RepeatedFrame &&
+      now - m_u32RepeatedTick < OWN_ECHO_MS) {
+    m_bRepeated = false;
+    return;
+  }
+  const u16 routing = data->m_tDALIMonitorMailbox.m_u16DALIRouting;
+  if (routing == ROUTING_OFF) return;
+  u8 other;
+  if (bus == 0 && (routing == ROUTING_A_TO_B || routing == ROUTING_BOTH))
+    other = 1;
+  else if (bus == 1 && (routing == ROUTING_B_TO_A || routing == ROUTING_BOTH))
+    other = 0;
+  else
+    return;
+  m_u32RepeatedFrame = frame;
+  m_u32RepeatedBus = other;
+  m_u32RepeatedTick = now;
+  m_bRepeated = true;
+  data->ptGetDALIBus(other)->i32SendDALICommand(DALI_PSEUDO_RAW, frame, 0, 0, DALI_FLAG_STANDARD, 4);
+}
+
+void MBusMonitorReactions::vDALICommandHandler(u32 bus, u32 code, u32 frame, u8 forward) {
+  MdimoraAppData* data = ptGetAppData();
+  MSkinableWnd* wnd = m_tHost.ptGetHomeWnd();
+  if (!data || !wnd) return;
+  bus = bus ? 1 : 0;
+  if (forward) vRepeat(bus, code, frame);
+
+  const bool redraw = m_tHost.u32GetCurLayout() < LAYOUT_FIRST_CONFIG && !wnd->m_bDimmed;
+  i32& lit = data->m_i32ActiveSceneCmd;  // the lit scene key, -1 none
+  if (lit > 0) vLight(lit, false, redraw);
+
+  if (code == CODE_24BIT) {
+    const u32 key = frame & FRAME24_MASK;
+    if (key == FRAME24_START)
+      data->vStartSequence(APP_ACTIVE_SEQUENCE, -1);
+    else if (key == FRAME24_STOP)
+      data->vStopSequence(APP_ACTIVE_SEQUENCE);
+    return;
+  }
+
+  const u32 a = (frame >> 8) & 0xFF;
+  const int d = static_cast<int>(frame & 0xFF);
+  if ((a & 0xFE) == 0xFE) {
+    data->vSetStatusFlagsAccordingCmd(code, d, static_cast<int>(bus), ADDR_BROADCAST, 255, false);
+    if (code >= CODE_SCENE_FIRST && code <= CODE_SCENE_LAST) {
+      const i32 scene = static_cast<i32>(code - CODE_SCENE_FIRST);
+      for (int k = 0; k < 16; k++) {
+        const tagSceneKeyConfig& key = data->m_atSceneKeyConfig[k];
+        if (key.i32Scene != scene) continue;
+        const int id = ID_FIRST_SCENE_KEY + k;
+        if (key.i32Action == SCENE_ACTION_RECALL) {
+          vLight(id, true, redraw);
+          lit = id;
+        } else if (key.i32Action > SCENE_ACTION_RECALL) {
+          // The key's own action runs in a following pass.
+          wnd->vPostMsg(MSG_NOTIFY, NOTIFY_RELEASED, id);
+        }
+      }
+    } else if (code == CODE_OFF) {
+      if (data->m_i32OffKeyMode != OFF_MODE_NONE) {
+        lit = -1;
+        data->vStopSequence(APP_ACTIVE_SEQUENCE);
+        data->vResetSequence(APP_ACTIVE_SEQUENCE);
+        if (m_tHost.u32GetCurLayout() == MSequenceStatus::LAYOUT_SCHEDULER)
+          m_tStatus.vUpdateSchedulerButtons(true);
+      }
+    } else {
+      lit = -1;
+      if ((code == CODE_UP || code == CODE_ON_AND_STEP_UP) && !m_u8AllUpLit) {
+        vLight(ID_ALL_UP, true, redraw);
+        m_u8AllUpLit = 1;
+      } else if ((code == CODE_DOWN || code == CODE_STEP_DOWN_AND_OFF) && !m_u8AllDownLit) {
+        vLight(ID_ALL_DOWN, true, redraw);
+        m_u8AllDownLit = 1;
+      }
+    }
+  } else if ((a & 0xE0) == 0x80) {
+    data->vSetStatusFlagsAccordingCmd(code, d, static_cast<int>(bus), ADDR_GROUP,
+                                      static_cast<int>((a >> 1) & 15), false);
+  } else if (!(a & 0x80)) {
+    // Only an address byte with bit 7 clear names a short address; special
+    // commands (0xA1-0xFD) are no command to any device.
+    data->vSetStatusFlagsAccordingCmd(code, d, static_cast<int>(bus), ADDR_SHORT,
+                                      static_cast<int>((a >> 1) & 63), false);
+  }
+  if (redraw) m_tHost.vRecomposeLayout();
+}
+
+void MBusMonitorReactions::vOnStatusTick() {
+  const bool redraw = m_tHost.u32GetCurLayout() < LAYOUT_FIRST_CONFIG;
+  if (m_u8AllUpLit) {
+    m_u8AllUpLit = 0;
+    vLight(ID_ALL_UP, false, redraw);
+  }
+  if (m_u8AllDownLit) {
+    m_u8AllDownLit = 0;
+    vLight(ID_ALL_DOWN, false, redraw);
+  }
+}

@@ -1,0 +1,17 @@
+// What the bus-monitor reactions and the sequence status display need of the
+// home screen's main window: its skinnable window, the layout shown and the
+// composition of that layout.
+#pragma once
+#include "LTypes.h"
+
+class MSkinableWnd;
+
+class MHomeScreenHost {
+ public:
+  virtual ~MHomeScreenHost() {}
+  // The window whose skin holds the home page's keys and fields.
+  virtual MSkinableWnd* ptGetHomeWnd() = 0;
+  virtual u32 u32GetCurLayout() = 0;
+  // The current layout composed again, with redraw.
+  virtual void vRecomposeLayout() = 0;
+};
