@@ -564,6 +564,3 @@ void vSetAppData(MdimoraAppData* data);
 // initialisation here, and bInit runs it once.
 void vSetUserPageInitHook(void (*pfn)());
 
-// The circadian update of the one-second tick in application types 0-2: the
-// circadian control installs it here.
-void vSetDayLightUpdateHook(void (*pfn)(MdimoraAppData& data, bool minuteChanged));

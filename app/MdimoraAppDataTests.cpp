@@ -11,8 +11,6 @@
 #include "MdimoraAppData.h"
 
 namespace {
-void (*g_pfnDayLightUpdate)(MdimoraAppData&, bool) = nullptr;
-
 void vCopyField(char* dst, size_t size, const std::string& s) {
   const size_t n = s.size() < size - 1 ? s.size() : size - 1;
   std::memcpy(dst, s.data(), n);
@@ -21,11 +19,9 @@ void vCopyField(char* dst, size_t size, const std::string& s) {
 std::string strField(const char* s, size_t size) { return std::string(s, strnlen(s, size)); }
 }  // namespace
 
-void vSetDayLightUpdateHook(void (*pfn)(MdimoraAppData&, bool)) { g_pfnDayLightUpdate = pfn; }
-
 bool MdimoraAppData::bCheckTests(bool minuteChanged) {
   if (m_u32ApplicationType != APPTYPE_EMERGENCY) {
-    if (g_pfnDayLightUpdate) g_pfnDayLightUpdate(*this, minuteChanged);
+    vUpdateDayLight(minuteChanged);
     return false;
   }
   tagEmergencyTickSettings s;
