@@ -97,10 +97,11 @@ void Icon(cairo_t* cr, int id, double x, double y, double w, double h, bool lit)
   }
 }
 
-void Face(cairo_t* cr, const tagHOMEKEY& k, bool lit) {
+// Light faces carry the settings menu's black texts.
+void Face(cairo_t* cr, const tagHOMEKEY& k, bool lit, bool light = false) {
   if (k.iId == ID_SEQ_STATUS || k.iId == ID_FOOTER_BAR) return;
   Rounded(cr, k.x + 3, k.y + 3, k.w - 6, k.h - 6, 10);
-  Set(cr, lit ? kFaceLit : kFace);
+  Set(cr, lit ? kFaceLit : light ? C{0.86, 0.87, 0.92} : kFace);
   cairo_fill_preserve(cr);
   cairo_set_line_width(cr, 2);
   Set(cr, lit ? C{1, 0.95, 0.7} : C{0.35, 0.40, 0.52});
@@ -108,19 +109,19 @@ void Face(cairo_t* cr, const tagHOMEKEY& k, bool lit) {
   Icon(cr, k.iId, k.x, k.y, k.w, k.h, lit);
 }
 
-void HomeBar(cairo_t* cr, bool lit) {
+// The footer bar with its keys; the settings menu has no previous and next
+// keys (the bar control shows the whole bar of the overlay).
+void HomeBar(cairo_t* cr, bool lit, bool homePage = true) {
   Set(cr, kBar);
   cairo_rectangle(cr, 0, 405, 800, 75);
   cairo_fill(cr);
-  for (const tagHOMEKEY& k : kHomeBar) Face(cr, k, lit);
-  Rounded(cr, kPageNumber.x, kPageNumber.y, kPageNumber.w, kPageNumber.h, 6);
-  Set(cr, {0.85, 0.85, 0.90});
-  cairo_fill(cr);
+  for (const tagHOMEKEY& k : kHomeBar)
+    if (homePage || (k.iId != ID_PREV && k.iId != ID_NEXT)) Face(cr, k, lit);
 }
 
 template <int kLayout, bool kDim, bool kLit>
 void DrawPage(cairo_t* cr, int, int) {
-  HomeBar(cr, kLit);
+  HomeBar(cr, kLit, kLayout < 64);
   tagHOMEKEY keys[40];
   const int n = iHomePageKeys(kLayout, kDim, keys);
   for (int i = 0; i < n; i++) Face(cr, keys[i], kLit);
@@ -130,7 +131,7 @@ void DrawPage(cairo_t* cr, int, int) {
   } else if (kLayout == LAYOUT_CLEANING) {
     Face(cr, kCleaning, kLit);
   } else if (kLayout == LAYOUT_SETTINGS) {
-    for (const tagHOMEKEY& k : kSettingsMenu) Face(cr, k, kLit);
+    for (const tagHOMEKEY& k : kSettingsMenu) Face(cr, k, kLit, k.iId != ID_DATE_TIME_KEY);
   }
 }
 
@@ -158,7 +159,12 @@ void DrawFooterBar(cairo_t* cr, int, int) {
   cairo_fill(cr);
 }
 
-void DrawNavigationKeys(cairo_t* cr, int, int) { HomeBar(cr, false); }
+void DrawNavigationKeys(cairo_t* cr, int, int) {
+  HomeBar(cr, false);
+  Rounded(cr, kPageNumber.x, kPageNumber.y, kPageNumber.w, kPageNumber.h, 6);
+  Set(cr, {0.85, 0.85, 0.90});
+  cairo_fill(cr);
+}
 
 template <int kId, bool kLit>
 void DrawButton(cairo_t* cr, int w, int h) {

@@ -1,0 +1,212 @@
+// The home screen through the real message path: taps on its keys reach the
+// buses as frames at the interface simulator, the page cycle and the lock
+// behave, and each screen is saved as a PNG in the build tree.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "HomeLayouts.h"
+#include "MNumPad.h"
+#include "MSystemMgr.h"
+#include "MdimoraWnd.h"
+#include "PageFixture.h"
+
+using namespace homelayout;
+
+namespace {
+
+class HomeScreen : public PageTest {
+ protected:
+  // The images drawn by the build, seen from the test's home folder.
+  void SetUp() override {
+    PageTest::SetUp();
+    std::filesystem::create_directory_symlink(VANTOR_BINARY_DIR "/resource", m_home.Path() + "resource");
+  }
+  void Open() {
+    wnd.Create(&Host().App(), 124, 0, 0, 800, 480, reinterpret_cast<const u8*>(""), 3);
+    Host().Run(3);
+  }
+  void TearDown() override {
+    wnd.DestroyWindow();
+    PageTest::TearDown();
+  }
+  // A tap at the centre of a key of the current page.
+  void TapKey(int id) {
+    MRect r{-1, -1, -1, -1};
+    wnd.GetControlRect(id, &r);
+    ASSERT_GE(r.left, 0) << "no key " << id;
+    Host().Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ASSERT_TRUE(Host().RunScript());
+  }
+  bool Has(int id) { return wnd.GetSkin() && wnd.GetSkin()->ptFindControl(id); }
+  int Width(int id) {
+    MRect r{-1, -1, -1, -1};
+    wnd.GetControlRect(id, &r);
+    return r.right - r.left;
+  }
+  MdimoraWnd wnd;
+};
+
+TEST_F(HomeScreen, SceneAndOffKeysReachBothBuses) {
+  StartWithSimulator("gear A short=1 type=6 groups=1 level=0\ngear B short=1 type=6 groups=1 level=0\n");
+  Open();
+  EXPECT_EQ(wnd.m_u32CurLayout, 0u);
+  SaveScreen("scenes");
+  TapKey(ID_SCENE_FIRST + 2);
+  // The fade time 0 goes first (DTR, STORE DTR AS FADE TIME twice), then
+  // GO TO SCENE 2 by broadcast.
+  EXPECT_EQ(Frames(0), "A300 FF2E FF2E FF12");
+  EXPECT_EQ(Frames(1), "A300 FF2E FF2E FF12");
+  EXPECT_TRUE(wnd.IsControlStyleSet(ID_SCENE_FIRST + 2, ST_LIT));
+  SaveScreen("scene3_lit");
+  Sim().vClearLog();
+  TapKey(ID_OFF);
+  EXPECT_EQ(Frames(0), "FE00");
+  EXPECT_EQ(Frames(1), "FE00");
+  EXPECT_FALSE(wnd.IsControlStyleSet(ID_SCENE_FIRST + 2, ST_LIT));
+  EXPECT_EQ(Data().m_i32ActiveSceneCmd, -1);
+}
+
+TEST_F(HomeScreen, NextAndPreviousFollowTheCycleAndSkipLayoutsWithoutAPage) {
+  Open();
+  // Factory order: 0-3, 6-15 at positions 0-13; 6 has no page.
+  const u32 forward[] = {1, 2, 3, 7, 8, 9, 10, 11, 12, 13};
+  for (u32 want : forward) {
+    TapKey(ID_NEXT);
+    EXPECT_EQ(wnd.m_u32CurLayout, want);
+    SaveScreen("layout" + std::to_string(want));
+  }
+  for (int i = 0; i < 7; i++) TapKey(ID_PREV);
+  EXPECT_EQ(wnd.m_u32CurLayout, 3u);
+}
+
+TEST(HomeLayouts, NeighboursWrapAndTiesGoToTheLowerLayout) {
+  HeadlessHost host;
+  MdimoraAppData d;
+  vSetAppData(&d);
+  MdimoraWnd w;
+  std::fill(std::begin(d.m_au8LayoutOrder), std::end(d.m_au8LayoutOrder), 255);
+  EXPECT_EQ(w.u32GetNextLayout(5), 0u);
+  EXPECT_EQ(w.u32GetStartLayout(), 0u);
+  d.m_au8LayoutOrder[2] = 0;
+  d.m_au8LayoutOrder[11] = 1;
+  d.m_au8LayoutOrder[40] = 2;
+  d.m_au8LayoutOrder[9] = 1;  // shares position 1: 9 wins over 11
+  EXPECT_EQ(w.u32GetNextLayout(2), 9u);
+  EXPECT_EQ(w.u32GetNextLayout(9), 40u);
+  EXPECT_EQ(w.u32GetNextLayout(40), 2u);
+  EXPECT_EQ(w.u32GetPrevLayout(2), 40u);
+  EXPECT_EQ(w.m_u8LayoutDirection, 0);
+  EXPECT_EQ(w.u32GetNextLayout(LAYOUT_BEFORE_FIRST), 2u);
+  EXPECT_EQ(w.u32GetStartLayout(), 2u);
+  vSetAppData(nullptr);
+}
+
+TEST_F(HomeScreen, TheDimmingOptionNarrowsTheSceneKeysAndAddsTheDimmingKeys) {
+  for (bool dim : {false, true}) {
+    Data().m_u32FeatureFlags = dim ? 0xFFCF : 0xFFCE;
+    wnd.m_u32CurLayout = 0;
+    if (!wnd.GetSkin()) Open();
+    wnd.vSetPageContent(0, true);
+    EXPECT_EQ(Width(ID_SCENE_FIRST), dim ? 616 : 704);
+    EXPECT_EQ(Has(ID_DIM_UP), dim);
+    EXPECT_EQ(Has(ID_DIM_DOWN), dim);
+  }
+}
+
+TEST_F(HomeScreen, SettingsAskTheMaskedPinAndOpenOnlyForThePinOrTheMasterCode) {
+  Data().m_u8ConfigLock = 1;
+  Data().m_u32ConfigPin = 7395;
+  Open();
+  struct {
+    const char* typed;
+    bool opens;
+  } cases[] = {{"1234", false}, {"0", false}, {"7395", true}, {"3857", true}};
+  for (const auto& c : cases) {
+    wnd.m_u8Locked = 1;
+    wnd.m_u32CurLayout = 0;
+    wnd.vSetPageContent(0, true);
+    MRect r;
+    wnd.GetControlRect(ID_SETTINGS, &r);
+    Host().Tap(r.left + 5, r.top + 5);
+    WhenModal(MNUMPAD_TEMPLATE);
+    for (const char* p = c.typed; *p; p++) TapId(MNUMPAD_ID_DIGIT0 + (*p - '0'));
+    Host().Call([&] {
+      const char* cap = reinterpret_cast<const char*>(theSystem.GetSysModalWnd()->GetCaptionText());
+      EXPECT_EQ(std::string(cap).find_first_of("0123456789"), std::string::npos) << cap;
+      SaveScreen(std::string("pin_") + c.typed);
+    });
+    TapId(100);
+    ASSERT_TRUE(Host().RunScript()) << c.typed;
+    EXPECT_EQ(wnd.m_u32CurLayout == LAYOUT_SETTINGS, c.opens) << c.typed;
+  }
+  SaveScreen("settings_menu");
+  // The master code is a setting: another value replaces the built-in one.
+  Data().m_u32ServiceCode = 1111;
+  wnd.m_u8Locked = 1;
+  EXPECT_FALSE(Data().bPinOpensLock(3857, Data().m_u32ConfigPin));
+}
+
+TEST_F(HomeScreen, GroupKeysSwitchTheirGroupAndShowItsUpAndDownKeys) {
+  StartWithSimulator("gear A short=1 type=6 groups=4 level=0\n");
+  Open();
+  wnd.m_u32CurLayout = 7;
+  wnd.vSetPageContent(7, true);
+  EXPECT_FALSE(wnd.IsControlStyleSet(ID_UP_FIRST + 2, ST_ENABLED));
+  TapKey(ID_GROUP_FIRST + 2);
+  EXPECT_EQ(Frames(0), "8505");
+  EXPECT_TRUE(wnd.IsControlStyleSet(ID_UP_FIRST + 2, ST_ENABLED));
+  SaveScreen("group3_on");
+  Sim().vClearLog();
+  TapKey(ID_GROUP_FIRST + 2);
+  EXPECT_EQ(Frames(0), "8500");
+  EXPECT_FALSE(wnd.IsControlStyleSet(ID_UP_FIRST + 2, ST_ENABLED));
+}
+
+TEST_F(HomeScreen, DimmingKeysSendByApplicationType) {
+  StartWithSimulator("gear A short=1 type=6 groups=1 level=0\n");
+  Data().m_u32FeatureFlags = 0xFFCF;
+  Open();
+  struct {
+    int type, mode;
+    u32 mask;
+    const char* frames;
+  } cases[] = {{1, 0, 0, "8105 8305 8505 8705"}, {0, 1, 0xA, "8305 8705"}, {0, 2, 0, ""}, {2, 0, 0, "FF05"}};
+  for (const auto& c : cases) {
+    Data().m_u32ApplicationType = c.type;
+    Data().m_i32DimKeyMode = c.mode;
+    Data().m_u32DimKeyGroupMask = c.mask;
+    Sim().vClearLog();
+    TapKey(ID_DIM_UP);
+    EXPECT_EQ(Frames(0), c.frames) << c.type << "/" << c.mode;
+  }
+}
+
+TEST(HomeKeys, PressCodesOfHandedOnKeysTellClickFromHold) {
+  struct {
+    std::vector<u16> raw;
+    std::vector<int> out;
+  } cases[] = {{{300, 302}, {-1, 333}}, {{300, 301, 301, 301, 302}, {-1, 300, 334, 334, 302}}};
+  for (const auto& c : cases) {
+    u16 last = 0;
+    std::vector<int> got;
+    for (u16 code : c.raw) got.push_back(MdimoraWnd::i32TranslateCode(last, code));
+    EXPECT_EQ(got, c.out);
+  }
+}
+
+TEST(HomeKeys, FrameLightPeriods) {
+  MdimoraAppData d;
+  d.m_u32FrameLightDayColor = 1;
+  d.m_u32FrameLightNightColor = 2;
+  d.m_tFrameLightDayStart.u8Hour = 22;
+  d.m_tFrameLightNightStart.u8Hour = 6;
+  EXPECT_EQ(MdimoraWnd::u32FrameLightColour(d, 23 * 60), 1u);
+  EXPECT_EQ(MdimoraWnd::u32FrameLightColour(d, 12 * 60), 2u);
+  EXPECT_EQ(MdimoraWnd::u32FrameLightColour(d, 22 * 60), 1u);
+  d.m_tFrameLightDayStart.u8Hour = 6;
+  d.m_tFrameLightNightStart.u8Hour = 22;
+  EXPECT_EQ(MdimoraWnd::u32FrameLightColour(d, 6 * 60), 2u);
+}
+
+}  // namespace
