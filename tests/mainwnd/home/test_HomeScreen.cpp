@@ -10,6 +10,7 @@
 #include "MSystemMgr.h"
 #include "MdimoraWnd.h"
 #include "PageFixture.h"
+#include "ScreenSaverDlg.h"
 
 using namespace homelayout;
 
@@ -207,6 +208,24 @@ TEST(HomeKeys, FrameLightPeriods) {
   d.m_tFrameLightDayStart.u8Hour = 6;
   d.m_tFrameLightNightStart.u8Hour = 22;
   EXPECT_EQ(MdimoraWnd::u32FrameLightColour(d, 6 * 60), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HomeScreen, ClosingTheScreenSaverDrawsTheHomeScreenAgain) {
+  Open();
+  Host().App().m_pMainWnd = &wnd;
+  const MRect keys{0, 0, 799, 479};
+  const u64 home = HeadlessHost::RegionHash(keys);
+  WhenModal(ScreenSaverDlg::SCREEN_SAVER_ID).Wait(100).Call([&] {
+    EXPECT_NE(HeadlessHost::RegionHash(keys), home);  // the picture covers the page
+  });
+  Host().Tap(400, 240);
+  EXPECT_EQ(ScreenSaverDlg::i32Run(&Host().App()), 0);
+  EXPECT_EQ(HeadlessHost::RegionHash(keys), home);
+  SaveScreen("after_saver");
 }
 
 }  // namespace
