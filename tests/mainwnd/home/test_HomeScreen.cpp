@@ -6,7 +6,9 @@
 #include <filesystem>
 
 #include "HomeLayouts.h"
+#include "LDevice.h"
 #include "MNumPad.h"
+#include "MTime.h"
 #include "MSystemMgr.h"
 #include "MdimoraWnd.h"
 #include "PageFixture.h"
@@ -226,6 +228,141 @@ TEST_F(HomeScreen, ClosingTheScreenSaverDrawsTheHomeScreenAgain) {
   EXPECT_EQ(ScreenSaverDlg::i32Run(&Host().App()), 0);
   EXPECT_EQ(HeadlessHost::RegionHash(keys), home);
   SaveScreen("after_saver");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HomeScreen, PowerUpActionsRunOverTheFirstTicks) {
+  struct {
+    int action;
+    const char* frames;
+  } cases[] = {{1, "FF00 FF00 FF00"}, {2, "FF05 FF05 FF05"}, {3, "FF06 FF06 FF06"}, {0, ""}};
+  StartWithSimulator("gear A short=1 type=6 groups=1 level=0\n");
+  for (const auto& c : cases) {
+    NewHost();
+    Data().m_u32PowerUpAction = c.action;
+    Sim().vClearLog();
+    Open();
+    Host().Run(60);  // 1.2 s: the three power-up ticks and more
+    EXPECT_EQ(Frames(0), c.frames) << c.action;
+    EXPECT_EQ(Frames(1), c.frames) << c.action;
+    wnd.DestroyWindow();
+  }
+}
+
+TEST_F(HomeScreen, RunningIndicatorAlternatesAndShowsTheInhibitedLook) {
+  Open();
+  Sequence& s = *Data().ptGetSequenceSlot(2);
+  s.bAddEntry(0, 3, 16, EVENT_SCENE, 0, false);
+  s.bAddEntry(500, 16, 0, EVENT_SCENE, 0, false);
+  Data().vStartSequence(2, -1);
+  ASSERT_TRUE(Data().bIsSequenceRunning());
+  Host().Run(50);  // past the power-up ticks
+  std::vector<int> seen;
+  for (int i = 0; i < 4; i++) {
+    Host().Run(25);  // 500 ms
+    seen.push_back(wnd.m_i32LastRunImage);
+  }
+  EXPECT_NE(seen[0], seen[1]);
+  EXPECT_EQ(seen[0], seen[2]);
+  for (int img : seen) EXPECT_TRUE(img == BMP_RUNNING || img == BMP_RUNNING1) << img;
+  SaveScreen("running");
+  Data().vSetSequencerInhibitTime(600);
+  Host().Run(25);
+  EXPECT_EQ(wnd.m_i32LastRunImage, BMP_RUNNING_INHIBIT);
+}
+
+TEST_F(HomeScreen, TheDateAndTimeFieldBlinksItsColon) {
+  SetClockVisibility(1);
+  Open();
+  for (u8 second : {10, 11}) {
+    g_SystemTime.u8Second = second;
+    g_SystemTime.u8Hour = 12;
+    g_SystemTime.u8Minute = 34;
+    wnd.vDrawDateAndTimeField();
+    u8* text = nullptr;
+    wnd.GetControlText(ID_DATE_TIME, &text);
+    ASSERT_TRUE(text);
+    const std::string t(reinterpret_cast<char*>(text));
+    EXPECT_EQ(t.find(':') == std::string::npos, (second & 1) != 0) << t;
+    EXPECT_NE(t.find("34"), std::string::npos) << t;
+  }
+  SetClockVisibility(0);
+}
+
+TEST_F(HomeScreen, WithTheFooterBarHiddenTheSettingsMenuKeepsItsHomeBar) {
+  Data().vSetFooterMenuBarVisibiliety(false);
+  Data().vSetPageNumberingVisibiliety(false);
+  Open();
+  EXPECT_TRUE(Has(ID_FOOTER_BAR));  // layout 0 keeps it
+  EXPECT_FALSE(Has(ID_PAGE_NUMBER));
+  wnd.m_u32CurLayout = LAYOUT_SETTINGS;
+  wnd.vSetPageContent(LAYOUT_SETTINGS, true);
+  EXPECT_TRUE(Has(ID_FOOTER_BAR));
+  EXPECT_TRUE(Has(ID_HOME));
+  EXPECT_FALSE(Has(ID_NEXT));
+  Data().vSetPageNumberingVisibiliety(true);
+  wnd.m_u32CurLayout = 0;
+  wnd.vSetPageContent(0, true);
+  EXPECT_TRUE(Has(ID_PAGE_NUMBER));
+}
+
+TEST(HomeKeys, SceneKeyTextsByAction) {
+  MdimoraAppData d;
+  std::snprintf(d.m_au8SceneName[3], 100, "Dinner");
+  std::snprintf(d.m_au8SceneName[7], 100, "Late");
+  std::snprintf(d.m_au8ColorSceneName[1], 100, "Blue");
+  std::snprintf(d.m_au8UserSequenceName[4], 100, "Morning");
+  std::snprintf(d.m_au8WeekdayProgramName[2], 100, "Tuesday");
+  struct {
+    int action, scene, first, last, number;
+    const char* text;  // null: the key keeps its text
+  } cases[] = {{0, 0, 0, 0, 0, " "},         {1, 3, 0, 0, 0, "Dinner"},   {1, 17, 0, 0, 0, "Blue"},
+               {1, 900, 0, 0, 0, ""},        {16, 0, 3, 7, 0, "Dinner .. Late"}, {100, 0, 0, 0, 0, "Stop"},
+               {101, 0, 0, 0, 4, "Morning"}, {101, 0, 0, 0, 500, ""}, {102, 0, 0, 0, 2, "Tuesday"},
+               {103, 0, 0, 0, 0, "SDLL"},    {104, 0, 0, 0, 1, "Circadian Start"},
+               {104, 0, 0, 0, 0, "Circadian Stop"}, {7, 0, 0, 0, 0, nullptr}};
+  for (const auto& c : cases) {
+    tagSceneKeyConfig& r = d.m_atSceneKeyConfig[0];
+    r.i32Action = c.action;
+    r.i32Scene = c.scene;
+    r.ai32Param[1] = c.first;
+    r.ai32Param[2] = c.last;
+    r.ai32Param[5] = c.number;
+    char buf[200];
+    const char* t = MdimoraWnd::pszSceneKeyText(d, ID_SCENE_FIRST, buf, sizeof buf);
+    if (!c.text)
+      EXPECT_EQ(t, nullptr) << c.action;
+    else
+      EXPECT_STREQ(t, c.text) << c.action;
+  }
+}
+
+TEST_F(HomeScreen, SceneStepsWrapThroughTheirRange) {
+  StartWithSimulator("gear A short=1 type=6 groups=1 level=0\n");
+  struct {
+    int first, last;
+    std::vector<int> scenes;
+  } cases[] = {{14, 2, {0, 1, 2, 14, 15, 0, 1, 2, 14}}, {3, 5, {0, 1, 2, 3, 4, 5, 3, 4, 5}}};
+  for (const auto& c : cases) {
+    NewHost();
+    MdimoraWnd w;
+    tagSceneKeyConfig& r = Data().m_atSceneKeyConfig[0];
+    r.i32Action = 16;
+    r.ai32Param[1] = c.first;
+    r.ai32Param[2] = c.last;
+    w.Create(&Host().App(), 125, 0, 0, 800, 480, reinterpret_cast<const u8*>(""), 3);
+    Host().Run(3);
+    std::vector<int> got;
+    for (size_t i = 0; i < c.scenes.size(); i++) {
+      got.push_back(w.m_ai32StepScene[0]);
+      w.OnNotify(NN_SKW_RELEASED, ID_SCENE_FIRST);
+    }
+    EXPECT_EQ(got, c.scenes) << c.first << ".." << c.last;
+    w.DestroyWindow();
+  }
 }
 
 }  // namespace
