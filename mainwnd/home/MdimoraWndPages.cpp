@@ -129,7 +129,12 @@ void MdimoraWnd::vSetPageContent(u32 layout, bool redraw) {
   if (layout == LAYOUT_COMBINED_LAMP || layout == 64 || layout > LAYOUT_SETTINGS) {
     vComposeEmbedded(layout);
     SetSkin(&m_tHomeSkin, redraw);
-    if (redraw) RedrawWindow();
+    if (redraw) {
+      RedrawWindow();
+      // The frame is drawn under its children: the footer buttons and the page.
+      for (int i = 0; i < m_u8FooterButtonCount; i++) m_atFooterButton[i].RedrawWindow();
+      if (m_pActivePage) m_pActivePage->RedrawWindow();
+    }
     return;
   }
   vComposeFrame(layout);

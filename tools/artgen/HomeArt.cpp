@@ -168,6 +168,9 @@ void DrawNavigationKeys(cairo_t* cr, int, int) {
 
 template <int kId, bool kLit>
 void DrawButton(cairo_t* cr, int w, int h) {
+  // Opaque in the bar's colour: the button fills its background white.
+  Set(cr, kBar);
+  cairo_paint(cr);
   Face(cr, {kId, 1, 0, 0, w, h, 0, 0}, kLit);
 }
 

@@ -366,3 +366,50 @@ TEST_F(HomeScreen, SceneStepsWrapThroughTheirRange) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HomeScreen, AtRestThePassesDrawNothing) {
+  Open();
+  Host().Run(100);  // past the power-up ticks and the first status ticks
+  HeadlessHost::DrewSomething();
+  Host().Run(100);  // two seconds: mailbox polls, status ticks, time messages
+  EXPECT_FALSE(HeadlessHost::DrewSomething());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HomeScreen, SettingsMenuKeysOpenTheirFramesAndTheHomeButtonReturns) {
+  Data().m_u8ConfigLock = 0;
+  Open();
+  TapKey(ID_SETTINGS);
+  ASSERT_EQ(wnd.m_u32CurLayout, LAYOUT_SETTINGS);
+  const struct {
+    int key;
+    u32 layout;
+  } cases[] = {{ID_MENU_SCENES, LAYOUT_SCENES},         {ID_MENU_CIRCADIAN, LAYOUT_CIRCADIAN},
+               {ID_MENU_WEEKLY_PLAN, LAYOUT_WEEKLY_PLAN}, {ID_MENU_SCHEDULES, LAYOUT_SCHEDULES},
+               {ID_MENU_SEQUENCES, LAYOUT_SEQUENCES},   {ID_MENU_COLOUR_SCENES, LAYOUT_COLOUR_SCENE_PAGE},
+               {ID_MENU_ADDRESSING, LAYOUT_DEVICE_SEARCH}, {ID_MENU_CONFIGURATION, LAYOUT_CONFIGURATION}};
+  for (const auto& c : cases) {
+    wnd.m_u32CurLayout = LAYOUT_SETTINGS;
+    wnd.vSetPageContent(LAYOUT_SETTINGS, true);
+    TapKey(c.key);
+    EXPECT_EQ(wnd.m_u32CurLayout, c.layout) << c.key;
+    // The frame: home and settings buttons as child windows in the footer.
+    EXPECT_GE(wnd.m_u8FooterButtonCount, 2) << c.key;
+    EXPECT_EQ(wnd.m_atFooterButton[0].m_u16Id, ID_HOME);
+  }
+  wnd.m_u32CurLayout = LAYOUT_SCENES;
+  wnd.vSetPageContent(LAYOUT_SCENES, true);
+  EXPECT_EQ(wnd.m_u8FooterButtonCount, 4);
+  SaveScreen("scenes_frame");
+  Host().Tap(25 + 34, 416 + 26);
+  ASSERT_TRUE(Host().RunScript());
+  EXPECT_EQ(wnd.m_u32CurLayout, 0u);
+  EXPECT_EQ(wnd.m_u8FooterButtonCount, 0);
+}
+
+}  // namespace
