@@ -121,11 +121,15 @@ TEST_F(HomeScreen, SettingsAskTheMaskedPinAndOpenOnlyForThePinOrTheMasterCode) {
   Data().m_u8ConfigLock = 1;
   Data().m_u32ConfigPin = 7395;
   Open();
+  // The master code is a setting (factory 3857): another value replaces it.
   struct {
     const char* typed;
+    u32 master;
     bool opens;
-  } cases[] = {{"1234", false}, {"0", false}, {"7395", true}, {"3857", true}};
+  } cases[] = {{"1234", 3857, false}, {"0", 3857, false},   {"7395", 3857, true},
+               {"3857", 3857, true},  {"3857", 1111, false}, {"1111", 1111, true}};
   for (const auto& c : cases) {
+    Data().m_u32ServiceCode = c.master;
     wnd.m_u8Locked = 1;
     wnd.m_u32CurLayout = 0;
     wnd.vSetPageContent(0, true);
@@ -137,17 +141,13 @@ TEST_F(HomeScreen, SettingsAskTheMaskedPinAndOpenOnlyForThePinOrTheMasterCode) {
     Host().Call([&] {
       const char* cap = reinterpret_cast<const char*>(theSystem.GetSysModalWnd()->GetCaptionText());
       EXPECT_EQ(std::string(cap).find_first_of("0123456789"), std::string::npos) << cap;
-      SaveScreen(std::string("pin_") + c.typed);
+      SaveScreen(std::string("pin_") + c.typed + "_" + std::to_string(c.master));
     });
     TapId(100);
     ASSERT_TRUE(Host().RunScript()) << c.typed;
     EXPECT_EQ(wnd.m_u32CurLayout == LAYOUT_SETTINGS, c.opens) << c.typed;
   }
   SaveScreen("settings_menu");
-  // The master code is a setting: another value replaces the built-in one.
-  Data().m_u32ServiceCode = 1111;
-  wnd.m_u8Locked = 1;
-  EXPECT_FALSE(Data().bPinOpensLock(3857, Data().m_u32ConfigPin));
 }
 
 TEST_F(HomeScreen, GroupKeysSwitchTheirGroupAndShowItsUpAndDownKeys) {
