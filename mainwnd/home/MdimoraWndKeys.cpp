@@ -58,15 +58,32 @@ const char* MdimoraWnd::pszSceneKeyText(const MdimoraAppData& d, int key, char* 
   };
   const int number = r.ai32Param[5];
   switch (r.i32Action) {
-    case 0: std::snprintf(buf, size, " "); break;
-    case 1: std::snprintf(buf, size, "%s", scene(r.i32Scene)); break;
-    case 16: std::snprintf(buf, size, "%s .. %s", scene(r.ai32Param[1]), scene(r.ai32Param[2])); break;
-    case 100: std::snprintf(buf, size, "Stop"); break;
-    case 101: std::snprintf(buf, size, "%s", number >= 0 && number < 99 ? d.m_au8UserSequenceName[number] : ""); break;
-    case 102: std::snprintf(buf, size, "%s", number >= 0 && number < 7 ? d.m_au8WeekdayProgramName[number] : ""); break;
-    case 103: std::snprintf(buf, size, "SDLL"); break;
-    case 104: std::snprintf(buf, size, "%s", number ? "Circadian Start" : "Circadian Stop"); break;
-    default: return nullptr;
+    case 0:
+      std::snprintf(buf, size, " ");
+      break;
+    case 1:
+      std::snprintf(buf, size, "%s", scene(r.i32Scene));
+      break;
+    case 16:
+      std::snprintf(buf, size, "%s .. %s", scene(r.ai32Param[1]), scene(r.ai32Param[2]));
+      break;
+    case 100:
+      std::snprintf(buf, size, "Stop");
+      break;
+    case 101:
+      std::snprintf(buf, size, "%s", number >= 0 && number < 99 ? d.m_au8UserSequenceName[number] : "");
+      break;
+    case 102:
+      std::snprintf(buf, size, "%s", number >= 0 && number < 7 ? d.m_au8WeekdayProgramName[number] : "");
+      break;
+    case 103:
+      std::snprintf(buf, size, "SDLL");
+      break;
+    case 104:
+      std::snprintf(buf, size, "%s", number ? "Circadian Start" : "Circadian Stop");
+      break;
+    default:
+      return nullptr;
   }
   return buf;
 }
@@ -118,12 +135,15 @@ void MdimoraWnd::vOffAction() {
     d->vResetSequence(65535);
   }
   switch (d->m_i32OffKeyMode) {
-    case 2: return;
+    case 2:
+      return;
     case 1:
       for (int g = 0; g < 16; g++)
         if (d->m_u16OffKeyGroupMask & (1u << g)) vGroupOff(g, true);
       break;
-    case 3: d->i32RecallScene(d->m_i32OffKeyScene, 0, 255); break;
+    case 3:
+      d->i32RecallScene(d->m_i32OffKeyScene, 0, 255);
+      break;
     default:
       d->i32SetLightLevel(0, 255, 0);
       for (int g = 0; g < 16; g++) vGroupOff(g, false);
@@ -137,7 +157,9 @@ void MdimoraWnd::vSceneKeyAction(int k) {
   tagSceneKeyConfig& r = d->m_atSceneKeyConfig[k];
   const int id = ID_SCENE_FIRST + k;
   switch (r.i32Action) {
-    case 0: vLight(id, false); return;
+    case 0:
+      vLight(id, false);
+      return;
     case 1: {
       static const u32 kInhibit[4] = {0, 600, 1200, 1800};
       const int o = r.ai32Param[0];
@@ -163,7 +185,9 @@ void MdimoraWnd::vSceneKeyAction(int k) {
       }
       break;
     }
-    case 104: d->m_bDaylightOn = r.ai32Param[5] ? 1 : 0; break;
+    case 104:
+      d->m_bDaylightOn = r.ai32Param[5] ? 1 : 0;
+      break;
     default:
       d->vStopSequence(65535);
       d->vResetSequence(65535);
@@ -198,7 +222,8 @@ void MdimoraWnd::vDimSend(u32 cmd) {
       d->u32SendDALICommand(255, cmd, 0, 255, 0, 255);
     } else if (d->m_i32DimKeyMode == 1) {
       for (int g = 0; g < 16; g++)
-        if (d->m_u32DimKeyGroupMask & (1u << g)) d->u32SendDALICommand(255, cmd, 0, 2, static_cast<u8>(g), 255);
+        if (d->m_u32DimKeyGroupMask & (1u << g))
+          d->u32SendDALICommand(255, cmd, 0, 2, static_cast<u8>(g), 255);
     }
   } else {
     d->u32SendDALICommand(255, cmd, 0, 255, 0, 255);
@@ -357,21 +382,39 @@ i64 MdimoraWnd::OnNotify(u16 code, i64 lParam) {
         }
         if (m_u32CurLayout != LAYOUT_SCHEDULER) vGoTo(LAYOUT_SCHEDULER);
         return 0;
-      case ID_MENU_CIRCADIAN: vGoTo(LAYOUT_CIRCADIAN); return 0;
-      case ID_MENU_WEEKLY_PLAN: vGoTo(LAYOUT_WEEKLY_PLAN); return 0;
-      case ID_MENU_SCHEDULES: vGoTo(LAYOUT_SCHEDULES); return 0;
-      case ID_MENU_SEQUENCES: vGoTo(LAYOUT_SEQUENCES); return 0;
-      case ID_MENU_SCENES: vGoTo(LAYOUT_SCENES); return 0;
-      case ID_MENU_COLOUR_SCENES: vGoTo(LAYOUT_COLOUR_SCENE_PAGE); return 0;
-      case ID_MENU_ADDRESSING: vGoTo(LAYOUT_DEVICE_SEARCH); return 0;
-      case ID_MENU_CONFIGURATION: vGoTo(LAYOUT_CONFIGURATION); return 0;
+      case ID_MENU_CIRCADIAN:
+        vGoTo(LAYOUT_CIRCADIAN);
+        return 0;
+      case ID_MENU_WEEKLY_PLAN:
+        vGoTo(LAYOUT_WEEKLY_PLAN);
+        return 0;
+      case ID_MENU_SCHEDULES:
+        vGoTo(LAYOUT_SCHEDULES);
+        return 0;
+      case ID_MENU_SEQUENCES:
+        vGoTo(LAYOUT_SEQUENCES);
+        return 0;
+      case ID_MENU_SCENES:
+        vGoTo(LAYOUT_SCENES);
+        return 0;
+      case ID_MENU_COLOUR_SCENES:
+        vGoTo(LAYOUT_COLOUR_SCENE_PAGE);
+        return 0;
+      case ID_MENU_ADDRESSING:
+        vGoTo(LAYOUT_DEVICE_SEARCH);
+        return 0;
+      case ID_MENU_CONFIGURATION:
+        vGoTo(LAYOUT_CONFIGURATION);
+        return 0;
       case ID_CLEAN: {
         MTouchCleanDlg dlg;
         if (d->m_u32ApplicationType == 2) dlg.SetTimeout(10);
         dlg.CreateModal(this, 123, 0, nullptr);
         return 0;
       }
-      case ID_OFF: vOffAction(); return 0;
+      case ID_OFF:
+        vOffAction();
+        return 0;
       case ID_START_PAUSE:
         if (!d->bIsSequenceRunning()) {
           vUnlightLitKey();

@@ -118,8 +118,8 @@ void MdimoraWnd::vComposeFrame(u32 layout) {
   s.m_Overlay.LoadFromFile(nullptr, 0);
   s.m_PressedOverlay.LoadFromFile(nullptr, 0);
   if (d->bGetFooterMenuBarVisibiliety() || layout < 32 || layout == LAYOUT_SETTINGS)
-    s.AddControl(kFooterBar.iId, kFooterBar.u32Style, kFooterBar.x, kFooterBar.y, kFooterBar.w, kFooterBar.h, T(""),
-                 0, 0);
+    s.AddControl(kFooterBar.iId, kFooterBar.u32Style, kFooterBar.x, kFooterBar.y, kFooterBar.w, kFooterBar.h,
+                 T(""), 0, 0);
   vReleaseFooterButtons();
 }
 
@@ -218,15 +218,18 @@ void MdimoraWnd::vComposeHomePage(u32 layout) {
     SetControlStyle(ID_SELECTOR, 6, false);
     vRedrawSequenceComboBox(false);
     vSetSequenceText(false);
-    s.AddControl(kOffKey.iId, kOffKey.u32Style, kOffKey.x, kOffKey.y, kOffKey.w, kOffKey.h, T(""), 0, kOffKey.iDelay);
+    s.AddControl(kOffKey.iId, kOffKey.u32Style, kOffKey.x, kOffKey.y, kOffKey.w, kOffKey.h, T(""), 0,
+                 kOffKey.iDelay);
     vRestoreLitKey();
   } else if (layout == LAYOUT_CLEANING) {
-    s.AddControl(kCleaning.iId, kCleaning.u32Style, kCleaning.x, kCleaning.y, kCleaning.w, kCleaning.h, T(""), 0, 0);
+    s.AddControl(kCleaning.iId, kCleaning.u32Style, kCleaning.x, kCleaning.y, kCleaning.w, kCleaning.h, T(""),
+                 0, 0);
     vRestoreLitKey();
   } else if (layout == LAYOUT_SETTINGS) {
     s.LoadSkinBackgroundBitmap(T("GREY_BACKGROUND.png"), 1);
     s.m_au8DefaultColors[MSKC_COL_TEXT] = 0;
-    for (const tagHOMEKEY& k : kSettingsMenu) s.AddControl(k.iId, k.u32Style, k.x, k.y, k.w, k.h, k.iTextId, 0, 0);
+    for (const tagHOMEKEY& k : kSettingsMenu)
+      s.AddControl(k.iId, k.u32Style, k.x, k.y, k.w, k.h, k.iTextId, 0, 0);
   }
 }
 
@@ -314,4 +317,3 @@ void MdimoraWnd::vDrawDateAndTimeField() {
   if (!text[0]) return;
   SetControlText(ID_DATE_TIME, text, !m_bDimmed && GetSkin() == &m_tHomeSkin && IsWindowVisible());
 }
-

@@ -183,7 +183,8 @@ inline int iHomePageKeys(std::uint32_t layout, bool dimOption, tagHOMEKEY* out) 
     }
   } else if (layout == LAYOUT_STATUS) {
     static constexpr int kX[4] = {89, 265, 441, 617};
-    for (int g = 0; g < 16; g++) add(ID_GROUP_FIRST + g, ST_FACE_TEXT_REPEAT, kX[g / 4], 63 + 82 * (g % 4), 176, 82, 1);
+    for (int g = 0; g < 16; g++)
+      add(ID_GROUP_FIRST + g, ST_FACE_TEXT_REPEAT, kX[g / 4], 63 + 82 * (g % 4), 176, 82, 1);
   } else {
     return 0;
   }
@@ -195,9 +196,11 @@ inline int iHomePageKeys(std::uint32_t layout, bool dimOption, tagHOMEKEY* out) 
 // a layout without its own pair.
 inline const char* pszOverlay(std::uint32_t layout, bool dimOption, bool pressed) {
   if (layout <= LAYOUT_SCENE4_LAST)
-    return dimOption ? (pressed ? "SCENE4_DIM_B.png" : "SCENE4_DIM_A.png") : (pressed ? "SCENE4_B.png" : "SCENE4_A.png");
+    return dimOption ? (pressed ? "SCENE4_DIM_B.png" : "SCENE4_DIM_A.png")
+                     : (pressed ? "SCENE4_B.png" : "SCENE4_A.png");
   if (layout <= LAYOUT_SCENE8_LAST) return pressed ? "SCENE8_B.png" : "SCENE8_A.png";
-  if (layout >= LAYOUT_GROUP4_FIRST && layout <= LAYOUT_GROUP4_LAST) return pressed ? "GROUP4_B.png" : "GROUP4_A.png";
+  if (layout >= LAYOUT_GROUP4_FIRST && layout <= LAYOUT_GROUP4_LAST)
+    return pressed ? "GROUP4_B.png" : "GROUP4_A.png";
   if (layout == LAYOUT_STATUS) return pressed ? "GROUP16_B.png" : "GROUP16_A.png";
   if (layout == LAYOUT_SCHEDULER) return pressed ? "SEQUENCER_B.png" : "SEQUENCER_A.png";
   if (layout == LAYOUT_CLEANING) return pressed ? "ONOFF_B.png" : "ONOFF_A.png";
@@ -208,10 +211,14 @@ inline const char* pszOverlay(std::uint32_t layout, bool dimOption, bool pressed
 // The background file of a background style; the first is the fallback.
 inline const char* pszBackground(std::uint32_t style) {
   switch (style) {
-    case 1: return "Background_002.png";
-    case 2: return "Background_003.png";
-    case 3: return "background.png";
-    default: return "Background_001.png";
+    case 1:
+      return "Background_002.png";
+    case 2:
+      return "Background_003.png";
+    case 3:
+      return "background.png";
+    default:
+      return "Background_001.png";
   }
 }
 

@@ -206,8 +206,10 @@ void DrawPlayPause(cairo_t* cr, int w, int h) {
   }
 }
 
-#define PAGE_PAIR(name, layout, dim) \
-  {name "_A.png", 800, 480, &DrawPage<layout, dim, false>}, { name "_B.png", 800, 480, &DrawPage<layout, dim, true> }
+#define PAGE_PAIR(name, layout, dim)                          \
+  {name "_A.png", 800, 480, &DrawPage<layout, dim, false>}, { \
+    name "_B.png", 800, 480, &DrawPage<layout, dim, true>     \
+  }
 
 const std::vector<tagARTIMAGE> kHome = {
     {"Background_001.png", 800, 480, &DrawBackground<0>},

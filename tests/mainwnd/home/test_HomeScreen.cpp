@@ -8,8 +8,8 @@
 #include "HomeLayouts.h"
 #include "LDevice.h"
 #include "MNumPad.h"
-#include "MTime.h"
 #include "MSystemMgr.h"
+#include "MTime.h"
 #include "MdimoraWnd.h"
 #include "PageFixture.h"
 #include "ScreenSaverDlg.h"
@@ -126,7 +126,7 @@ TEST_F(HomeScreen, SettingsAskTheMaskedPinAndOpenOnlyForThePinOrTheMasterCode) {
     const char* typed;
     u32 master;
     bool opens;
-  } cases[] = {{"1234", 3857, false}, {"0", 3857, false},   {"7395", 3857, true},
+  } cases[] = {{"1234", 3857, false}, {"0", 3857, false},    {"7395", 3857, true},
                {"3857", 3857, true},  {"3857", 1111, false}, {"1111", 1111, true}};
   for (const auto& c : cases) {
     Data().m_u32ServiceCode = c.master;
@@ -319,11 +319,19 @@ TEST(HomeKeys, SceneKeyTextsByAction) {
   struct {
     int action, scene, first, last, number;
     const char* text;  // null: the key keeps its text
-  } cases[] = {{0, 0, 0, 0, 0, " "},         {1, 3, 0, 0, 0, "Dinner"},   {1, 17, 0, 0, 0, "Blue"},
-               {1, 900, 0, 0, 0, ""},        {16, 0, 3, 7, 0, "Dinner .. Late"}, {100, 0, 0, 0, 0, "Stop"},
-               {101, 0, 0, 0, 4, "Morning"}, {101, 0, 0, 0, 500, ""}, {102, 0, 0, 0, 2, "Tuesday"},
-               {103, 0, 0, 0, 0, "SDLL"},    {104, 0, 0, 0, 1, "Circadian Start"},
-               {104, 0, 0, 0, 0, "Circadian Stop"}, {7, 0, 0, 0, 0, nullptr}};
+  } cases[] = {{0, 0, 0, 0, 0, " "},
+               {1, 3, 0, 0, 0, "Dinner"},
+               {1, 17, 0, 0, 0, "Blue"},
+               {1, 900, 0, 0, 0, ""},
+               {16, 0, 3, 7, 0, "Dinner .. Late"},
+               {100, 0, 0, 0, 0, "Stop"},
+               {101, 0, 0, 0, 4, "Morning"},
+               {101, 0, 0, 0, 500, ""},
+               {102, 0, 0, 0, 2, "Tuesday"},
+               {103, 0, 0, 0, 0, "SDLL"},
+               {104, 0, 0, 0, 1, "Circadian Start"},
+               {104, 0, 0, 0, 0, "Circadian Stop"},
+               {7, 0, 0, 0, 0, nullptr}};
   for (const auto& c : cases) {
     tagSceneKeyConfig& r = d.m_atSceneKeyConfig[0];
     r.i32Action = c.action;
@@ -389,10 +397,14 @@ TEST_F(HomeScreen, SettingsMenuKeysOpenTheirFramesAndTheHomeButtonReturns) {
   const struct {
     int key;
     u32 layout;
-  } cases[] = {{ID_MENU_SCENES, LAYOUT_SCENES},         {ID_MENU_CIRCADIAN, LAYOUT_CIRCADIAN},
-               {ID_MENU_WEEKLY_PLAN, LAYOUT_WEEKLY_PLAN}, {ID_MENU_SCHEDULES, LAYOUT_SCHEDULES},
-               {ID_MENU_SEQUENCES, LAYOUT_SEQUENCES},   {ID_MENU_COLOUR_SCENES, LAYOUT_COLOUR_SCENE_PAGE},
-               {ID_MENU_ADDRESSING, LAYOUT_DEVICE_SEARCH}, {ID_MENU_CONFIGURATION, LAYOUT_CONFIGURATION}};
+  } cases[] = {{ID_MENU_SCENES, LAYOUT_SCENES},
+               {ID_MENU_CIRCADIAN, LAYOUT_CIRCADIAN},
+               {ID_MENU_WEEKLY_PLAN, LAYOUT_WEEKLY_PLAN},
+               {ID_MENU_SCHEDULES, LAYOUT_SCHEDULES},
+               {ID_MENU_SEQUENCES, LAYOUT_SEQUENCES},
+               {ID_MENU_COLOUR_SCENES, LAYOUT_COLOUR_SCENE_PAGE},
+               {ID_MENU_ADDRESSING, LAYOUT_DEVICE_SEARCH},
+               {ID_MENU_CONFIGURATION, LAYOUT_CONFIGURATION}};
   for (const auto& c : cases) {
     wnd.m_u32CurLayout = LAYOUT_SETTINGS;
     wnd.vSetPageContent(LAYOUT_SETTINGS, true);
