@@ -104,9 +104,15 @@ void MdimoraWnd::vPowerUpDALICommands() {
   MdimoraAppData* d = ptData();
   if (!d) return;
   switch (d->m_u32PowerUpAction) {
-    case 1: d->u32SendDALICommand(255, 0, 0, 255, 0, 255); break;
-    case 2: d->u32SendDALICommand(255, 5, 0, 255, 0, 255); break;
-    case 3: d->u32SendDALICommand(255, 6, 0, 255, 0, 255); break;
+    case 1:
+      d->u32SendDALICommand(255, 0, 0, 255, 0, 255);
+      break;
+    case 2:
+      d->u32SendDALICommand(255, 5, 0, 255, 0, 255);
+      break;
+    case 3:
+      d->u32SendDALICommand(255, 6, 0, 255, 0, 255);
+      break;
     case 4:
       m_i32PowerUpTicks = 0;
       d->vStartSequence(65535, -1);
@@ -136,7 +142,8 @@ void MdimoraWnd::vPowerUpDALICommands() {
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 

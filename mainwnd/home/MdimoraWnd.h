@@ -120,7 +120,8 @@ class MdimoraWnd : public MSkinableWnd {
   void vComposeEmbedded(u32 layout);
   void vComposeHomeBar(u32 layout, bool showRunKey);
   void vReleaseFooterButtons();
-  void vAddFooterButton(int id, int x, const char* passive, const char* pressed, int passiveId, int pressedId);
+  void vAddFooterButton(int id, int x, const char* passive, const char* pressed, int passiveId,
+                        int pressedId);
   void vRestoreLitKey();
   void vLight(int id, bool lit);
   void vUnlightLitKey();
