@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# CPU share of the running panel at rest over 10 s, read from /proc (goal:
-# under 1 % of one core). Starts a virtual display when there is none.
+# CPU share of the running panel at rest over 60 s (REST_SECONDS overrides),
+# read from /proc, with the home screen shown and its clock ticking (goal:
+# under 0.2 % of one core). Starts a virtual display when there is none.
 # With --message-box the panel shows a message box that nobody answers, so
 # its modal loop is measured at rest (the loop waits between its passes).
 # usage: bench/rest_cpu.sh [--message-box] [path/to/vantor]
@@ -15,7 +16,7 @@ if [ "${1:-}" = "--message-box" ]; then
 fi
 vantor=${1:-$top/build/run/vantor}
 [ -x "$vantor" ] || { echo "no program at $vantor (run scripts/run or give its path)"; exit 2; }
-seconds=10
+seconds=${REST_SECONDS:-60}
 
 xvfb_pid=""
 home=$(mktemp -d)
@@ -24,6 +25,8 @@ cleanup() {
   rm -rf "$home"
 }
 trap cleanup EXIT
+# The home screen's images, as beside the program.
+[ -d "$(dirname "$vantor")/resource" ] && ln -s "$(cd "$(dirname "$vantor")" && pwd)/resource" "$home/resource"
 if [ -z "${DISPLAY:-}" ]; then
   n=120
   while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
@@ -48,5 +51,5 @@ t1=$(date +%s.%N)
 wait "$pid" || true
 awk -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$hz" -v what="$what" 'BEGIN {
   share = (c1 - c0) / hz / (t1 - t0) * 100
-  printf "%s: %.0f ms CPU in %.1f s = %.2f %% of one core (goal < 1 %%)\n", what, (c1 - c0) / hz * 1000, t1 - t0, share
+  printf "%s: %.0f ms CPU in %.1f s = %.2f %% of one core (goal < 0.2 %%)\n", what, (c1 - c0) / hz * 1000, t1 - t0, share
 }'

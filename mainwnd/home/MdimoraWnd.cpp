@@ -1,36 +1,230 @@
 #include "MdimoraWnd.h"
 
+#include <cstdio>
+
+#include "HomeLayouts.h"
+#include "LDevice.h"
+#include "MDC.h"
 #include "MSystemMgr.h"
 #include "MdimoraAppData.h"
 
-MdimoraWnd::MdimoraWnd() = default;
+using namespace homelayout;
+
+namespace {
+MdimoraWnd::SEQUENCETEXT g_pfnSequenceText = nullptr;
+}
+
+MdimoraWnd::MdimoraWnd()
+    : m_pActivePage(nullptr),
+      m_u32CurLayout(0),
+      m_u8LayoutDirection(1),
+      m_u8ReorderState(0),
+      m_u8ReorderLayout(0),
+      m_u8Locked(0),
+      m_u8RunBlink(0),
+      m_u8RunIndicatorShown(0),
+      m_u8StatusFieldHold(1),
+      m_i32PowerUpTicks(3),
+      m_u8AllUpLit(0),
+      m_u8AllDownLit(0),
+      m_i32StatusDivider(0),
+      m_u8KeyWasLit(0),
+      m_i32LastRunImage(0),
+      m_i32ColorWheelValue(-1),
+      m_szBackground("Background_001.png"),
+      m_u8FooterButtonCount(0),
+      m_ai32StepScene{},
+      m_u32BackgroundStyle(0),
+      m_u8DiagnosticField(0) {}
+
 MdimoraWnd::~MdimoraWnd() = default;
+
+MdimoraAppData* MdimoraWnd::ptData() { return ptGetAppData(); }
+
+void MdimoraWnd::vSetSequenceTextHook(SEQUENCETEXT fn) { g_pfnSequenceText = fn; }
+void MdimoraWnd::vSetSequenceText(bool redraw) {
+  if (g_pfnSequenceText)
+    g_pfnSequenceText(*this, redraw);
+  else
+    m_tSequenceStatus.vSetSequenceText(redraw);
+}
 
 bool MdimoraWnd::OnCreate() {
   MSkinableWnd::OnCreate();
-  theSystem.SetTimer(this, TIMER_BUS_MONITOR, BUS_MONITOR_PERIOD_MS);
+  MdimoraAppData* data = ptData();
+  if (!data) return true;
+  m_u8LayoutDirection = 1;
+  m_u8StatusFieldHold = 1;
+  m_i32PowerUpTicks = 3;
+  m_u32CurLayout = u32GetStartLayout();
+  m_u8ReorderState = 0;
+  m_i32LastRunImage = 0;
+  m_u8KeyWasLit = 0;
+  vSetPageContent(m_u32CurLayout, false);
   // The standard main window runs the sequences; the emergency edition's does not.
-  if (MdimoraAppData* data = ptGetAppData()) {
-    data->m_tSequencer.Init();
-    data->m_tSequencer.vSetTickHook(MSequenceStatus::vOnSequencerTick, &m_tSequenceStatus);
-  }
+  data->m_tSequencer.Init();
+  data->m_tSequencer.vSetTickHook(MSequenceStatus::vOnSequencerTick, &m_tSequenceStatus);
+  m_u8Locked = data->m_u8ConfigLock;
+  m_u8AllUpLit = m_u8AllDownLit = 0;
+  m_u8RunBlink = 0;
+  bSetTimer(TIMER_STATUS, STATUS_PERIOD_MS);
+  bSetTimer(TIMER_BUS_MONITOR, BUS_MONITOR_PERIOD_MS);
+  m_i32StatusDivider = 0;
   return true;
 }
 
 bool MdimoraWnd::OnDestroy() {
   theSystem.KillTimer(this, TIMER_BUS_MONITOR);
-  if (MdimoraAppData* data = ptGetAppData()) data->m_tSequencer.vSetTickHook(nullptr, nullptr);
+  theSystem.KillTimer(this, TIMER_STATUS);
+  if (MdimoraAppData* data = ptData()) data->m_tSequencer.vSetTickHook(nullptr, nullptr);
+  if (m_pActivePage) m_pActivePage->DestroyWindow();
+  m_pActivePage = nullptr;
+  vReleaseFooterButtons();
   return MSkinableWnd::OnDestroy();
 }
 
 void MdimoraWnd::OnTimer(u16 id) {
-  if (id != TIMER_BUS_MONITOR) {
+  MdimoraAppData* data = ptData();
+  if (id == TIMER_BUS_MONITOR) {
+    // One frame per tick: taking it clears the pending flag first, so a
+    // frame written meanwhile waits for the next tick (newest wins).
+    tagDALIMONITORFRAME f;
+    if (data && data->m_tDALIMonitorMailbox.bTake(f)) vDALICommandHandler(f.i32Bus, f.i32Code, f.u32Frame, f.u8Forward);
+    return;
+  }
+  if (id != TIMER_STATUS) {
     MSkinableWnd::OnTimer(id);
     return;
   }
-  MdimoraAppData* data = ptGetAppData();
-  tagDALIMONITORFRAME f;
-  if (data && data->m_tDALIMonitorMailbox.bTake(f)) vDALICommandHandler(f.i32Bus, f.i32Code, f.u32Frame, f.u8Forward);
+  if (!data) return;
+  if (m_i32PowerUpTicks > 0) {
+    m_i32PowerUpTicks--;
+    vPowerUpDALICommands();
+  } else {
+    vDrawStatusFieldAndUpdateUI();
+  }
+}
+
+void MdimoraWnd::vPowerUpDALICommands() {
+  MdimoraAppData* d = ptData();
+  if (!d) return;
+  switch (d->m_u32PowerUpAction) {
+    case 1:
+      d->u32SendDALICommand(255, 0, 0, 255, 0, 255);
+      break;
+    case 2:
+      d->u32SendDALICommand(255, 5, 0, 255, 0, 255);
+      break;
+    case 3:
+      d->u32SendDALICommand(255, 6, 0, 255, 0, 255);
+      break;
+    case 4:
+      m_i32PowerUpTicks = 0;
+      d->vStartSequence(65535, -1);
+      break;
+    case 5:
+      m_i32PowerUpTicks = 0;
+      if (d->m_i32SequenceMode != 1 && d->m_u32ActiveSequenceState != 0) {
+        d->vStartSequence(65535, -1);
+        if (d->m_u32ActiveSequenceState == 2)
+          d->vStopSequence(d->m_i32SequenceMode == 3 ? 65535 : static_cast<u16>(d->m_u16ActiveSequence + 99));
+      }
+      break;
+    case 6: {
+      m_i32PowerUpTicks = 0;
+      const u16 n = d->m_u16PowerUpSequence;
+      d->vStartSequence(n, -1);
+      if (n < 99) {
+        d->m_i32SequenceMode = 1;
+        d->m_u16ActiveSequence = n;
+      } else if (n <= 105) {
+        d->m_i32SequenceMode = 2;
+        d->m_u16ActiveSequence = static_cast<u16>(n - 99);
+      } else {
+        d->m_i32SequenceMode = 3;
+        d->m_u16ActiveSequence = static_cast<u16>(n - 106);
+        d->vStartSequence(65535, -1);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void MdimoraWnd::vDrawStatusFieldAndUpdateUI() {
+  MdimoraAppData* d = ptData();
+  if (!d || m_u8StatusFieldHold || m_u32CurLayout > LAYOUT_USER_LAST) return;
+  if (++m_i32StatusDivider > 1) {
+    m_i32StatusDivider = 0;
+    if (d->bIsSequenceRunning()) {
+      MRect r{-1, -1, -1, -1};
+      GetControlRect(ID_RUNNING, &r);
+      const u8 old = m_u8RunBlink;
+      m_u8RunBlink = !m_u8RunBlink;
+      int image = old ? BMP_RUNNING1 : BMP_RUNNING;
+      if (d->i32GetSequencerInhibitTime() != 0) {
+        image = BMP_RUNNING_INHIBIT;
+      } else if (m_i32LastRunImage == BMP_RUNNING_INHIBIT) {
+        RedrawControl(ID_RUNNING);
+      }
+      if (!m_bDimmed && r.left > 0) {
+        // The image is centred in the key over its face.
+        m_DC.PutBitmap(&r, image, 0x8050, 3, nullptr);
+      }
+      m_u8RunIndicatorShown = 1;
+      m_i32LastRunImage = image;
+    } else if (m_u8RunIndicatorShown) {
+      m_u8RunIndicatorShown = 0;
+      RedrawControl(ID_RUNNING);
+    }
+  }
+  const bool redraw = m_u32CurLayout < LAYOUT_SETTINGS;
+  if (m_u8AllUpLit) {
+    m_u8AllUpLit = 0;
+    RemoveControlStyle(ID_DIM_UP, ST_LIT, redraw);
+  }
+  if (m_u8AllDownLit) {
+    m_u8AllDownLit = 0;
+    RemoveControlStyle(ID_DIM_DOWN, ST_LIT, redraw);
+  }
+  m_tBusMonitor.vOnStatusTick();
+}
+
+u32 MdimoraWnd::u32FrameLightColour(const MdimoraAppData& d, int now) {
+  const int t1 = d.m_tFrameLightDayStart.u8Hour * 60 + d.m_tFrameLightDayStart.u8Minute;
+  const int t2 = d.m_tFrameLightNightStart.u8Hour * 60 + d.m_tFrameLightNightStart.u8Minute;
+  if (t1 < t2) return (t1 < now && now < t2) ? d.m_u32FrameLightDayColor : d.m_u32FrameLightNightColor;
+  return (t2 < now && now < t1) ? d.m_u32FrameLightNightColor : d.m_u32FrameLightDayColor;
+}
+
+void MdimoraWnd::OnTimeChanged(i64 units) {
+  MdimoraAppData* d = ptData();
+  if (!d || !(units & 1)) return;
+  // The data model's one-second tick: the circadian update (the emergency
+  // edition's window runs the test tick instead).
+  d->bCheckTests((units & 2) != 0);
+  if (d->m_bFrameLightDialogOpen) return;
+  MTime now;
+  now.vGetSystemTime();
+  d->m_u32FrameLightColor = u32FrameLightColour(*d, now.u8Hour * 60 + now.u8Minute);
+  LCDBacklightSetFeature(52, static_cast<int>(d->m_u32FrameLightColor));
+  vDrawDateAndTimeField();
+}
+
+bool MdimoraWnd::OnPenDown(int x, int y) {
+  if (m_u32CurLayout == LAYOUT_DT8) m_i32ColorWheelValue = -1;
+  return MSkinableWnd::OnPenDown(x, y);
+}
+
+void MdimoraWnd::OnPenUp(int x, int y) {
+  if (m_u32CurLayout == LAYOUT_DT8) m_i32ColorWheelValue = -1;
+  MSkinableWnd::OnPenUp(x, y);
+}
+
+void MdimoraWnd::OnPenMove(int x, int y) {
+  if (m_u32CurLayout == LAYOUT_DT8) m_i32ColorWheelValue = -1;
+  MWnd::OnPenMove(x, y);
 }
 
 void MdimoraWnd::vRedrawSequenceComboBox(bool redraw) { m_tSequenceStatus.vRedrawSequenceComboBox(redraw); }

@@ -13,6 +13,8 @@ bool bAskPin(MWnd* owner, u32* pin, int captionId, bool firstDigitReplaces) {
   pad.m_dStartValue = 0;
   pad.m_pszFormat = caption && *caption ? reinterpret_cast<const char*>(caption) : "PIN %d";
   pad.SetDigitBehindComma(false);
+  // A PIN is a secret: the pad shows stars, never the digits typed.
+  pad.m_bMasked = true;
   pad.m_bFirstDigitTyped = !firstDigitReplaces;
   if (pad.CreateModal(owner, MNUMPAD_TEMPLATE, PIN_PAD_FLAGS, nullptr) != MDLG_OK) return false;
   // Only digits can be typed; a negative value (never typed) is no PIN.

@@ -24,7 +24,11 @@ void ScreenSaverDlg::vSetPinAsker(PINASKER ask) { g_pfnAskPin = ask ? ask : bAsk
 
 int ScreenSaverDlg::i32Run(MApplication* owner) {
   ScreenSaverDlg dlg;
-  return dlg.CreateModal(owner, SCREEN_SAVER_ID, 0, nullptr);
+  const int result = dlg.CreateModal(owner, SCREEN_SAVER_ID, 0, nullptr);
+  // The picture covered the whole screen: the main window draws its page
+  // again, or the picture would stay until something else is drawn.
+  if (MWnd* main = owner ? owner->ptGetMainWindow() : nullptr) main->RedrawWindow();
+  return result;
 }
 
 bool ScreenSaverDlg::OnCreate() {

@@ -19,6 +19,10 @@ struct tagARTIMAGE {
 // Every image the build makes, in table order.
 const std::vector<tagARTIMAGE>& ArtImages();
 
+// The home screen's images (backgrounds, key faces at rest and lit, the home
+// bar, footer buttons, the running indicator), drawn from its layout tables.
+const std::vector<tagARTIMAGE>& HomeArtImages();
+
 // Draws one image into a new ARGB32 surface (the caller destroys it).
 cairo_surface_t* ArtRender(const tagARTIMAGE& img);
 

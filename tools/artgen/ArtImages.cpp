@@ -582,4 +582,12 @@ const std::vector<tagARTIMAGE> kImages = {
 
 }  // namespace
 
-const std::vector<tagARTIMAGE>& ArtImages() { return kImages; }
+const std::vector<tagARTIMAGE>& ArtImages() {
+  static const std::vector<tagARTIMAGE> all = [] {
+    std::vector<tagARTIMAGE> v = kImages;
+    const std::vector<tagARTIMAGE>& home = HomeArtImages();
+    v.insert(v.end(), home.begin(), home.end());
+    return v;
+  }();
+  return all;
+}

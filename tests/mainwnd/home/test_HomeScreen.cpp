@@ -1,3 +1,379 @@
+// The home screen through the real message path: taps on its keys reach the
+// buses as frames at the interface simulator, the page cycle and the lock
+// behave, and each screen is saved as a PNG in the build tree.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "HomeLayouts.h"
+#include "LDevice.h"
+#include "MNumPad.h"
+#include "MSystemMgr.h"
+#include "MTime.h"
+#include "MdimoraWnd.h"
+#include "PageFixture.h"
+#include "ScreenSaverDlg.h"
+
+using namespace homelayout;
+
+namespace {
+
+class HomeScreen : public PageTest {
+ protected:
+  // The images drawn by the build, seen from the test's home folder.
+  void SetUp() override {
+    PageTest::SetUp();
+    std::filesystem::create_directory_symlink(VANTOR_BINARY_DIR "/resource", m_home.Path() + "resource");
+  }
+  void Open() {
+    wnd.Create(&Host().App(), 124, 0, 0, 800, 480, reinterpret_cast<const u8*>(""), 3);
+    Host().Run(3);
+  }
+  void TearDown() override {
+    wnd.DestroyWindow();
+    PageTest::TearDown();
+  }
+  // A tap at the centre of a key of the current page.
+  void TapKey(int id) {
+    MRect r{-1, -1, -1, -1};
+    wnd.GetControlRect(id, &r);
+    ASSERT_GE(r.left, 0) << "no key " << id;
+    Host().Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ASSERT_TRUE(Host().RunScript());
+  }
+  bool Has(int id) { return wnd.GetSkin() && wnd.GetSkin()->ptFindControl(id); }
+  int Width(int id) {
+    MRect r{-1, -1, -1, -1};
+    wnd.GetControlRect(id, &r);
+    return r.right - r.left;
+  }
+  MdimoraWnd wnd;
+};
+
+TEST_F(HomeScreen, SceneAndOffKeysReachBothBuses) {
+  StartWithSimulator("gear A short=1 type=6 groups=1 level=0\ngear B short=1 type=6 groups=1 level=0\n");
+  Open();
+  EXPECT_EQ(wnd.m_u32CurLayout, 0u);
+  SaveScreen("scenes");
+  TapKey(ID_SCENE_FIRST + 2);
+  // The fade time 0 goes first (DTR, STORE DTR AS FADE TIME twice), then
+  // GO TO SCENE 2 by broadcast.
+  EXPECT_EQ(Frames(0), "A300 FF2E FF2E FF12");
+  EXPECT_EQ(Frames(1), "A300 FF2E FF2E FF12");
+  EXPECT_TRUE(wnd.IsControlStyleSet(ID_SCENE_FIRST + 2, ST_LIT));
+  SaveScreen("scene3_lit");
+  Sim().vClearLog();
+  TapKey(ID_OFF);
+  EXPECT_EQ(Frames(0), "FE00");
+  EXPECT_EQ(Frames(1), "FE00");
+  EXPECT_FALSE(wnd.IsControlStyleSet(ID_SCENE_FIRST + 2, ST_LIT));
+  EXPECT_EQ(Data().m_i32ActiveSceneCmd, -1);
+}
+
+TEST_F(HomeScreen, NextAndPreviousFollowTheCycleAndSkipLayoutsWithoutAPage) {
+  Open();
+  // Factory order: 0-3, 6-15 at positions 0-13; 6 has no page.
+  const u32 forward[] = {1, 2, 3, 7, 8, 9, 10, 11, 12, 13};
+  for (u32 want : forward) {
+    TapKey(ID_NEXT);
+    EXPECT_EQ(wnd.m_u32CurLayout, want);
+    SaveScreen("layout" + std::to_string(want));
+  }
+  for (int i = 0; i < 7; i++) TapKey(ID_PREV);
+  EXPECT_EQ(wnd.m_u32CurLayout, 3u);
+}
+
+TEST(HomeLayouts, NeighboursWrapAndTiesGoToTheLowerLayout) {
+  HeadlessHost host;
+  MdimoraAppData d;
+  vSetAppData(&d);
+  MdimoraWnd w;
+  std::fill(std::begin(d.m_au8LayoutOrder), std::end(d.m_au8LayoutOrder), 255);
+  EXPECT_EQ(w.u32GetNextLayout(5), 0u);
+  EXPECT_EQ(w.u32GetStartLayout(), 0u);
+  d.m_au8LayoutOrder[2] = 0;
+  d.m_au8LayoutOrder[11] = 1;
+  d.m_au8LayoutOrder[40] = 2;
+  d.m_au8LayoutOrder[9] = 1;  // shares position 1: 9 wins over 11
+  EXPECT_EQ(w.u32GetNextLayout(2), 9u);
+  EXPECT_EQ(w.u32GetNextLayout(9), 40u);
+  EXPECT_EQ(w.u32GetNextLayout(40), 2u);
+  EXPECT_EQ(w.u32GetPrevLayout(2), 40u);
+  EXPECT_EQ(w.m_u8LayoutDirection, 0);
+  EXPECT_EQ(w.u32GetNextLayout(LAYOUT_BEFORE_FIRST), 2u);
+  EXPECT_EQ(w.u32GetStartLayout(), 2u);
+  vSetAppData(nullptr);
+}
+
+TEST_F(HomeScreen, TheDimmingOptionNarrowsTheSceneKeysAndAddsTheDimmingKeys) {
+  for (bool dim : {false, true}) {
+    Data().m_u32FeatureFlags = dim ? 0xFFCF : 0xFFCE;
+    wnd.m_u32CurLayout = 0;
+    if (!wnd.GetSkin()) Open();
+    wnd.vSetPageContent(0, true);
+    EXPECT_EQ(Width(ID_SCENE_FIRST), dim ? 616 : 704);
+    EXPECT_EQ(Has(ID_DIM_UP), dim);
+    EXPECT_EQ(Has(ID_DIM_DOWN), dim);
+  }
+}
+
+TEST_F(HomeScreen, SettingsAskTheMaskedPinAndOpenOnlyForThePinOrTheMasterCode) {
+  Data().m_u8ConfigLock = 1;
+  Data().m_u32ConfigPin = 7395;
+  Open();
+  // The master code is a setting (factory 3857): another value replaces it.
+  struct {
+    const char* typed;
+    u32 master;
+    bool opens;
+  } cases[] = {{"1234", 3857, false}, {"0", 3857, false},    {"7395", 3857, true},
+               {"3857", 3857, true},  {"3857", 1111, false}, {"1111", 1111, true}};
+  for (const auto& c : cases) {
+    Data().m_u32ServiceCode = c.master;
+    wnd.m_u8Locked = 1;
+    wnd.m_u32CurLayout = 0;
+    wnd.vSetPageContent(0, true);
+    MRect r;
+    wnd.GetControlRect(ID_SETTINGS, &r);
+    Host().Tap(r.left + 5, r.top + 5);
+    WhenModal(MNUMPAD_TEMPLATE);
+    for (const char* p = c.typed; *p; p++) TapId(MNUMPAD_ID_DIGIT0 + (*p - '0'));
+    Host().Call([&] {
+      const char* cap = reinterpret_cast<const char*>(theSystem.GetSysModalWnd()->GetCaptionText());
+      EXPECT_EQ(std::string(cap).find_first_of("0123456789"), std::string::npos) << cap;
+      SaveScreen(std::string("pin_") + c.typed + "_" + std::to_string(c.master));
+    });
+    TapId(100);
+    ASSERT_TRUE(Host().RunScript()) << c.typed;
+    EXPECT_EQ(wnd.m_u32CurLayout == LAYOUT_SETTINGS, c.opens) << c.typed;
+  }
+  SaveScreen("settings_menu");
+}
+
+TEST_F(HomeScreen, GroupKeysSwitchTheirGroupAndShowItsUpAndDownKeys) {
+  StartWithSimulator("gear A short=1 type=6 groups=4 level=0\n");
+  Open();
+  wnd.m_u32CurLayout = 7;
+  wnd.vSetPageContent(7, true);
+  EXPECT_FALSE(wnd.IsControlStyleSet(ID_UP_FIRST + 2, ST_ENABLED));
+  TapKey(ID_GROUP_FIRST + 2);
+  EXPECT_EQ(Frames(0), "8505");
+  EXPECT_TRUE(wnd.IsControlStyleSet(ID_UP_FIRST + 2, ST_ENABLED));
+  SaveScreen("group3_on");
+  Sim().vClearLog();
+  TapKey(ID_GROUP_FIRST + 2);
+  EXPECT_EQ(Frames(0), "8500");
+  EXPECT_FALSE(wnd.IsControlStyleSet(ID_UP_FIRST + 2, ST_ENABLED));
+}
+
+TEST_F(HomeScreen, DimmingKeysSendByApplicationType) {
+  StartWithSimulator("gear A short=1 type=6 groups=1 level=0\n");
+  Data().m_u32FeatureFlags = 0xFFCF;
+  Open();
+  struct {
+    int type, mode;
+    u32 mask;
+    const char* frames;
+  } cases[] = {{1, 0, 0, "8105 8305 8505 8705"}, {0, 1, 0xA, "8305 8705"}, {0, 2, 0, ""}, {2, 0, 0, "FF05"}};
+  for (const auto& c : cases) {
+    Data().m_u32ApplicationType = c.type;
+    Data().m_i32DimKeyMode = c.mode;
+    Data().m_u32DimKeyGroupMask = c.mask;
+    Sim().vClearLog();
+    TapKey(ID_DIM_UP);
+    EXPECT_EQ(Frames(0), c.frames) << c.type << "/" << c.mode;
+  }
+}
+
+TEST(HomeKeys, PressCodesOfHandedOnKeysTellClickFromHold) {
+  struct {
+    std::vector<u16> raw;
+    std::vector<int> out;
+  } cases[] = {{{300, 302}, {-1, 333}}, {{300, 301, 301, 301, 302}, {-1, 300, 334, 334, 302}}};
+  for (const auto& c : cases) {
+    u16 last = 0;
+    std::vector<int> got;
+    for (u16 code : c.raw) got.push_back(MdimoraWnd::i32TranslateCode(last, code));
+    EXPECT_EQ(got, c.out);
+  }
+}
+
+TEST(HomeKeys, FrameLightPeriods) {
+  MdimoraAppData d;
+  d.m_u32FrameLightDayColor = 1;
+  d.m_u32FrameLightNightColor = 2;
+  d.m_tFrameLightDayStart.u8Hour = 22;
+  d.m_tFrameLightNightStart.u8Hour = 6;
+  EXPECT_EQ(MdimoraWnd::u32FrameLightColour(d, 23 * 60), 1u);
+  EXPECT_EQ(MdimoraWnd::u32FrameLightColour(d, 12 * 60), 2u);
+  EXPECT_EQ(MdimoraWnd::u32FrameLightColour(d, 22 * 60), 1u);
+  d.m_tFrameLightDayStart.u8Hour = 6;
+  d.m_tFrameLightNightStart.u8Hour = 22;
+  EXPECT_EQ(MdimoraWnd::u32FrameLightColour(d, 6 * 60), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HomeScreen, ClosingTheScreenSaverDrawsTheHomeScreenAgain) {
+  Open();
+  Host().App().m_pMainWnd = &wnd;
+  const MRect keys{0, 0, 799, 479};
+  const u64 home = HeadlessHost::RegionHash(keys);
+  WhenModal(ScreenSaverDlg::SCREEN_SAVER_ID).Wait(100).Call([&] {
+    EXPECT_NE(HeadlessHost::RegionHash(keys), home);  // the picture covers the page
+  });
+  Host().Tap(400, 240);
+  EXPECT_EQ(ScreenSaverDlg::i32Run(&Host().App()), 0);
+  EXPECT_EQ(HeadlessHost::RegionHash(keys), home);
+  SaveScreen("after_saver");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HomeScreen, PowerUpActionsRunOverTheFirstTicks) {
+  struct {
+    int action;
+    const char* frames;
+  } cases[] = {{1, "FF00 FF00 FF00"}, {2, "FF05 FF05 FF05"}, {3, "FF06 FF06 FF06"}, {0, ""}};
+  StartWithSimulator("gear A short=1 type=6 groups=1 level=0\n");
+  for (const auto& c : cases) {
+    NewHost();
+    Data().m_u32PowerUpAction = c.action;
+    Sim().vClearLog();
+    Open();
+    Host().Run(60);  // 1.2 s: the three power-up ticks and more
+    EXPECT_EQ(Frames(0), c.frames) << c.action;
+    EXPECT_EQ(Frames(1), c.frames) << c.action;
+    wnd.DestroyWindow();
+  }
+}
+
+TEST_F(HomeScreen, RunningIndicatorAlternatesAndShowsTheInhibitedLook) {
+  Open();
+  Sequence& s = *Data().ptGetSequenceSlot(2);
+  s.bAddEntry(0, 3, 16, EVENT_SCENE, 0, false);
+  s.bAddEntry(500, 16, 0, EVENT_SCENE, 0, false);
+  Data().vStartSequence(2, -1);
+  ASSERT_TRUE(Data().bIsSequenceRunning());
+  Host().Run(50);  // past the power-up ticks
+  std::vector<int> seen;
+  for (int i = 0; i < 4; i++) {
+    Host().Run(25);  // 500 ms
+    seen.push_back(wnd.m_i32LastRunImage);
+  }
+  EXPECT_NE(seen[0], seen[1]);
+  EXPECT_EQ(seen[0], seen[2]);
+  for (int img : seen) EXPECT_TRUE(img == BMP_RUNNING || img == BMP_RUNNING1) << img;
+  SaveScreen("running");
+  Data().vSetSequencerInhibitTime(600);
+  Host().Run(25);
+  EXPECT_EQ(wnd.m_i32LastRunImage, BMP_RUNNING_INHIBIT);
+}
+
+TEST_F(HomeScreen, TheDateAndTimeFieldBlinksItsColon) {
+  SetClockVisibility(1);
+  Open();
+  for (u8 second : {10, 11}) {
+    g_SystemTime.u8Second = second;
+    g_SystemTime.u8Hour = 12;
+    g_SystemTime.u8Minute = 34;
+    wnd.vDrawDateAndTimeField();
+    u8* text = nullptr;
+    wnd.GetControlText(ID_DATE_TIME, &text);
+    ASSERT_TRUE(text);
+    const std::string t(reinterpret_cast<char*>(text));
+    EXPECT_EQ(t.find(':') == std::string::npos, (second & 1) != 0) << t;
+    EXPECT_NE(t.find("34"), std::string::npos) << t;
+  }
+  SetClockVisibility(0);
+}
+
+TEST_F(HomeScreen, WithTheFooterBarHiddenTheSettingsMenuKeepsItsHomeBar) {
+  Data().vSetFooterMenuBarVisibiliety(false);
+  Data().vSetPageNumberingVisibiliety(false);
+  Open();
+  EXPECT_TRUE(Has(ID_FOOTER_BAR));  // layout 0 keeps it
+  EXPECT_FALSE(Has(ID_PAGE_NUMBER));
+  wnd.m_u32CurLayout = LAYOUT_SETTINGS;
+  wnd.vSetPageContent(LAYOUT_SETTINGS, true);
+  EXPECT_TRUE(Has(ID_FOOTER_BAR));
+  EXPECT_TRUE(Has(ID_HOME));
+  EXPECT_FALSE(Has(ID_NEXT));
+  Data().vSetPageNumberingVisibiliety(true);
+  wnd.m_u32CurLayout = 0;
+  wnd.vSetPageContent(0, true);
+  EXPECT_TRUE(Has(ID_PAGE_NUMBER));
+}
+
+TEST(HomeKeys, SceneKeyTextsByAction) {
+  MdimoraAppData d;
+  std::snprintf(d.m_au8SceneName[3], 100, "Dinner");
+  std::snprintf(d.m_au8SceneName[7], 100, "Late");
+  std::snprintf(d.m_au8ColorSceneName[1], 100, "Blue");
+  std::snprintf(d.m_au8UserSequenceName[4], 100, "Morning");
+  std::snprintf(d.m_au8WeekdayProgramName[2], 100, "Tuesday");
+  struct {
+    int action, scene, first, last, number;
+    const char* text;  // null: the key keeps its text
+  } cases[] = {{0, 0, 0, 0, 0, " "},
+               {1, 3, 0, 0, 0, "Dinner"},
+               {1, 17, 0, 0, 0, "Blue"},
+               {1, 900, 0, 0, 0, ""},
+               {16, 0, 3, 7, 0, "Dinner .. Late"},
+               {100, 0, 0, 0, 0, "Stop"},
+               {101, 0, 0, 0, 4, "Morning"},
+               {101, 0, 0, 0, 500, ""},
+               {102, 0, 0, 0, 2, "Tuesday"},
+               {103, 0, 0, 0, 0, "SDLL"},
+               {104, 0, 0, 0, 1, "Circadian Start"},
+               {104, 0, 0, 0, 0, "Circadian Stop"},
+               {7, 0, 0, 0, 0, nullptr}};
+  for (const auto& c : cases) {
+    tagSceneKeyConfig& r = d.m_atSceneKeyConfig[0];
+    r.i32Action = c.action;
+    r.i32Scene = c.scene;
+    r.ai32Param[1] = c.first;
+    r.ai32Param[2] = c.last;
+    r.ai32Param[5] = c.number;
+    char buf[200];
+    const char* t = MdimoraWnd::pszSceneKeyText(d, ID_SCENE_FIRST, buf, sizeof buf);
+    if (!c.text)
+      EXPECT_EQ(t, nullptr) << c.action;
+    else
+      EXPECT_STREQ(t, c.text) << c.action;
+  }
+}
+
+TEST_F(HomeScreen, SceneStepsWrapThroughTheirRange) {
+  StartWithSimulator("gear A short=1 type=6 groups=1 level=0\n");
+  struct {
+    int first, last;
+    std::vector<int> scenes;
+  } cases[] = {{14, 2, {0, 1, 2, 14, 15, 0, 1, 2, 14}}, {3, 5, {0, 1, 2, 3, 4, 5, 3, 4, 5}}};
+  for (const auto& c : cases) {
+    NewHost();
+    MdimoraWnd w;
+    tagSceneKeyConfig& r = Data().m_atSceneKeyConfig[0];
+    r.i32Action = 16;
+    r.ai32Param[1] = c.first;
+    r.ai32Param[2] = c.last;
+    w.Create(&Host().App(), 125, 0, 0, 800, 480, reinterpret_cast<const u8*>(""), 3);
+    Host().Run(3);
+    std::vector<int> got;
+    for (size_t i = 0; i < c.scenes.size(); i++) {
+      got.push_back(w.m_ai32StepScene[0]);
+      w.OnNotify(NN_SKW_RELEASED, ID_SCENE_FIRST);
+    }
+    EXPECT_EQ(got, c.scenes) << c.first << ".." << c.last;
+    w.DestroyWindow();
+  }
+}
+
+}  // namespace
 
 namespace {
 
@@ -7,6 +383,45 @@ TEST_F(HomeScreen, AtRestThePassesDrawNothing) {
   HeadlessHost::DrewSomething();
   Host().Run(100);  // two seconds: mailbox polls, status ticks, time messages
   EXPECT_FALSE(HeadlessHost::DrewSomething());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HomeScreen, SettingsMenuKeysOpenTheirFramesAndTheHomeButtonReturns) {
+  Data().m_u8ConfigLock = 0;
+  Open();
+  TapKey(ID_SETTINGS);
+  ASSERT_EQ(wnd.m_u32CurLayout, LAYOUT_SETTINGS);
+  const struct {
+    int key;
+    u32 layout;
+  } cases[] = {{ID_MENU_SCENES, LAYOUT_SCENES},
+               {ID_MENU_CIRCADIAN, LAYOUT_CIRCADIAN},
+               {ID_MENU_WEEKLY_PLAN, LAYOUT_WEEKLY_PLAN},
+               {ID_MENU_SCHEDULES, LAYOUT_SCHEDULES},
+               {ID_MENU_SEQUENCES, LAYOUT_SEQUENCES},
+               {ID_MENU_COLOUR_SCENES, LAYOUT_COLOUR_SCENE_PAGE},
+               {ID_MENU_ADDRESSING, LAYOUT_DEVICE_SEARCH},
+               {ID_MENU_CONFIGURATION, LAYOUT_CONFIGURATION}};
+  for (const auto& c : cases) {
+    wnd.m_u32CurLayout = LAYOUT_SETTINGS;
+    wnd.vSetPageContent(LAYOUT_SETTINGS, true);
+    TapKey(c.key);
+    EXPECT_EQ(wnd.m_u32CurLayout, c.layout) << c.key;
+    // The frame: home and settings buttons as child windows in the footer.
+    EXPECT_GE(wnd.m_u8FooterButtonCount, 2) << c.key;
+    EXPECT_EQ(wnd.m_atFooterButton[0].m_u16Id, ID_HOME);
+  }
+  wnd.m_u32CurLayout = LAYOUT_SCENES;
+  wnd.vSetPageContent(LAYOUT_SCENES, true);
+  EXPECT_EQ(wnd.m_u8FooterButtonCount, 4);
+  SaveScreen("scenes_frame");
+  Host().Tap(25 + 34, 416 + 26);
+  ASSERT_TRUE(Host().RunScript());
+  EXPECT_EQ(wnd.m_u32CurLayout, 0u);
+  EXPECT_EQ(wnd.m_u8FooterButtonCount, 0);
 }
 
 }  // namespace

@@ -395,7 +395,10 @@ TEST_F(Scaffolding, ThePinPromptReadsTheNumberTypedOnTheNumericPad) {
     std::string typed = "PIN ";
     if (c.digits.empty()) typed += "0";
     for (int d : c.digits) typed += static_cast<char>('0' + d);
-    EXPECT_EQ(caption, typed);
+    // A PIN is masked: one star for each character of the caption, no digit.
+    std::string stars;
+    for (size_t i = 0; i < typed.size(); i++) stars += "* ";
+    EXPECT_EQ(caption, stars);
   }
 }
 

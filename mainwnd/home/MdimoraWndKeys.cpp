@@ -1,0 +1,440 @@
+// The keys of the home screen: the home bar, the settings menu, the scene,
+// OFF, group and dimming keys, the configuration lock, and what is passed on
+// to the embedded page.
+#include <cstdio>
+#include <cstring>
+
+#include "HomeLayouts.h"
+#include "MNumPad.h"
+#include "MSystemMgr.h"
+#include "MTouchCleanDlg.h"
+#include "MdimoraAppData.h"
+#include "MdimoraWnd.h"
+#include "PagePrompts.h"
+
+using namespace homelayout;
+
+namespace {
+const u8* T(const char* s) { return reinterpret_cast<const u8*>(s); }
+// Hold state of a hold family: the first dimming command went out, and the
+// repeats counted before dimming starts.
+struct tagHOLD {
+  bool bActive = false;
+  int iCount = 0;
+};
+tagHOLD g_tHoldGroup, g_tHoldUp, g_tHoldDown;
+}  // namespace
+
+int MdimoraWnd::i32TranslateCode(u16& last, u16 code) {
+  int out = code;
+  if (code == NN_SKW_PRESSED)
+    out = -1;
+  else if (code == NN_SKW_REPEAT)
+    out = last == NN_SKW_PRESSED ? NN_SKW_PRESSED : NN_SKW_LONGPRESS;
+  else if (code == NN_SKW_RELEASED)
+    out = last == NN_SKW_PRESSED ? NN_SKW_CLICK : NN_SKW_RELEASED;
+  last = code;
+  return out;
+}
+
+u8 MdimoraWnd::bTestConfigLock() {
+  MdimoraAppData* d = ptData();
+  if (!m_u8Locked || !d) return m_u8Locked;
+  u32 pin = 0;
+  if (bAskPin(this, &pin, PIN_CAPTION) && d->bPinOpensLock(pin, d->m_u32ConfigPin)) m_u8Locked = 0;
+  return m_u8Locked;
+}
+
+const char* MdimoraWnd::pszSceneKeyText(const MdimoraAppData& d, int key, char* buf, int size) {
+  const int k = key - ID_SCENE_FIRST;
+  if (k < 0 || k > 15) return nullptr;
+  const tagSceneKeyConfig& r = d.m_atSceneKeyConfig[k];
+  // Scene fields 0-15 are the scenes, 16-23 the colour scenes; anything else
+  // read from a stored configuration names no scene.
+  auto scene = [&](int s) -> const char* {
+    if (s >= 0 && s < 16) return d.m_au8SceneName[s];
+    if (s >= 16 && s < 24) return d.m_au8ColorSceneName[s - 16];
+    return "";
+  };
+  const int number = r.ai32Param[5];
+  switch (r.i32Action) {
+    case 0:
+      std::snprintf(buf, size, " ");
+      break;
+    case 1:
+      std::snprintf(buf, size, "%s", scene(r.i32Scene));
+      break;
+    case 16:
+      std::snprintf(buf, size, "%s .. %s", scene(r.ai32Param[1]), scene(r.ai32Param[2]));
+      break;
+    case 100:
+      std::snprintf(buf, size, "Stop");
+      break;
+    case 101:
+      std::snprintf(buf, size, "%s", number >= 0 && number < 99 ? d.m_au8UserSequenceName[number] : "");
+      break;
+    case 102:
+      std::snprintf(buf, size, "%s", number >= 0 && number < 7 ? d.m_au8WeekdayProgramName[number] : "");
+      break;
+    case 103:
+      std::snprintf(buf, size, "SDLL");
+      break;
+    case 104:
+      std::snprintf(buf, size, "%s", number ? "Circadian Start" : "Circadian Stop");
+      break;
+    default:
+      return nullptr;
+  }
+  return buf;
+}
+
+void MdimoraWnd::vSetSceneButtonText(int id, bool redraw) {
+  MdimoraAppData* d = ptData();
+  char buf[MSKIN_TEXT_SIZE];
+  if (d && pszSceneKeyText(*d, id, buf, sizeof buf)) SetControlText(id, T(buf), redraw);
+}
+
+void MdimoraWnd::vLight(int id, bool lit) {
+  if (lit)
+    SetControlStyle(id, ST_LIT, true);
+  else
+    RemoveControlStyle(id, ST_LIT, true);
+}
+
+void MdimoraWnd::vUnlightLitKey() {
+  MdimoraAppData* d = ptData();
+  if (d->m_i32ActiveSceneCmd > 0) vLight(d->m_i32ActiveSceneCmd, false);
+  d->m_i32ActiveSceneCmd = -1;
+}
+
+bool MdimoraWnd::bLeaveAllowed(int id) {
+  return !m_pActivePage || m_pActivePage->i64SendMsg(MFWMSG_NOTIFY, NN_SKW_RELEASED, id) != 0;
+}
+
+void MdimoraWnd::vGoTo(u32 layout) {
+  if (MSkin* s = GetSkin())
+    for (MSkinableCtrl& c : s->m_aControls) c.m_u32Flags &= ~MSKC_FLAG_PRESSED;
+  m_u32CurLayout = layout;
+  vSetPageContent(layout, true);
+}
+
+void MdimoraWnd::vGroupOff(int g, bool send) {
+  MdimoraAppData* d = ptData();
+  if (send) d->i32SetLightLevel(0, g, 0);
+  vLight(ID_GROUP_FIRST + g, false);
+  RemoveControlStyle(ID_UP_FIRST + g, ST_ENABLED, true);
+  RemoveControlStyle(ID_DOWN_FIRST + g, ST_ENABLED, true);
+  d->vSetStatusFlagsGroup(g, 0, 1);
+  d->vSetStatusFlagsCrossDependencies(2, g, 0, 1);
+}
+
+void MdimoraWnd::vOffAction() {
+  MdimoraAppData* d = ptData();
+  if (d->m_bOffKeyStopsScheduler) {
+    d->vStopSequence(65535);
+    d->vResetSequence(65535);
+  }
+  switch (d->m_i32OffKeyMode) {
+    case 2:
+      return;
+    case 1:
+      for (int g = 0; g < 16; g++)
+        if (d->m_u16OffKeyGroupMask & (1u << g)) vGroupOff(g, true);
+      break;
+    case 3:
+      d->i32RecallScene(d->m_i32OffKeyScene, 0, 255);
+      break;
+    default:
+      d->i32SetLightLevel(0, 255, 0);
+      for (int g = 0; g < 16; g++) vGroupOff(g, false);
+      break;
+  }
+  vUnlightLitKey();
+}
+
+void MdimoraWnd::vSceneKeyAction(int k) {
+  MdimoraAppData* d = ptData();
+  tagSceneKeyConfig& r = d->m_atSceneKeyConfig[k];
+  const int id = ID_SCENE_FIRST + k;
+  switch (r.i32Action) {
+    case 0:
+      vLight(id, false);
+      return;
+    case 1: {
+      static const u32 kInhibit[4] = {0, 600, 1200, 1800};
+      const int o = r.ai32Param[0];
+      if (o >= 1 && o <= 3)
+        d->vSetSequencerInhibitTime(kInhibit[o]);
+      else if (o != 0)
+        d->vSetSequencerInhibitTime(0);
+      d->i32RecallScene(r.i32Scene, 0, 255);
+      m_u8KeyWasLit = 0;
+      break;
+    }
+    case 16: {
+      int& cur = m_ai32StepScene[k];
+      const int f = r.ai32Param[1], l = r.ai32Param[2];
+      d->i32RecallScene(cur, 0, 255);
+      cur++;
+      if (l >= f) {
+        if (cur > l) cur = f;
+      } else if (cur > f) {
+        if (cur > 15) cur = 0;
+      } else if (cur > l) {
+        cur = f;
+      }
+      break;
+    }
+    case 104:
+      d->m_bDaylightOn = r.ai32Param[5] ? 1 : 0;
+      break;
+    default:
+      d->vStopSequence(65535);
+      d->vResetSequence(65535);
+      if (r.i32Action == 101 || r.i32Action == 102 || r.i32Action == 103) {
+        d->m_u16ActiveSequence = static_cast<u16>(r.i32Action == 103 ? 0 : r.ai32Param[5]);
+        d->m_i32SequenceMode = r.i32Action - 100;
+        d->vStartSequence(65535, -1);
+      }
+      break;
+  }
+  if (d->m_i32ActiveSceneCmd > 0 && d->m_i32ActiveSceneCmd != id) vLight(d->m_i32ActiveSceneCmd, false);
+  d->m_i32ActiveSceneCmd = id;
+  vLight(id, true);
+}
+
+void MdimoraWnd::vFooterSwitch() {
+  MdimoraAppData* d = ptData();
+  if (m_u32CurLayout == LAYOUT_SETTINGS || bTestConfigLock()) return;
+  m_u8Locked = d->m_u8ConfigLock;
+  d->vSetFooterMenuBarVisibiliety(!d->bGetFooterMenuBarVisibiliety());
+  d->bSaveAll();
+  vGoTo(m_u32CurLayout);
+}
+
+// Commands of the dimming keys by application type and dimming mode.
+void MdimoraWnd::vDimSend(u32 cmd) {
+  MdimoraAppData* d = ptData();
+  if (d->m_u32ApplicationType == 1) {
+    for (int g = 0; g < 4; g++) d->u32SendDALICommand(255, cmd, 0, 2, static_cast<u8>(g), 255);
+  } else if (d->m_u32ApplicationType == 0) {
+    if (d->m_i32DimKeyMode == 0) {
+      d->u32SendDALICommand(255, cmd, 0, 255, 0, 255);
+    } else if (d->m_i32DimKeyMode == 1) {
+      for (int g = 0; g < 16; g++)
+        if (d->m_u32DimKeyGroupMask & (1u << g))
+          d->u32SendDALICommand(255, cmd, 0, 2, static_cast<u8>(g), 255);
+    }
+  } else {
+    d->u32SendDALICommand(255, cmd, 0, 255, 0, 255);
+  }
+}
+
+// Group, up/down and dimming keys; true when id is one of them.
+bool MdimoraWnd::bGroupKeys(u16 code, int id) {
+  MdimoraAppData* d = ptData();
+  if (id >= ID_GROUP_FIRST && id <= ID_GROUP_LAST) {
+    const int g = id - ID_GROUP_FIRST;
+    const u8 a = static_cast<u8>(g);
+    if (code == NN_SKW_PRESSED) {
+      m_u8KeyWasLit = IsControlStyleSet(id, ST_LIT);
+      vLight(id, true);
+      g_tHoldGroup = {};
+    } else if (code == NN_SKW_REPEAT) {
+      if (g_tHoldGroup.iCount < 3) {
+        g_tHoldGroup.iCount++;
+        return true;
+      }
+      int on = 0, up = 0;
+      d->bGetStatusFlags(255, 2, g, on, up);
+      const u32 cmd = up == 1 ? (g_tHoldGroup.bActive ? 1 : 8) : 2;
+      d->u32SendDALICommand(255, cmd, 0, 2, a, 255);
+      g_tHoldGroup.bActive = true;
+    } else if (code == NN_SKW_RELEASED) {
+      if (!g_tHoldGroup.bActive) {
+        if (!m_u8KeyWasLit) {
+          d->u32SendDALICommand(255, 5, 0, 2, a, 255);
+          vLight(id, true);
+          d->vSetStatusFlagsAccordingCmd(5, 0, 255, 2, g, false);
+          if (d->m_i32ActiveSceneCmd == ID_OFF) vUnlightLitKey();
+          SetControlStyle(ID_UP_FIRST + g, ST_ENABLED, true);
+          SetControlStyle(ID_DOWN_FIRST + g, ST_ENABLED, true);
+        } else {
+          d->u32SendDALICommand(255, 0, 0, 2, a, 255);
+          vLight(id, false);
+          d->vSetStatusFlagsAccordingCmd(0, 0, 255, 2, g, false);
+          RemoveControlStyle(ID_UP_FIRST + g, ST_ENABLED, true);
+          RemoveControlStyle(ID_DOWN_FIRST + g, ST_ENABLED, true);
+        }
+      } else {
+        int on = 0, up = 0;
+        d->bGetStatusFlags(255, 2, g, on, up);
+        d->vSetStatusFlagsGroup(g, 255, up ? 0 : 1);
+        d->vSetStatusFlagsCrossDependencies(2, g, 255, up ? 0 : 1);
+      }
+      m_u8KeyWasLit = 0;
+    }
+    return true;
+  }
+  if ((id >= ID_UP_FIRST && id <= ID_UP_LAST) || (id >= ID_DOWN_FIRST && id <= ID_DOWN_LAST)) {
+    const bool isUp = id <= ID_UP_LAST;
+    const int g = id - (isUp ? ID_UP_FIRST : ID_DOWN_FIRST);
+    d->vSetStatusFlagsGroup(g, isUp ? 1 : 255, isUp ? 0 : 1);
+    d->vSetStatusFlagsCrossDependencies(2, g, isUp ? 1 : 255, isUp ? 0 : 1);
+    if (code == NN_SKW_PRESSED || code == NN_SKW_REPEAT)
+      d->u32SendDALICommand(255, isUp ? 1 : 2, 0, 2, static_cast<u8>(g), 255);
+    return true;
+  }
+  if (id == ID_DIM_UP || id == ID_DIM_DOWN) {
+    tagHOLD& h = id == ID_DIM_UP ? g_tHoldUp : g_tHoldDown;
+    vUnlightLitKey();
+    if (code == NN_SKW_PRESSED) {
+      h = {};
+    } else if (code == NN_SKW_REPEAT) {
+      if (h.iCount < 3) {
+        h.iCount++;
+        return true;
+      }
+      vDimSend(id == ID_DIM_UP ? (h.bActive ? 1 : 8) : 2);
+      h.bActive = true;
+    } else if (code == NN_SKW_RELEASED && !h.bActive) {
+      vDimSend(id == ID_DIM_UP ? 5 : 6);
+    }
+    return true;
+  }
+  return false;
+}
+
+void MdimoraWnd::vSceneKeyHeld(int k) {
+  // The scene-key dialog opens here once it is on this branch; the lock is
+  // asked first in every case.
+  MdimoraAppData* d = ptData();
+  const int id = ID_SCENE_FIRST + k;
+  if (!bTestConfigLock()) {
+    // (dialog 291 goes here)
+  }
+  if (d->m_i32ActiveSceneCmd != id) RemoveControlStyle(id, ST_LIT, true);
+  m_u8Locked = d->m_u8ConfigLock;
+}
+
+i64 MdimoraWnd::OnNotify(u16 code, i64 lParam) {
+  MdimoraAppData* d = ptData();
+  if (!d) return 0;
+  // Footer buttons report 1/2/3 with themselves: as 300/301/302 with their id.
+  if (code >= NN_BUTTONDOWN && code <= NN_CLICKED) {
+    for (MButton& b : m_atFooterButton)
+      if (reinterpret_cast<i64>(&b) == lParam) {
+        code = static_cast<u16>(NN_SKW_PRESSED + code - NN_BUTTONDOWN);
+        lParam = b.m_u16Id;
+      }
+  }
+  if (code < NN_SKW_PRESSED || code > NN_SKW_RELEASED) return MSkinableWnd::OnNotify(code, lParam);
+  const int id = static_cast<int>(lParam);
+  if (bGroupKeys(code, id)) return 0;
+  if (code == NN_SKW_PRESSED) {
+    if (id >= ID_SCENE_FIRST && id <= ID_SCENE_LAST) {
+      m_u8KeyWasLit = IsControlStyleSet(id, ST_LIT);
+      vLight(id, true);
+      return 0;
+    }
+  } else if (code == NN_SKW_REPEAT) {
+    if (id >= ID_SCENE_FIRST && id <= ID_SCENE_LAST) {
+      ResetControl(id, false);
+      vSceneKeyHeld(id - ID_SCENE_FIRST);
+      return 0;
+    }
+    if (id == ID_OFF) {
+      ResetControl(id, false);
+      // The OFF-key dialog opens here once it is on this branch.
+      bTestConfigLock();
+      m_u8Locked = d->m_u8ConfigLock;
+      return 0;
+    }
+    if (id == ID_FOOTER_SWITCH) {
+      vFooterSwitch();
+      return 0;
+    }
+  } else {
+    switch (id) {
+      case ID_NEXT:
+      case ID_PREV:
+        if (!m_pActivePage) {
+          vGoTo(id == ID_NEXT ? u32GetNextLayout(m_u32CurLayout) : u32GetPrevLayout(m_u32CurLayout));
+          m_u8Locked = d->m_u8ConfigLock;
+          return 0;
+        }
+        break;
+      case ID_HOME:
+        if (!bLeaveAllowed(id)) return 0;
+        vGoTo(u32GetNextLayout(LAYOUT_BEFORE_FIRST));
+        m_u8Locked = d->m_u8ConfigLock;
+        return 0;
+      case ID_SETTINGS:
+        if (!bLeaveAllowed(id)) return 0;
+        if (!bTestConfigLock()) vGoTo(LAYOUT_SETTINGS);
+        return 0;
+      case ID_RUNNING:
+        if (!d->bIsSequenceRunning()) return 0;
+        if (d->m_au8LayoutOrder[LAYOUT_SCHEDULER] == NO_POSITION) {
+          const u8 locked = bTestConfigLock();
+          m_u8Locked = d->m_u8ConfigLock;
+          if (locked) return 0;
+        }
+        if (m_u32CurLayout != LAYOUT_SCHEDULER) vGoTo(LAYOUT_SCHEDULER);
+        return 0;
+      case ID_MENU_CIRCADIAN:
+        vGoTo(LAYOUT_CIRCADIAN);
+        return 0;
+      case ID_MENU_WEEKLY_PLAN:
+        vGoTo(LAYOUT_WEEKLY_PLAN);
+        return 0;
+      case ID_MENU_SCHEDULES:
+        vGoTo(LAYOUT_SCHEDULES);
+        return 0;
+      case ID_MENU_SEQUENCES:
+        vGoTo(LAYOUT_SEQUENCES);
+        return 0;
+      case ID_MENU_SCENES:
+        vGoTo(LAYOUT_SCENES);
+        return 0;
+      case ID_MENU_COLOUR_SCENES:
+        vGoTo(LAYOUT_COLOUR_SCENE_PAGE);
+        return 0;
+      case ID_MENU_ADDRESSING:
+        vGoTo(LAYOUT_DEVICE_SEARCH);
+        return 0;
+      case ID_MENU_CONFIGURATION:
+        vGoTo(LAYOUT_CONFIGURATION);
+        return 0;
+      case ID_CLEAN: {
+        MTouchCleanDlg dlg;
+        if (d->m_u32ApplicationType == 2) dlg.SetTimeout(10);
+        dlg.CreateModal(this, 123, 0, nullptr);
+        return 0;
+      }
+      case ID_OFF:
+        vOffAction();
+        return 0;
+      case ID_START_PAUSE:
+        if (!d->bIsSequenceRunning()) {
+          vUnlightLitKey();
+          d->vStartSequence(65535, -1);
+        } else {
+          d->vStopSequence(65535);
+        }
+        return 0;
+      case ID_STOP:
+        d->vStopSequence(65535);
+        d->vResetSequence(65535);
+        return 0;
+      default:
+        if (id >= ID_SCENE_FIRST && id <= ID_SCENE_LAST) {
+          vSceneKeyAction(id - ID_SCENE_FIRST);
+          return 0;
+        }
+        break;
+    }
+  }
+  if (m_pActivePage) m_pActivePage->vPostMsg(MFWMSG_NOTIFY, code, id);
+  return 0;
+}
