@@ -12,6 +12,7 @@
 #include "MPageDlg.h"
 #include "MSystemMgr.h"
 #include "PageFixture.h"
+#include "eMailDlg.h"
 
 namespace {
 
@@ -36,6 +37,8 @@ const std::vector<PageRow>& Pages() {
   static const std::vector<PageRow> rows = {
       // The PIN prompt of the screen saver, the settings lock and the lock pages.
       {"PIN prompt (numeric pad)", MNUMPAD_TEMPLATE, [] { return std::make_unique<MNumPad>(); }, NumPadControls()},
+      // The e-mail settings page of the configuration sheet.
+      {"eMail", EMAIL_TEMPLATE, [] { return std::make_unique<eMailDlg>(); }, {}},
   };
   return rows;
 }
