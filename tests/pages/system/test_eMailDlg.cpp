@@ -284,11 +284,14 @@ TEST_F(EMailTestMail, TheTestMailArrivesAndItsOutcomeIsShown) {
     EXPECT_EQ(RunPage(page, EMAIL_TEMPLATE), MDLG_OK);
     EXPECT_TRUE(Host().ScriptDone());
     EXPECT_EQ(before, "");
-    if (c.status)
+    if (c.status) {
       EXPECT_EQ(after, c.status);
-    else
+    } else {
       EXPECT_EQ(after.rfind("Send test mail:\n", 0), 0u) << after;
-    if (!c.arrives) EXPECT_NE(after, "Send test mail:\nNo error");
+    }
+    if (!c.arrives) {
+      EXPECT_NE(after, "Send test mail:\nNo error");
+    }
     // The typed settings were stored before the mail went out.
     EXPECT_EQ(Data().tGetMailSettings().strServer, c.server);
     const std::string got = Received();
