@@ -19,6 +19,7 @@
 #include "PageFixture.h"
 #include "RcCompiler.h"
 #include "ZonePage.h"
+#include "eMailDlg.h"
 
 namespace {
 
@@ -49,6 +50,8 @@ const std::vector<PageRow>& Pages() {
       {"group assignment page", ADDRESSPAGE_TEMPLATE, [] { return std::make_unique<AddressPage>(); }, {}},
       {"zone page", ZONEPAGE_TEMPLATE, [] { return std::make_unique<ZonePage>(); }, {}},
       {"group selection", GROUPSELECT_TEMPLATE, [] { return std::make_unique<GroupSelect>(); }, {}},
+      // The e-mail settings page of the configuration sheet.
+      {"eMail", EMAIL_TEMPLATE, [] { return std::make_unique<eMailDlg>(); }, {}},
   };
   return rows;
 }

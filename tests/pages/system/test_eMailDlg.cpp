@@ -1,0 +1,307 @@
+// The e-mail settings page built from its compiled template on the headless
+// host: check boxes and text fields filled by taps (the on-screen keyboard
+// for the texts, the password on a masked one), what OK and Cancel store, the
+// communication check greyed out with "if test failed", and a test mail to a
+// real SMTP server on loopback whose outcome the page shows.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "LHost.h"
+#include "MCheckBox.h"
+#include "MKeybWnd.h"
+#include "MSystemMgr.h"
+#include "MTextCtrl.h"
+#include "PageFixture.h"
+#include "eMailDlg.h"
+
+namespace {
+
+MKeybWnd& Kb() { return theSystem.GetKeybWnd(); }
+bool KbShown() { return theSystem.GetSysModalWnd() == &Kb(); }
+
+std::string FileText(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+class EMailPage : public PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    Data().vSetMailSettings(
+        Settings(0, "old@example.org", "panel@example.org", "mail.example.org", "loginname", ""));
+    m_strConfigBefore = Config();
+  }
+  static tagMailSettings Settings(u32 flags, const char* to, const char* from, const char* server,
+                                  const char* user, const char* password) {
+    tagMailSettings s;
+    s.u32Flags = flags;
+    s.strTo = to;
+    s.strFrom = from;
+    s.strServer = server;
+    s.strUser = user;
+    s.strPassword = password;
+    return s;
+  }
+  std::string Config() { return FileText(m_home.Path() + "ConfigData.bin"); }
+  bool ConfigStored() { return Config() != m_strConfigBefore; }
+
+  // A tap on the field, the keyboard's text erased and the new one typed as
+  // keys, then Enter. The keyboard's offer and whether it was masked are kept.
+  void Type(int field, const std::string& text) {
+    TapId(field);
+    Host().When(KbShown).Call([this] {
+      m_vOffers.push_back(Kb().m_acText);
+      m_vMasked.push_back(Kb().m_bMasked);
+    });
+    for (int i = 0; i < 40; ++i) Host().Key(MKEY_BACKSPACE);
+    for (char c : text) Host().Key(static_cast<u8>(c));
+    Host().Key(MKEY_RETURN);
+    Host().When([] { return !KbShown(); });
+  }
+  static MWnd* Ctrl(int id) { return ptModalCtrl(id); }
+  static bool Enabled(int id) { return Ctrl(id) && Ctrl(id)->IsWindowEnabled(); }
+  static bool Checked(int id) {
+    auto* box = dynamic_cast<MCheckBox*>(Ctrl(id));
+    return box && box->GetCheck();
+  }
+  static std::string Shown(int id) {
+    return Ctrl(id) ? reinterpret_cast<const char*>(Ctrl(id)->GetWindowText()) : "<none>";
+  }
+
+  std::string m_strConfigBefore;
+  std::vector<std::string> m_vOffers;
+  std::vector<bool> m_vMasked;
+};
+
+TEST_F(EMailPage, TappedChecksAndTypedFieldsAreStoredByOk) {
+  eMailDlg page;
+  bool startsGreyed = false, passwordMasked = false;
+  std::string shownServer;
+  WhenModal(EMAIL_TEMPLATE).Call([&] {
+    startsGreyed = !Enabled(EMAIL_ID_ALSO_COMM);
+    shownServer = Shown(EMAIL_ID_SERVER);
+  });
+  TapId(EMAIL_ID_ALSO_COMM);  // greyed out: the tap changes nothing
+  TapId(EMAIL_ID_IF_OK);
+  TapId(EMAIL_ID_IF_FAILED);
+  Host().Wait(40);
+  TapId(EMAIL_ID_ALSO_COMM);
+  Type(EMAIL_ID_TO, "ops@example.org");
+  Type(EMAIL_ID_FROM, "hall2@example.org");
+  Type(EMAIL_ID_SERVER, "smtp://relay.example.org:587");
+  Type(EMAIL_ID_USER, "hall2");
+  Type(EMAIL_ID_PASSWORD, "s3cret!");
+  Host().Wait(40).Call([&] {
+    auto* pw = dynamic_cast<MTextCtrl*>(Ctrl(EMAIL_ID_PASSWORD));
+    passwordMasked = pw && pw->m_bMasked;
+    SaveScreen("filled");
+  });
+  TapId(MDLG_OK);
+  EXPECT_EQ(RunPage(page, EMAIL_TEMPLATE), MDLG_OK);
+  EXPECT_TRUE(Host().ScriptDone());
+  EXPECT_TRUE(startsGreyed);
+  EXPECT_EQ(shownServer, "mail.example.org");
+  EXPECT_TRUE(passwordMasked);
+  // Each field is offered its text; the password is typed afresh, masked.
+  const std::vector<std::string> offers = {"old@example.org", "panel@example.org", "mail.example.org",
+                                           "loginname", ""};
+  EXPECT_EQ(m_vOffers, offers);
+  EXPECT_EQ(m_vMasked, (std::vector<bool>{false, false, false, false, true}));
+
+  const tagMailSettings s = Data().tGetMailSettings();
+  EXPECT_EQ(s.u32Flags, 7u);
+  EXPECT_EQ(s.strTo, "ops@example.org");
+  EXPECT_EQ(s.strFrom, "hall2@example.org");
+  EXPECT_EQ(s.strServer, "smtp://relay.example.org:587");
+  EXPECT_EQ(s.strUser, "hall2");
+  EXPECT_EQ(s.strPassword, "s3cret!");
+  EXPECT_TRUE(ConfigStored());
+}
+
+TEST_F(EMailPage, CancelAndAnUnchangedPageStoreNothing) {
+  const struct {
+    const char* name;
+    bool edit;
+    int button;
+  } cases[] = {{"edited, Cancel", true, MDLG_CANCEL}, {"unchanged, OK", false, MDLG_OK}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewHost();
+    eMailDlg page;
+    if (c.edit) {
+      TapId(EMAIL_ID_IF_FAILED);
+      Type(EMAIL_ID_TO, "other@example.org");
+      Type(EMAIL_ID_PASSWORD, "typed");
+    }
+    TapId(c.button);
+    EXPECT_EQ(RunPage(page, EMAIL_TEMPLATE), c.button);
+    EXPECT_TRUE(Host().ScriptDone());
+    const tagMailSettings s = Data().tGetMailSettings();
+    EXPECT_EQ(s.u32Flags, 0u);
+    EXPECT_EQ(s.strTo, "old@example.org");
+    EXPECT_EQ(s.strPassword, "");
+    EXPECT_FALSE(ConfigStored());
+  }
+}
+
+// "if test failed" enables "also for communication test"; unchecked, the
+// communication check is greyed out but keeps its value until the page is left.
+TEST_F(EMailPage, IfTestFailedEnablesTheCommunicationCheck) {
+  Data().vSetMailSettings(Settings(6, "old@example.org", "panel@example.org", "mail.example.org", "", ""));
+  eMailDlg page;
+  struct State {
+    bool failed, commEnabled, commChecked;
+  };
+  std::vector<State> seen;
+  auto look = [&] {
+    seen.push_back({Checked(EMAIL_ID_IF_FAILED), Enabled(EMAIL_ID_ALSO_COMM), Checked(EMAIL_ID_ALSO_COMM)});
+  };
+  WhenModal(EMAIL_TEMPLATE).Call(look);
+  TapId(EMAIL_ID_IF_FAILED);
+  Host().Wait(40).Call(look).Call([&] { SaveScreen("greyed"); });
+  TapId(EMAIL_ID_ALSO_COMM);  // greyed: no change
+  TapId(EMAIL_ID_IF_FAILED);
+  Host().Wait(40).Call(look);
+  TapId(EMAIL_ID_IF_FAILED);
+  Host().Wait(40).Call(look);
+  TapId(MDLG_OK);
+  EXPECT_EQ(RunPage(page, EMAIL_TEMPLATE), MDLG_OK);
+  ASSERT_EQ(seen.size(), 4u);
+  const State want[] = {{true, true, true}, {false, false, true}, {true, true, true}, {false, false, true}};
+  for (size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(seen[i].failed, want[i].failed);
+    EXPECT_EQ(seen[i].commEnabled, want[i].commEnabled);
+    EXPECT_EQ(seen[i].commChecked, want[i].commChecked);
+  }
+  // Left with "if test failed" off: bit 1 cleared, bit 2 as its check shows.
+  EXPECT_EQ(Data().tGetMailSettings().u32Flags, 4u);
+  EXPECT_TRUE(ConfigStored());
+}
+
+// ---- the test mail against a real SMTP server on loopback ----------------------
+
+std::string Python() { return access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3"; }
+
+int FreePort() {
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t n = sizeof a;
+  getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+  close(s);
+  return ntohs(a.sin_port);
+}
+
+class EMailTestMail : public EMailPage {
+ protected:
+  void TearDown() override {
+    if (m_pid > 0) {
+      kill(m_pid, SIGTERM);
+      int status;
+      waitpid(m_pid, &status, 0);
+    }
+    EMailPage::TearDown();
+  }
+  // The plain server on a free port; false when it did not come up in time.
+  bool StartServer() {
+    m_port = FreePort();
+    m_out = m_home.Path() + "received";
+    const std::string log = m_home.Path() + "server.log";
+    const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    m_pid = HostSpawnChild({Python(), std::string(VANTOR_SOURCE_DIR) + "/tests/net/smtp_server.py",
+                            std::to_string(m_port), m_out, "plain", "60"},
+                           {}, -1, fd, fd, nullptr);
+    close(fd);
+    for (int i = 0; i < 200; ++i) {
+      if (FileText(log).find("ready") != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "no SMTP server: " << FileText(log);
+    return false;
+  }
+  std::string Received() {
+    for (int i = 0; i < 100 && access(m_out.c_str(), F_OK) != 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return FileText(m_out);
+  }
+  int m_pid = -1;
+  int m_port = 0;
+  std::string m_out;
+};
+
+TEST_F(EMailTestMail, TheTestMailArrivesAndItsOutcomeIsShown) {
+  ASSERT_TRUE(StartServer());
+  const std::string server = "127.0.0.1:" + std::to_string(m_port);
+  const struct {
+    const char* name;
+    std::string server;
+    const char* user;
+    bool arrives;
+    const char* status;
+  } cases[] = {
+      {"plain server", server, "", true, "Send test mail:\nNo error"},
+      // A login never goes over a plain connection: the sender refuses it.
+      {"login on a plain server", server, "hall2", false, nullptr},
+      {"closed port", "127.0.0.1:" + std::to_string(FreePort()), "", false,
+       "Send test mail:\nCouldn't connect to server"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewHost();
+    unlink(m_out.c_str());
+    Data().vSetMailSettings(Settings(3, "ops@example.org", "hall2@example.org", "", "", "pw"));
+    eMailDlg page;
+    std::string before, after;
+    // The server is typed on the page: the mail goes out with what is shown.
+    Type(EMAIL_ID_SERVER, c.server);
+    Type(EMAIL_ID_USER, c.user);
+    TapId(EMAIL_ID_SEND_TEST);
+    // The outcome appears at the page's next 500 ms tick.
+    Host().Call([&] { before = Shown(EMAIL_ID_STATUS); }).Wait(600).Call([&] {
+      after = Shown(EMAIL_ID_STATUS);
+      SaveScreen(c.name);
+    });
+    TapId(MDLG_OK);
+    EXPECT_EQ(RunPage(page, EMAIL_TEMPLATE), MDLG_OK);
+    EXPECT_TRUE(Host().ScriptDone());
+    EXPECT_EQ(before, "");
+    if (c.status) {
+      EXPECT_EQ(after, c.status);
+    } else {
+      EXPECT_EQ(after.rfind("Send test mail:\n", 0), 0u) << after;
+    }
+    if (!c.arrives) {
+      EXPECT_NE(after, "Send test mail:\nNo error");
+    }
+    // The typed settings were stored before the mail went out.
+    EXPECT_EQ(Data().tGetMailSettings().strServer, c.server);
+    const std::string got = Received();
+    if (c.arrives) {
+      EXPECT_NE(got.find("\"rcpt\": [\"ops@example.org\"]"), std::string::npos) << got;
+      EXPECT_NE(got.find("From: <hall2@example.org>\r\n"), std::string::npos) << got;
+    } else {
+      EXPECT_EQ(got, "");
+    }
+  }
+}
+
+}  // namespace
