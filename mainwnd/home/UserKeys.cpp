@@ -250,12 +250,13 @@ u16 u16UserKeyPressCode(u16 raw) {
     g_bSCodeSet = true;
   }
   u16 press = USER_PRESS_DOWN;
-  if (raw == NN_SKW_REPEAT)
+  if (raw == NN_SKW_REPEAT) {
     press = raw;
     if (g_u16SCode == NN_SKW_PRESSED) press = NN_SKW_PRESSED;
     if (g_u16SCode == NN_SKW_REPEAT) press = NN_SKW_LONGPRESS;
-  else if (raw == NN_SKW_RELEASED)
+  } else if (raw == NN_SKW_RELEASED) {
     press = g_u16SCode == NN_SKW_PRESSED ? NN_SKW_CLICK : NN_SKW_RELEASED;
+  }
   g_u16SCode = raw;
   return press;
 }
