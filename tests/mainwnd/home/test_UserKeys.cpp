@@ -98,6 +98,7 @@ class UserKeysTest : public PageTest {
     Host().PenDown(x, y).Wait(40).PenUp(x, y);
     WhenModal(MNUMPAD_TEMPLATE);
     TapId(MNUMPAD_ID_DIGIT0 + digit);
+    Host().Call([this, digit] { SaveScreen("pin" + std::to_string(digit)); });
     TapId(100);
     ASSERT_TRUE(Host().RunScript());
     Host().Run(2);
@@ -191,7 +192,6 @@ TEST_F(UserKeysTest, LinksFollowTheirPressAndTheSettingsAskTheLockPinWhateverThe
   // A wrong PIN: the pad closes and nothing else happens.
   ClickAndEnterPin(0, 7);
   EXPECT_TRUE(wnd.shown.empty());
-  SaveScreen("pin");
   ClickAndEnterPin(0, 0);
   ASSERT_EQ(wnd.shown.size(), 1u);
   EXPECT_EQ(wnd.shown[0], 65u);
@@ -282,6 +282,20 @@ TEST_F(UserKeysTest, RelativeTunableWhiteStartsWarmerAndTurnsAfterEachClick) {
   EXPECT_EQ(asUserKeys[0].tc, 65534);
   Click(0);
   EXPECT_EQ(asUserKeys[0].tc, 65535);
+}
+
+TEST_F(UserKeysTest, AMissingImageDrawsNothingAndIsReportedOnce) {
+  static std::vector<std::string> log;
+  log.clear();
+  vSetUserPageReporter([](const char* line) { log.push_back(line); });
+  const std::string page = "<Configuration><Site><SiteNumber>1</SiteNumber><Imagea>nokeys.png</Imagea>"
+                           "<ImageBgnd>nobg.png</ImageBgnd>" + Key(89, 63, "Key", "") + "</Site></Configuration>";
+  Show(page);
+  ASSERT_TRUE(wnd.bShowPage(32));
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_NE(log[0].find("nobg.png"), std::string::npos);
+  EXPECT_NE(log[1].find("nokeys.png"), std::string::npos);
+  SaveScreen();
 }
 
 }  // namespace
