@@ -107,14 +107,22 @@ int i32LoadUserResourceXml(const std::string& dir, const char* name, size_t maxB
 
 const char* pszXmlFileState(int state) {
   switch (state) {
-    case XMLFILE_OK: return "read";
-    case XMLFILE_MISSING: return "missing";
-    case XMLFILE_TOO_LARGE: return "too large";
-    case XMLFILE_UNREADABLE: return "unreadable";
-    case XMLFILE_TOO_DEEP: return "nested too deeply";
-    case XMLFILE_PARSE_ERROR: return "not well-formed XML";
-    case XMLFILE_REFUSED_NAME: return "not a plain file name";
-    case XMLFILE_OUTSIDE: return "outside the user resource folder";
+    case XMLFILE_OK:
+      return "read";
+    case XMLFILE_MISSING:
+      return "missing";
+    case XMLFILE_TOO_LARGE:
+      return "too large";
+    case XMLFILE_UNREADABLE:
+      return "unreadable";
+    case XMLFILE_TOO_DEEP:
+      return "nested too deeply";
+    case XMLFILE_PARSE_ERROR:
+      return "not well-formed XML";
+    case XMLFILE_REFUSED_NAME:
+      return "not a plain file name";
+    case XMLFILE_OUTSIDE:
+      return "outside the user resource folder";
   }
   return "not read";
 }

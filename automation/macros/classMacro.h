@@ -86,7 +86,9 @@ class classMacroManager {
   static unsigned short u16MacroId(unsigned char site, unsigned char key) {
     return static_cast<unsigned short>(10000 + 256 * site + key);
   }
-  int get_macro_status(unsigned char site, unsigned char key) { return get_macro_status(u16MacroId(site, key)); }
+  int get_macro_status(unsigned char site, unsigned char key) {
+    return get_macro_status(u16MacroId(site, key));
+  }
   bool set_macro_status(unsigned char site, unsigned char key, eMacroStatus s) {
     return set_macro_status(u16MacroId(site, key), s);
   }

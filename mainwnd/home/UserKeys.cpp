@@ -97,11 +97,20 @@ bool bFirstTarget(const structKey& k, u8& bus, u8& kind, u8& addr) {
 
 void vCircadianAction(MdimoraAppData* data, const structKey& k) {
   switch (k.mode) {
-    case 0: data->m_bDaylightOn = 0; break;
-    case 1: data->m_bDaylightOn = 1; break;
-    case 3: data->m_bDaylightOn = data->m_bDaylightOn ? 0 : 1; break;
-    case 4: data->m_bDaylightSimulation = data->m_bDaylightSimulation ? 0 : 1; break;
-    default: break;
+    case 0:
+      data->m_bDaylightOn = 0;
+      break;
+    case 1:
+      data->m_bDaylightOn = 1;
+      break;
+    case 3:
+      data->m_bDaylightOn = data->m_bDaylightOn ? 0 : 1;
+      break;
+    case 4:
+      data->m_bDaylightSimulation = data->m_bDaylightSimulation ? 0 : 1;
+      break;
+    default:
+      break;
   }
 }
 
@@ -113,13 +122,20 @@ void vColourStep(MdimoraAppData* data, const structKey& k, int step) {
 
 int i32ActionOfMode(u8 mode, int state) {
   switch (mode) {
-    case 0: return ACTION_STOP;
-    case 1: return ACTION_START;
-    case 2: return ACTION_PAUSE;
-    case 3: return state != 1 ? ACTION_START : ACTION_STOP;
-    case 4: return state != 1 ? ACTION_START : ACTION_PAUSE;
-    case 5: return ACTION_NONE;
-    default: return ACTION_BAD_MODE;
+    case 0:
+      return ACTION_STOP;
+    case 1:
+      return ACTION_START;
+    case 2:
+      return ACTION_PAUSE;
+    case 3:
+      return state != 1 ? ACTION_START : ACTION_STOP;
+    case 4:
+      return state != 1 ? ACTION_START : ACTION_PAUSE;
+    case 5:
+      return ACTION_NONE;
+    default:
+      return ACTION_BAD_MODE;
   }
 }
 
@@ -234,10 +250,20 @@ bool bLoadUserImage(MBitmap& b, const char* name) {
   static std::set<std::string> s_reported;
   if (s_reported.insert(name).second) {
     char line[120];
-    std::snprintf(line, sizeof line, "user page image \"%s\" cannot be loaded, nothing is drawn in its place", name);
+    std::snprintf(line, sizeof line, "user page image \"%s\" cannot be loaded, nothing is drawn in its place",
+                  name);
     vUserPageReport(line);
   }
   return false;
+}
+
+// "All" or the name of the selected group.
+const u8* pu8SelectorText(MdimoraAppData* data) {
+  const u8 g = address_selector.group;
+  if (g <= 15 && data) return reinterpret_cast<const u8*>(data->m_au8GroupName[g]);
+  MApplication* app = theSystem.GetApp();
+  const u8* text = app ? app->LoadStringResource(USER_SELECTOR_ALL_TEXT) : nullptr;
+  return text && *text ? text : reinterpret_cast<const u8*>("All");
 }
 
 }  // namespace
@@ -479,7 +505,8 @@ bool bUserKeyLinkAsksPin(MdimoraAppData* data, const structKey& k, int target) {
 bool bUserPageNotify(MdimoraAppData* data, MUserPageHost& host, u16 code, i64 id) {
   if (id == USER_SELECTOR_NEXT || id == USER_SELECTOR_PREV) {
     if (!data) return true;
-    if (code == NN_SKW_PRESSED || code == NN_SKW_REPEAT) vUserSiteAddressSelectorPressed(static_cast<u16>(id));
+    if (code == NN_SKW_PRESSED || code == NN_SKW_REPEAT)
+      vUserSiteAddressSelectorPressed(static_cast<u16>(id));
     vShowUserPageSelectorText(data, host.tUserPageWnd(), true);
     return true;
   }
@@ -507,12 +534,13 @@ bool bUserPageNotify(MdimoraAppData* data, MUserPageHost& host, u16 code, i64 id
 
 // ---- the page ------------------------------------------------------------------------
 
-void vComposeUserPage(MdimoraAppData* data, MSkinableWnd& wnd, MSkin& skin, const char* standardBackground,
+void vComposeUserPage(MdimoraAppData* data, MSkinableWnd&, MSkin& skin, const char* standardBackground,
                       bool footerBarVisible) {
   skin.m_BackgroundLayer.LoadFromFile(nullptr, 0);
   if (!bLoadUserImage(skin.m_Background, img_user_page_bgnd))
     skin.m_Background.LoadFromFile(reinterpret_cast<const u8*>(standardBackground), 1);
-  if (footerBarVisible) skin.m_BackgroundLayer.LoadFromFile(reinterpret_cast<const u8*>("NAVIGATION_KEYS.png"), 1);
+  if (footerBarVisible)
+    skin.m_BackgroundLayer.LoadFromFile(reinterpret_cast<const u8*>("NAVIGATION_KEYS.png"), 1);
   bLoadUserImage(skin.m_Overlay, img_unactive_keys);
   bLoadUserImage(skin.m_PressedOverlay, img_active_keys);
   for (structKey& k : asUserKeys) {
@@ -523,18 +551,23 @@ void vComposeUserPage(MdimoraAppData* data, MSkinableWnd& wnd, MSkin& skin, cons
     if (!data || !(k.flags & 1) || !bUserKeyIsDaliType(k)) continue;
     bool lit = false;
     int on, up;
-    if (!bUserKeyGetStatusCircadianOrCircadianTest(data, k, lit) && bUserKeyGetStatusFlagsLightAndDim(data, k, on, up)) {
+    if (!bUserKeyGetStatusCircadianOrCircadianTest(data, k, lit) &&
+        bUserKeyGetStatusFlagsLightAndDim(data, k, on, up)) {
       const bool scene = k.on_cmd.cmd >= 16 && k.on_cmd.cmd <= 31;
       lit = scene ? data->i16get_active_scene() == static_cast<i16>(k.on_cmd.cmd) : on != 0;
     }
-    if (lit) wnd.SetControlStyle(id, USER_KEY_LIT, false);
+    // The skin may not be attached yet: its control is lit directly.
+    const int slot = skin.GetIndexOfControlID(id);
+    if (lit && slot >= 0) skin.m_aControls[slot].m_u32Style |= USER_KEY_LIT;
   }
   if (address_selector.present) {
     const u16* r = address_selector.rect;
-    skin.AddControl(USER_SELECTOR_TEXT, 0x2040003, r[0], r[1], r[2] - r[0], 53, reinterpret_cast<const u8*>(""), 0, 0);
-    const u8 colour = r[1] > 366 ? 255 : 146;
-    wnd.SetControlTextColor(USER_SELECTOR_TEXT, colour, colour, colour, false);
-    vShowUserPageSelectorText(data, wnd, false);
+    skin.AddControl(USER_SELECTOR_TEXT, 0x2040003, r[0], r[1], r[2] - r[0], 53, pu8SelectorText(data), 0, 0);
+    const int slot = skin.GetIndexOfControlID(USER_SELECTOR_TEXT);
+    if (slot >= 0) {
+      const u8 colour = r[1] > 366 ? 255 : 146;
+      skin.m_aControls[slot].m_au8Colors[MSKC_COL_TEXT] = colour;
+    }
   }
 }
 
@@ -554,14 +587,5 @@ void vCreateUserPageSelectorButtons(MSkinableWnd& parent, MButton& prev, MButton
 }
 
 void vShowUserPageSelectorText(MdimoraAppData* data, MSkinableWnd& wnd, bool redraw) {
-  const u8 g = address_selector.group;
-  const u8* text = nullptr;
-  if (g <= 15 && data) {
-    text = reinterpret_cast<const u8*>(data->m_au8GroupName[g]);
-  } else {
-    MApplication* app = theSystem.GetApp();
-    text = app ? app->LoadStringResource(USER_SELECTOR_ALL_TEXT) : nullptr;
-    if (!text || !*text) text = reinterpret_cast<const u8*>("All");
-  }
-  wnd.SetControlText(USER_SELECTOR_TEXT, text, redraw);
+  wnd.SetControlText(USER_SELECTOR_TEXT, pu8SelectorText(data), redraw);
 }

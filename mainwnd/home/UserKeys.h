@@ -33,9 +33,9 @@ enum {
   USER_KEY_STYLE = 0x10000003,
   USER_KEY_LIT = 0x20000,
   USER_SETTINGS_LAYOUT = 65,
-  USER_LINK_PIN_CAPTION = 5242,  // "PIN %d"
-  USER_SELECTOR_ALL_TEXT = 5250, // "All"
-  USER_PRESS_DOWN = 65535,       // pen down: no function yet
+  USER_LINK_PIN_CAPTION = 5242,   // "PIN %d"
+  USER_SELECTOR_ALL_TEXT = 5250,  // "All"
+  USER_PRESS_DOWN = 65535,        // pen down: no function yet
 };
 
 // The notification of a user key (ids 10001-10032) or of the group selector

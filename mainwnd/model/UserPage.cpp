@@ -27,8 +27,8 @@ void (*g_pfnReport)(const char* line) = vReportToStderr;
 
 void vReport(const char* file, int layout, const char* what) {
   char line[200];
-  std::snprintf(line, sizeof line, "user page %d from \"%.40s\": %s, the page is not shown", layout - 31, file,
-                what);
+  std::snprintf(line, sizeof line, "user page %d from \"%.40s\": %s, the page is not shown", layout - 31,
+                file, what);
   g_pfnReport(line);
 }
 
@@ -176,7 +176,8 @@ void vReadButton(TiXmlElement* button, int i, long siteNumber, structKey& key) {
   if (const char* v = pszValue(button, "MacroName")) {
     // The id is given whether or not the name is taken: a key whose name was
     // refused runs no file (its macro has none).
-    if (std::strlen(v) < 30 && bIsPlainFileName(v)) std::strncpy(key.macro_name, v, sizeof key.macro_name - 1);
+    if (std::strlen(v) < 30 && bIsPlainFileName(v))
+      std::strncpy(key.macro_name, v, sizeof key.macro_name - 1);
     key.macro_id = static_cast<u16>((10000 + 256 * siteNumber + i) & 0xFFFF);
   }
   if (TiXmlElement* c = ptFirst(button, "Coordinates")) vReadRect(c, key.rect);
@@ -198,7 +199,9 @@ void vReadButton(TiXmlElement* button, int i, long siteNumber, structKey& key) {
 
 }  // namespace
 
-void vSetUserPageReporter(void (*report)(const char* line)) { g_pfnReport = report ? report : vReportToStderr; }
+void vSetUserPageReporter(void (*report)(const char* line)) {
+  g_pfnReport = report ? report : vReportToStderr;
+}
 
 void vUserPageReport(const char* line) { g_pfnReport(line); }
 
@@ -265,7 +268,8 @@ bool bUserSite(MdimoraAppData* data, const unsigned char* fileName, int layout) 
     }
   }
   if (!site) {
-    vReport(name.c_str(), layout, conf->FirstChildElement("Site") ? "no Site of this page" : "no Site element");
+    vReport(name.c_str(), layout,
+            conf->FirstChildElement("Site") ? "no Site of this page" : "no Site element");
     return false;
   }
 

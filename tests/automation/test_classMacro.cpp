@@ -104,7 +104,8 @@ TEST(MacroFile, CommandElementsMapOntoTheFields) {
     EXPECT_FALSE(bReadMacroCmd(doc, 2, m));
   }
   TiXmlDocument nested;
-  nested.Parse(Macro(Cmd("<cmd>1</cmd>" + Cmd("<cmd>2</cmd>")) + "<x>" + Cmd("<cmd>3</cmd>") + "</x>").c_str());
+  nested.Parse(
+      Macro(Cmd("<cmd>1</cmd>" + Cmd("<cmd>2</cmd>")) + "<x>" + Cmd("<cmd>3</cmd>") + "</x>").c_str());
   classMacro m(10001, nullptr);
   EXPECT_EQ(m.m_i32Status, MACRO_NO_FILE);
   ASSERT_TRUE(bReadMacroCmd(nested, 2, m));
@@ -150,7 +151,7 @@ TEST_F(MacroTest, WithoutAFreeTimerTheMacroPausesAndResumesWithTheSameCommand) {
   ASSERT_NE(m, nullptr);
   MCmdTarget hog;
   u16 id = 1;
-  while (hog.bSetTimer(id, 100000)) ++id;  // every framework timer in use
+  while (hog.bSetTimer(id, 100000)) ++id;        // every framework timer in use
   m->i64OnMessage(MFWMSG_TIMER, m->m_u16Id, 0);  // its expiry, queued before the timers ran out
   EXPECT_EQ(m->m_i32Status, MACRO_PAUSED);
   EXPECT_TRUE(bus.sent.empty());
@@ -195,7 +196,8 @@ TEST_F(MacroTest, MissingMalformedAndRefusedFilesFinishAtOnceWithALogLine) {
 
 TEST_F(MacroTest, TheTableHolds64MacrosFoundByIdAlone) {
   for (int i = 0; i < MACRO_CELLS; i++)
-    ASSERT_NE(cMacroManager.new_macro(static_cast<u16>(10000 + i), reinterpret_cast<const u8*>("m.xml")), nullptr);
+    ASSERT_NE(cMacroManager.new_macro(static_cast<u16>(10000 + i), reinterpret_cast<const u8*>("m.xml")),
+              nullptr);
   EXPECT_EQ(cMacroManager.new_macro(20000, reinterpret_cast<const u8*>("m.xml")), nullptr);
   classMacro* same = cMacroManager.new_macro(10005, reinterpret_cast<const u8*>("other.xml"));
   ASSERT_NE(same, nullptr);

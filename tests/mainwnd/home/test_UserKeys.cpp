@@ -4,10 +4,12 @@
 // followed behind their PIN on the framework's numeric pad.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "LPath.h"
+#include "MButton.h"
 #include "MNumPad.h"
 #include "MSkin.h"
 #include "MSkinableWnd.h"
@@ -28,6 +30,14 @@ class UserPageWnd : public MSkinableWnd, public MUserPageHost {
   void vShowLayout(u32 layout) override { shown.push_back(layout); }
   void vSequenceKeysChanged() override { ++sequenceRefreshes; }
   i64 OnNotify(u16 code, i64 lParam) override {
+    // Footer buttons report 1, 2, 3 with themselves; the main window turns
+    // them into the skin's codes with the button's id.
+    if (code >= NN_BUTTONDOWN && code <= NN_CLICKED && lParam) {
+      lParam = reinterpret_cast<MWnd*>(lParam)->m_u16Id;
+      code = static_cast<u16>(code == NN_BUTTONDOWN     ? NN_SKW_PRESSED
+                              : code == NN_BUTTONREPEAT ? NN_SKW_REPEAT
+                                                        : NN_SKW_RELEASED);
+    }
     if (bUserPageNotify(ptGetAppData(), *this, code, lParam)) return 0;
     return MSkinableWnd::OnNotify(code, lParam);
   }
@@ -36,18 +46,20 @@ class UserPageWnd : public MSkinableWnd, public MUserPageHost {
     if (!bUserSite(ptGetAppData(), reinterpret_cast<const u8*>("pages.xml"), layout)) return false;
     vComposeUserPage(ptGetAppData(), *this, skin, "Background_001.png", false);
     SetSkin(&skin, true);
+    vCreateUserPageSelectorButtons(*this, prev, next);
     return true;
   }
   MSkin skin;
+  MButton prev, next;
   std::vector<u32> shown;
   int sequenceRefreshes = 0;
 };
 
 std::string Key(int x, int y, const std::string& name, const std::string& body) {
   return "<Button><Name>" + name + "</Name><Coordinates><UpperLeftX>" + std::to_string(x) +
-         "</UpperLeftX><UpperLeftY>" + std::to_string(y) + "</UpperLeftY><BottomRightX>" + std::to_string(x + 300) +
-         "</BottomRightX><BottomRightY>" + std::to_string(y + 80) + "</BottomRightY></Coordinates>" + body +
-         "</Button>";
+         "</UpperLeftX><UpperLeftY>" + std::to_string(y) + "</UpperLeftY><BottomRightX>" +
+         std::to_string(x + 300) + "</BottomRightX><BottomRightY>" + std::to_string(y + 80) +
+         "</BottomRightY></Coordinates>" + body + "</Button>";
 }
 std::string Page(const std::string& keys, int site = 1) {
   return "<Configuration><Site><SiteNumber>" + std::to_string(site) + "</SiteNumber>" + keys +
@@ -134,15 +146,19 @@ const char* kGear = "gear A short=1 type=6 groups=1 level=0\ngear A short=2 type
 
 TEST_F(UserKeysTest, DaliKeysSwitchDimAndPushTheirDestinations) {
   StartWithSimulator(kGear);
-  Show(Page(Key(89, 63, "Toggle", "<Function><Type>0</Type><ShowStatus>Yes</ShowStatus></Function>"
-                                  "<OnCmd><Cmd>5</Cmd><FadeTime>3</FadeTime></OnCmd><OffCmd><Cmd>0</Cmd></OffCmd>"
-                                  "<Destination><Address>G1</Address></Destination>") +
-            Key(89, 145, "Dim", "<Function><Type>1</Type></Function><UpCmd><Cmd>1</Cmd><OnAtStartUp>Yes"
-                                "</OnAtStartUp></UpCmd><DownCmd><Cmd>2</Cmd></DownCmd>"
-                                "<Destination><Address>G1</Address></Destination>") +
-            Key(89, 227, "Push", "<Function><Type>6</Type></Function><OnCmd><Cmd>5</Cmd></OnCmd>"
-                                 "<OffCmd><Cmd>0</Cmd></OffCmd><Destination><Address>A2</Address></Destination>") +
-            Key(89, 309, "None", "<OnCmd><Cmd>5</Cmd></OnCmd><Destination><Address>G1</Address></Destination>")));
+  Show(Page(
+      Key(89, 63, "Toggle",
+          "<Function><Type>0</Type><ShowStatus>Yes</ShowStatus></Function>"
+          "<OnCmd><Cmd>5</Cmd><FadeTime>3</FadeTime></OnCmd><OffCmd><Cmd>0</Cmd></OffCmd>"
+          "<Destination><Address>G1</Address></Destination>") +
+      Key(89, 145, "Dim",
+          "<Function><Type>1</Type></Function><UpCmd><Cmd>1</Cmd><OnAtStartUp>Yes"
+          "</OnAtStartUp></UpCmd><DownCmd><Cmd>2</Cmd></DownCmd>"
+          "<Destination><Address>G1</Address></Destination>") +
+      Key(89, 227, "Push",
+          "<Function><Type>6</Type></Function><OnCmd><Cmd>5</Cmd></OnCmd>"
+          "<OffCmd><Cmd>0</Cmd></OffCmd><Destination><Address>A2</Address></Destination>") +
+      Key(89, 309, "None", "<OnCmd><Cmd>5</Cmd></OnCmd><Destination><Address>G1</Address></Destination>")));
   SaveScreen("page");
 
   Click(0);  // off: on with its fade time first
@@ -174,8 +190,9 @@ TEST_F(UserKeysTest, DaliKeysSwitchDimAndPushTheirDestinations) {
 
 TEST_F(UserKeysTest, AToggleKeyHeldTogglesOnceAndItsReleaseSendsNothing) {
   StartWithSimulator(kGear);
-  Show(Page(Key(89, 63, "Toggle", "<Function><Type>0</Type></Function><OnCmd><Cmd>5</Cmd></OnCmd>"
-                                  "<OffCmd><Cmd>0</Cmd></OffCmd><Destination><Address>G1</Address></Destination>")));
+  Show(Page(Key(89, 63, "Toggle",
+                "<Function><Type>0</Type></Function><OnCmd><Cmd>5</Cmd></OnCmd>"
+                "<OffCmd><Cmd>0</Cmd></OffCmd><Destination><Address>G1</Address></Destination>")));
   Press(0, 600);
   EXPECT_EQ(TakeFrames(), "8305");
 }
@@ -184,11 +201,14 @@ TEST_F(UserKeysTest, LinksFollowTheirPressAndTheSettingsAskTheLockPinWhateverThe
   Data().m_u64PageMask = 1ull << 33;
   Data().m_u8ConfigLock = 1;
   Data().m_u32ConfigPin = 0;  // even a PIN of 0000 is asked for
-  Show(Page(Key(89, 63, "Settings", "<Function><Type>5</Type></Function><Link><LinkPin>0</LinkPin>"
-                                    "<EmbedPage>66</EmbedPage></Link>") +
-            Key(89, 145, "Page 2", "<Function><Type>5</Type></Function><Link><Action>Long</Action>"
-                                   "<UserPage>2</UserPage></Link>") +
-            Key(89, 227, "Page 9", "<Function><Type>5</Type></Function><Link><UserPage>9</UserPage></Link>")));
+  Show(
+      Page(Key(89, 63, "Settings",
+               "<Function><Type>5</Type></Function><Link><LinkPin>0</LinkPin>"
+               "<EmbedPage>66</EmbedPage></Link>") +
+           Key(89, 145, "Page 2",
+               "<Function><Type>5</Type></Function><Link><Action>Long</Action>"
+               "<UserPage>2</UserPage></Link>") +
+           Key(89, 227, "Page 9", "<Function><Type>5</Type></Function><Link><UserPage>9</UserPage></Link>")));
   // A wrong PIN: the pad closes and nothing else happens.
   ClickAndEnterPin(0, 7);
   EXPECT_TRUE(wnd.shown.empty());
@@ -238,10 +258,12 @@ TEST_F(UserKeysTest, SequenceKeysStartStopAndShareTheirRunState) {
 
 TEST_F(UserKeysTest, MacroKeysStartResumeOnPenDownAndShareIdsAcrossPagesOfOneSite) {
   StartWithSimulator(kGear);
-  m_home.Write("user_resource/m.xml", "<macro><macro-cmds><macro-cmd><cmd>5</cmd><address>A2</address>"
-                                      "<net>1</net><delay>400</delay></macro-cmd><macro-cmd><cmd>0</cmd>"
-                                      "<address>A2</address><net>1</net></macro-cmd></macro-cmds></macro>");
-  const std::string key = Key(89, 63, "Macro", "<MacroName>m.xml</MacroName><Function><Type>17</Type></Function>");
+  m_home.Write("user_resource/m.xml",
+               "<macro><macro-cmds><macro-cmd><cmd>5</cmd><address>A2</address>"
+               "<net>1</net><delay>400</delay></macro-cmd><macro-cmd><cmd>0</cmd>"
+               "<address>A2</address><net>1</net></macro-cmd></macro-cmds></macro>");
+  const std::string key =
+      Key(89, 63, "Macro", "<MacroName>m.xml</MacroName><Function><Type>17</Type></Function>");
   // Two page files of the same site: their keys share the macro ids.
   m_home.Write("user_resource/page2.xml", Page(key, 1));
   Show(Page(key, 1), 32, "page1.xml");
@@ -275,8 +297,9 @@ TEST_F(UserKeysTest, MacroKeysStartResumeOnPenDownAndShareIdsAcrossPagesOfOneSit
 }
 
 TEST_F(UserKeysTest, RelativeTunableWhiteStartsWarmerAndTurnsAfterEachClick) {
-  Show(Page(Key(89, 63, "Tc", "<Function><Type>7</Type></Function><Relative><Cooler>2</Cooler><Warmer>3</Warmer>"
-                              "</Relative><Destination><Address>G1</Address></Destination>")));
+  Show(Page(Key(89, 63, "Tc",
+                "<Function><Type>7</Type></Function><Relative><Cooler>2</Cooler><Warmer>3</Warmer>"
+                "</Relative><Destination><Address>G1</Address></Destination>")));
   EXPECT_EQ(asUserKeys[0].tc, 65535);
   Click(0);
   EXPECT_EQ(asUserKeys[0].tc, 65534);
@@ -284,12 +307,40 @@ TEST_F(UserKeysTest, RelativeTunableWhiteStartsWarmerAndTurnsAfterEachClick) {
   EXPECT_EQ(asUserKeys[0].tc, 65535);
 }
 
+TEST_F(UserKeysTest, TheSelectorButtonsStepTheGroupOfEveryKeyAndShowItsName) {
+  StartWithSimulator(kGear);
+  std::strcpy(Data().m_au8GroupName[15], "Garden");
+  std::strcpy(Data().m_au8GroupName[0], "Hall");
+  Show(
+      Page("<AddressSelector><UpperLeftX>200</UpperLeftX><UpperLeftY>416</UpperLeftY><BottomRightX>600"
+           "</BottomRightX><BottomRightY>469</BottomRightY></AddressSelector>" +
+           Key(89, 63, "On",
+               "<Function><Type>0</Type><ShowStatus>Yes</ShowStatus></Function>"
+               "<OnCmd><Cmd>5</Cmd></OnCmd><Destination><Address>A2</Address></Destination>")));
+  MSkinableCtrl* text = &wnd.skin.m_aControls[wnd.skin.GetIndexOfControlID(USER_SELECTOR_TEXT)];
+  EXPECT_STREQ(reinterpret_cast<char*>(text->m_au8Text),
+               reinterpret_cast<const char*>(theSystem.GetApp()->LoadStringResource(USER_SELECTOR_ALL_TEXT)));
+  Click(0);
+  EXPECT_EQ(TakeFrames(), "FF05") << "a page with a selector starts on broadcast";
+  Host().TapWindow([this] { return &wnd.prev; });
+  ASSERT_TRUE(Host().RunScript());
+  EXPECT_STREQ(reinterpret_cast<char*>(text->m_au8Text), "Garden");
+  EXPECT_EQ(asUserKeys[0].dest_group, 15);
+  SaveScreen();
+  Host().TapWindow([this] { return &wnd.next; }).TapWindow([this] { return &wnd.next; });
+  ASSERT_TRUE(Host().RunScript());
+  EXPECT_STREQ(reinterpret_cast<char*>(text->m_au8Text), "Hall");
+  EXPECT_TRUE(wnd.IsControlStyleSet(10001, USER_KEY_LIT)) << "the broadcast ON lit the key";
+}
+
 TEST_F(UserKeysTest, AMissingImageDrawsNothingAndIsReportedOnce) {
   static std::vector<std::string> log;
   log.clear();
   vSetUserPageReporter([](const char* line) { log.push_back(line); });
-  const std::string page = "<Configuration><Site><SiteNumber>1</SiteNumber><Imagea>nokeys.png</Imagea>"
-                           "<ImageBgnd>nobg.png</ImageBgnd>" + Key(89, 63, "Key", "") + "</Site></Configuration>";
+  const std::string page =
+      "<Configuration><Site><SiteNumber>1</SiteNumber><Imagea>nokeys.png</Imagea>"
+      "<ImageBgnd>nobg.png</ImageBgnd>" +
+      Key(89, 63, "Key", "") + "</Site></Configuration>";
   Show(page);
   ASSERT_TRUE(wnd.bShowPage(32));
   ASSERT_EQ(log.size(), 2u);

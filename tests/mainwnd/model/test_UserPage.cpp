@@ -38,12 +38,15 @@ class UserPageFile : public testing::Test {
 std::string Site(int number, const std::string& body) {
   return "<Site><SiteNumber>" + std::to_string(number) + "</SiteNumber>" + body + "</Site>";
 }
-std::string Conf(const std::string& sites) { return "<?xml version=\"1.0\"?>\n<Configuration>" + sites + "</Configuration>"; }
+std::string Conf(const std::string& sites) {
+  return "<?xml version=\"1.0\"?>\n<Configuration>" + sites + "</Configuration>";
+}
 std::string Button(const std::string& body) { return "<Button>" + body + "</Button>"; }
 std::string Named(const std::string& name) { return Button("<Name>" + name + "</Name>"); }
 
 TEST_F(UserPageFile, TheFirstSiteOfThePageNumberIsTakenAndTheDiagnosticSiteCountsOnlyBeforeIt) {
-  Page("pages.xml", Conf(Site(10107, "") + Site(2, Named("two")) + Site(1, Named("one")) + Site(1, Named("late"))));
+  Page("pages.xml",
+       Conf(Site(10107, "") + Site(2, Named("two")) + Site(1, Named("one")) + Site(1, Named("late"))));
   ASSERT_TRUE(Load(32));
   EXPECT_STREQ(asUserKeys[0].name, "one");
   ASSERT_TRUE(Load(33));
@@ -60,7 +63,8 @@ TEST_F(UserPageFile, TheFirstSiteOfThePageNumberIsTakenAndTheDiagnosticSiteCount
 }
 
 TEST_F(UserPageFile, APageFileOfItsOwnIsReadOnlyWithoutPagesXml) {
-  Page("page3.xml", Conf(Site(7, Button("<MacroName>a.xml</MacroName>") + Button("<MacroName>b.xml</MacroName>"))));
+  Page("page3.xml",
+       Conf(Site(7, Button("<MacroName>a.xml</MacroName>") + Button("<MacroName>b.xml</MacroName>"))));
   Page("page1.xml", "<Configuration><Site><SiteNumber>1</Site>");
   ASSERT_TRUE(Load(34));
   EXPECT_EQ(asUserKeys[0].macro_id, 11792);
@@ -112,28 +116,40 @@ TEST_F(UserPageFile, TruncatedOversizedAndDeepFilesAreRefusedWithALogLine) {
 
 TEST_F(UserPageFile, ButtonElementsMapOntoTheKeyFields) {
   auto fn = [](const std::string& f) { return "<Function>" + f + "</Function>"; };
-  auto dest = [](const char* a) { return std::string("<Destination><Address>") + a + "</Address></Destination>"; };
+  auto dest = [](const char* a) {
+    return std::string("<Destination><Address>") + a + "</Address></Destination>";
+  };
   const std::string name30(30, 'n'), macro25 = std::string(21, 'm') + ".xml", macro30(30, 'm');
   const std::vector<std::string> buttons = {
-      fn("<Type>3</Type><Number>ALL</Number>"),                 // 0
-      fn("<Type>3</Type><Number>0</Number>"),                   // 1
-      fn("<Type>3</Type><Number>99</Number>"),                  // 2
-      fn("<Type>3</Type><Number>100</Number>"),                 // 3
-      fn("<Type>4</Type><Number>8</Number>"),                   // 4
-      fn("<Type>5</Type><Number>2</Number>"),                   // 5
-      fn("<Type>265</Type>"),                                   // 6
-      fn("<Type>18</Type>"),                                    // 7
+      fn("<Type>3</Type><Number>ALL</Number>"),                             // 0
+      fn("<Type>3</Type><Number>0</Number>"),                               // 1
+      fn("<Type>3</Type><Number>99</Number>"),                              // 2
+      fn("<Type>3</Type><Number>100</Number>"),                             // 3
+      fn("<Type>4</Type><Number>8</Number>"),                               // 4
+      fn("<Type>5</Type><Number>2</Number>"),                               // 5
+      fn("<Type>265</Type>"),                                               // 6
+      fn("<Type>18</Type>"),                                                // 7
       "<Name>" + name30 + "</Name><MacroName>" + macro25 + "</MacroName>",  // 8
-      "<MacroName>" + macro30 + "</MacroName>",                // 9
-      fn("<Type>1</Type><ShowStatus>Yes</ShowStatus>") + "<UpCmd><Cmd>1</Cmd><OnAtStartUp>Yes</OnAtStartUp></UpCmd>"
-          "<DownCmd><Cmd>2</Cmd></DownCmd>",                    // 10
-      dest("G15"), dest("G16"), dest("ALL"), dest("B"), dest("B5"), dest("A64"), dest("X"), dest("A"),  // 11-18
+      "<MacroName>" + macro30 + "</MacroName>",                             // 9
+      fn("<Type>1</Type><ShowStatus>Yes</ShowStatus>") +
+          "<UpCmd><Cmd>1</Cmd><OnAtStartUp>Yes</OnAtStartUp></UpCmd>"
+          "<DownCmd><Cmd>2</Cmd></DownCmd>",  // 10
+      dest("G15"),
+      dest("G16"),
+      dest("ALL"),
+      dest("B"),
+      dest("B5"),
+      dest("A64"),
+      dest("X"),
+      dest("A"),                                                         // 11-18
       "<Link><UserPage>2</UserPage></Link><OnCmd><Cmd>5</Cmd></OnCmd>",  // 19: no Function, no link
-      fn("<Type>0</Type>") + "<Link><Action>Long</Action><LinkPin>1234</LinkPin><EmbedPage>13</EmbedPage>"
-          "<UserPage>2</UserPage></Link>",                      // 20
-      fn("<Type>7</Type>") + "<Relative><Cooler>2</Cooler><Warmer>3</Warmer></Relative><Absolute><Tc>0</Tc></Absolute>",
-      fn("<Type>8</Type><Mode>4</Mode>"),                       // 22
-      "<MacroName>../../x.xml</MacroName>",                     // 23
+      fn("<Type>0</Type>") +
+          "<Link><Action>Long</Action><LinkPin>1234</LinkPin><EmbedPage>13</EmbedPage>"
+          "<UserPage>2</UserPage></Link>",  // 20
+      fn("<Type>7</Type>") +
+          "<Relative><Cooler>2</Cooler><Warmer>3</Warmer></Relative><Absolute><Tc>0</Tc></Absolute>",
+      fn("<Type>8</Type><Mode>4</Mode>"),                                                        // 22
+      "<MacroName>../../x.xml</MacroName>",                                                      // 23
       "<OnCmd><Cmd>5</Cmd><Lvl>-3</Lvl><FadeRate>-1</FadeRate><FadeTime>99</FadeTime></OnCmd>",  // 24
   };
   std::string body;
@@ -162,7 +178,8 @@ TEST_F(UserPageFile, ButtonElementsMapOntoTheKeyFields) {
   EXPECT_EQ(k[15].dest_b, 5);
   EXPECT_EQ(k[16].dest_a, 255);
   for (int i : {17, 18})
-    EXPECT_TRUE(k[i].dest_a == 255 && k[i].dest_b == 255 && k[i].dest_group == 255 && k[i].dest_broadcast == 255)
+    EXPECT_TRUE(k[i].dest_a == 255 && k[i].dest_b == 255 && k[i].dest_group == 255 &&
+                k[i].dest_broadcast == 255)
         << "key " << i;
   EXPECT_EQ(k[19].func_type, 255);
   EXPECT_EQ(k[19].link_page, 255);
@@ -197,8 +214,9 @@ TEST_F(UserPageFile, ButtonsBeyondThe32ndAreIgnoredAndMissingOnesKeepResetValues
 }
 
 TEST_F(UserPageFile, ImageNamesTooLongKeepThePreviousAndNamesLeavingTheFolderAreDropped) {
-  Page("pages.xml", Conf(Site(1, "<Imagea>a.png</Imagea><Imageb>b.png</Imageb><ImageBgnd>bg.png</ImageBgnd>") +
-                         Site(2, "<Imagea>../x.png</Imagea><ImageBgnd>" + std::string(35, 'b') + "</ImageBgnd>")));
+  Page("pages.xml",
+       Conf(Site(1, "<Imagea>a.png</Imagea><Imageb>b.png</Imageb><ImageBgnd>bg.png</ImageBgnd>") +
+            Site(2, "<Imagea>../x.png</Imagea><ImageBgnd>" + std::string(35, 'b') + "</ImageBgnd>")));
   ASSERT_TRUE(Load(32));
   EXPECT_STREQ(img_unactive_keys, "a.png");
   ASSERT_TRUE(Load(33));
@@ -218,10 +236,11 @@ TEST_F(UserPageFile, ShowClockAndDateFollowYesThenNo) {
 
 TEST_F(UserPageFile, TheSelectorPutsEveryKeyOnBroadcastAndStepsThroughTheGroups) {
   Page("pages.xml",
-       Conf(Site(1, "<AddressSelector><UpperLeftX>200</UpperLeftX><UpperLeftY>416</UpperLeftY><BottomRightX>600"
-                    "</BottomRightX><BottomRightY>469</BottomRightY></AddressSelector>" +
-                        Button("<Destination><Address>G3</Address></Destination>") +
-                        Button("<Destination><Address>A7</Address></Destination>"))));
+       Conf(Site(1,
+                 "<AddressSelector><UpperLeftX>200</UpperLeftX><UpperLeftY>416</UpperLeftY><BottomRightX>600"
+                 "</BottomRightX><BottomRightY>469</BottomRightY></AddressSelector>" +
+                     Button("<Destination><Address>G3</Address></Destination>") +
+                     Button("<Destination><Address>A7</Address></Destination>"))));
   ASSERT_TRUE(Load(32));
   EXPECT_EQ(address_selector.present, 1);
   EXPECT_EQ(address_selector.rect[2], 600);
