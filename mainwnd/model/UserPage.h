@@ -4,6 +4,8 @@
 #pragma once
 #include "LTypes.h"
 
+class MdimoraAppData;
+
 // One command of a key; 65535 in cmd = no command.
 struct structCmd {
   u16 cmd;
@@ -47,3 +49,45 @@ extern structKey asUserKeys[USER_PAGE_KEYS];
 void vResetUserKey(structKey& key);
 // Resets the 32 keys and their run states; the data model runs it once.
 void vInitUserPage();
+
+// The group selector of a page: its rectangle, the selected group (0-15,
+// 255 all) and whether the page has one.
+struct structAddressSelector {
+  u16 rect[4];
+  u8 group;
+  u8 present;
+};
+
+enum {
+  USER_KEY_FIRST_ID = 10001,
+  USER_SELECTOR_NEXT = 10100,
+  USER_SELECTOR_PREV = 10101,
+  USER_SELECTOR_TEXT = 10102,
+  USER_IMAGE_FIELD = 31,
+  USER_LAYOUT_FIRST = 32,
+  USER_LAYOUT_LAST = 47,
+  USER_DIAGNOSTIC_SITE = 10107,
+  USER_PAGE_MAX_BYTES = 128 * 1024,  // the size the HTTP download of pages.xml can hold
+};
+
+extern structAddressSelector address_selector;
+extern char img_unactive_keys[USER_IMAGE_FIELD];
+extern char img_active_keys[USER_IMAGE_FIELD];
+extern char img_user_page_bgnd[USER_IMAGE_FIELD];
+// 255 follow the system setting, 1 show, other values hide.
+extern u8 user_page_show_clock;
+extern u8 user_page_show_date;
+
+// Loads the Site of user page layout - 31 from fileName (or, when that file
+// does not exist, from page<n>.xml) in the user resource directory into the
+// keys and the page globals. False, with one log line, when the page cannot
+// be shown.
+bool bUserSite(MdimoraAppData* data, const unsigned char* fileName, int layout);
+
+// Steps the group selector (10100 next, 10101 previous) and gives every key
+// the selection as its destination.
+void vUserSiteAddressSelectorPressed(unsigned short id);
+
+// Where the user page reader's log lines go (default: standard error).
+void vSetUserPageReporter(void (*report)(const char* line));
+void vUserPageReport(const char* line);
