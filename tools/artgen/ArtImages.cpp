@@ -6,10 +6,13 @@
 // dialog background, so darkening leaves their colours as drawn; their white
 // parts become the background.
 #include <cmath>
+#include <cstdint>
 
 #include "ArtGen.h"
 
 namespace {
+
+typedef uint32_t u32Colour;
 
 struct RGB {
   double r, g, b;
@@ -411,6 +414,46 @@ void DrawScreenSaver(cairo_t* cr, int w, int h) {
   }
 }
 
+// The colour strips of the colour-scene editors: strip s shows columns
+// 800 s .. 800 s + 799 of one strip in which the hue runs red, blue, green
+// and back to red at full saturation and, from row 82 down, fades towards a
+// neutral grey. Every pixel is the colour the panel sends for that point, so
+// what the installer sees is what the gear gets. Row 0 and column 0 repeat
+// their neighbours (the strip's points start at 1).
+u32Colour StripColour(int X, int Y) {
+  if (X < 1) X = 1;
+  if (X > 2399) X = 2399;
+  if (Y < 1) Y = 1;
+  if (Y > 163) Y = 163;
+  int c[3];
+  if (X <= 800) {
+    const int t = (254 * X) / 800;
+    c[0] = 254 - t, c[1] = 0, c[2] = t;
+  } else if (X <= 1600) {
+    const int t = (254 * X - 203200) / 800;
+    c[0] = 0, c[1] = t, c[2] = 254 - t;
+  } else {
+    const int t = (254 * X - 406400) / 800;
+    c[0] = t, c[1] = 254 - t, c[2] = 0;
+  }
+  if (Y >= 82)
+    for (int& v : c) v = ((164 - Y) * v) / 82 + (85 * Y - 6970) / 82;
+  return static_cast<u32Colour>(c[0]) << 16 | static_cast<u32Colour>(c[1]) << 8 | static_cast<u32Colour>(c[2]);
+}
+
+template <int strip>
+void DrawColorStrip(cairo_t* cr, int w, int h) {
+  cairo_surface_t* s = cairo_get_target(cr);
+  cairo_surface_flush(s);
+  unsigned char* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < h; ++y) {
+    u32Colour* line = reinterpret_cast<u32Colour*>(data + y * stride);
+    for (int x = 0; x < w; ++x) line[x] = 0xFF000000u | StripColour(x + 800 * strip, y);
+  }
+  cairo_surface_mark_dirty(s);
+}
+
 // Card pieces: the main row (22 x 46) and the sub-page row (22 x 30).
 #define CARD_PIECES(name, piece)                                \
   {"System/id_" name ".png", 22, 46, &DrawCard<piece>},         \
@@ -453,6 +496,9 @@ const std::vector<tagARTIMAGE> kImages = {
     CARD_PIECES("card12", kFiller),
     {"FADING_LAYER.png", 800, 480, &DrawFadingLayer},
     {"screensaver.png", 800, 480, &DrawScreenSaver},
+    {"colorstrip_1.png", 800, 164, &DrawColorStrip<0>},
+    {"colorstrip_2.png", 800, 164, &DrawColorStrip<1>},
+    {"colorstrip_3.png", 800, 164, &DrawColorStrip<2>},
 };
 
 }  // namespace
