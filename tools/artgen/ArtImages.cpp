@@ -454,6 +454,29 @@ void DrawColorStrip(cairo_t* cr, int w, int h) {
   cairo_surface_mark_dirty(s);
 }
 
+// Symbols of the colour dialogs' buttons.
+void DrawSaveSmall(cairo_t* cr, int w, int h) {
+  cairo_move_to(cr, w * 0.18, h * 0.55);
+  cairo_line_to(cr, w * 0.42, h * 0.78);
+  cairo_line_to(cr, w * 0.84, h * 0.24);
+  Stroke(cr, kInk, w * 0.14);
+}
+void DrawSymbolCancel(cairo_t* cr, int w, int h) {
+  cairo_move_to(cr, w * 0.22, h * 0.22);
+  cairo_line_to(cr, w * 0.78, h * 0.78);
+  cairo_move_to(cr, w * 0.78, h * 0.22);
+  cairo_line_to(cr, w * 0.22, h * 0.78);
+  Stroke(cr, kInk, w * 0.13);
+}
+void DrawPower(cairo_t* cr, int w, int h) {
+  const double cx = w / 2.0, cy = h / 2.0 + h * 0.04, r = w * 0.32;
+  cairo_arc(cr, cx, cy, r, -M_PI / 2 + 0.7, 3 * M_PI / 2 - 0.7);
+  Stroke(cr, kInk, w * 0.09);
+  cairo_move_to(cr, cx, h * 0.12);
+  cairo_line_to(cr, cx, cy);
+  Stroke(cr, kInk, w * 0.09);
+}
+
 // Card pieces: the main row (22 x 46) and the sub-page row (22 x 30).
 #define CARD_PIECES(name, piece)                                \
   {"System/id_" name ".png", 22, 46, &DrawCard<piece>},         \
@@ -496,6 +519,13 @@ const std::vector<tagARTIMAGE> kImages = {
     CARD_PIECES("card12", kFiller),
     {"FADING_LAYER.png", 800, 480, &DrawFadingLayer},
     {"screensaver.png", 800, 480, &DrawScreenSaver},
+    {"IDB_SAVE_SMALL.png", 18, 18, &DrawSaveSmall},
+    {"IDB_SYMBOL_CANCEL.png", 18, 18, &DrawSymbolCancel},
+    {"IDB_NEXT_SMALL_SHORT.png", 24, 24, &DrawArrowRight},
+    {"IDB_PREV_SMALL_SHORT.png", 24, 24, &DrawArrowLeft},
+    {"IDB_UP_2.png", 40, 40, &DrawArrowUp},
+    {"IDB_DOWN_2.png", 40, 40, &DrawArrowDown},
+    {"IDB_POWER.png", 40, 40, &DrawPower},
     {"colorstrip_1.png", 800, 164, &DrawColorStrip<0>},
     {"colorstrip_2.png", 800, 164, &DrawColorStrip<1>},
     {"colorstrip_3.png", 800, 164, &DrawColorStrip<2>},
