@@ -36,8 +36,7 @@ std::vector<tagPAGECTRL> NumPadControls() {
 const std::vector<PageRow>& Pages() {
   static const std::vector<PageRow> rows = {
       // The PIN prompt of the screen saver, the settings lock and the lock pages.
-      {"PIN prompt (numeric pad)", MNUMPAD_TEMPLATE, [] { return std::make_unique<MNumPad>(); },
-       NumPadControls()},
+      {"PIN prompt (numeric pad)", MNUMPAD_TEMPLATE, [] { return std::make_unique<MNumPad>(); }, NumPadControls()},
       // The colour dialogs.
       {"RGBWAF dialog", RgbWafDlg::TEMPLATE_ID, [] { return std::make_unique<RgbWafDlg>(); }, {}},
   };
@@ -64,12 +63,10 @@ TEST_F(PageControls, EveryPageHasTheControlsItUsesInEveryLanguage) {
       for (const tagPAGECTRL& c : used) {
         MWnd* w = page->GetDlgItem(c.u16Id);
         ASSERT_NE(w, nullptr) << "control " << c.u16Id;
-        const bool textClass =
-            c.u16Class == MFW_CLASS_STATICTEXT &&
-            (w->m_u16ClassCode == MFW_CLASS_STATICTEXT || w->m_u16ClassCode == MFW_CLASS_EDITTEXT);
+        const bool textClass = c.u16Class == MFW_CLASS_STATICTEXT &&
+                               (w->m_u16ClassCode == MFW_CLASS_STATICTEXT || w->m_u16ClassCode == MFW_CLASS_EDITTEXT);
         EXPECT_TRUE(textClass || w->m_u16ClassCode == c.u16Class)
-            << "control " << c.u16Id << " is of class " << w->m_u16ClassCode << ", the page needs "
-            << c.u16Class;
+            << "control " << c.u16Id << " is of class " << w->m_u16ClassCode << ", the page needs " << c.u16Class;
       }
       if (lang == 0) {
         Host().Run(2);
