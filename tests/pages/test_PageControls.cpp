@@ -13,6 +13,7 @@
 #include "MSystemMgr.h"
 #include "PageFixture.h"
 #include "RgbWafDlg.h"
+#include "SelectGroupColorMode.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ const std::vector<PageRow>& Pages() {
       {"PIN prompt (numeric pad)", MNUMPAD_TEMPLATE, [] { return std::make_unique<MNumPad>(); }, NumPadControls()},
       // The colour dialogs.
       {"RGBWAF dialog", RgbWafDlg::TEMPLATE_ID, [] { return std::make_unique<RgbWafDlg>(); }, {}},
+      {"group colour mode dialog", SelectGroupColorMode::TEMPLATE_ID,
+       [] { return std::make_unique<SelectGroupColorMode>(); }, {}},
   };
   return rows;
 }
