@@ -14,6 +14,7 @@
 #include "PageFixture.h"
 #include "RgbWafDlg.h"
 #include "SelectGroupColorMode.h"
+#include "XY.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ const std::vector<PageRow>& Pages() {
       {"RGBWAF dialog", RgbWafDlg::TEMPLATE_ID, [] { return std::make_unique<RgbWafDlg>(); }, {}},
       {"group colour mode dialog", SelectGroupColorMode::TEMPLATE_ID,
        [] { return std::make_unique<SelectGroupColorMode>(); }, {}},
+      {"xy colour dialog", XY::TEMPLATE_ID, [] { return std::make_unique<XY>(0, 0, 0xFFFFFFFF, 255); }, {}},
   };
   return rows;
 }
