@@ -14,6 +14,7 @@
 #include "PageFixture.h"
 #include "RgbWafDlg.h"
 #include "SelectGroupColorMode.h"
+#include "SingleColorSceneDlg.h"
 #include "XY.h"
 
 namespace {
@@ -43,6 +44,8 @@ const std::vector<PageRow>& Pages() {
       {"RGBWAF dialog", RgbWafDlg::TEMPLATE_ID, [] { return std::make_unique<RgbWafDlg>(); }, {}},
       {"group colour mode dialog", SelectGroupColorMode::TEMPLATE_ID,
        [] { return std::make_unique<SelectGroupColorMode>(); }, {}},
+      {"scene colour dialog", SingleColorSceneDlg::TEMPLATE_ID, [] { return std::make_unique<SingleColorSceneDlg>(); },
+       {}},
       {"xy colour dialog", XY::TEMPLATE_ID, [] { return std::make_unique<XY>(0, 0, 0xFFFFFFFF, 255); }, {}},
   };
   return rows;

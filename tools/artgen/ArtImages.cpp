@@ -560,6 +560,22 @@ void DrawDt8Page(cairo_t* cr, int w, int h) {
   cairo_surface_mark_dirty(s);
 }
 
+void DrawSymbolPlus(cairo_t* cr, int w, int h) {
+  cairo_move_to(cr, w * 0.2, h / 2.0);
+  cairo_line_to(cr, w * 0.8, h / 2.0);
+  cairo_move_to(cr, w / 2.0, h * 0.2);
+  cairo_line_to(cr, w / 2.0, h * 0.8);
+  Stroke(cr, kInk, w * 0.14);
+}
+// Back to the editor: a bent arrow pointing left.
+void DrawColorSceneGoBack(cairo_t* cr, int w, int h) {
+  cairo_move_to(cr, w * 0.75, h * 0.75);
+  cairo_line_to(cr, w * 0.75, h * 0.45);
+  cairo_line_to(cr, w * 0.35, h * 0.45);
+  Stroke(cr, kInk, w * 0.08);
+  Triangle(cr, w * 0.12, h * 0.30, w * 0.26, h * 0.30, 3, kInk);
+}
+
 // Card pieces: the main row (22 x 46) and the sub-page row (22 x 30).
 #define CARD_PIECES(name, piece)                                \
   {"System/id_" name ".png", 22, 46, &DrawCard<piece>},         \
@@ -611,6 +627,10 @@ const std::vector<tagARTIMAGE> kImages = {
     {"IDB_POWER.png", 40, 40, &DrawPower},
     {"DT8_COLOR_CTRL_A_NEW_plus_more.png", 800, 480, &DrawDt8Page<false>},
     {"DT8_COLOR_CTRL_B_NEW_plus_more.png", 800, 480, &DrawDt8Page<true>},
+    {"IDB_SYMBOL_PLUS.png", 24, 24, &DrawSymbolPlus},
+    {"IDB_COLOR_SCENE_GOBACK.png", 64, 64, &DrawColorSceneGoBack},
+    {"IDB_PREV.png", 48, 48, &DrawArrowLeft},
+    {"IDB_NEXT.png", 48, 48, &DrawArrowRight},
     {"colorstrip_1.png", 800, 164, &DrawColorStrip<0>},
     {"colorstrip_2.png", 800, 164, &DrawColorStrip<1>},
     {"colorstrip_3.png", 800, 164, &DrawColorStrip<2>},
