@@ -20,6 +20,10 @@
 #include "RcCompiler.h"
 #include "ZonePage.h"
 #include "eMailDlg.h"
+#include "RgbWafDlg.h"
+#include "SelectGroupColorMode.h"
+#include "SingleColorSceneDlg.h"
+#include "XY.h"
 
 namespace {
 
@@ -52,6 +56,13 @@ const std::vector<PageRow>& Pages() {
       {"group selection", GROUPSELECT_TEMPLATE, [] { return std::make_unique<GroupSelect>(); }, {}},
       // The e-mail settings page of the configuration sheet.
       {"eMail", EMAIL_TEMPLATE, [] { return std::make_unique<eMailDlg>(); }, {}},
+      // The colour dialogs.
+      {"RGBWAF dialog", RgbWafDlg::TEMPLATE_ID, [] { return std::make_unique<RgbWafDlg>(); }, {}},
+      {"group colour mode dialog", SelectGroupColorMode::TEMPLATE_ID,
+       [] { return std::make_unique<SelectGroupColorMode>(); }, {}},
+      {"scene colour dialog", SingleColorSceneDlg::TEMPLATE_ID, [] { return std::make_unique<SingleColorSceneDlg>(); },
+       {}},
+      {"xy colour dialog", XY::TEMPLATE_ID, [] { return std::make_unique<XY>(0, 0, 0xFFFFFFFF, 255); }, {}},
   };
   return rows;
 }

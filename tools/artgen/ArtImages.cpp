@@ -6,10 +6,13 @@
 // dialog background, so darkening leaves their colours as drawn; their white
 // parts become the background.
 #include <cmath>
+#include <cstdint>
 
 #include "ArtGen.h"
 
 namespace {
+
+typedef uint32_t u32Colour;
 
 struct RGB {
   double r, g, b;
@@ -525,6 +528,166 @@ void DrawDeleteAddress(cairo_t* cr, int, int h) {
   cairo_move_to(cr, cx + d, cy - d);
   cairo_line_to(cr, cx - d, cy + d);
   Stroke(cr, kStop, 4);
+// The colour strips of the colour-scene editors: strip s shows columns
+// 800 s .. 800 s + 799 of one strip in which the hue runs red, blue, green
+// and back to red at full saturation and, from row 82 down, fades towards a
+// neutral grey. Every pixel is the colour the panel sends for that point, so
+// what the installer sees is what the gear gets. Row 0 and column 0 repeat
+// their neighbours (the strip's points start at 1).
+u32Colour StripColour(int X, int Y) {
+  if (X < 1) X = 1;
+  if (X > 2399) X = 2399;
+  if (Y < 1) Y = 1;
+  if (Y > 163) Y = 163;
+  int c[3];
+  if (X <= 800) {
+    const int t = (254 * X) / 800;
+    c[0] = 254 - t, c[1] = 0, c[2] = t;
+  } else if (X <= 1600) {
+    const int t = (254 * X - 203200) / 800;
+    c[0] = 0, c[1] = t, c[2] = 254 - t;
+  } else {
+    const int t = (254 * X - 406400) / 800;
+    c[0] = t, c[1] = 254 - t, c[2] = 0;
+  }
+  if (Y >= 82)
+    for (int& v : c) v = ((164 - Y) * v) / 82 + (85 * Y - 6970) / 82;
+  return static_cast<u32Colour>(c[0]) << 16 | static_cast<u32Colour>(c[1]) << 8 | static_cast<u32Colour>(c[2]);
+}
+
+template <int strip>
+void DrawColorStrip(cairo_t* cr, int w, int h) {
+  cairo_surface_t* s = cairo_get_target(cr);
+  cairo_surface_flush(s);
+  unsigned char* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < h; ++y) {
+    u32Colour* line = reinterpret_cast<u32Colour*>(data + y * stride);
+    for (int x = 0; x < w; ++x) line[x] = 0xFF000000u | StripColour(x + 800 * strip, y);
+  }
+  cairo_surface_mark_dirty(s);
+}
+
+// Symbols of the colour dialogs' buttons.
+void DrawSaveSmall(cairo_t* cr, int w, int h) {
+  cairo_move_to(cr, w * 0.18, h * 0.55);
+  cairo_line_to(cr, w * 0.42, h * 0.78);
+  cairo_line_to(cr, w * 0.84, h * 0.24);
+  Stroke(cr, kInk, w * 0.14);
+}
+void DrawSymbolCancel(cairo_t* cr, int w, int h) {
+  cairo_move_to(cr, w * 0.22, h * 0.22);
+  cairo_line_to(cr, w * 0.78, h * 0.78);
+  cairo_move_to(cr, w * 0.78, h * 0.22);
+  cairo_line_to(cr, w * 0.22, h * 0.78);
+  Stroke(cr, kInk, w * 0.13);
+}
+void DrawPower(cairo_t* cr, int w, int h) {
+  const double cx = w / 2.0, cy = h / 2.0 + h * 0.04, r = w * 0.32;
+  cairo_arc(cr, cx, cy, r, -M_PI / 2 + 0.7, 3 * M_PI / 2 - 0.7);
+  Stroke(cr, kInk, w * 0.09);
+  cairo_move_to(cr, cx, h * 0.12);
+  cairo_line_to(cr, cx, cy);
+  Stroke(cr, kInk, w * 0.09);
+}
+
+// The DT8 colour page's key images (normal and active): the key faces at
+// their places and the colour wheel, whose every pixel is the colour the
+// panel sends for that point (hue by angle, grey at the centre, blended out
+// to radius 132, pure hue out to 177).
+u32Colour WheelColour(int x, int y, int grey) {
+  const int rr = x * x + y * y;
+  int r = static_cast<int>(std::sqrt(static_cast<double>(rr)));
+  while (r * r > rr) --r;
+  while ((r + 1) * (r + 1) <= rr) ++r;
+  int a = static_cast<int>(std::atan2(static_cast<double>(y), static_cast<double>(x)) * 180.0 / 3.14159265);
+  if (a < 0) a += 360;
+  int c[3];
+  if (a <= 120) {
+    const int q = a * 254 / 120;
+    c[0] = 254 - q, c[1] = q, c[2] = 0;
+  } else if (a <= 240) {
+    const int q = (a - 120) * 254 / 120;
+    c[0] = 0, c[1] = 254 - q, c[2] = q;
+  } else {
+    const int q = (a - 240) * 254 / 120;
+    c[0] = q, c[1] = 0, c[2] = 254 - q;
+  }
+  if (r < 17)
+    c[0] = c[1] = c[2] = grey;
+  else if (r < 133)
+    for (int& v : c) v = ((r - 17) * v / 115 + (132 - r) * grey / 115) & 0xFF;
+  return static_cast<u32Colour>(c[0]) << 16 | static_cast<u32Colour>(c[1]) << 8 | static_cast<u32Colour>(c[2]);
+}
+
+template <bool active>
+void DrawDt8Page(cairo_t* cr, int w, int h) {
+  Set(cr, {0.16, 0.16, 0.24});
+  cairo_paint(cr);
+  const RGB face = active ? RGB{0.55, 0.62, 0.85} : RGB{0.30, 0.32, 0.45};
+  struct Key {
+    int x, y, w, h, sym;  // sym: 0 none, 1 power, 2 up, 3 down, 4 left, 5 right, 6 plus
+  } keys[] = {{10, 68, 76, 318, 1},  {710, 68, 78, 158, 2},  {710, 226, 78, 159, 3}, {250, 416, 68, 53, 4},
+              {510, 416, 68, 53, 5}, {622, 314, 77, 77, 6},  {318, 416, 192, 53, 0}};
+  for (const Key& k : keys) {
+    RoundedRect(cr, k.x + 2, k.y + 2, k.w - 4, k.h - 4, 8);
+    Set(cr, face);
+    cairo_fill_preserve(cr);
+    Stroke(cr, kLightGrey, 1.5);
+    const double cx = k.x + k.w / 2.0, cy = k.y + k.h / 2.0;
+    switch (k.sym) {
+      case 1:
+        cairo_arc(cr, cx, cy + 4, 18, -M_PI / 2 + 0.7, 3 * M_PI / 2 - 0.7);
+        Stroke(cr, kWhite, 4);
+        cairo_move_to(cr, cx, cy - 22);
+        cairo_line_to(cr, cx, cy);
+        Stroke(cr, kWhite, 4);
+        break;
+      case 2: Triangle(cr, cx - 18, cy - 14, 36, 28, 0, kWhite); break;
+      case 3: Triangle(cr, cx - 18, cy - 14, 36, 28, 2, kWhite); break;
+      case 4: Triangle(cr, cx - 12, cy - 14, 24, 28, 3, kWhite); break;
+      case 5: Triangle(cr, cx - 12, cy - 14, 24, 28, 1, kWhite); break;
+      case 6:
+        cairo_move_to(cr, cx - 16, cy);
+        cairo_line_to(cr, cx + 16, cy);
+        cairo_move_to(cr, cx, cy - 16);
+        cairo_line_to(cr, cx, cy + 16);
+        Stroke(cr, kWhite, 5);
+        break;
+      default: break;
+    }
+  }
+  // The wheel, pixel by pixel.
+  cairo_surface_t* s = cairo_get_target(cr);
+  cairo_surface_flush(s);
+  unsigned char* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  const int cx = 239 + 177, cy = 45 + 177;
+  for (int y = cy - 177; y <= cy + 177 && y < h; ++y) {
+    u32Colour* line = reinterpret_cast<u32Colour*>(data + y * stride);
+    for (int x = cx - 177; x <= cx + 177 && x < w; ++x) {
+      const int dx = x - cx, dy = cy - y;
+      if (dx * dx + dy * dy > 177 * 177) continue;
+      line[x] = 0xFF000000u | WheelColour(dx, dy, 85);
+    }
+  }
+  cairo_surface_mark_dirty(s);
+}
+
+void DrawSymbolPlus(cairo_t* cr, int w, int h) {
+  cairo_move_to(cr, w * 0.2, h / 2.0);
+  cairo_line_to(cr, w * 0.8, h / 2.0);
+  cairo_move_to(cr, w / 2.0, h * 0.2);
+  cairo_line_to(cr, w / 2.0, h * 0.8);
+  Stroke(cr, kInk, w * 0.14);
+}
+// Back to the editor: a bent arrow pointing left.
+void DrawColorSceneGoBack(cairo_t* cr, int w, int h) {
+  cairo_move_to(cr, w * 0.75, h * 0.75);
+  cairo_line_to(cr, w * 0.75, h * 0.45);
+  cairo_line_to(cr, w * 0.35, h * 0.45);
+  Stroke(cr, kInk, w * 0.08);
+  Triangle(cr, w * 0.12, h * 0.30, w * 0.26, h * 0.30, 3, kInk);
 }
 
 // Card pieces: the main row (22 x 46) and the sub-page row (22 x 30).
@@ -578,6 +741,19 @@ const std::vector<tagARTIMAGE> kImages = {
     {"IDB_LOAD_SMALL.png", 44, 58, &DrawLoadSmall},
     {"IDB_SAVE_SMALL.png", 44, 58, &DrawSaveSmall},
     {"IDB_DELETE_ADDRESS.png", 44, 56, &DrawDeleteAddress},
+    {"IDB_SYMBOL_CANCEL.png", 18, 18, &DrawSymbolCancel},
+    {"IDB_NEXT_SMALL_SHORT.png", 24, 24, &DrawArrowRight},
+    {"IDB_PREV_SMALL_SHORT.png", 24, 24, &DrawArrowLeft},
+    {"IDB_UP_2.png", 40, 40, &DrawArrowUp},
+    {"IDB_DOWN_2.png", 40, 40, &DrawArrowDown},
+    {"IDB_POWER.png", 40, 40, &DrawPower},
+    {"DT8_COLOR_CTRL_A_NEW_plus_more.png", 800, 480, &DrawDt8Page<false>},
+    {"DT8_COLOR_CTRL_B_NEW_plus_more.png", 800, 480, &DrawDt8Page<true>},
+    {"IDB_SYMBOL_PLUS.png", 24, 24, &DrawSymbolPlus},
+    {"IDB_COLOR_SCENE_GOBACK.png", 64, 64, &DrawColorSceneGoBack},
+    {"colorstrip_1.png", 800, 164, &DrawColorStrip<0>},
+    {"colorstrip_2.png", 800, 164, &DrawColorStrip<1>},
+    {"colorstrip_3.png", 800, 164, &DrawColorStrip<2>},
 };
 
 }  // namespace

@@ -1,0 +1,258 @@
+#include "MDT8ColorPage.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "MApplication.h"
+#include "MDialog.h"
+#include "MSystemMgr.h"
+#include "MdimoraAppData.h"
+#include "RgbTargets.h"
+#include "RgbWafDlg.h"
+
+namespace {
+const int kWheelRadius = 177;
+const int kGreyRadius = 17;
+const int kHueRadius = 133;
+const u32 kCmdUp = 1, kCmdDown = 2, kCmdOnAndStepUp = 8, kCmdDirectLevel = 999;
+const u32 kKeyStyle = 0x10000003;
+const char* const kOverlayNormal = "DT8_COLOR_CTRL_A_NEW_plus_more.png";
+const char* const kOverlayActive = "DT8_COLOR_CTRL_B_NEW_plus_more.png";
+
+// The integer square root (truncated).
+int isqrt(int v) {
+  int r = static_cast<int>(std::sqrt(static_cast<double>(v)));
+  while (r * r > v) --r;
+  while ((r + 1) * (r + 1) <= v) ++r;
+  return r;
+}
+}  // namespace
+
+int i32GetColorFromColorWheel(short x, short y, unsigned char grey) {
+  const int r = isqrt(x * x + y * y);
+  if (r > kWheelRadius) return -1;
+  int a = static_cast<int>(std::atan2(static_cast<double>(y), static_cast<double>(x)) * 180.0 / 3.14159265);
+  if (a < 0) a += 360;
+  int c[3];
+  if (a <= 120) {
+    const int q = a * 254 / 120;
+    c[0] = 254 - q, c[1] = q, c[2] = 0;
+  } else if (a <= 240) {
+    const int q = (a - 120) * 254 / 120;
+    c[0] = 0, c[1] = 254 - q, c[2] = q;
+  } else {
+    const int q = (a - 240) * 254 / 120;
+    c[0] = q, c[1] = 0, c[2] = 254 - q;
+  }
+  if (r < kGreyRadius) {
+    c[0] = c[1] = c[2] = grey;
+  } else if (r < kHueRadius) {
+    for (int& v : c) v = ((r - 17) * v / 115 + (132 - r) * grey / 115) & 0xFF;
+  }
+  return c[0] * 65536 + c[1] * 256 + c[2];
+}
+
+MDT8ColorPage::MDT8ColorPage() = default;
+MDT8ColorPage::~MDT8ColorPage() = default;
+
+bool MDT8ColorPage::bCreateIn(MWnd* owner) {
+  if (!Create(owner, PAGE_ID, 0, 0, 800, 480, nullptr,
+              MWS_VISIBLE | MWS_ENABLED | MWS_NOBORDER | MWS_NOCAPTION))
+    return false;
+  vComposePageDT8ColorCtrl(ptGetAppData());
+  return true;
+}
+
+MWnd* ptCreateDT8ColorPage(MWnd* parent, u32 layoutOptions) {
+  auto* page = new MDT8ColorPage;
+  page->m_u32LayoutOptions = layoutOptions;
+  if (!page->bCreateIn(parent)) {
+    delete page;
+    return nullptr;
+  }
+  return page;
+}
+
+void MDT8ColorPage::vComposePageDT8ColorCtrl(MdimoraAppData* data) {
+  m_tSkin.RemoveAllControls();
+  m_tSkin.m_Overlay.LoadFromFile(reinterpret_cast<const u8*>(kOverlayNormal), 1);
+  m_tSkin.m_PressedOverlay.LoadFromFile(reinterpret_cast<const u8*>(kOverlayActive), 1);
+  const u8* none = reinterpret_cast<const u8*>("");
+  m_tSkin.AddControl(ID_ALL_OFF, kKeyStyle, 10, 68, 76, 318, none, 0, 10);
+  if (m_u32LayoutOptions & 1) {
+    m_tSkin.AddControl(ID_DIM_UP, kKeyStyle, 710, 68, 78, 158, none, 0, 1);
+    m_tSkin.AddControl(ID_DIM_DOWN, kKeyStyle, 710, 226, 78, 159, none, 0, 1);
+  }
+  m_tSkin.AddControl(ID_PREV, kKeyStyle, 250, 416, 68, 53, none, 0, 1);
+  m_tSkin.AddControl(ID_NEXT, kKeyStyle, 510, 416, 68, 53, none, 0, 1);
+  m_tSkin.AddControl(ID_WHEEL, 1, 239, 45, 355, 355, none, 0, 0);
+  m_tSkin.AddControl(ID_RGBWAF, 3, 622, 314, 77, 77, none, 0, 0);
+  m_tSkin.AddControl(ID_ON_OFF, kKeyStyle, 318, 416, 192, 53, none, 0, 1);
+  SetSkin(&m_tSkin, false);
+  SetControlTextColor(ID_RGBWAF, 255, 109, 109, false);
+  SetControlTextColor(ID_ON_OFF, 109, 0, 146, false);
+  m_u8Dt8TargetKind = m_u8Dt8TargetAddr = m_u8Dt8TargetBus = 255;
+  m_u8CombinedLampMode = m_u8CombinedLamp = 0;
+  m_i32ColorWheelValue = m_i32Dt8LastColour = -1;
+  vRefreshOnOffKey(data);
+}
+
+void MDT8ColorPage::vRefreshOnOffKey(MdimoraAppData* data) {
+  int on = 0, up = 0;
+  if (data && data->bGetStatusFlags(m_u8Dt8TargetBus, m_u8Dt8TargetKind, m_u8Dt8TargetAddr, on, up) && on)
+    SetControlStyle(ID_ON_OFF, MSKC_LATCHED, false);
+  else
+    RemoveControlStyle(ID_ON_OFF, MSKC_LATCHED, false);
+  char name[64];
+  vGenerateAddressTextPageDT8ColorCtrl(name, sizeof name,
+                                       data ? static_cast<u8>(data->m_u32NumberingFromOne) : 0);
+  SetControlText(ID_ON_OFF, reinterpret_cast<const u8*>(name), true);
+}
+
+u8 MDT8ColorPage::u8SetNextAddressPageDT8ColorCtrl(MdimoraAppData* data) {
+  const u8 from = m_u8Dt8TargetKind == 2 ? m_u8Dt8TargetAddr : 255;
+  const u8 g = u8NextRgbTarget(from, data ? data->u16GetGroupContainRgbDeviceMask() : 0);
+  m_u8Dt8TargetKind = g > 15 ? 255 : 2;
+  m_u8Dt8TargetAddr = g;
+  m_u8Dt8TargetBus = 255;
+  return g;
+}
+
+u8 MDT8ColorPage::u8SetPrevAddressPageDT8ColorCtrl(MdimoraAppData* data) {
+  const u8 from = m_u8Dt8TargetKind == 2 ? m_u8Dt8TargetAddr : 255;
+  const u8 g = u8PrevRgbTarget(from, data ? data->u16GetGroupContainRgbDeviceMask() : 0);
+  m_u8Dt8TargetKind = g > 15 ? 255 : 2;
+  m_u8Dt8TargetAddr = g;
+  m_u8Dt8TargetBus = 255;
+  return g;
+}
+
+void MDT8ColorPage::vGenerateAddressTextPageDT8ColorCtrl(char* text, int size, unsigned char offset) {
+  if (!text || size <= 0) return;
+  MdimoraAppData* data = ptGetAppData();
+  if (m_u8CombinedLampMode) {
+    snprintf(text, size, "Combined Lamp %d", m_u8CombinedLamp + offset);
+  } else if (m_u8Dt8TargetKind == 3 && m_u8Dt8TargetAddr < 64) {
+    snprintf(text, size, "%c%d", m_u8Dt8TargetBus == 1 ? 'B' : 'A', m_u8Dt8TargetAddr + offset);
+  } else if (m_u8Dt8TargetKind == 2 && m_u8Dt8TargetAddr < 16 && data) {
+    const char* name = data->m_au8GroupName[m_u8Dt8TargetAddr];
+    const size_t n = strnlen(name, sizeof data->m_au8GroupName[0]);
+    if (n <= 14)
+      snprintf(text, size, "%.*s", static_cast<int>(n), name);
+    else
+      snprintf(text, size, "%.13s.", name);
+  } else {
+    m_u8Dt8TargetKind = m_u8Dt8TargetAddr = 255;
+    snprintf(text, size, "All");
+  }
+}
+
+void MDT8ColorPage::vDim(MdimoraAppData* data, u32 command) {
+  if (data->m_i32DimKeyMode == 0) {
+    data->u32SendDALICommand(255, command, 0, 255, 255, 255);
+    data->vSetStatusFlagsAccordingCmd(command, 0, 255, 255, 255, false);
+  } else if (data->m_i32DimKeyMode == 1) {
+    for (u8 g = 0; g < 16; ++g) {
+      if (!(data->m_u32DimKeyGroupMask & (1u << g))) continue;
+      data->u32SendDALICommand(255, command, 0, 2, g, 255);
+      data->vSetStatusFlagsAccordingCmd(command, 0, 255, 2, g, false);
+    }
+  }
+}
+
+void MDT8ColorPage::vExecuteKeyPressOverPageDT8ColorCtrl(MdimoraAppData* data, int id, short pressCode) {
+  if (pressCode == PRESS_DOWN || !data) return;
+  switch (id) {
+    case ID_NEXT:
+      u8SetNextAddressPageDT8ColorCtrl(data);
+      break;
+    case ID_PREV:
+      u8SetPrevAddressPageDT8ColorCtrl(data);
+      break;
+    case ID_RGBWAF: {
+      RgbWafDlg dlg;
+      dlg.m_u8Scene = 255;
+      dlg.m_u8Group = m_u8Dt8TargetKind == 2 ? m_u8Dt8TargetAddr : 255;
+      dlg.CreateModal(this, RgbWafDlg::TEMPLATE_ID, 8, nullptr);
+      m_u8Dt8TargetKind = dlg.m_u8Group <= 15 ? 2 : 255;
+      m_u8Dt8TargetAddr = dlg.m_u8Group <= 15 ? dlg.m_u8Group : 255;
+      m_u8Dt8TargetBus = 255;
+      break;
+    }
+    case ID_DIM_UP:
+      if (pressCode == PRESS_CLICK || pressCode == PRESS_HELD)
+        vDim(data, kCmdOnAndStepUp);
+      else if (pressCode == PRESS_HELD_ON)
+        vDim(data, kCmdUp);
+      break;
+    case ID_DIM_DOWN:
+      if (pressCode != PRESS_RELEASED) vDim(data, kCmdDown);
+      break;
+    case ID_ON_OFF:
+      if (pressCode == PRESS_CLICK || pressCode == PRESS_HELD) {
+        int on = 0, up = 0;
+        data->bGetStatusFlags(m_u8Dt8TargetBus, m_u8Dt8TargetKind, m_u8Dt8TargetAddr, on, up);
+        const u32 level = on ? 0 : 254;
+        data->u32SendDALICommand(m_u8Dt8TargetBus, kCmdDirectLevel, level, m_u8Dt8TargetKind,
+                                 m_u8Dt8TargetAddr, 255);
+        data->vSetStatusFlagsAccordingCmd(kCmdDirectLevel, static_cast<int>(level), m_u8Dt8TargetBus,
+                                          m_u8Dt8TargetKind, m_u8Dt8TargetAddr, true);
+      }
+      break;
+    case ID_WHEEL:
+      if (m_i32ColorWheelValue >= 0) {
+        m_i32Dt8LastColour = m_i32ColorWheelValue;
+        data->i32SetRGB(static_cast<u32>(m_i32ColorWheelValue), m_u8Dt8TargetKind, m_u8Dt8TargetAddr, true,
+                        m_u8Dt8TargetBus);
+      }
+      break;
+    default:
+      return;
+  }
+  vRefreshOnOffKey(data);
+}
+
+void MDT8ColorPage::vWheelAt(int x, int y) {
+  m_i32ColorWheelValue = i32GetColorFromColorWheel(static_cast<short>(x - WHEEL_CX),
+                                                   static_cast<short>(WHEEL_CY - y), WHEEL_GREY);
+}
+
+bool MDT8ColorPage::OnPenDown(int x, int y) {
+  vWheelAt(x, y);
+  return MSkinableWnd::OnPenDown(x, y);
+}
+
+void MDT8ColorPage::OnPenMove(int x, int y) {
+  vWheelAt(x, y);
+  MSkinableWnd::OnPenMove(x, y);
+}
+
+void MDT8ColorPage::OnPenUp(int x, int y) {
+  vWheelAt(x, y);
+  MSkinableWnd::OnPenUp(x, y);
+}
+
+// The skin's key reports as the home screen's press codes.
+i64 MDT8ColorPage::OnNotify(u16 code, i64 lParam) {
+  const int id = static_cast<int>(lParam);
+  switch (code) {
+    case NN_SKW_PRESSED:
+      m_iHeldId = id;
+      m_iRepeats = 0;
+      vExecuteKeyPressOverPageDT8ColorCtrl(ptGetAppData(), id, PRESS_DOWN);
+      return 0;
+    case NN_SKW_REPEAT:
+      vExecuteKeyPressOverPageDT8ColorCtrl(ptGetAppData(), id, m_iRepeats++ ? PRESS_HELD_ON : PRESS_HELD);
+      return 0;
+    case NN_SKW_RELEASED: {
+      const short press = (m_iHeldId == id && m_iRepeats) ? PRESS_RELEASED : PRESS_CLICK;
+      m_iHeldId = -1;
+      m_iRepeats = 0;
+      vExecuteKeyPressOverPageDT8ColorCtrl(ptGetAppData(), id, press);
+      return 0;
+    }
+    default:
+      return MSkinableWnd::OnNotify(code, lParam);
+  }
+}
