@@ -81,7 +81,7 @@ bool MDeviceSearch::bSwitchToBusB() {
   return true;
 }
 
-void MDeviceSearch::vTick() {
+void MDeviceSearch::vTick(bool runStep) {
   if (m_i32TestMode > 0) {
     if (++m_i32TimerCnt > 6) {
       m_i32TimerCnt = 0;
@@ -90,7 +90,7 @@ void MDeviceSearch::vTick() {
       m_bTestToggle = !m_bTestToggle;
     }
   }
-  if (!m_bRunning || m_u8State > SEARCHSTATE_PHYSEL_STORE) return;
+  if (!runStep || !m_bRunning || m_u8State > SEARCHSTATE_PHYSEL_STORE) return;
   switch (m_u8State) {
     case SEARCHSTATE_START:
       vStateStart();

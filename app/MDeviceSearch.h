@@ -69,6 +69,7 @@ class MdimoraAppData;
 class MDeviceSearchAppHost : public MDeviceSearchHost {
  public:
   explicit MDeviceSearchAppHost(MdimoraAppData* data) : m_pData(data) {}
+  void vSetData(MdimoraAppData* data) { m_pData = data; }
   u32 u32ApplicationType() override;
   void vResetScene(u8 scene) override;
   void vSetSearchActive(bool on) override;
@@ -86,8 +87,9 @@ class MDeviceSearch {
 
   // A run: starts on bus A in state 0 (the caller has confirmed method 3).
   void vStart(u8 method);
-  // One 200 ms tick: the communication test, then one step of the run.
-  void vTick();
+  // One 200 ms tick: the communication test, then, while the progress
+  // dialog is open (runStep), one step of the run.
+  void vTick(bool runStep = true);
   // The progress dialog closed: TERMINATE when the run still works.
   void vStop();
   // Ready for the next run (bus A, state 0, counters cleared).

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DevSearchDlg.h"
 #include "MNumPad.h"
 #include "MPageDlg.h"
 #include "MSystemMgr.h"
@@ -36,6 +37,11 @@ const std::vector<PageRow>& Pages() {
   static const std::vector<PageRow> rows = {
       // The PIN prompt of the screen saver, the settings lock and the lock pages.
       {"PIN prompt (numeric pad)", MNUMPAD_TEMPLATE, [] { return std::make_unique<MNumPad>(); }, NumPadControls()},
+      // The device search page, its progress dialog and the reinitialisation question.
+      {"device search", IDD_DEVSEARCH, [] { return std::make_unique<DevSearchDlg>(); }, {}},
+      {"device search progress", IDD_SEARCH_PROGRESS, [] { return std::make_unique<SearchProgress>(); }, {}},
+      {"delete all?", IDD_QUERY_REINSTAL, [] { return std::make_unique<QueryReinstal>(); },
+       {{MDLG_OK, MFW_CLASS_BUTTON}, {MDLG_CANCEL, MFW_CLASS_BUTTON}}},
   };
   return rows;
 }

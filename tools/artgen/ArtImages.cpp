@@ -411,6 +411,39 @@ void DrawScreenSaver(cairo_t* cr, int w, int h) {
   }
 }
 
+// The device search picture: lamps on a bus line under a magnifying glass.
+void DrawDeviceSearch(cairo_t* cr, int w, int h) {
+  const double y = h * 0.72;
+  Set(cr, kInk);
+  cairo_set_line_width(cr, 3);
+  cairo_move_to(cr, w * 0.06, y);
+  cairo_line_to(cr, w * 0.94, y);
+  cairo_stroke(cr);
+  for (int i = 0; i < 4; ++i) {
+    const double cx = w * (0.18 + 0.21 * i);
+    cairo_move_to(cr, cx, y);
+    cairo_line_to(cr, cx, y - h * 0.1);
+    cairo_stroke(cr);
+    Set(cr, i == 1 ? RGB{1.0, 0.85, 0.3} : kWhite);
+    cairo_arc(cr, cx, y - h * 0.17, w * 0.07, 0, 2 * M_PI);
+    cairo_fill_preserve(cr);
+    Set(cr, kInk);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    cairo_set_line_width(cr, 3);
+  }
+  // The glass over the second lamp.
+  const double gx = w * 0.39, gy = y - h * 0.17, r = w * 0.15;
+  Set(cr, kAccent);
+  cairo_set_line_width(cr, 5);
+  cairo_arc(cr, gx, gy, r, 0, 2 * M_PI);
+  cairo_stroke(cr);
+  cairo_set_line_width(cr, 9);
+  cairo_move_to(cr, gx - r * 0.75, gy - r * 0.75);
+  cairo_line_to(cr, gx - r * 1.6, gy - r * 1.6);
+  cairo_stroke(cr);
+}
+
 // Card pieces: the main row (22 x 46) and the sub-page row (22 x 30).
 #define CARD_PIECES(name, piece)                                \
   {"System/id_" name ".png", 22, 46, &DrawCard<piece>},         \
@@ -453,6 +486,8 @@ const std::vector<tagARTIMAGE> kImages = {
     CARD_PIECES("card12", kFiller),
     {"FADING_LAYER.png", 800, 480, &DrawFadingLayer},
     {"screensaver.png", 800, 480, &DrawScreenSaver},
+    {"IDB_DEVSEARCH.png", 160, 160, &DrawDeviceSearch},
+    {"IDB_DELETE_ALL.png", 32, 32, &DrawIconExclamation},
 };
 
 }  // namespace
