@@ -5,10 +5,14 @@
 // the communication test, all by taps through the real message path.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "DevSearchDlg.h"
+#include "LDevice.h"
 #include "MSystemMgr.h"
 #include "PageFixture.h"
 
@@ -21,6 +25,16 @@ gear A short=none type=8 colour=tc random=0x100000 keeprandom=255
 gear B short=none type=1 random=0x777777 keeprandom=255
 )";
 
+// The serial link runs on real time, and so do the page's 200 ms ticks: a
+// step that waits for the search sleeps a little in every pass, so a run of
+// some seconds takes a few thousand passes.
+std::function<bool()> Slowly(std::function<bool()> pred) {
+  return [pred] {
+    usleep(2000);
+    return pred();
+  };
+}
+
 int g_iEditGroups = 0;
 void EditGroups() { ++g_iEditGroups; }
 
@@ -28,6 +42,7 @@ class DevSearchPage : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
+    NewHost(20000);
     DevSearchDlg::s_u32PumpPasses = 1;
     DevSearchDlg::s_pfnEditGroups = EditGroups;
     g_iEditGroups = 0;
@@ -100,17 +115,16 @@ TEST_F(DevSearchPage, ASearchAddressesTheNewGearOfBothBusesAndLeadsToTheGroups) 
   bool activeDuring = false;
   TapCtrl(page, 1022);
   Host()
-      .When([] { return ModalText(920).find("(DALI A)") != std::string::npos; })
+      .When(Slowly([] { return ModalText(920).find("(DALI A)") != std::string::npos; }))
       .Call([&] {
         activeDuring = Data().m_bDeviceSearchActive != 0;
         EXPECT_FALSE(ptModalCtrl(100)->IsWindowEnabled());
         EXPECT_FALSE(ptModalCtrl(102)->IsWindowVisible());
       })
-      .When([] { return ModalText(920) == "Search completed"; })
+      .When(Slowly([] { return ModalText(920) == "Search completed"; }))
       .Wait(40)
       .Call([&] { SaveScreen("completed"); });
   TapId(100);
-  Host().SetPassLimit(4000);
   ASSERT_TRUE(Host().RunScript());
   EXPECT_TRUE(activeDuring);
   EXPECT_EQ(Data().m_bDeviceSearchActive, 0);
@@ -139,7 +153,7 @@ TEST_F(DevSearchPage, AReinitialisationIsAskedFirst) {
   for (int answer : {101, 100}) {
     SCOPED_TRACE(answer);
     StartWithSimulator(kBuses);
-    NewHost();
+    NewHost(20000);
     DevSearchDlg& page = Open();
     TapCtrl(page, 932);
     TapCtrl(page, 1022);
@@ -148,10 +162,9 @@ TEST_F(DevSearchPage, AReinitialisationIsAskedFirst) {
     });
     TapId(answer);
     if (answer == 100) {
-      Host().When([] { return ModalText(920) == "Search completed"; });
+      Host().When(Slowly([] { return ModalText(920) == "Search completed"; }));
       TapId(101);
     }
-    Host().SetPassLimit(4000);
     ASSERT_TRUE(Host().RunScript());
     if (answer == 101) {
       EXPECT_EQ(Frames(0), "");  // Cancel starts nothing
@@ -171,7 +184,7 @@ TEST_F(DevSearchPage, CancelInThePreSearchEndsTheRunWithOneTerminate) {
   StartWithSimulator(kBuses);
   DevSearchDlg& page = Open();
   TapCtrl(page, 1022);
-  Host().When([&] { return page.tSearch().m_u8State == SEARCHSTATE_PRESEARCH && Frames(0).size() > 40; });
+  Host().When(Slowly([&] { return page.tSearch().m_u8State == SEARCHSTATE_PRESEARCH && Frames(0).size() > 40; }));
   TapId(101);
   ASSERT_TRUE(Host().RunScript());
   const std::string a = Frames(0);
@@ -187,14 +200,15 @@ TEST_F(DevSearchPage, TheCommunicationTestAlternatesMinAndMaxOnItsBus) {
   StartWithSimulator(kBuses);
   DevSearchDlg& page = Open();
   TapCtrl(page, 934);
-  Host().Wait(2900);
+  Host().When(Slowly([&] { return Frames(1).size() >= 9; }));
   ASSERT_TRUE(Host().RunScript());
-  EXPECT_EQ(Frames(1).substr(0, 9), "FF06 FF05");
+  EXPECT_EQ(Frames(1), "FF06 FF05");  // seven ticks apart
   EXPECT_EQ(Frames(0), "");
   TapCtrl(page, 930);
   ASSERT_TRUE(Host().RunScript());
   const std::string before = Frames(1);
-  Host().Wait(3000);
+  const u32 t0 = SysGetTicks();
+  Host().When(Slowly([t0] { return SysGetTickDiff(t0) >= 1600; }));
   ASSERT_TRUE(Host().RunScript());
   EXPECT_EQ(Frames(1), before);
 }
