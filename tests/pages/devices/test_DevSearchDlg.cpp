@@ -43,6 +43,8 @@ class DevSearchPage : public PageTest {
   void SetUp() override {
     PageTest::SetUp();
     NewHost(20000);
+    // The pages' images as the build drew them, below the test's home.
+    ASSERT_EQ(symlink(VANTOR_BINARY_DIR "/resource", (m_home.Path() + "resource").c_str()), 0);
     DevSearchDlg::s_u32PumpPasses = 1;
     DevSearchDlg::s_pfnEditGroups = EditGroups;
     g_iEditGroups = 0;
