@@ -4,8 +4,8 @@
 
 namespace {
 const u8* U(const char* s) { return reinterpret_cast<const u8*>(s); }
-const u16 kBoxes[] = {IDC_SEARCH_METHOD_EXTEND, IDC_SEARCH_METHOD_REINIT, IDC_SEARCH_METHOD_PHYSEL,
-                      IDC_SEARCH_METHOD_GROUPING, IDC_SEARCH_TEST_A, IDC_SEARCH_TEST_B};
+const u16 kBoxes[] = {IDC_SEARCH_METHOD_EXTEND,   IDC_SEARCH_METHOD_REINIT, IDC_SEARCH_METHOD_PHYSEL,
+                      IDC_SEARCH_METHOD_GROUPING, IDC_SEARCH_TEST_A,        IDC_SEARCH_TEST_B};
 const u8 kEnabledColour = 219;
 const u8 kDisabledColour = 109;
 const u8 kPageColour = 146;
@@ -20,7 +20,8 @@ u16 u16SenderId(i64 lParam) {
 
 bool SearchProgress::OnInitDialog() {
   SetDlgItemFont(IDC_PROGRESS_CANCEL, 10, false);
-  for (int id : {SEARCH_TEXT_HEADING, SEARCH_TEXT_FOUND, SEARCH_TEXT_STATUS}) SetDlgItemText(id, U(""), false);
+  for (int id : {SEARCH_TEXT_HEADING, SEARCH_TEXT_FOUND, SEARCH_TEXT_STATUS})
+    SetDlgItemText(id, U(""), false);
   SetDlgItemTextColor(IDC_PROGRESS_EDIT_GROUPS, kDisabledColour, false);
   SetDlgItemBorderColor(IDC_PROGRESS_EDIT_GROUPS, kDisabledColour, false);
   SetDlgItemFont(IDC_PROGRESS_EDIT_GROUPS, 10, false);
@@ -34,12 +35,10 @@ bool SearchProgress::OnInitDialog() {
 }
 
 const tagPAGECTRL* SearchProgress::ptUsedControls(int* count) const {
-  static const tagPAGECTRL kUsed[] = {{SEARCH_TEXT_HEADING, MFW_CLASS_STATICTEXT},
-                                      {SEARCH_TEXT_FOUND, MFW_CLASS_STATICTEXT},
-                                      {SEARCH_TEXT_STATUS, MFW_CLASS_STATICTEXT},
-                                      {IDC_PROGRESS_EDIT_GROUPS, MFW_CLASS_BUTTON},
-                                      {IDC_PROGRESS_CANCEL, MFW_CLASS_BUTTON},
-                                      {IDC_PROGRESS_BUS_B, MFW_CLASS_BUTTON}};
+  static const tagPAGECTRL kUsed[] = {
+      {SEARCH_TEXT_HEADING, MFW_CLASS_STATICTEXT}, {SEARCH_TEXT_FOUND, MFW_CLASS_STATICTEXT},
+      {SEARCH_TEXT_STATUS, MFW_CLASS_STATICTEXT},  {IDC_PROGRESS_EDIT_GROUPS, MFW_CLASS_BUTTON},
+      {IDC_PROGRESS_CANCEL, MFW_CLASS_BUTTON},     {IDC_PROGRESS_BUS_B, MFW_CLASS_BUTTON}};
   *count = 6;
   return kUsed;
 }
@@ -101,11 +100,13 @@ bool DevSearchDlg::OnInitDialog() {
 }
 
 const tagPAGECTRL* DevSearchDlg::ptUsedControls(int* count) const {
-  static const tagPAGECTRL kUsed[] = {
-      {IDC_SEARCH_METHOD_EXTEND, MFW_CLASS_CHECKBOX}, {IDC_SEARCH_METHOD_REINIT, MFW_CLASS_CHECKBOX},
-      {IDC_SEARCH_METHOD_PHYSEL, MFW_CLASS_CHECKBOX}, {IDC_SEARCH_METHOD_GROUPING, MFW_CLASS_CHECKBOX},
-      {IDC_SEARCH_TEST_A, MFW_CLASS_CHECKBOX},        {IDC_SEARCH_TEST_B, MFW_CLASS_CHECKBOX},
-      {IDC_SEARCH_START, MFW_CLASS_BUTTON}};
+  static const tagPAGECTRL kUsed[] = {{IDC_SEARCH_METHOD_EXTEND, MFW_CLASS_CHECKBOX},
+                                      {IDC_SEARCH_METHOD_REINIT, MFW_CLASS_CHECKBOX},
+                                      {IDC_SEARCH_METHOD_PHYSEL, MFW_CLASS_CHECKBOX},
+                                      {IDC_SEARCH_METHOD_GROUPING, MFW_CLASS_CHECKBOX},
+                                      {IDC_SEARCH_TEST_A, MFW_CLASS_CHECKBOX},
+                                      {IDC_SEARCH_TEST_B, MFW_CLASS_CHECKBOX},
+                                      {IDC_SEARCH_START, MFW_CLASS_BUTTON}};
   *count = 7;
   return kUsed;
 }
@@ -195,9 +196,7 @@ void DevSearchDlg::View::vRunEnded() {
 
 // ---- the sheet -------------------------------------------------------------------
 
-DevSearchWnd::DevSearchWnd() : MOnePageSheet(U("DevSearchWnd"), 0, g_tFooterNone) {
-  m_bButtonColumn = 0;
-}
+DevSearchWnd::DevSearchWnd() : MOnePageSheet(U("DevSearchWnd"), 0, g_tFooterNone) { m_bButtonColumn = 0; }
 
 bool DevSearchWnd::OnCreate() {
   m_u32CardStyle = 0;

@@ -4,7 +4,6 @@
 // gear of both buses, the reinitialisation question, cancelling a run and
 // the communication test, all by taps through the real message path.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstring>
@@ -57,8 +56,8 @@ class DevSearchPage : public PageTest {
   }
   // The sheet as the main window embeds it: 800 x 405 at the top.
   DevSearchDlg& Open() {
-    EXPECT_TRUE(sheet.Create(&Host().MainWnd(), DEVSEARCH_SHEET_ID, 0, 0, 800, 405, reinterpret_cast<const u8*>(""),
-                             MWS_VISIBLE | MWS_ENABLED));
+    EXPECT_TRUE(sheet.Create(&Host().MainWnd(), DEVSEARCH_SHEET_ID, 0, 0, 800, 405,
+                             reinterpret_cast<const u8*>(""), MWS_VISIBLE | MWS_ENABLED));
     open = true;
     sheet.SetActivePage(0, 0, true);
     Host().Run(2);
@@ -186,7 +185,8 @@ TEST_F(DevSearchPage, CancelInThePreSearchEndsTheRunWithOneTerminate) {
   StartWithSimulator(kBuses);
   DevSearchDlg& page = Open();
   TapCtrl(page, 1022);
-  Host().When(Slowly([&] { return page.tSearch().m_u8State == SEARCHSTATE_PRESEARCH && Frames(0).size() > 40; }));
+  Host().When(
+      Slowly([&] { return page.tSearch().m_u8State == SEARCHSTATE_PRESEARCH && Frames(0).size() > 40; }));
   TapId(101);
   ASSERT_TRUE(Host().RunScript());
   const std::string a = Frames(0);
