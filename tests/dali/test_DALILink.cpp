@@ -633,6 +633,7 @@ TEST(DaliSimRule, WhichFramesExpectAnAnswer) {
       {0x01FC, 0, false},  {0x01FF, 0, true},   {0x01F7, 8, true},  {0x01FC, 8, true},
       {0x01FD, 8, false},  {0x01E2, 8, false},  {0x01F1, 1, true},  {0x01FD, 1, true},
       {0x01FE, 1, false},  {0x01F0, 1, false},  {0x01F7, 1, true},  {0x01FF, 8, true},
+      {0x01FF, 6, true},   {0x01F9, 6, false},  // every type has QUERY EXTENDED VERSION NUMBER
   };
   for (const auto& c : cases)
     EXPECT_EQ(bSimExpectsAnswer(c.frame, c.enabled), c.expected)

@@ -13,6 +13,7 @@
 #include "IPPickerDlg.h"
 #include "AddressPage.h"
 #include "GroupSelect.h"
+#include "DevSearchDlg.h"
 #include "MNumPad.h"
 #include "MPageDlg.h"
 #include "MSystemMgr.h"
@@ -63,6 +64,11 @@ const std::vector<PageRow>& Pages() {
       {"scene colour dialog", SingleColorSceneDlg::TEMPLATE_ID, [] { return std::make_unique<SingleColorSceneDlg>(); },
        {}},
       {"xy colour dialog", XY::TEMPLATE_ID, [] { return std::make_unique<XY>(0, 0, 0xFFFFFFFF, 255); }, {}},
+      // The device search page, its progress dialog and the reinitialisation question.
+      {"device search", IDD_DEVSEARCH, [] { return std::make_unique<DevSearchDlg>(); }, {}},
+      {"device search progress", IDD_SEARCH_PROGRESS, [] { return std::make_unique<SearchProgress>(); }, {}},
+      {"delete all?", IDD_QUERY_REINSTAL, [] { return std::make_unique<QueryReinstal>(); },
+       {{MDLG_OK, MFW_CLASS_BUTTON}, {MDLG_CANCEL, MFW_CLASS_BUTTON}}},
   };
   return rows;
 }

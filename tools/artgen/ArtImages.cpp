@@ -688,6 +688,37 @@ void DrawColorSceneGoBack(cairo_t* cr, int w, int h) {
   cairo_line_to(cr, w * 0.35, h * 0.45);
   Stroke(cr, kInk, w * 0.08);
   Triangle(cr, w * 0.12, h * 0.30, w * 0.26, h * 0.30, 3, kInk);
+// The device search picture: lamps on a bus line under a magnifying glass.
+void DrawDeviceSearch(cairo_t* cr, int w, int h) {
+  const double y = h * 0.72;
+  Set(cr, kInk);
+  cairo_set_line_width(cr, 3);
+  cairo_move_to(cr, w * 0.06, y);
+  cairo_line_to(cr, w * 0.94, y);
+  cairo_stroke(cr);
+  for (int i = 0; i < 4; ++i) {
+    const double cx = w * (0.18 + 0.21 * i);
+    cairo_move_to(cr, cx, y);
+    cairo_line_to(cr, cx, y - h * 0.1);
+    cairo_stroke(cr);
+    Set(cr, i == 1 ? RGB{1.0, 0.85, 0.3} : kWhite);
+    cairo_arc(cr, cx, y - h * 0.17, w * 0.07, 0, 2 * M_PI);
+    cairo_fill_preserve(cr);
+    Set(cr, kInk);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    cairo_set_line_width(cr, 3);
+  }
+  // The glass over the second lamp.
+  const double gx = w * 0.39, gy = y - h * 0.17, r = w * 0.15;
+  Set(cr, kAccent);
+  cairo_set_line_width(cr, 5);
+  cairo_arc(cr, gx, gy, r, 0, 2 * M_PI);
+  cairo_stroke(cr);
+  cairo_set_line_width(cr, 9);
+  cairo_move_to(cr, gx - r * 0.75, gy - r * 0.75);
+  cairo_line_to(cr, gx - r * 1.6, gy - r * 1.6);
+  cairo_stroke(cr);
 }
 
 // Card pieces: the main row (22 x 46) and the sub-page row (22 x 30).
@@ -754,6 +785,8 @@ const std::vector<tagARTIMAGE> kImages = {
     {"colorstrip_1.png", 800, 164, &DrawColorStrip<0>},
     {"colorstrip_2.png", 800, 164, &DrawColorStrip<1>},
     {"colorstrip_3.png", 800, 164, &DrawColorStrip<2>},
+    {"IDB_DEVSEARCH.png", 160, 160, &DrawDeviceSearch},
+    {"IDB_DELETE_ALL.png", 32, 32, &DrawIconExclamation},
 };
 
 }  // namespace

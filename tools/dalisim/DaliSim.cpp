@@ -502,6 +502,13 @@ bool CDaliSim::bLoadInstallation(const std::string& text, std::string* err) {
         g.u8PhysMin = static_cast<u8>(n);
       } else if (key == "seed" && bNumber(val, 0xFFFFFFFF, &n)) {
         g.u32RandomSeed = n;
+      } else if (key == "types") {
+        for (const std::string& s : tSplit(val, ',')) {
+          if (!bNumber(s, 15, &n)) return fail("types are 0-15");
+          g.u16TypeSet |= static_cast<u16>(1u << n);
+        }
+      } else if (key == "keeprandom" && bNumber(val, 255, &n)) {
+        g.u8KeepRandom = static_cast<u8>(n);
       } else if (key == "testfail" && bNumber(val, 15, &n)) {
         g.u8TestResultFailure = static_cast<u8>(n);
       } else if (key == "colour") {

@@ -130,10 +130,26 @@ u8 u8Status(const tagSimGear& g) {
 }
 
 // One command or query to one addressed gear. Returns true with an answer.
+bool bSupportsType(const tagSimGear& g, u8 type) {
+  return type == g.u8DeviceType || (type < 16 && ((g.u16TypeSet >> type) & 1));
+}
+
+// QUERY DEVICE TYPE: the one type, or 0xFF for gear of several types.
+u8 u8DeviceTypeAnswer(const tagSimGear& g) {
+  u16 set = g.u16TypeSet;
+  if (g.u8DeviceType < 16) set |= static_cast<u16>(1u << g.u8DeviceType);
+  return (set & (set - 1)) ? 0xFF : g.u8DeviceType;
+}
+
 bool bCommand(tagSimGear& g, u32 code, u8 edt, u8* a) {
   if (code >= 224 && code <= 255 && edt) {
-    if (edt != g.u8DeviceType) return false;
-    return edt == 8 ? bColour(g, code, a) : false;
+    if (!bSupportsType(g, edt)) return false;
+    if (edt == 8) return bColour(g, code, a);
+    if (code == 255 && edt != 1) {  // QUERY EXTENDED VERSION NUMBER of any other type
+      *a = 1;
+      return true;
+    }
+    return false;
   }
   if (code >= 16 && code <= 31) {
     const int n = code - 16;
@@ -185,7 +201,7 @@ bool bCommand(tagSimGear& g, u32 code, u8 edt, u8* a) {
     case 150: *a = YES; return g.u8Short == 255;
     case 151: *a = 1; return true;
     case 152: *a = g.u8DTR; return true;
-    case 153: *a = g.u8DeviceType; return true;
+    case 153: *a = u8DeviceTypeAnswer(g); return true;
     case 154: *a = g.u8PhysMin; return true;
     case 155: *a = YES; return g.bPowerFailure;
     case 156: *a = g.u8DTR1; return true;
@@ -221,14 +237,21 @@ bool bSpecial(tagSimGear& g, u32 code, u8 data, u8* a) {
         g.bWithdrawn = false;
       }
       return false;
-    case DALI_RANDOMISE: if (g.bInitialise) g.u32Random = u32NextRandom(g); return false;
+    case DALI_RANDOMISE:
+      if (!g.bInitialise) return false;
+      if (g.u8KeepRandom) {
+        if (g.u8KeepRandom != 255) --g.u8KeepRandom;
+      } else {
+        g.u32Random = u32NextRandom(g);
+      }
+      return false;
     case DALI_COMPARE: *a = YES; return g.bInitialise && !g.bWithdrawn && g.u32Random <= g.u32Search;
     case DALI_WITHDRAW: if (selected) g.bWithdrawn = true; return false;
     case DALI_SEARCHADDRH: if (g.bInitialise) g.u32Search = (g.u32Search & 0x00FFFF) | u32(data) << 16; return false;
     case DALI_SEARCHADDRM: if (g.bInitialise) g.u32Search = (g.u32Search & 0xFF00FF) | u32(data) << 8; return false;
     case DALI_SEARCHADDRL: if (g.bInitialise) g.u32Search = (g.u32Search & 0xFFFF00) | data; return false;
     case DALI_PROGRAM_SHORT_ADDRESS:
-      if (g.bInitialise && g.u32Random == g.u32Search) {
+      if (g.bInitialise && g.u32Random == g.u32Search && !g.bIgnoreProgram) {
         if (data == 255) g.u8Short = 255;
         else if ((data & 0x81) == 1) g.u8Short = (data >> 1) & 63;
       }
@@ -294,6 +317,8 @@ bool bSimExpectsAnswer(u16 frame, u8 enabledType) {
   if (!bDALIDecodeFrame(frame, &f) || f.bDirectArcPower) return false;
   if (f.eAddress != tagDALIFRAME::SPECIAL && f.u32Code >= 224 && f.u32Code <= 254 && !enabledType)
     return false;  // extended commands mean nothing without ENABLE DEVICE TYPE
+  if (f.eAddress != tagDALIFRAME::SPECIAL && f.u32Code == 255 && enabledType)
+    return true;  // QUERY EXTENDED VERSION NUMBER: every device type has it
   const tagDALICMD* c = ptDALIFindCommand(f.u32Code, enabledType);
   return c && c->bAnswer;
 }
@@ -315,6 +340,13 @@ tagSimResult CSimBus::tFrame16(u16 frame, u64 ms) {
   m_u8LastEnabledType = edt;
   m_bLastPaired = false;
 
+  if (m_u32LoseFrameIn && --m_u32LoseFrameIn == 0) {
+    // Lost on the wire: no gear saw it; a query gets no backward frame.
+    m_bLastValid = false;
+    r.strText = "(frame lost)";
+    r.bAnswerExpected = bSimExpectsAnswer(frame, edt);
+    return r;
+  }
   char addr[16];
   if (!bDALIDecodeFrame(frame, &f)) {
     r.strText = "(reserved address byte)";
@@ -357,6 +389,7 @@ tagSimResult CSimBus::tFrame16(u16 frame, u64 ms) {
   }
   bool first = true;
   for (tagSimGear& g : m_atGear) {
+    if (g.bSilent) continue;
     u8 a = 0;
     bool answered;
     if (special)
@@ -369,7 +402,7 @@ tagSimResult CSimBus::tFrame16(u16 frame, u64 ms) {
     if (!answered || !r.bAnswerExpected) continue;
     ++r.iAnswers;
     if (first) r.u8Answer = a;
-    else if (a != r.u8Answer) r.bCollision = true;
+    else if (a != r.u8Answer || m_bCollideIdentical) r.bCollision = true;
     first = false;
   }
   return r;

@@ -60,6 +60,11 @@ struct tagSimGear {
   u8 u8EmFlaky = 0;          // each emergency query is answered only after this many tries
   u8 u8EmFlakyMissed = 0;
   bool bSilent = false;      // the unit has stopped answering
+  // Commissioning.
+  u16 u16TypeSet = 0;        // bit n: also supports device type n; two or more
+                             // bits make QUERY DEVICE TYPE answer 0xFF
+  u8 u8KeepRandom = 0;       // RANDOMISE keeps u32Random this many times (255 always)
+  bool bIgnoreProgram = false;  // PROGRAM SHORT ADDRESS is not stored
 };
 
 struct tagSimOstra {
@@ -85,6 +90,14 @@ class CSimBus {
 
   std::vector<tagSimGear> m_atGear;
   std::vector<tagSimOstra> m_atOstra;
+
+  // Several gear answering with the same byte: false, the backward frames
+  // overlap into one valid answer (what real buses mostly do); true, the
+  // interface sees a collision all the same.
+  bool m_bCollideIdentical = false;
+  // A frame lost on the wire: the n-th frame from now (1 = the next) reaches
+  // no gear and gets no backward frame; 0 = none.
+  u32 m_u32LoseFrameIn = 0;
 
  private:
   tagSimResult tFrame16(u16 frame, u64 ms);

@@ -1,0 +1,362 @@
+// The bus algorithms of the device search: the binary search for the lowest
+// random address, programming and verifying a short address, questioning a
+// new gear, the pre-search of the short addresses in use and the addressing
+// of a physically selected Ostra device.
+#include <cstdio>
+
+#include "MARMDALIBus.h"
+#include "MDALICommand.h"
+#include "MDeviceSearch.h"
+
+namespace {
+const u32 kRetry = DALI_CMD_REPEAT;
+// Ostra queries: command words of kind 1 with the class as instance.
+u32 u32Ostra(u32 code, u32 cls) { return code | (cls & 15) << 16 | DALI_KIND_OSTRA << 20; }
+const u32 kOstraQueryType = 49;
+const u32 kOstraQueryState = 50;
+const u32 kOstraQueryExtra = 215;
+const u32 kOstraQueryDT0 = 38;
+}  // namespace
+
+i32 MDeviceSearch::i32Send(u32 command, u32 value, u8 mode, u8 address, u32 flags) {
+  if (!m_pBus) return DALI_RES_BUS_CLOSED;
+  return m_pBus->i32SendDALICommand(command, value, mode, address, flags, 4);
+}
+
+bool MDeviceSearch::SetSearchAddress(u32 addr) {
+  if (!m_pBus) return false;
+  // L, M, H in this order, each only when it differs from the byte last sent.
+  const u32 codes[3] = {DALI_SEARCHADDRL, DALI_SEARCHADDRM, DALI_SEARCHADDRH};
+  for (int i = 0; i < 3; ++i) {
+    const u8 b = static_cast<u8>(addr >> (8 * i));
+    if (b != m_au8SearchAddr[i]) {
+      i32Send(codes[i], b, 0, 0);
+      m_au8SearchAddr[i] = b;
+    }
+  }
+  return true;
+}
+
+bool MDeviceSearch::Compare(u32 addr, bool* err) {
+  if (!SetSearchAddress(addr)) {
+    *err = true;
+    return true;
+  }
+  const i32 r = i32Send(DALI_COMPARE, 0, 0, 0);
+  if (r == DALI_RES_NO_BACKWARD_FRAME) return false;
+  if (!bIsCompareYes(r)) *err = true;
+  return true;
+}
+
+bool MDeviceSearch::FindDevice(u32* addr, bool* err) {
+  *err = false;
+  m_au8SearchAddr[0] = m_au8SearchAddr[1] = m_au8SearchAddr[2] = 0;
+  if (!m_pBus) {
+    *err = true;
+    return false;
+  }
+  // Everything at or below 0xFFFFFF: is any gear left at all?
+  i32Send(DALI_SEARCHADDRL, 255, 0, 0);
+  m_au8SearchAddr[0] = 255;
+  SetSearchAddress(0xFFFFFF);
+  const i32 first = i32Send(DALI_COMPARE, 0, 0, 0);
+  if (first == DALI_RES_NO_BACKWARD_FRAME) return false;
+  if (!bIsCompareYes(first)) {
+    *err = true;
+    return false;
+  }
+  u32 step = 0x800000, a = 0x800000;
+  for (;;) {
+    bool e = false;
+    const bool yes = Compare(a, &e);
+    if (e) {
+      *err = true;
+      return false;
+    }
+    if (yes) {
+      if (step == 1) break;
+      step /= 2;
+      a -= step;
+    } else {
+      if (step == 1) {
+        ++a;
+        break;
+      }
+      step /= 2;
+      a += step;
+    }
+  }
+  // A gear at 0 answers every probe alike: the search ends at 1 either way.
+  if (a == 1) {
+    bool e = false;
+    if (Compare(0, &e) && !e) a = 0;
+    if (e) {
+      *err = true;
+      *addr = a;
+      return true;
+    }
+  }
+  *addr = a;
+  SetSearchAddress(a);
+  return true;
+}
+
+bool MDeviceSearch::ProgramDeviceAndWithdraw(u8 a) {
+  i32Send(DALI_PROGRAM_SHORT_ADDRESS, a, 0, 0);
+  const i32 r = i32Send(DALI_QUERY_SHORT_ADDRESS | kRetry, 0, 0, 0);
+  m_i32LastVerify = r;
+  // The whole answer byte: 0xFF ("no short address") never passes for 63.
+  if (r != static_cast<i32>(a << 1 | 1)) return false;
+  i32Send(DALI_WITHDRAW, 0, 0, 0);
+  return true;
+}
+
+u8 MDeviceSearch::GetNextAvailableAddress() { return m_pBus ? m_pBus->u8GetNextAvailableDALIAddress() : 255; }
+
+u8 MDeviceSearch::GetNextAvailable_OstraAddress(u8 cls) {
+  return m_pBus ? m_pBus->u8GetNextAvailableOstraAddress(cls) : 255;
+}
+
+void MDeviceSearch::SearchForBallasts() {
+  m_i32Retries = 0;
+  m_u8NewAddress = 0;
+  for (;;) {
+    u32 found = 0;
+    bool err = false;
+    if (!FindDevice(&found, &err) || err) {
+      if (err) m_bAddressingFault = 1;
+      if (++m_i32Retries > 10) {
+        vSetStatus(" ");
+        break;
+      }
+      vFormatStatus(714, "Retries: %d", m_i32Retries);
+      continue;
+    }
+    const u8 a = GetNextAvailableAddress();
+    m_u8NewAddress = a;
+    if (a > 63) {
+      // No short address left: the remaining gear stay unaddressed.
+      m_bAddressingFault = 1;
+      vSetStatus(m_pHost->pszString(7210, "No free short address left"));
+      break;
+    }
+    if (!ProgramDeviceAndWithdraw(a)) {
+      if (++m_i32Retries > 9) {
+        m_bAddressingFault = 1;
+        break;
+      }
+      vFormatStatus(715, "Prog. retries: %d", m_i32Retries);
+      // A collision at the verification: two gear took the same random
+      // address and with it the same short address. Both give the address
+      // back (PROGRAM SHORT ADDRESS "none") and draw new random addresses,
+      // which separates them; the gear already withdrawn stay withdrawn.
+      if (m_i32LastVerify == DALI_RES_INVALID_ANSWER) {
+        i32Send(DALI_PSEUDO_RAW, 0xB7FF, 0, 0);
+        i32Send(DALI_RANDOMISE, 0, 0, 0);
+      }
+      continue;
+    }
+    ++m_i32Found;
+    DALIBallast rec;
+    rec.m_u8ShortAddress = a;
+    GetDeviceInformation(&rec);
+    m_pBus->ptAddDevice(&rec);
+    if (iBusIndex() == 1)
+      ++m_i32AddedB;
+    else
+      ++m_i32AddedA;
+    UpdateSearchInfoText();
+    m_i32Retries = 0;
+    vSetStatus(" ");
+  }
+}
+
+u32 MDeviceSearch::GetDeviceInformation(DALIBallast* rec) {
+  if (!m_pBus || !rec) return 0;
+  const u8 a = rec->m_u8ShortAddress;
+  u32 got = 0;
+  i32 type = i32Send(153 | kRetry, 0, 3, a);
+  rec->m_u8ColourFeatures = 0;
+  if (type < 0) {
+    type = 255;
+  } else {
+    got |= INFO_TYPE;
+    if (type == 0) {
+      const i32 r = i32Send(u32Ostra(kOstraQueryDT0, 0) | kRetry, 0, 3, a);
+      if (r == 240) type = 240;
+    } else if (type == 1) {
+      // The panel runs the emergency tests itself: the gear's own automatic
+      // tests are switched off.
+      i32Send(DALI_DTR, 0, 0, 0);
+      i32Send(DALI_ENABLE_DEVICE_TYPE, 1, 0, 0);
+      i32Send(236, 0, 3, a, DALI_FLAG_TWICE);
+      i32Send(DALI_DTR, 0, 0, 0);
+      i32Send(DALI_ENABLE_DEVICE_TYPE, 1, 0, 0);
+      i32Send(237, 0, 3, a, DALI_FLAG_TWICE);
+    } else if (type == 255) {
+      // Several device types: emergency wins, else the last one answering.
+      for (u32 n = 0; n <= 9; ++n) {
+        i32Send(DALI_ENABLE_DEVICE_TYPE, n, 0, 0);
+        if (i32Send(255, 0, 3, a) >= 0 && type != 1) type = static_cast<i32>(n);
+      }
+    }
+  }
+  rec->m_u8DeviceType = static_cast<u8>(type);
+  if (type == 2) m_bHIDFound = 1;
+  rec->m_u8SwitchAddress = 0;
+  rec->m_u8Param3 = 2;
+  rec->m_u8Param4 = 1;
+  if (type == 8) {
+    i32Send(DALI_DTR, 1, 0, 0);
+    i32Send(DALI_ENABLE_DEVICE_TYPE, 8, 0, 0);
+    i32Send(243, 0, 3, a, DALI_FLAG_TWICE);
+    i32Send(DALI_ENABLE_DEVICE_TYPE, 8, 0, 0);
+    const i32 f = i32Send(249, 0, 3, a);
+    if (f >= 0) {
+      rec->m_u8ColourFeatures = static_cast<u8>(f);
+      got |= INFO_FEATURES;
+    }
+  } else {
+    got |= INFO_FEATURES;
+  }
+  // A failed group query writes nothing: a new record keeps no groups, an
+  // existing one its own.
+  const i32 g0 = i32Send(192 | kRetry, 0, 3, a);
+  const i32 g1 = i32Send(193 | kRetry, 0, 3, a);
+  if (g0 >= 0 && g1 >= 0) {
+    rec->m_u16GroupMask = static_cast<u16>(g0 | g1 << 8);
+    got |= INFO_GROUPS;
+  }
+  return got;
+}
+
+void MDeviceSearch::PreSearchBallasts(u8 start, i32 cls) {
+  if (cls != 0 || m_u8Method == SEARCHMETHOD_REINIT || !m_pBus) return;
+  const int bus = iBusIndex();
+  for (u32 a = start; a < 64u && a < start + 8u; ++a) {
+    const i32 r = i32Send(145 | kRetry, 0, 3, static_cast<u8>(a));
+    DALIBallast* rec = m_pBus->ptGetDeviceAt(a, 3, 255);
+    if (r == 255 || r == DALI_RES_INVALID_ANSWER) {
+      ++m_i32Found;
+      m_au64Silent[bus] &= ~(1ull << a);
+      DALIBallast fresh;
+      fresh.m_u8ShortAddress = static_cast<u8>(a);
+      const u32 got = GetDeviceInformation(&fresh);
+      if (!rec) {
+        m_pBus->ptAddDevice(&fresh);
+      } else {
+        // Several gear at one address (-3): only type and features, and only
+        // for a record without second address.
+        if (rec->m_u8SecondAddress > 64) {
+          if (got & INFO_TYPE) rec->m_u8DeviceType = fresh.m_u8DeviceType;
+          if (got & INFO_FEATURES) rec->m_u8ColourFeatures = fresh.m_u8ColourFeatures;
+        }
+        if (r == 255) {
+          rec->m_u8SwitchAddress = fresh.m_u8SwitchAddress;
+          if (got & INFO_TYPE) rec->m_u8DeviceType = fresh.m_u8DeviceType;
+          if (got & INFO_FEATURES) rec->m_u8ColourFeatures = fresh.m_u8ColourFeatures;
+          if (rec->m_u8Param3 != fresh.m_u8Param3) {
+            rec->m_u8Param3 = fresh.m_u8Param3;
+            rec->m_u8Param4 = fresh.m_u8Param4;
+          }
+          if (got & INFO_GROUPS) rec->m_u16GroupMask = fresh.m_u16GroupMask;
+        }
+      }
+      UpdateSearchInfoText();
+    } else if (rec) {
+      // A known device that stays silent is kept (its name and groups are the
+      // installer's work) and reported; any other failure counts as found.
+      if (r == DALI_RES_NO_BACKWARD_FRAME) {
+        m_au64Silent[bus] |= 1ull << a;
+        vReportSilent();
+      } else {
+        ++m_i32Found;
+      }
+      UpdateSearchInfoText();
+    } else if (a == start) {
+      UpdateSearchInfoText();
+    }
+  }
+}
+
+u32 MDeviceSearch::Get_OstraDeviceInformation(OstraDevice* rec) {
+  if (!m_pBus || !rec) return 0;
+  const u8 a = rec->m_u8Address;
+  const i32 t = i32Send(u32Ostra(kOstraQueryType, rec->m_u8Class), 0, 3, a);
+  if (t < 0) return 0;
+  rec->m_u8TypeBits = static_cast<u8>(t);
+  rec->m_u16Word = static_cast<u16>(rec->m_u8Class | t << 8);
+  const i32 s = i32Send(u32Ostra(kOstraQueryState, rec->m_u8Class), 0, 3, a);
+  if (s < 0) return 1;
+  rec->m_u8Byte1 = static_cast<u8>(s);
+  if (rec->m_u16Word == 0x0705) {
+    const i32 x = i32Send(u32Ostra(kOstraQueryExtra, rec->m_u8Class), 0, 3, a);
+    if (x >= 0) rec->m_u8Byte2 = static_cast<u8>(x);
+  }
+  return 1;
+}
+
+void MDeviceSearch::PreSearch_OstraDevices(u8 start, u8 cls) {
+  if (m_u8Method == SEARCHMETHOD_REINIT || cls == 0 || !m_pBus) return;
+  for (u32 a = start; a < 64u && a < start + 8u; ++a) {
+    const i32 r = i32Send(u32Ostra(kOstraQueryState, cls), 0, 3, static_cast<u8>(a));
+    const bool known = m_pBus->bIsOstraDeviceInstalled(cls, a, 0xFFFFFFFF);
+    if (r >= 0 || r == DALI_RES_INVALID_ANSWER) {
+      ++m_i32Found;
+      if (!known) {
+        OstraDevice fresh;
+        fresh.m_u8Class = cls;
+        fresh.m_u8Address = static_cast<u8>(a);
+        Get_OstraDeviceInformation(&fresh);
+        m_pBus->ptAddOstraDevice(&fresh);
+      }
+      UpdateSearchInfoText();
+    } else if (known) {
+      if (r != DALI_RES_NO_BACKWARD_FRAME) ++m_i32Found;
+      UpdateSearchInfoText();
+    }
+  }
+}
+
+bool MDeviceSearch::StoreNew_OstraDevice(u32 cls) {
+  m_u8NewAddress = 0;
+  m_i32Retries = 0;
+  const u8 a = GetNextAvailable_OstraAddress(static_cast<u8>(cls));
+  if (a > 63) return false;
+  m_u8NewAddress = a;
+  for (;;) {
+    i32Send(DALI_PROGRAM_SHORT_ADDRESS, a, 0, 0);
+    const i32 r = i32Send(DALI_QUERY_SHORT_ADDRESS | kRetry, 0, 0, 0);
+    if (r == static_cast<i32>(a << 1 | 1)) break;
+    if (++m_i32Retries > 9) return false;
+    vFormatStatus(715, "Prog. retries: %d", m_i32Retries);
+  }
+  i32Send(DALI_WITHDRAW, 0, 0, 0);
+  ++m_i32Found;
+  OstraDevice rec;
+  rec.m_u8Class = static_cast<u8>(cls);
+  rec.m_u8Address = a;
+  Get_OstraDeviceInformation(&rec);
+  m_pBus->ptAddOstraDevice(&rec);
+  if (iBusIndex() == 1)
+    ++m_i32AddedB;
+  else
+    ++m_i32AddedA;
+  UpdateSearchInfoText();
+  vSetStatus(" ");
+  return true;
+}
+
+void MDeviceSearch::UpdateSearchInfoText() {
+  char t[160];
+  if (m_u8Method == SEARCHMETHOD_REINIT)
+    snprintf(t, sizeof t, m_pHost->pszString(235, "%d devices found\n    (DALI A: %d, DALI B: %d)"),
+             m_i32Found, m_i32AddedA, m_i32AddedB);
+  else if (m_i32AddedA + m_i32AddedB == 0 || m_i32AddedA + m_i32AddedB == m_i32Found)
+    snprintf(t, sizeof t, m_pHost->pszString(234, "%d device(s) found"), m_i32Found);
+  else
+    snprintf(t, sizeof t, m_pHost->pszString(239, "%d devices found\n    (new: DALI A: %d, DALI B: %d)"),
+             m_i32Found, m_i32AddedA, m_i32AddedB);
+  m_pHost->vSetText(SEARCH_TEXT_FOUND, t, -1);
+  m_pHost->vPump();
+}

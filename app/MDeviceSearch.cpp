@@ -1,0 +1,277 @@
+#include "MDeviceSearch.h"
+
+#include <cstdio>
+
+#include "LHostLoop.h"
+#include "MARMDALIBus.h"
+#include "MApplication.h"
+#include "MDALICommand.h"
+#include "MSystemMgr.h"
+#include "MdimoraAppData.h"
+
+u32 MDeviceSearchAppHost::u32ApplicationType() { return static_cast<u32>(m_pData->m_u32ApplicationType); }
+void MDeviceSearchAppHost::vResetScene(u8 scene) { m_pData->vResetScene(scene); }
+void MDeviceSearchAppHost::vSetSearchActive(bool on) { m_pData->m_bDeviceSearchActive = on ? 1 : 0; }
+void MDeviceSearchAppHost::vPump() {
+  for (u32 i = 0; i < m_u32PumpPasses; ++i)
+    if (!ZEPHRunSystemLoop()) break;
+}
+const char* MDeviceSearchAppHost::pszString(u16 id, const char* fallback) {
+  MApplication* app = theSystem.GetApp();
+  const u8* s = app ? app->LoadStringResource(id) : nullptr;
+  return (s && *s) ? reinterpret_cast<const char*>(s) : fallback;
+}
+
+MDeviceSearch::MDeviceSearch(MARMDALIBus* busA, MARMDALIBus* busB, MDeviceSearchHost* host)
+    : m_pBusA(busA), m_pBusB(busB), m_pBus(busA), m_pHost(host) {}
+
+void MDeviceSearch::vSetStatus(const char* text) { m_pHost->vSetText(SEARCH_TEXT_STATUS, text, -1); }
+
+void MDeviceSearch::vFormatStatus(u16 id, const char* fallback, i32 n) {
+  char t[80];
+  snprintf(t, sizeof t, m_pHost->pszString(id, fallback), n);
+  vSetStatus(t);
+}
+
+void MDeviceSearch::vReportSilent() {
+  int n = 0;
+  for (u64 m : m_au64Silent)
+    for (; m; m &= m - 1) ++n;
+  char t[96];
+  snprintf(t, sizeof t, m_pHost->pszString(7211, "ATTENTION: %d known device(s) not answering"), n);
+  vSetStatus(t);
+}
+
+void MDeviceSearch::vStart(u8 method) {
+  m_u8Method = method;
+  m_pBus = m_pBusA;
+  m_u8State = SEARCHSTATE_START;
+  m_au64Silent[0] = m_au64Silent[1] = 0;
+  m_bAddressingFault = 0;
+  m_pHost->vSetSearchActive(true);
+  m_bRunning = 1;
+  m_i32TestMode = 0;
+}
+
+void MDeviceSearch::vStop() {
+  if (m_bRunning) {
+    m_bRunning = 0;
+    i32Send(DALI_TERMINATE, 0, 0, 0);
+  }
+}
+
+void MDeviceSearch::vReset() {
+  m_pBus = m_pBusA;
+  m_u8NewAddress = 0;
+  m_bEmergencyAnswered = 0;
+  m_bHIDFound = 0;
+  m_u8State = SEARCHSTATE_START;
+  m_i32TestMode = 0;
+  m_pHost->vSetSearchActive(false);
+  m_i32AddedA = m_i32AddedB = m_i32Found = 0;
+}
+
+bool MDeviceSearch::bSwitchToBusB() {
+  if (m_pBus != m_pBusA) return false;
+  i32Send(DALI_TERMINATE, 0, 0, 0);
+  m_pBus = m_pBusB;
+  m_u8State = SEARCHSTATE_START;
+  m_pHost->vSetText(SEARCH_TEXT_HEADING, "Physical selection...\nDALI B", -1);
+  vSetStatus("");
+  return true;
+}
+
+void MDeviceSearch::vTick(bool runStep) {
+  if (m_i32TestMode > 0) {
+    if (++m_i32TimerCnt > 6) {
+      m_i32TimerCnt = 0;
+      MARMDALIBus* bus = m_i32TestMode == 2 ? m_pBusB : m_pBusA;
+      if (bus) bus->i32SendDALICommand(m_bTestToggle ? 5 : 6, 0, 255, 255, 255, 4);
+      m_bTestToggle = !m_bTestToggle;
+    }
+  }
+  if (!runStep || !m_bRunning || m_u8State > SEARCHSTATE_PHYSEL_STORE) return;
+  switch (m_u8State) {
+    case SEARCHSTATE_START:
+      vStateStart();
+      break;
+    case SEARCHSTATE_PREPARE:
+      if (m_pHost->u32ApplicationType() == 3) i32Send(6, 0, 255, 255);
+      m_u8State = m_u8Method == SEARCHMETHOD_PHYSEL ? SEARCHSTATE_PRESEARCH_OSTRA : SEARCHSTATE_PRESEARCH;
+      m_i32TimerCnt = 0;
+      break;
+    case SEARCHSTATE_PRESEARCH:
+      vStatePreSearch();
+      break;
+    case SEARCHSTATE_PRESEARCH_OSTRA:
+      if (++m_i32TimerCnt < 5) {
+        m_u8OstraCursor = 0;
+        break;
+      }
+      PreSearch_OstraDevices(m_u8OstraCursor, m_u8CurrentClass);
+      m_u8OstraCursor = static_cast<u8>(m_u8OstraCursor + 8);
+      if (m_u8OstraCursor >= 64) m_u8State = SEARCHSTATE_RESET;
+      break;
+    case SEARCHSTATE_RESET:
+      vStateReset();
+      break;
+    case SEARCHSTATE_INITIALISE:
+      vStateInitialise();
+      break;
+    case SEARCHSTATE_POSTINIT:
+      vStatePostInit();
+      break;
+    case SEARCHSTATE_RANDOMISE:
+      i32Send(DALI_RANDOMISE, 0, 0, 0);
+      m_u8State = SEARCHSTATE_SEARCH;
+      break;
+    case SEARCHSTATE_SEARCH:
+      SearchForBallasts();
+      m_u8State = SEARCHSTATE_TERMINATE;
+      break;
+    case SEARCHSTATE_TERMINATE:
+      vStateTerminate();
+      break;
+    case SEARCHSTATE_PHYSEL_SELECT:
+      m_i32TimerCnt = 0;
+      i32Send(DALI_PHYSICAL_SELECTION, 0, 0, 0);
+      m_u8State = SEARCHSTATE_PHYSEL_WAIT;
+      vSetStatus("Double press button to address");
+      break;
+    case SEARCHSTATE_PHYSEL_WAIT:
+      vStatePhyselWait();
+      break;
+    case SEARCHSTATE_PHYSEL_STORE:
+      vSetStatus("Addressing and storing");
+      m_u8State = StoreNew_OstraDevice(m_u8CurrentClass) ? SEARCHSTATE_PHYSEL_SELECT : SEARCHSTATE_TERMINATE;
+      break;
+    default:
+      break;  // unused state values do nothing
+  }
+}
+
+void MDeviceSearch::vStateStart() {
+  char t[96];
+  const char* head;
+  if (m_u8Method == SEARCHMETHOD_PHYSEL) {
+    m_u8CurrentClass = MARMDALIBus::kOstraClass;
+    head = "Physical selection...";
+  } else {
+    m_u8CurrentClass = 0;
+    head = m_u8Method == SEARCHMETHOD_GROUPING_ONLY
+               ? m_pHost->pszString(221, "Gathering group information...")
+               : m_pHost->pszString(220, "Searching devices...");
+  }
+  snprintf(t, sizeof t, "%s%s", head, m_pBus == m_pBusA ? "\n(DALI A)" : "\n(DALI B)");
+  m_pHost->vSetText(SEARCH_TEXT_HEADING, t, 9);
+  m_i32TimerCnt = 0;
+  m_bEmergencyAnswered = 0;
+  m_u8State = SEARCHSTATE_PREPARE;
+}
+
+void MDeviceSearch::vStatePreSearch() {
+  if (++m_i32TimerCnt < 5) {
+    m_u8PreSearchCursor = 0;
+    return;
+  }
+  PreSearchBallasts(m_u8PreSearchCursor, m_u8CurrentClass);
+  m_u8PreSearchCursor = static_cast<u8>(m_u8PreSearchCursor + 8);
+  if (m_u8PreSearchCursor < 64) return;
+  if (m_u8Method == SEARCHMETHOD_GROUPING_ONLY) {
+    if (m_pBus == m_pBusA) {
+      m_pBus = m_pBusB;
+      m_u8State = SEARCHSTATE_START;
+    } else {
+      m_u8State = SEARCHSTATE_TERMINATE;
+    }
+  } else {
+    m_u8State = SEARCHSTATE_RESET;
+  }
+  m_i32TimerCnt = 0;
+}
+
+void MDeviceSearch::vStateReset() {
+  if (m_u8Method != SEARCHMETHOD_REINIT) {
+    m_u8State = SEARCHSTATE_INITIALISE;
+    return;
+  }
+  if (m_i32TimerCnt == 0) {
+    // Delete every short address, group membership and scene of the bus.
+    i32Send(DALI_TERMINATE, 0, 0, 0);
+    i32Send(DALI_DTR, 255, 0, 0);
+    i32Send(128, 0, 255, 255);
+    m_pBus->bDeleteAllDevicesFromList();
+    if (m_pHost->u32ApplicationType() == 3) {
+      i32Send(32, 0, 255, 255);
+    } else {
+      for (u32 g = 0; g < 16; ++g) i32Send(112 + g, 0, 255, 255);
+    }
+    for (u8 s = 0; s < 16; ++s) m_pHost->vResetScene(s);
+  }
+  if (++m_i32TimerCnt >= 3) m_u8State = SEARCHSTATE_INITIALISE;
+}
+
+void MDeviceSearch::vStateInitialise() {
+  const u8 data = m_u8Method == SEARCHMETHOD_REINIT ? 0 : 255;
+  if (m_u8CurrentClass == 0)
+    i32Send(DALI_INITIALISE, data, 0, 0);
+  else
+    i32Send(DALI_INITIALISE | static_cast<u32>(m_u8CurrentClass) << 16 | DALI_KIND_OSTRA << 20, 255,
+            m_u8Method == SEARCHMETHOD_REINIT ? 0 : 255, 0);
+  m_au8SearchAddr[0] = m_au8SearchAddr[1] = m_au8SearchAddr[2] = 0;
+  m_u8State = m_u8Method == SEARCHMETHOD_PHYSEL ? SEARCHSTATE_PHYSEL_SELECT : SEARCHSTATE_POSTINIT;
+  m_i32TimerCnt = 0;
+}
+
+void MDeviceSearch::vStatePostInit() {
+  i32Send(DALI_ENABLE_DEVICE_TYPE, 1, 0, 0);
+  const i32 r = i32Send(251, 0, 255, 255);
+  if (r >= 0 || r == DALI_RES_INVALID_ANSWER) {
+    m_bEmergencyAnswered = 1;
+    i32Send(0, 0, 255, 255);
+  } else {
+    i32Send(m_bEmergencyAnswered ? 0 : 6, 0, 255, 255);
+  }
+  m_u8State = SEARCHSTATE_RANDOMISE;
+}
+
+void MDeviceSearch::vStateTerminate() {
+  i32Send(DALI_TERMINATE, 0, 0, 0);
+  if (m_pBus == m_pBusA) {
+    m_pBus = m_pBusB;
+    m_u8State = SEARCHSTATE_START;
+    return;
+  }
+  UpdateSearchInfoText();
+  m_pHost->vSetText(SEARCH_TEXT_HEADING, m_pHost->pszString(224, "Search completed"), 10);
+  // The end says what went wrong: an HID lamp, known devices that stayed
+  // silent, gear that could not be addressed.
+  if (m_bHIDFound) {
+    m_pHost->vSetText(SEARCH_TEXT_STATUS, m_pHost->pszString(5255, "ATTENTION: Found HID device!"), 10);
+  } else if (m_au64Silent[0] || m_au64Silent[1]) {
+    vReportSilent();
+  } else if (m_bAddressingFault) {
+    m_pHost->vSetText(SEARCH_TEXT_STATUS,
+                      m_pHost->pszString(7212, "ATTENTION: not all devices could be addressed"), 10);
+  } else {
+    m_pHost->vSetText(SEARCH_TEXT_STATUS, "", 10);
+  }
+  m_bRunning = 0;
+  m_pHost->vRunEnded();
+}
+
+void MDeviceSearch::vStatePhyselWait() {
+  if (++m_i32TimerCnt < 6) return;
+  m_i32TimerCnt = 0;
+  const i32 r = i32Send(DALI_QUERY_SHORT_ADDRESS, 0, 0, 0);
+  if (r == DALI_RES_NO_BACKWARD_FRAME) {
+    m_u8FltCnt = 0;
+  } else if (r == 255) {
+    if (++m_u8FltCnt >= 2) {
+      m_u8FltCnt = 0;
+      m_u8State = SEARCHSTATE_PHYSEL_STORE;
+    }
+  } else {
+    m_u8State = SEARCHSTATE_PHYSEL_SELECT;
+  }
+}

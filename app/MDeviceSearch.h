@@ -1,0 +1,170 @@
+// The device search of both DALI buses as a stepped state machine: one tick
+// every 200 ms while the progress dialog is open. On each bus (A, then B) it
+// reconciles the device table with the gear that answer at a short address
+// (pre-search), deletes everything first for a reinitialisation, finds the
+// gear without short address by the 24-bit random-address search and gives
+// each the lowest free short address, then questions it (device type, colour
+// features, groups) into the device table. The page only shows the progress
+// through the view it hands in.
+#pragma once
+#include "DALIDevice.h"
+#include "LTypes.h"
+
+class MARMDALIBus;
+
+enum {
+  SEARCHMETHOD_GROUPING_ONLY = 0,
+  SEARCHMETHOD_REINIT = 3,
+  SEARCHMETHOD_EXTEND = 4,
+  SEARCHMETHOD_PHYSEL = 8,
+};
+
+enum {
+  SEARCHSTATE_START = 0,
+  SEARCHSTATE_PREPARE = 1,
+  SEARCHSTATE_RESET = 2,
+  SEARCHSTATE_INITIALISE = 3,
+  SEARCHSTATE_POSTINIT = 4,
+  SEARCHSTATE_RANDOMISE = 5,
+  SEARCHSTATE_SEARCH = 6,
+  SEARCHSTATE_TERMINATE = 7,
+  SEARCHSTATE_PRESEARCH = 10,
+  SEARCHSTATE_PRESEARCH_OSTRA = 21,
+  SEARCHSTATE_PHYSEL_SELECT = 22,
+  SEARCHSTATE_PHYSEL_WAIT = 23,
+  SEARCHSTATE_PHYSEL_STORE = 24,
+};
+
+// Controls of the progress dialog the search writes to.
+enum {
+  SEARCH_TEXT_HEADING = 920,
+  SEARCH_TEXT_FOUND = 931,
+  SEARCH_TEXT_STATUS = 922,
+};
+
+// What the search needs of the system around it; the page implements the
+// texts, the application core the rest (MDeviceSearchAppHost).
+class MDeviceSearchHost {
+ public:
+  virtual ~MDeviceSearchHost() = default;
+  virtual u32 u32ApplicationType() { return 0; }
+  virtual void vResetScene(u8 /*scene*/) {}
+  // The bus monitor ignores what it hears while this is set.
+  virtual void vSetSearchActive(bool /*on*/) {}
+  // A text of the progress dialog (920, 931, 922); font -1 keeps the font.
+  virtual void vSetText(u16 /*id*/, const char* /*text*/, int /*font*/) {}
+  // The run on bus B has ended (the page enables its buttons).
+  virtual void vRunEnded() {}
+  // The pause after each found-devices text, keeping the screen and the HTTP
+  // server alive.
+  virtual void vPump() {}
+  // A string resource in the current language, or the fallback.
+  virtual const char* pszString(u16 /*id*/, const char* fallback) { return fallback; }
+};
+
+// The host on the application core: the data model's application type,
+// scenes and search flag, the application's strings, and the platform loop
+// run u32PumpPasses times after each found-devices text.
+class MdimoraAppData;
+class MDeviceSearchAppHost : public MDeviceSearchHost {
+ public:
+  explicit MDeviceSearchAppHost(MdimoraAppData* data) : m_pData(data) {}
+  void vSetData(MdimoraAppData* data) { m_pData = data; }
+  u32 u32ApplicationType() override;
+  void vResetScene(u8 scene) override;
+  void vSetSearchActive(bool on) override;
+  void vPump() override;
+  const char* pszString(u16 id, const char* fallback) override;
+  u32 m_u32PumpPasses = 2000;
+
+ protected:
+  MdimoraAppData* m_pData;
+};
+
+class MDeviceSearch {
+ public:
+  MDeviceSearch(MARMDALIBus* busA, MARMDALIBus* busB, MDeviceSearchHost* host);
+
+  // A run: starts on bus A in state 0 (the caller has confirmed method 3).
+  void vStart(u8 method);
+  // One 200 ms tick: the communication test, then, while the progress
+  // dialog is open (runStep), one step of the run.
+  void vTick(bool runStep = true);
+  // The progress dialog closed: TERMINATE when the run still works.
+  void vStop();
+  // Ready for the next run (bus A, state 0, counters cleared).
+  void vReset();
+  // "Bus B" during a physical selection on bus A.
+  bool bSwitchToBusB();
+  // Communication test: 0 off, 1 bus A, 2 bus B.
+  void vSetTestMode(i32 mode) { m_i32TestMode = mode; }
+
+  // The binary search and addressing on the bus being searched.
+  bool SetSearchAddress(u32 addr);
+  bool Compare(u32 addr, bool* err);
+  bool FindDevice(u32* addr, bool* err);
+  bool ProgramDeviceAndWithdraw(u8 a);
+  void SearchForBallasts();
+  // Questions the gear at the record's short address. Returns a bit mask of
+  // what was read (INFO_...); what could not be read is left as it was.
+  enum { INFO_TYPE = 1, INFO_FEATURES = 2, INFO_GROUPS = 4 };
+  u32 GetDeviceInformation(DALIBallast* rec);
+  u32 Get_OstraDeviceInformation(OstraDevice* rec);
+  void PreSearchBallasts(u8 start, i32 cls);
+  void PreSearch_OstraDevices(u8 start, u8 cls);
+  bool StoreNew_OstraDevice(u32 cls);
+  u8 GetNextAvailableAddress();
+  u8 GetNextAvailable_OstraAddress(u8 cls);
+  void UpdateSearchInfoText();
+
+  // Whether a COMPARE result means "some gear answered": an answer byte or
+  // several answers at once; no backward frame means no; anything else is an
+  // error, never a yes.
+  static bool bIsCompareYes(i32 r) { return (r >= 0 && r <= 255) || r == -3; }
+
+  MARMDALIBus* m_pBusA;
+  MARMDALIBus* m_pBusB;
+  MARMDALIBus* m_pBus;
+  MDeviceSearchHost* m_pHost;
+  u8 m_bRunning = 0;
+  u8 m_u8State = 0;
+  i32 m_i32AddedA = 0;
+  i32 m_i32AddedB = 0;
+  i32 m_i32Found = 0;
+  u8 m_u8NewAddress = 0;
+  u8 m_u8Method = SEARCHMETHOD_EXTEND;
+  u8 m_au8SearchAddr[3] = {0, 0, 0};
+  i32 m_i32Retries = 0;
+  u8 m_bEmergencyAnswered = 0;
+  u8 m_bHIDFound = 0;
+  i32 m_i32TestMode = 0;
+  u8 m_bTestToggle = 0;
+  // Known devices that gave no backward frame in the pre-search (bit a =
+  // short address a, per bus): they stay in the table and are reported.
+  u64 m_au64Silent[2] = {0, 0};
+  // The last addressing of a bus ended on a fault (retries exhausted, no
+  // free address, interface error).
+  u8 m_bAddressingFault = 0;
+  i32 m_i32LastVerify = 0;  // answer to the last QUERY SHORT ADDRESS
+
+  // Tick counters of the state machine (cleared by every state that uses them).
+  i32 m_i32TimerCnt = 0;
+  u8 m_u8CurrentClass = 0;
+  u8 m_u8OstraCursor = 0;
+  u8 m_u8PreSearchCursor = 0;
+  u8 m_u8FltCnt = 0;
+
+ private:
+  i32 i32Send(u32 command, u32 value, u8 mode, u8 address, u32 flags = 255);
+  void vSetStatus(const char* text);
+  void vFormatStatus(u16 id, const char* fallback, i32 n);
+  void vReportSilent();
+  int iBusIndex() const { return m_pBus == m_pBusB ? 1 : 0; }
+  void vStateStart();
+  void vStatePreSearch();
+  void vStateReset();
+  void vStateInitialise();
+  void vStatePostInit();
+  void vStateTerminate();
+  void vStatePhyselWait();
+};
