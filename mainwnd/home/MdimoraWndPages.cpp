@@ -9,6 +9,7 @@
 #include "MTime.h"
 #include "MdimoraAppData.h"
 #include "MdimoraWnd.h"
+#include "UserPage.h"
 
 using namespace homelayout;
 
@@ -28,10 +29,6 @@ const tagEMBEDDEDPAGE g_atEmbeddedPages[] = {
 };
 const int g_iEmbeddedPageCount = sizeof g_atEmbeddedPages / sizeof g_atEmbeddedPages[0];
 
-// 255 follows the system's date and clock settings, 1 shows, else hides;
-// every composition sets both back to 255, a user page may change them.
-u8 user_page_show_date = 255;
-u8 user_page_show_clock = 255;
 
 namespace {
 const u8* T(const char* s) { return reinterpret_cast<const u8*>(s); }

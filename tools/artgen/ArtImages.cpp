@@ -528,6 +528,8 @@ void DrawDeleteAddress(cairo_t* cr, int, int h) {
   cairo_move_to(cr, cx + d, cy - d);
   cairo_line_to(cr, cx - d, cy + d);
   Stroke(cr, kStop, 4);
+}
+
 // The colour strips of the colour-scene editors: strip s shows columns
 // 800 s .. 800 s + 799 of one strip in which the hue runs red, blue, green
 // and back to red at full saturation and, from row 82 down, fades towards a
@@ -569,12 +571,6 @@ void DrawColorStrip(cairo_t* cr, int w, int h) {
 }
 
 // Symbols of the colour dialogs' buttons.
-void DrawSaveSmall(cairo_t* cr, int w, int h) {
-  cairo_move_to(cr, w * 0.18, h * 0.55);
-  cairo_line_to(cr, w * 0.42, h * 0.78);
-  cairo_line_to(cr, w * 0.84, h * 0.24);
-  Stroke(cr, kInk, w * 0.14);
-}
 void DrawSymbolCancel(cairo_t* cr, int w, int h) {
   cairo_move_to(cr, w * 0.22, h * 0.22);
   cairo_line_to(cr, w * 0.78, h * 0.78);
@@ -688,6 +684,8 @@ void DrawColorSceneGoBack(cairo_t* cr, int w, int h) {
   cairo_line_to(cr, w * 0.35, h * 0.45);
   Stroke(cr, kInk, w * 0.08);
   Triangle(cr, w * 0.12, h * 0.30, w * 0.26, h * 0.30, 3, kInk);
+}
+
 // The device search picture: lamps on a bus line under a magnifying glass.
 void DrawDeviceSearch(cairo_t* cr, int w, int h) {
   const double y = h * 0.72;
