@@ -145,7 +145,7 @@ bool bCommand(tagSimGear& g, u32 code, u8 edt, u8* a) {
   if (code >= 224 && code <= 255 && edt) {
     if (!bSupportsType(g, edt)) return false;
     if (edt == 8) return bColour(g, code, a);
-    if (code == 255 && edt != 1) {  // QUERY EXTENDED VERSION NUMBER of any other type
+    if (code == 255) {  // QUERY EXTENDED VERSION NUMBER of a further type
       *a = 1;
       return true;
     }
