@@ -49,4 +49,6 @@ void CSimuApp::OnIdle() {
 void CSimuApp::OnTap(int x, int y) { MfwPostMessage(MFWMSG_PENDOWN, 64, Pack(x, y)); }
 void CSimuApp::OnTapMove(int x, int y) { MfwPostMessage(MFWMSG_PENMOVE, 64, Pack(x, y)); }
 void CSimuApp::OnTapRelease(int x, int y) { MfwPostMessage(MFWMSG_PENUP, 64, Pack(x, y)); }
-void CSimuApp::OnChar(unsigned key, unsigned flags) { MfwPostMessage(MFWMSG_CHAR, static_cast<u16>(flags & 0xFFFF), key); }
+void CSimuApp::OnChar(unsigned key, unsigned flags) {
+  MfwPostMessage(MFWMSG_CHAR, static_cast<u16>(flags & 0xFFFF), key);
+}

@@ -6,7 +6,8 @@
 #include "MSystemMgr.h"
 #include "MWnd.h"
 
-MApplication::MApplication() : m_pMainWnd(nullptr), m_pu8AppBlob(nullptr), m_pHelpWnd(new MHelpWnd), m_i32HelpWndId(0) {
+MApplication::MApplication()
+    : m_pMainWnd(nullptr), m_pu8AppBlob(nullptr), m_pHelpWnd(new MHelpWnd), m_i32HelpWndId(0) {
   m_i64Kind = MCMDTARGET_APPLICATION;
   m_i64MsgFilter = 2;
   m_au8Name[0] = 0;
@@ -51,7 +52,8 @@ bool MApplication::bShowHelpPage(int id) {
   m_pHelpWnd->SetHTMLResourceID(id);
   MDC& dc = m_pHelpWnd->m_DC;
   const int w = static_cast<int>(dc.GetDeviceCaps(4)), h = static_cast<int>(dc.GetDeviceCaps(5));
-  m_pHelpWnd->Create(this, static_cast<u16>(m_i32HelpWndId), 0, 0, w - 1, h - 1, reinterpret_cast<const u8*>(""), MWS_VISIBLE | MWS_ENABLED);
+  m_pHelpWnd->Create(this, static_cast<u16>(m_i32HelpWndId), 0, 0, w - 1, h - 1,
+                     reinterpret_cast<const u8*>(""), MWS_VISIBLE | MWS_ENABLED);
   return true;
 }
 

@@ -1,8 +1,8 @@
 #include "MButton.h"
 
+#include "LDevice.h"
 #include "MApplication.h"
 #include "MControlRegistry.h"
-#include "LDevice.h"
 #include "MResource.h"
 #include "MSystemMgr.h"
 #include "MTextLayout.h"
@@ -188,7 +188,8 @@ bool MButton::OnPenDown(int x, int y) {
     // The parent's answer may have closed the page this button lives on.
     if (!MfwIsWindowAlive(self)) return true;
   }
-  if (m_i32RepeatPeriod > 0) m_bRepeating = bSetTimer(MBUTTON_TIMER_REPEAT, static_cast<u32>(m_i32RepeatPeriod));
+  if (m_i32RepeatPeriod > 0)
+    m_bRepeating = bSetTimer(MBUTTON_TIMER_REPEAT, static_cast<u32>(m_i32RepeatPeriod));
   return true;
 }
 

@@ -6,9 +6,9 @@
 #include "MWnd.h"
 
 enum {
-  MBS_NOBACKGROUND = 0x80,   // the border handler neither fills nor frames
-  MBS_WRAPPED = 0x800000,    // caption wrapped and centred in the inner rectangle
-  MBS_TOGGLE = 0x1000000,    // toggle button
+  MBS_NOBACKGROUND = 0x80,  // the border handler neither fills nor frames
+  MBS_WRAPPED = 0x800000,   // caption wrapped and centred in the inner rectangle
+  MBS_TOGGLE = 0x1000000,   // toggle button
   MBUTTON_TIMER_REPEAT = 567,
   MBUTTON_BMP_NOCAPTION = 0x100,  // bitmap flag: the caption is not drawn
 };

@@ -39,8 +39,10 @@ bool MColorPickerCtrl::OnCreate() {
     MValueCtrl* v;
     u16 id;
     u8 background;
-  } specs[] = {{&m_vcRed, MCP_ID_RED, 224}, {&m_vcGreen, MCP_ID_GREEN, 16},
-               {&m_vcBlue, MCP_ID_BLUE, 3}, {&m_vcWhite, MCP_ID_WHITE, 255}};
+  } specs[] = {{&m_vcRed, MCP_ID_RED, 224},
+               {&m_vcGreen, MCP_ID_GREEN, 16},
+               {&m_vcBlue, MCP_ID_BLUE, 3},
+               {&m_vcWhite, MCP_ID_WHITE, 255}};
   for (const Spec& s : specs) {
     s.v->m_i32Min = 0;
     s.v->m_i32Max = 255;
@@ -105,10 +107,14 @@ i64 MColorPickerCtrl::OnNotify(u16 code, i64 lParam) {
   if (code != NN_VALUECHANGED) return 0;
   MWnd* sender = reinterpret_cast<MWnd*>(lParam);
   int shift = -1;
-  if (sender == &m_vcRed) shift = 16;
-  else if (sender == &m_vcGreen) shift = 8;
-  else if (sender == &m_vcBlue) shift = 0;
-  else if (sender == &m_vcWhite) shift = 24;
+  if (sender == &m_vcRed)
+    shift = 16;
+  else if (sender == &m_vcGreen)
+    shift = 8;
+  else if (sender == &m_vcBlue)
+    shift = 0;
+  else if (sender == &m_vcWhite)
+    shift = 24;
   if (shift >= 0) {
     const u32 byte = static_cast<u32>(static_cast<MValueCtrl*>(sender)->GetValue()) & 0xFF;
     m_u32Color = (m_u32Color & ~(0xFFu << shift)) | byte << shift;
@@ -211,7 +217,8 @@ void MColorPickerCtrl::UpdateColor(bool redraw) {
   const u32 c = m_u32Color;
   if (redraw && IsWindowVisible()) {
     const MRect& p = m_rcPage;
-    MRect swatch{p.left, p.top + 1 + ((p.bottom - p.top) / 5) / 5, p.left - 5 + (p.right - p.left) / 2, p.bottom};
+    MRect swatch{p.left, p.top + 1 + ((p.bottom - p.top) / 5) / 5, p.left - 5 + (p.right - p.left) / 2,
+                 p.bottom};
     const u8 rgb332 = static_cast<u8>((c >> 16 & 0xE0) | (c >> 11 & 0x1C) | (c >> 6 & 0x03));
     const MRect savedClip = m_DC.m_rcClip;
     m_DC.m_rcClip = m_rcWindow;

@@ -81,8 +81,9 @@ void MComboBox::DrawControl(MDC* dc, bool pressed) {
   if (!dc) return;
   const MRect& cl = m_rcClient;
   MRect button{cl.left, cl.top, m_rcWindow.left + MCOMBO_BUTTON_WIDTH - 1, cl.bottom};
-  const u8 fill = !IsWindowEnabled() ? static_cast<u8>(kDisabledButton) : pressed ? static_cast<u8>(0)
-                                                                                  : m_u8BackgroundColor;
+  const u8 fill = !IsWindowEnabled() ? static_cast<u8>(kDisabledButton)
+                  : pressed          ? static_cast<u8>(0)
+                                     : m_u8BackgroundColor;
   const MRect oldClip = dc->m_rcClip;
   dc->m_rcClip = cl;
   dc->FillSolidRect(&button, fill, MDC_TEST_AREA);
@@ -105,16 +106,18 @@ bool MComboBox::RedrawText(bool pressed) {
 
   const bool enabled = IsWindowEnabled();
   dc->SetFont(kFieldFont);
-  dc->m_u8TextColor = !enabled ? static_cast<u8>(kDisabledText) : pressed ? static_cast<u8>(kPressedText)
-                                                                           : m_u8TextColor;
+  dc->m_u8TextColor = !enabled  ? static_cast<u8>(kDisabledText)
+                      : pressed ? static_cast<u8>(kPressedText)
+                                : m_u8TextColor;
   dc->m_u8PenColor = enabled ? m_u8BorderColor : static_cast<u8>(kDisabledPen);
   dc->m_u32TextAlign = kAlignText;
   dc->m_bTransparentText = 1;
   const MRect& w = m_rcWindow;
   MRect area{w.left + MCOMBO_BUTTON_WIDTH, w.top + 1, w.right - 1, w.bottom - 1};
   dc->m_rcClip = area;
-  const u8 fill = !enabled ? static_cast<u8>(kDisabledField) : pressed ? static_cast<u8>(kPressedField)
-                                                                       : m_u8BackgroundColor;
+  const u8 fill = !enabled  ? static_cast<u8>(kDisabledField)
+                  : pressed ? static_cast<u8>(kPressedField)
+                            : m_u8BackgroundColor;
   dc->FillSolidRect(&area, fill, MDC_TEST_AREA);
 
   tagMLISTCELL rec{};

@@ -30,8 +30,7 @@ void vBlit(const MRect& clip, i32 k, const MRect& dst, u32 flags, const MBitmap*
            const MRect* src) {
   LCDSetClipRect(clip.left * k, clip.top * k, clip.right * k, clip.bottom * k);
   const LRect rcSrc = src ? LRect{src->left, src->top, src->right, src->bottom} : LRect{};
-  LCDDrawBitmap(dst.left, dst.top, dst.right, dst.bottom, flags, &bmp->m_Image, rop,
-                src ? &rcSrc : nullptr);
+  LCDDrawBitmap(dst.left, dst.top, dst.right, dst.bottom, flags, &bmp->m_Image, rop, src ? &rcSrc : nullptr);
 }
 
 }  // namespace
@@ -76,21 +75,36 @@ u32 MDC::Color2RGB(u8 colour) {
 i64 MDC::GetDeviceCaps(i64 index) {
   const bool bCanvas = m_iMode == 1;
   switch (index) {
-    case 1: return 256;
-    case 2: return 150;
-    case 3: return 90;
-    case 4: return bCanvas ? 160 : 800;
-    case 5: return bCanvas ? 2000 : 480;
-    case 6: return bCanvas ? 1 : 24;
-    case 7: return 1;
-    case 8: return 0;
-    case 9: return 1;
-    case 10: return 14;
-    case 11: return 0xFFFFFF;
-    case 12: return 100;
-    case 13: return 98;
-    case 14: return 1;
-    default: return -1;
+    case 1:
+      return 256;
+    case 2:
+      return 150;
+    case 3:
+      return 90;
+    case 4:
+      return bCanvas ? 160 : 800;
+    case 5:
+      return bCanvas ? 2000 : 480;
+    case 6:
+      return bCanvas ? 1 : 24;
+    case 7:
+      return 1;
+    case 8:
+      return 0;
+    case 9:
+      return 1;
+    case 10:
+      return 14;
+    case 11:
+      return 0xFFFFFF;
+    case 12:
+      return 100;
+    case 13:
+      return 98;
+    case 14:
+      return 1;
+    default:
+      return -1;
   }
 }
 
@@ -102,8 +116,7 @@ i32 MDC::SetDCMode(i32 mode) {
 }
 
 bool MDC::CheckClippingArea(i64 x1, i64 y1, i64 x2, i64 y2) {
-  MRect area = {static_cast<i32>(x1), static_cast<i32>(y1), static_cast<i32>(x2),
-                static_cast<i32>(y2)};
+  MRect area = {static_cast<i32>(x1), static_cast<i32>(y1), static_cast<i32>(x2), static_cast<i32>(y2)};
   bool bResult = false;
   if (bRectSet(g_GlobalClipRect))
     bResult = !(MfwPtInRect(g_GlobalClipRect, area.left, area.top) &&
@@ -270,4 +283,3 @@ i32 MDC::PutBitmap_fade(MRect* dst, MBitmap* bmp, u32 flags, u8 trans, MRect* sr
   vBlit(m_rcClip, 1, *dst, flags, bmp, trans == 255 ? MDC_ROP_DARKEN : m_iRop, src);
   return 1;
 }
-

@@ -16,9 +16,9 @@ struct MWLElem;
 enum {
   MDC_MAX_CLIP_WINDOWS = 50,
   // Flags of the drawing operations: the caller's known answer of the area test.
-  MDC_TEST_AREA = 0,   // test the shape's rectangle, then pixels only when needed
-  MDC_TEST_PIXELS = 1, // test every pixel (fills: draw nothing)
-  MDC_NO_TEST = 2,     // draw without a test
+  MDC_TEST_AREA = 0,    // test the shape's rectangle, then pixels only when needed
+  MDC_TEST_PIXELS = 1,  // test every pixel (fills: draw nothing)
+  MDC_NO_TEST = 2,      // draw without a test
   MDC_PEN_SOLID = 1,
   MDC_PEN_DOTTED = 2,
   MDC_ROP_COPY = 13,

@@ -31,11 +31,24 @@ void vMidpointCircle(i64 r, F f) {
 // Quadrant signs: 1 upper left, 2 upper right, 3 lower left, 4 lower right.
 bool bQuadrantSigns(i32 quadrant, i64* sx, i64* sy) {
   switch (quadrant) {
-    case 1: *sx = -1; *sy = -1; return true;
-    case 2: *sx = 1; *sy = -1; return true;
-    case 3: *sx = -1; *sy = 1; return true;
-    case 4: *sx = 1; *sy = 1; return true;
-    default: return false;
+    case 1:
+      *sx = -1;
+      *sy = -1;
+      return true;
+    case 2:
+      *sx = 1;
+      *sy = -1;
+      return true;
+    case 3:
+      *sx = -1;
+      *sy = 1;
+      return true;
+    case 4:
+      *sx = 1;
+      *sy = 1;
+      return true;
+    default:
+      return false;
   }
 }
 

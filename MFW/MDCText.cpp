@@ -94,16 +94,23 @@ i32 MDC::DrawPrintChar(u8 ch, i64 x, i64 y, bool bClip) {
     for (int c = 0; c < g.m_u8Width; ++c) {
       const i64 px = x + c, py = y + r;
       if (bClip && !CheckClipping(px, py)) continue;
-      if ((bits[r * bpr + c / 8] >> (7 - c % 8)) & 1) LCDSetPixel(px, py, m_u8TextColor, m_iRop);
-      else if (!m_bTransparentText) LCDSetPixel(px, py, m_u8BkColor, m_iRop);
+      if ((bits[r * bpr + c / 8] >> (7 - c % 8)) & 1)
+        LCDSetPixel(px, py, m_u8TextColor, m_iRop);
+      else if (!m_bTransparentText)
+        LCDSetPixel(px, py, m_u8BkColor, m_iRop);
     }
   }
   return g.m_u8Width;
 }
 
 i32 MDC::FormatTextLines(i32 x, i32 y, const u8* text, bool bDraw, i32* pEndX, bool bClip) {
-  const tagMTEXTLAYOUT lay{m_Font.pu8GlyphTable ? &m_Font : nullptr, m_u32TextAlign, m_u32TextFormat,
-                           m_rcFormat.left, m_rcFormat.top, m_rcFormat.right, m_rcFormat.bottom};
+  const tagMTEXTLAYOUT lay{m_Font.pu8GlyphTable ? &m_Font : nullptr,
+                           m_u32TextAlign,
+                           m_u32TextFormat,
+                           m_rcFormat.left,
+                           m_rcFormat.top,
+                           m_rcFormat.right,
+                           m_rcFormat.bottom};
   DCTextSink sink(this, bClip);
   return MfwFormatTextLines(lay, x, y, text, bDraw ? &sink : nullptr, pEndX);
 }
@@ -131,10 +138,14 @@ i32 MDC::TextOut(i32 x, i32 y, const u8* text) {
   if (FormatRectMode(*this)) {
     if (!m_bTransparentText) FillSolidRect(&m_rcFormat, 255, MDC_TEST_AREA);
     ax = FormatAnchorX(*this);
-    if (a & (MFW_TA_BASELINE | MFW_TA_TOP)) ay = m_rcFormat.top;
-    else if (a & MFW_TA_BOTTOM) ay = m_rcFormat.bottom + lines * (1 - h);
-    else if (a & MFW_TA_VCENTER) ay = (m_rcFormat.top + m_rcFormat.bottom) / 2 - (extra + (h - 1) * lines) / 2;
-    else ay = m_rcFormat.top;
+    if (a & (MFW_TA_BASELINE | MFW_TA_TOP))
+      ay = m_rcFormat.top;
+    else if (a & MFW_TA_BOTTOM)
+      ay = m_rcFormat.bottom + lines * (1 - h);
+    else if (a & MFW_TA_VCENTER)
+      ay = (m_rcFormat.top + m_rcFormat.bottom) / 2 - (extra + (h - 1) * lines) / 2;
+    else
+      ay = m_rcFormat.top;
     // The covering list for the point tests comes from this text's own area
     // (the rectangle, and the lines where they run past it), not from
     // whatever was drawn last; transparent text has no fill to build it.
@@ -142,11 +153,16 @@ i32 MDC::TextOut(i32 x, i32 y, const u8* text) {
     CheckClippingArea(std::min(m_rcFormat.left, ax - w), std::min(m_rcFormat.top, ay),
                       std::max(m_rcFormat.right, ax + w), std::max(m_rcFormat.bottom, ay + lines * h));
   } else {
-    if (a & MFW_TA_BASELINE) ay = y + 1 - m_Font.u8Ascent;
-    else if (a & MFW_TA_BOTTOM) ay = y + (1 - h) * lines;
-    else if (a & MFW_TA_VCENTER) ay = y - (extra + (h - 1) * lines) / 2;
-    else if (a & MFW_TA_TOP) ay = y;
-    else ay = y + 1 - m_Font.u8Ascent;
+    if (a & MFW_TA_BASELINE)
+      ay = y + 1 - m_Font.u8Ascent;
+    else if (a & MFW_TA_BOTTOM)
+      ay = y + (1 - h) * lines;
+    else if (a & MFW_TA_VCENTER)
+      ay = y - (extra + (h - 1) * lines) / 2;
+    else if (a & MFW_TA_TOP)
+      ay = y;
+    else
+      ay = y + 1 - m_Font.u8Ascent;
     bClip = CheckClippingArea(x, ay, x + GetTextLength(text), ay + h);
   }
   i32 endX = 0;

@@ -77,8 +77,7 @@ bool MDC::CheckWndListBranch(MRect* area, MWLElem* elem) {
     // Later siblings lie on top (their own rectangles, not their children's).
     for (MWLElem* s = e->m_pNext; s; s = s->m_pNext) {
       MRect rc = s->m_pWnd->m_rcWindow;
-      if (CheckRectsOverlap(&rc, area) && s->m_pWnd->IsWindowVisible() && bAppendCover(rc))
-        bAdded = true;
+      if (CheckRectsOverlap(&rc, area) && s->m_pWnd->IsWindowVisible() && bAppendCover(rc)) bAdded = true;
     }
     // Back links lead through the earlier siblings to the parent, the node
     // whose first child is the one the walk came from.

@@ -17,7 +17,14 @@ const int kBorderRadius = 2;
 // Notifications whose lParam lives only during the call: sent, not posted.
 bool bSentOnward(u16 code) {
   switch (code) {
-    case 5: case 240: case NN_DRAWITEM: case NN_DRAWHEADER: case 249: case 251: case 252: case NN_DRAWCOMBOTEXT:
+    case 5:
+    case 240:
+    case NN_DRAWITEM:
+    case NN_DRAWHEADER:
+    case 249:
+    case 251:
+    case 252:
+    case NN_DRAWCOMBOTEXT:
       return true;
     default:
       return false;

@@ -6,13 +6,14 @@
 #include "MSystemMgr.h"
 
 namespace {
-const int kCaptionOffset = 15;   // what a caption adds to the height and to every control's y
-const int kLayoutFont = 9;       // dialog units are measured in this font
+const int kCaptionOffset = 15;  // what a caption adds to the height and to every control's y
+const int kLayoutFont = 9;      // dialog units are measured in this font
 const int kAlternateLanguage = 13;
-const int kLayoutLanguage = 1;   // the normal font set's language used for language 13
+const int kLayoutLanguage = 1;  // the normal font set's language used for language 13
 }  // namespace
 
-MDialogTmplWnd::MDialogTmplWnd() : m_tDlgRsc(), m_pDlgRsc(nullptr), m_u32PlacementFlags(0), m_apOwned(), m_iNoOfOwned(0) {}
+MDialogTmplWnd::MDialogTmplWnd()
+    : m_tDlgRsc(), m_pDlgRsc(nullptr), m_u32PlacementFlags(0), m_apOwned(), m_iNoOfOwned(0) {}
 
 MDialogTmplWnd::~MDialogTmplWnd() {
   // A control's own destructor takes it out of the tree quietly.
@@ -56,9 +57,15 @@ u32 MDialogTmplWnd::u32TemplateStyleToWindowStyle(u16 classCode, u32 t) {
   if (!(t & 0x10)) s |= MWS_ENABLED;
   if (!(t & 0x20)) s |= MWS_NOBORDER;
   switch (t & 3) {
-    case 3: s |= MWS_TEXT_CENTER; break;
-    case 2: s |= MWS_TEXT_RIGHT; break;
-    default: s |= MWS_TEXT_LEFT; break;
+    case 3:
+      s |= MWS_TEXT_CENTER;
+      break;
+    case 2:
+      s |= MWS_TEXT_RIGHT;
+      break;
+    default:
+      s |= MWS_TEXT_LEFT;
+      break;
   }
   if (t & 0x40) s |= MWS_OWNERDRAWVALUE;
   if (t & 0x10000) s |= MWS_KEYBOARD_MODE1;
@@ -153,7 +160,8 @@ void MDialogTmplWnd::OnSysSettingsChanged(u16 flags) {
   if (!bLoadTemplate(&fresh)) return;
   const i64 oldCount = m_tDlgRsc.i64NoOfControls;
   for (i64 i = 0; i < fresh.i64NoOfControls && i < oldCount; ++i)
-    if (fresh.atEntries[i].u16Id == m_tDlgRsc.atEntries[i].u16Id) fresh.atEntries[i].pWnd = m_tDlgRsc.atEntries[i].pWnd;
+    if (fresh.atEntries[i].u16Id == m_tDlgRsc.atEntries[i].u16Id)
+      fresh.atEntries[i].pWnd = m_tDlgRsc.atEntries[i].pWnd;
   m_tDlgRsc = fresh;
   for (i64 i = 0; i < m_tDlgRsc.i64NoOfControls; ++i) {
     tagCTRLRSC rec;

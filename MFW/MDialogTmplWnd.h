@@ -12,13 +12,13 @@ class MListCtrl;
 
 // Placement flags (m_u32PlacementFlags).
 enum {
-  MDLG_NO_DIM = 1,           // modal dialogs: do not dim the owner
-  MDLG_CENTER = 8,           // centre on the screen
-  MDLG_BOTTOM_CENTER = 16,   // centre horizontally, bottom edge on the last row
-  MDLG_KEEP_RECT = 32,       // keep the window rectangle the window has
+  MDLG_NO_DIM = 1,          // modal dialogs: do not dim the owner
+  MDLG_CENTER = 8,          // centre on the screen
+  MDLG_BOTTOM_CENTER = 16,  // centre horizontally, bottom edge on the last row
+  MDLG_KEEP_RECT = 32,      // keep the window rectangle the window has
   MDLG_FULL_SCREEN = 64,
-  MDLG_NO_CAPTION = 128,     // modal dialogs: no caption and no border
-  MDLG_PICKER_1 = 0x10000,   // read by the date and time pickers
+  MDLG_NO_CAPTION = 128,    // modal dialogs: no caption and no border
+  MDLG_PICKER_1 = 0x10000,  // read by the date and time pickers
   MDLG_PICKER_2 = 0x20000,
 };
 

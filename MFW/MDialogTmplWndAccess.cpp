@@ -66,7 +66,8 @@ int MDialogTmplWnd::SetDlgItemText(int id, const u8* text, bool redraw) {
   // Compared as the window would store it.
   u8 now[MWND_TEXT_SIZE];
   MWnd::vCopyWindowText(now, text);
-  const bool differs = std::strcmp(reinterpret_cast<const char*>(now), reinterpret_cast<const char*>(w->m_au8Text)) != 0;
+  const bool differs =
+      std::strcmp(reinterpret_cast<const char*>(now), reinterpret_cast<const char*>(w->m_au8Text)) != 0;
   w->SetWindowText(text, redraw && differs);
   return 1;
 }
@@ -246,7 +247,8 @@ int MDialogTmplWnd::GetDlgItemValue(int id) {
   MWnd* w = ptItemOfClass(id, kValued, 3);
   if (!w) return 0;
   if (w->m_u16ClassCode == MFW_CLASS_SCROLLBAR) return static_cast<MScrollbar*>(w)->GetScrollPos();
-  if (w->m_u16ClassCode == MFW_CLASS_COLORPICKER) return static_cast<int>(static_cast<MColorPickerCtrl*>(w)->GetColor());
+  if (w->m_u16ClassCode == MFW_CLASS_COLORPICKER)
+    return static_cast<int>(static_cast<MColorPickerCtrl*>(w)->GetColor());
   return static_cast<MValueCtrl*>(w)->GetValue();
 }
 
@@ -254,7 +256,8 @@ int MDialogTmplWnd::GetDlgItemUnlimitedValue(int id) {
   MWnd* w = ptItemOfClass(id, kValued, 3);
   if (!w) return 0;
   if (w->m_u16ClassCode == MFW_CLASS_SCROLLBAR) return static_cast<MScrollbar*>(w)->GetScrollPos();
-  if (w->m_u16ClassCode == MFW_CLASS_COLORPICKER) return static_cast<int>(static_cast<MColorPickerCtrl*>(w)->GetColor());
+  if (w->m_u16ClassCode == MFW_CLASS_COLORPICKER)
+    return static_cast<int>(static_cast<MColorPickerCtrl*>(w)->GetColor());
   return static_cast<MValueCtrl*>(w)->m_i32RequestedValue;
 }
 

@@ -18,10 +18,17 @@ enum { CP1250_SET = 64, CP1254_SET = 96, ALTERNATE_SET = 32 };
 
 int LanguageSet(int lang) {
   switch (lang) {
-    case MFW_LANG_RUSSIAN: return ALTERNATE_SET;
-    case 12: case 20: case 29: case 32: return CP1250_SET;  // Hungarian, Czech, Polish, Slovak
-    case 11: return CP1254_SET;                             // Turkish
-    default: return 0;
+    case MFW_LANG_RUSSIAN:
+      return ALTERNATE_SET;
+    case 12:
+    case 20:
+    case 29:
+    case 32:
+      return CP1250_SET;  // Hungarian, Czech, Polish, Slovak
+    case 11:
+      return CP1254_SET;  // Turkish
+    default:
+      return 0;
   }
 }
 }  // namespace
@@ -74,14 +81,17 @@ int MfwMapFontId(int id, u8 set) {
   int f = id + 2;
   if (f == 6) f = 5;
   if (f > 13) f = 14;
-  const int which = set == MFW_FONTSET_NORMAL ? 0 : set == MFW_FONTSET_ALTERNATE ? ALTERNATE_SET : LanguageSet(MfwGetLanguage());
+  const int which = set == MFW_FONTSET_NORMAL      ? 0
+                    : set == MFW_FONTSET_ALTERNATE ? ALTERNATE_SET
+                                                   : LanguageSet(MfwGetLanguage());
   if (which == ALTERNATE_SET) return f == 5 ? 39 : f + ALTERNATE_SET;
   return f + which;
 }
 
 bool MfwSelectFont(tagFONT* font, int id, u8 set) {
   if (GetSystemFont(MfwMapFontId(id, set), font)) return true;
-  const int which = (set == MFW_FONTSET_NORMAL || set == MFW_FONTSET_ALTERNATE) ? 0 : LanguageSet(MfwGetLanguage());
+  const int which =
+      (set == MFW_FONTSET_NORMAL || set == MFW_FONTSET_ALTERNATE) ? 0 : LanguageSet(MfwGetLanguage());
   if (which != ALTERNATE_SET && which != 0 && GetSystemFont(MFW_FONT_FALLBACK + which, font)) return true;
   return GetSystemFont(MFW_FONT_FALLBACK, font);
 }

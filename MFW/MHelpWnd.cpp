@@ -63,8 +63,10 @@ i64 MHelpWnd::OnNotify(u16 code, i64 lParam) {
         DestroyWindow();
         return 0;
       }
-      if (from == &m_btnNext) m_View.GotoNext();
-      else if (from == &m_btnPrev) m_View.GotoPrev();
+      if (from == &m_btnNext)
+        m_View.GotoNext();
+      else if (from == &m_btnPrev)
+        m_View.GotoPrev();
       vRestartCloseTimer();
       break;
     case NN_HTML_PENUP:

@@ -42,8 +42,8 @@ struct EntityLetter {
   u8 u8Code;
 };
 const EntityLetter kLetters[] = {
-    {"nbsp", ' '},     {"amp", '&'},      {"quot", '"'},     {"Auml", 0xC4}, {"auml", 0xE4},
-    {"ouml", 0xF6},    {"Ouml", 0xD6},    {"uuml", 0xFC},    {"Uuml", 0xDC}, {"szlig", 0xDF},
+    {"nbsp", ' '},  {"amp", '&'},   {"quot", '"'},  {"Auml", 0xC4}, {"auml", 0xE4},
+    {"ouml", 0xF6}, {"Ouml", 0xD6}, {"uuml", 0xFC}, {"Uuml", 0xDC}, {"szlig", 0xDF},
 };
 
 }  // namespace
@@ -73,12 +73,22 @@ bool HTMLAccess::SetHtmlFont(tagMHF* state, MDC* dc) {
   if (!dc || !state) return true;
   int id;
   switch (state->iSize) {
-    case 1: id = 5; break;
-    case 2: id = 7; break;
-    case 4: id = state->u8Bold ? 12 : 11; break;
+    case 1:
+      id = 5;
+      break;
+    case 2:
+      id = 7;
+      break;
+    case 4:
+      id = state->u8Bold ? 12 : 11;
+      break;
     case 5:
-    case 6: id = 13; break;
-    default: id = state->u8Bold ? 10 : 9; break;
+    case 6:
+      id = 13;
+      break;
+    default:
+      id = state->u8Bold ? 10 : 9;
+      break;
   }
   dc->SetFont(id);
   dc->m_u8TextColor = static_cast<u8>(state->u32Color & 0xFF);
@@ -100,8 +110,8 @@ bool HTMLAccess::ReadTag(const u8* page, int* pos, u8* token, int mode) {
   return true;
 }
 
-bool HTMLAccess::ReadHtmlWord(const u8* page, int* pos, int* next, tagMRECT* line, tagMRECT* size,
-                              tagMRECT*, tagMHF* state, u8* word) {
+bool HTMLAccess::ReadHtmlWord(const u8* page, int* pos, int* next, tagMRECT* line, tagMRECT* size, tagMRECT*,
+                              tagMHF* state, u8* word) {
   u8 buf[HTML_WORD_MAX + 1];
   u8* w = word ? word : buf;
   int len = 0;
@@ -298,11 +308,15 @@ void HTMLAccess::vReadAttributes(const u8* page, int* pos, tagMHF* state, int ta
     if (page[p] == '"') ++p;
 
     if (tag == TAG_FONT) {
-      if (bEq(attr, "size") && value[0] >= '1' && value[0] <= '6' && value[1] == 0) state->iSize = value[0] - '0';
+      if (bEq(attr, "size") && value[0] >= '1' && value[0] <= '6' && value[1] == 0)
+        state->iSize = value[0] - '0';
     } else if (tag == TAG_IMG) {
-      if (bEq(attr, "src")) state->iImage = i32Decimal(value);
-      else if (bEq(attr, "hspace")) state->iHSpace = i32Decimal(value);
-      else if (bEq(attr, "vspace")) state->iVSpace = i32Decimal(value);
+      if (bEq(attr, "src"))
+        state->iImage = i32Decimal(value);
+      else if (bEq(attr, "hspace"))
+        state->iHSpace = i32Decimal(value);
+      else if (bEq(attr, "vspace"))
+        state->iVSpace = i32Decimal(value);
     } else if (bEq(attr, "href")) {
       if (value[0] == 0 && hasMark)
         state->i64TargetPage = m_pi64CurrentPage ? *m_pi64CurrentPage : 0;
@@ -352,7 +366,8 @@ void HTMLAccess::vReadAttributes(const u8* page, int* pos, tagMHF* state, int ta
     state->i64ElementMark = state->i64TargetMark;
     state->iElementKind = state->iParseKind;
   }
-  if (autoUpdate >= 0 && m_u8CollectUpdates && state->iParseKind == HTML_KIND_CDRW && state->i64TargetPage != 0) {
+  if (autoUpdate >= 0 && m_u8CollectUpdates && state->iParseKind == HTML_KIND_CDRW &&
+      state->i64TargetPage != 0) {
     const int id = static_cast<int>(state->i64TargetPage);
     if (!IsCDUpdateElement(id)) AddCDUpdate(id, autoUpdate);
   }
@@ -403,7 +418,8 @@ void HTMLAccess::vMeasure(const u8* word, int len, tagMRECT* line, tagMRECT* siz
       d.iId = static_cast<i32>(state->i64Element);
       d.iType = state->iType;
       d.u8Action = HTML_DRAW_MEASURE;
-      if (m_pNotifyWnd) m_pNotifyWnd->i64SendMsg(MFWMSG_NOTIFY, HTML_NOTIFY_CUSTOMDRAW, reinterpret_cast<i64>(&d));
+      if (m_pNotifyWnd)
+        m_pNotifyWnd->i64SendMsg(MFWMSG_NOTIFY, HTML_NOTIFY_CUSTOMDRAW, reinterpret_cast<i64>(&d));
       r.left = d.left;
       r.right = d.right - d.left;
       r.top = d.iBaseline - d.top;

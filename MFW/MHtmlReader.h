@@ -14,9 +14,9 @@ class MCmdTarget;
 class MHTMLWnd;
 
 enum {
-  HTML_WORD_MAX = 49,       // characters of a word (buffer: + NUL)
-  HTML_TOKEN_MAX = 19,      // characters of a tag name, entity or attribute value
-  HTML_CAPTION_SIZE = 50,   // caption buffer of an embedded control
+  HTML_WORD_MAX = 49,      // characters of a word (buffer: + NUL)
+  HTML_TOKEN_MAX = 19,     // characters of a tag name, entity or attribute value
+  HTML_CAPTION_SIZE = 50,  // caption buffer of an embedded control
   HTML_UPDATE_ENTRIES = 100,
   HTML_NOTIFY_CUSTOMDRAW = 114,
   HTML_DRAW_MEASURE = 1,
@@ -100,8 +100,8 @@ class HTMLAccess {
   // after it, negated when the page ends (NUL) there. word (may be null)
   // gets at most 49 characters and a NUL; size (may be null) gets left, top =
   // ascent, right = width, bottom = descent. line is the line being built.
-  bool ReadHtmlWord(const u8* page, int* pos, int* next, tagMRECT* line, tagMRECT* size,
-                    tagMRECT* spare, tagMHF* state, u8* word);
+  bool ReadHtmlWord(const u8* page, int* pos, int* next, tagMRECT* line, tagMRECT* size, tagMRECT* spare,
+                    tagMHF* state, u8* word);
   // Copies at most 19 characters into token (20 bytes). Mode 1 stops at
   // blanks and '"'; mode 6 also at '#' and '>'. Every mode stops at NUL.
   bool ReadTag(const u8* page, int* pos, u8* token, int mode);

@@ -36,7 +36,7 @@ struct PlacedWord {
   i64 element, mark, name;
   i32 kind, active, type, image, hspace;
   i32 xleft, height, lheight, width;
-  i32 space;  // a space in this word's font
+  i32 space;                     // a space in this word's font
   bool brk, para, rule, bullet;  // what the word's tags ask after it
   i32 imgH;                      // image height with its vspace above and below
   i32 vspace;
@@ -504,7 +504,8 @@ void MHTMLWnd::ReadHTMLPage(MDC* dc, bool draw, bool measure, bool updateOnly) {
       };
       if (rulePending) {
         fillGap(y, y + kRuleHeight);
-        if (paint && y + 3 >= c.top && y + 3 < c.bottom) dc->DrawLine(left, y + 3, right, y + 3, kRuleColor, MDC_TEST_AREA);
+        if (paint && y + 3 >= c.top && y + 3 < c.bottom)
+          dc->DrawLine(left, y + 3, right, y + 3, kRuleColor, MDC_TEST_AREA);
         y += kRuleHeight;
         rulePending = false;
         paraPending = false;
@@ -620,7 +621,8 @@ void MHTMLWnd::ReadHTMLPage(MDC* dc, bool draw, bool measure, bool updateOnly) {
           m_i32MarkPos = y;
           markFound = true;
         }
-        if (m_u8HitTesting && m_i32PenX >= wd.x && m_i32PenX <= wd.x + wd.w && m_i32PenY >= y && m_i32PenY <= lineBottom) {
+        if (m_u8HitTesting && m_i32PenX >= wd.x && m_i32PenX <= wd.x + wd.w && m_i32PenY >= y &&
+            m_i32PenY <= lineBottom) {
           m_i64HitElement = wd.element;
           m_i64HitMark = wd.mark;
           m_i32HitKind = wd.kind;
@@ -633,7 +635,8 @@ void MHTMLWnd::ReadHTMLPage(MDC* dc, bool draw, bool measure, bool updateOnly) {
           dc->FillSolidRect(&r, kWhite, MDC_TEST_AREA);
           // The float may end inside this line: below it the line's full width is painted.
           MRect under = {left, floatEnd, fillLeft, lineBottom};
-          if (under.right > under.left && under.bottom > under.top) dc->FillSolidRect(&under, kWhite, MDC_TEST_AREA);
+          if (under.right > under.left && under.bottom > under.top)
+            dc->FillSolidRect(&under, kWhite, MDC_TEST_AREA);
           if (bullet && n > 0) dc->FillCircle(words[0].x - 6, y + 2 + height / 2, 2, 0, MDC_TEST_AREA);
         }
         for (int i = 0; i < n; ++i) {
@@ -643,11 +646,15 @@ void MHTMLWnd::ReadHTMLPage(MDC* dc, bool draw, bool measure, bool updateOnly) {
             r.right = r.left + wd.width;
             if (wd.type) {
               if (paint) ShowControl(static_cast<int>(wd.element), &r);
-            } else if (m_pParent && (!updateOnly || m_i64UpdateElement == wd.element ||
-                                     (m_i64UpdateElement == -2 &&
-                                      m_Reader.NeedUpdate(static_cast<int>(wd.element), static_cast<int>(m_i64Tick))))) {
-              tagMHTMLDRAW d = {this, dc, r.left, r.top, r.right, r.bottom, baseline, static_cast<i32>(wd.element),
-                                wd.type, HTML_DRAW_PAINT};
+            } else if (m_pParent &&
+                       (!updateOnly || m_i64UpdateElement == wd.element ||
+                        (m_i64UpdateElement == -2 &&
+                         m_Reader.NeedUpdate(static_cast<int>(wd.element), static_cast<int>(m_i64Tick))))) {
+              tagMHTMLDRAW d = {this,     dc,
+                                r.left,   r.top,
+                                r.right,  r.bottom,
+                                baseline, static_cast<i32>(wd.element),
+                                wd.type,  HTML_DRAW_PAINT};
               m_pParent->i64SendMsg(MFWMSG_NOTIFY, HTML_NOTIFY_CUSTOMDRAW, reinterpret_cast<i64>(&d));
             }
             continue;

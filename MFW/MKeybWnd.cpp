@@ -19,7 +19,10 @@ const int kLanguageRussian = 13;
 class TextSettings {
  public:
   TextSettings(MDC* dc, u32 align)
-      : m_pDC(dc), m_u32Align(dc->m_u32TextAlign), m_u8Colour(dc->m_u8TextColor), m_i32Transparent(dc->m_bTransparentText) {
+      : m_pDC(dc),
+        m_u32Align(dc->m_u32TextAlign),
+        m_u8Colour(dc->m_u8TextColor),
+        m_i32Transparent(dc->m_bTransparentText) {
     dc->m_u32TextAlign = align;
     dc->m_u8TextColor = kBlack;
     dc->m_bTransparentText = 1;
@@ -42,7 +45,6 @@ int CharWidth(MDC* dc, u8 ch) {
   const u8 one[2] = {ch, 0};
   return dc->GetTextLength(one);
 }
-
 
 void FillRect(MDC* dc, int l, int t, int r, int b, u8 colour) {
   MRect rc{l, t, r, b};
@@ -223,7 +225,8 @@ void MKeybWnd::DrawEscKey() {
   FrameOutside(&m_DC, l + 1, t + 1, r, t + k);
   {
     TextSettings text(&m_DC, MFW_TA_CENTER | MFW_TA_TOP);
-    m_DC.TextOut(l + 1 + (3 * k) / 4, t + (k + 1 - m_DC.GetTextHeight()) / 2, reinterpret_cast<const u8*>("Esc"));
+    m_DC.TextOut(l + 1 + (3 * k) / 4, t + (k + 1 - m_DC.GetTextHeight()) / 2,
+                 reinterpret_cast<const u8*>("Esc"));
   }
   if (m_bEscPressed) {
     MRect rc{l + 1, t + 1, r, t + k};
@@ -295,7 +298,8 @@ void MKeybWnd::DrawKey(int col, int row, int count, u32 code) {
   } else if (code != KBC_EMPTY_A && code != KBC_EMPTY_B) {
     DrawSymbol(x, y, k, code);
   }
-  const bool on = (code == KBC_SHIFT && m_bShift) || (code == KBC_CAPS && m_bCapsLock) || (code == KBC_ALTGR && m_bAltGr);
+  const bool on =
+      (code == KBC_SHIFT && m_bShift) || (code == KBC_CAPS && m_bCapsLock) || (code == KBC_ALTGR && m_bAltGr);
   if (on) {
     MRect rc{x, y, r, b};
     m_DC.InvertRect(&rc);
@@ -307,7 +311,8 @@ void MKeybWnd::DrawKeyField(bool) {
   // in which neighbouring cells form one key.
   vDrawPrep();
   const int k = m_i32KeyWidth;
-  FillRect(&m_DC, CellX(0) - 1, CellY(0) - 1, CellX(0) + MKEYB_COLS * (k + 1), CellY(0) + MKEYB_ROWS * (k + 1), kWhite);
+  FillRect(&m_DC, CellX(0) - 1, CellY(0) - 1, CellX(0) + MKEYB_COLS * (k + 1),
+           CellY(0) + MKEYB_ROWS * (k + 1), kWhite);
   TextSettings text(&m_DC, MFW_TA_CENTER | MFW_TA_TOP);
   for (int row = 0; row < MKEYB_ROWS; ++row) {
     for (int col = 0; col < MKEYB_COLS;) {

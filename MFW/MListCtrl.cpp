@@ -71,7 +71,9 @@ MRect MListCtrl::rcClientOf() const {
   return r;
 }
 
-u8 MListCtrl::u8Background() const { return IsWindowEnabled() ? m_u8BackgroundColor : static_cast<u8>(kDisabledFill); }
+u8 MListCtrl::u8Background() const {
+  return IsWindowEnabled() ? m_u8BackgroundColor : static_cast<u8>(kDisabledFill);
+}
 
 int MListCtrl::i32RowsPerPage() const {
   if (m_i32RowHeight < 1 || i32Pitch() < 1) return 1;
@@ -287,8 +289,8 @@ bool MListCtrl::OnDraw(MDC*) {
 }
 
 MListCtrl::Saved MListCtrl::tPrepareDC(MDC* dc) {
-  Saved s{dc->m_iFontId, dc->m_u8PenColor, dc->m_u8TextColor, dc->m_u32TextAlign,
-          dc->m_bTransparentText, dc->m_iPenWidth, dc->m_rcClip};
+  Saved s{dc->m_iFontId,          dc->m_u8PenColor, dc->m_u8TextColor, dc->m_u32TextAlign,
+          dc->m_bTransparentText, dc->m_iPenWidth,  dc->m_rcClip};
   dc->SetFont(kListFont);
   dc->m_u8PenColor = 0;
   dc->m_u8TextColor = 0;
@@ -342,7 +344,8 @@ void MListCtrl::OnDrawHeader() {
     if (m_pParent) m_pParent->i64SendMsg(MFWMSG_NOTIFY, NN_DRAWHEADER, reinterpret_cast<i64>(&rec));
     if (m_bVGridLines) {
       dc->m_rcClip = saved.clip;
-      dc->DrawLine(cell.right + 1, cell.top, cell.right + 1, cell.bottom + 1, MLIST_DEFAULT_GRID_COLOR, MDC_TEST_AREA);
+      dc->DrawLine(cell.right + 1, cell.top, cell.right + 1, cell.bottom + 1, MLIST_DEFAULT_GRID_COLOR,
+                   MDC_TEST_AREA);
     }
     x += m_ai32ColumnWidth[c] + m_i32ColumnGap;
   }
@@ -479,7 +482,8 @@ void MListCtrl::vOwnerInvertPass(int row) {
   const bool keepSelected = (m_u32Style & MLS_DESELECT) && row == m_i32Selected;
   bool pressedDone = false, selectedDone = m_i32Selected < 0 || m_i32Selected == row;
   const int last = m_i32TopIndex + std::max(1, i32RowsPerPage());
-  for (int r = std::max(0, m_i32TopIndex); r < NoOfItems() && r <= last && !(pressedDone && selectedDone); ++r) {
+  for (int r = std::max(0, m_i32TopIndex); r < NoOfItems() && r <= last && !(pressedDone && selectedDone);
+       ++r) {
     if (r == row) {
       if (!keepSelected) OnDrawRow(r, true);
       pressedDone = true;
@@ -550,10 +554,12 @@ void MListCtrl::OnPenUp(int x, int y) {
   if (m_pVScrollBar && MfwPtInRect(m_rcScrollBar, px, py)) {
     // A press the bar took always gets its release, so it never keeps
     // repeating after the pen is lifted.
-    if (IsWindowEnabled()) m_ScrollBar.i64SendMsg(MFWMSG_PENUP, 3, (x & 0xFFFF) | (static_cast<i64>(y & 0xFFFF) << 16));
+    if (IsWindowEnabled())
+      m_ScrollBar.i64SendMsg(MFWMSG_PENUP, 3, (x & 0xFFFF) | (static_cast<i64>(y & 0xFFFF) << 16));
     return;
   }
-  if (!IsWindowEnabled() || py <= m_rcClient.top || (m_u32Style & MLS_NOSELECTION) || !m_bPressAccepted) return;
+  if (!IsWindowEnabled() || py <= m_rcClient.top || (m_u32Style & MLS_NOSELECTION) || !m_bPressAccepted)
+    return;
 
   int row = 0, column = 0;
   MRect cell;

@@ -8,36 +8,36 @@
 #include "MScrollWnd.h"
 
 enum {
-  MLS_SCROLLBAR = 0x10,       // vertical scroll bar at the right edge
-  MLS_ROWGAP = 0x10000,       // at creation: row gap 1
-  MLS_COLUMNGAP = 0x20000,    // at creation: column gap 1
-  MLS_NOHEADER = 0x40000,     // at creation: no header
-  MLS_DESELECT = 0x80000,     // a release on the selected row deselects it (249)
-  MLS_NOSELECTION = 0x100000, // pen presses ignored, no selection
+  MLS_SCROLLBAR = 0x10,        // vertical scroll bar at the right edge
+  MLS_ROWGAP = 0x10000,        // at creation: row gap 1
+  MLS_COLUMNGAP = 0x20000,     // at creation: column gap 1
+  MLS_NOHEADER = 0x40000,      // at creation: no header
+  MLS_DESELECT = 0x80000,      // a release on the selected row deselects it (249)
+  MLS_NOSELECTION = 0x100000,  // pen presses ignored, no selection
   MLIST_MAX_COLUMNS = 30,
   MLIST_AUTO_WIDTH = -1,
   MLIST_DEFAULT_GRID_COLOR = 109,
   // Notifications to the parent (lParam: a tagMLISTCELL*, unless stated).
-  NN_LIST_SELECTED = 240,     // release on the pressed item (or Return): it is selected
-  NN_LIST_DESELECTED = 249,   // release on the selected item with MLS_DESELECT
-  NN_LIST_PASSBEGIN = 247,    // a pass over the rows begins (lParam: the top index)
-  NN_LIST_ROWDONE = 248,      // one row of the pass is done (lParam 0)
-  NN_LIST_HEADERDOWN = 251,   // pen down on the header
-  NN_LIST_ITEMDOWN = 252,     // pen down on an item row
+  NN_LIST_SELECTED = 240,    // release on the pressed item (or Return): it is selected
+  NN_LIST_DESELECTED = 249,  // release on the selected item with MLS_DESELECT
+  NN_LIST_PASSBEGIN = 247,   // a pass over the rows begins (lParam: the top index)
+  NN_LIST_ROWDONE = 248,     // one row of the pass is done (lParam 0)
+  NN_LIST_HEADERDOWN = 251,  // pen down on the header
+  NN_LIST_ITEMDOWN = 252,    // pen down on an item row
 };
 
 // The record handed with the list's notifications; it lives for the duration
 // of one notification call.
 struct tagMLISTCELL {
-  u32 u32Id;       // the list's control id
-  MWnd* pList;     // the list (the combo box for its field text)
-  MDC* pDC;        // the list's drawing context, prepared for drawing
-  MRect rect;      // the cell in screen pixels
-  i32 i32Row;      // row index; -1 for the header
+  u32 u32Id;    // the list's control id
+  MWnd* pList;  // the list (the combo box for its field text)
+  MDC* pDC;     // the list's drawing context, prepared for drawing
+  MRect rect;   // the cell in screen pixels
+  i32 i32Row;   // row index; -1 for the header
   i32 i32Column;
   i32 i32X, i32Y;  // pen-down point of presses and releases
   u8 bPressedOnItem;
-  u8 bSelected;    // drawing a cell: the row is the selected one
+  u8 bSelected;  // drawing a cell: the row is the selected one
 };
 
 class MListCtrl : public MScrollWnd {

@@ -5,7 +5,7 @@
 #include "MTextLayout.h"
 
 namespace {
-const int kTextLeft = 42;    // from the client left: the icon stands before the text
+const int kTextLeft = 42;  // from the client left: the icon stands before the text
 const int kTextTop = 15;
 const int kTextRight = 445;
 const int kIconLeft = 5;
@@ -30,8 +30,14 @@ int MMessageBox::SetMBTextP(const u8* text, u32 style) {
 
 int MMessageBox::i32ButtonSet(u32 style, u16 ids[3]) {
   static const u16 kSets[8][3] = {
-      {MDLG_OK, 0, 0},     {110, 111, 112},          {MDLG_OK, 0, 0},        {MDLG_OK, MDLG_CANCEL, 0},
-      {111, MDLG_CANCEL, 0}, {MDLG_YES, 103, 0}, {MDLG_YES, 103, MDLG_CANCEL}, {MDLG_CANCEL, 0, 0},
+      {MDLG_OK, 0, 0},
+      {110, 111, 112},
+      {MDLG_OK, 0, 0},
+      {MDLG_OK, MDLG_CANCEL, 0},
+      {111, MDLG_CANCEL, 0},
+      {MDLG_YES, 103, 0},
+      {MDLG_YES, 103, MDLG_CANCEL},
+      {MDLG_CANCEL, 0, 0},
   };
   const u32 set = (style >> 4) & 0xF;
   const u16* row = set < 8 ? kSets[set] : kSets[0];
@@ -45,10 +51,14 @@ int MMessageBox::i32ButtonSet(u32 style, u16 ids[3]) {
 
 int MMessageBox::i32IconBitmap(u32 style) {
   switch (style & 0xF) {
-    case MMB_ICON_EXCLAMATION: return 1016;
-    case MMB_ICON_INFORMATION: return 1017;
-    case MMB_ICON_QUESTION: return 1018;
-    default: return 1019;
+    case MMB_ICON_EXCLAMATION:
+      return 1016;
+    case MMB_ICON_INFORMATION:
+      return 1017;
+    case MMB_ICON_QUESTION:
+      return 1018;
+    default:
+      return 1019;
   }
 }
 
@@ -137,8 +147,8 @@ bool MMessageBox::OnCreate() {
   for (int i = 0; i < n; ++i) {
     const u8* label = theSystem.LoadStringResource(ids[i], theSystem.m_pu8FrameworkBlob);
     if (!label) continue;
-    m_aButtons[i].Create(this, ids[i], x[i], m_rcWindow.bottom - kButtonGap, MMB_BUTTON_WIDTH, MMB_BUTTON_HEIGHT,
-                         label, MWS_VISIBLE | MWS_ENABLED);
+    m_aButtons[i].Create(this, ids[i], x[i], m_rcWindow.bottom - kButtonGap, MMB_BUTTON_WIDTH,
+                         MMB_BUTTON_HEIGHT, label, MWS_VISIBLE | MWS_ENABLED);
   }
   return MDialog::OnCreate();
 }
@@ -153,7 +163,8 @@ bool MMessageBox::OnDraw(MDC* dc) {
   MBitmap icon;
   if (theSystem.LoadBitmapResource(&icon, i32IconBitmap(m_u32MBStyle), theSystem.m_pu8FrameworkBlob) &&
       !icon.m_Image.bIsEmpty()) {
-    MRect at{m_rcClient.left + kIconLeft, m_rcClient.top + kTextTop, m_rcClient.left + kIconLeft + icon.m_Image.width,
+    MRect at{m_rcClient.left + kIconLeft, m_rcClient.top + kTextTop,
+             m_rcClient.left + kIconLeft + icon.m_Image.width,
              m_rcClient.top + kTextTop + icon.m_Image.height};
     dc->PutBitmap(&at, &icon, kAlignLeftTop, kIconTransparent, nullptr);
   }

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "MScrollbar.h"
 #include "MKeybWnd.h"
+#include "MScrollbar.h"
 #include "MSystemMgr.h"
 
 namespace {

@@ -379,7 +379,8 @@ void MPropSheet::DrawCard(MDC* dc) {
       vPutCardPiece(dc, (firstActive ? kBeforeActive : kBetweenInactive) + off, l, y);
     }
   } else {
-    vPutCardPiece(dc, ((m_i32FirstCard == 0 || m_i32SubPage == 1) ? kStartActive : kBeforeActive) + off, l, y);
+    vPutCardPiece(dc, ((m_i32FirstCard == 0 || m_i32SubPage == 1) ? kStartActive : kBeforeActive) + off, l,
+                  y);
   }
 
   int x = l + MPS_CARD_PIECE;
@@ -387,7 +388,8 @@ void MPropSheet::DrawCard(MDC* dc) {
   bool first = true;
   while (x < r && cw >= 1) {
     const bool active = bCardActive(card, first, subRow);
-    for (int tx = x; tx < x + cw; tx += MPS_CARD_PIECE) vPutCardPiece(dc, (active ? kTileActive : kTileInactive) + off, tx, y);
+    for (int tx = x; tx < x + cw; tx += MPS_CARD_PIECE)
+      vPutCardPiece(dc, (active ? kTileActive : kTileInactive) + off, tx, y);
     const int page = subRow ? m_i32Page : card, sub = subRow ? card : 0;
     bool drawn = false;
     if (m_u32CardStyle & MPSCS_IMAGE) {
@@ -405,7 +407,8 @@ void MPropSheet::DrawCard(MDC* dc) {
     const int nextW = widthOf(card + 1);
     if (nextW < 1) {
       vPutCardPiece(dc, (active ? kEndActive : kEndInactive) + off, x + cw, y);
-      for (int fx = x + cw + MPS_CARD_PIECE; fx < r; fx += MPS_CARD_PIECE) vPutCardPiece(dc, kFiller + off, fx, y);
+      for (int fx = x + cw + MPS_CARD_PIECE; fx < r; fx += MPS_CARD_PIECE)
+        vPutCardPiece(dc, kFiller + off, fx, y);
       break;
     }
     int junction = kBetweenInactive;

@@ -156,7 +156,8 @@ bool MfwLoadDialogResource(tagMDLGRSC* dlg, int id, const u8* blob) {
   // Templates hold at most 51 controls; any beyond the table's room are left out.
   i64 n = 0;
   u32 len = 0;
-  for (const u8* c = body.pu8Controls; n < MFW_MAX_DLG_CONTROLS && NextControl(c, body.pu8End, &len); c += len) {
+  for (const u8* c = body.pu8Controls; n < MFW_MAX_DLG_CONTROLS && NextControl(c, body.pu8End, &len);
+       c += len) {
     dlg->atEntries[n].u16Id = Rd16(c);
     dlg->atEntries[n].u16Class = Rd16(c + 2);
     dlg->atEntries[n].pWnd = nullptr;
@@ -198,7 +199,8 @@ u16 MfwCrc16(const u8* data, size_t len) {
   u16 crc = 0xFFFF;
   for (size_t i = 0; i < len; ++i) {
     crc ^= data[i];
-    for (int b = 0; b < 8; ++b) crc = (crc & 1) ? static_cast<u16>((crc >> 1) ^ 0x8408) : static_cast<u16>(crc >> 1);
+    for (int b = 0; b < 8; ++b)
+      crc = (crc & 1) ? static_cast<u16>((crc >> 1) ^ 0x8408) : static_cast<u16>(crc >> 1);
   }
   return crc;
 }

@@ -21,10 +21,10 @@ enum {
 };
 
 enum {
-  MFW_LANG_ANY = 255,       // language byte of a record valid in every language
+  MFW_LANG_ANY = 255,        // language byte of a record valid in every language
   MFW_NO_OF_LANGUAGES = 35,  // language indices 0..34
   MFW_LANG_RUSSIAN = 13,
-  MFW_RES_HEADER = 9,        // id, type, language, length
+  MFW_RES_HEADER = 9,  // id, type, language, length
   MFW_MAX_DLG_CONTROLS = 100,
   MFW_NO_OF_TIMEZONES = 6,
 };
@@ -38,9 +38,9 @@ struct tagMRESREC {
   u16 u16Id;
   u16 u16Type;
   u8 u8Language;
-  u32 u32Length;       // whole record, header included
-  const u8* pu8Data;   // payload
-  u32 u32DataLength;   // length - 9
+  u32 u32Length;      // whole record, header included
+  const u8* pu8Data;  // payload
+  u32 u32DataLength;  // length - 9
 };
 
 // A loaded dialog template: header fields and the control list.

@@ -216,11 +216,16 @@ bool MScrollbar::OnDraw(MDC* dc) {
 i32 MScrollbar::i32Step(i32 part) const {
   const i32 page = m_i32PageLength < 2 ? m_i32PageStep : m_i32PageLength - 1;
   switch (part) {
-    case NN_SB_LINEDOWN: return m_i32LineStep;
-    case NN_SB_LINEUP: return -m_i32LineStep;
-    case NN_SB_PAGEDOWN: return page;
-    case NN_SB_PAGEUP: return -page;
-    default: return 0;
+    case NN_SB_LINEDOWN:
+      return m_i32LineStep;
+    case NN_SB_LINEUP:
+      return -m_i32LineStep;
+    case NN_SB_PAGEDOWN:
+      return page;
+    case NN_SB_PAGEUP:
+      return -page;
+    default:
+      return 0;
   }
 }
 

@@ -220,8 +220,8 @@ i32 MSkin::AddControl(int id, u32 style, int x, int y, int w, int h, int textId,
   return AddControl(id, style, x, y, w, h, text, imageId, repeatDelay);
 }
 
-i32 MSkin::AddBitmapControl(int id, u32 style, int x, int y, int w, int h, MBitmap* normal,
-                            MBitmap* pressed, tagMRECT* src, int repeatDelay) {
+i32 MSkin::AddBitmapControl(int id, u32 style, int x, int y, int w, int h, MBitmap* normal, MBitmap* pressed,
+                            tagMRECT* src, int repeatDelay) {
   const MRect s = src ? *src : MRect{0, 0, 0, 0};
   return AddControlInt(id, style, x, y, w, h, nullptr, 0, repeatDelay, s.left, s.top, s.right - s.left,
                        s.bottom - s.top, normal, pressed);

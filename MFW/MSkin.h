@@ -12,10 +12,10 @@ class MSkinableWnd;
 
 // Control style bits.
 enum {
-  MSKC_BACKGROUND = 0x1,         // background cut out of the skin's images
+  MSKC_BACKGROUND = 0x1,  // background cut out of the skin's images
   MSKC_TEXT = 0x2,
   MSKC_IMAGE = 0x4,
-  MSKC_NOFILL = 0x8,             // no fill; an image-only bitmap at double resolution
+  MSKC_NOFILL = 0x8,  // no fill; an image-only bitmap at double resolution
   MSKC_HIGHLIGHT = 0x100,
   MSKC_TEXTLEFT = 0x200,
   MSKC_TEXTRIGHT = 0x400,

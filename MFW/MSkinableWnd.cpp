@@ -17,7 +17,8 @@ bool s_abBlinkShowsOff[2] = {false, false};
 
 }  // namespace
 
-MSkinableWnd::MSkinableWnd() : m_pSkin(nullptr), m_pPressedCtrl(nullptr), m_i32PenDownX(-1), m_i32PenDownY(-1) {}
+MSkinableWnd::MSkinableWnd()
+    : m_pSkin(nullptr), m_pPressedCtrl(nullptr), m_i32PenDownX(-1), m_i32PenDownY(-1) {}
 
 MSkinableWnd::~MSkinableWnd() { vReleaseSkin(); }
 

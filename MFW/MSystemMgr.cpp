@@ -12,7 +12,6 @@
 tagMTIMER m_Timer[MFW_TIMER_COUNT];
 MSystemMgr theSystem;
 
-
 // The framework-wide clip of the drawing context is cleared at start and on
 // the clip-reset message.
 static void vClearGlobalClip() { g_GlobalClipRect = MRect{0, 0, 0, 0}; }
@@ -195,8 +194,7 @@ bool MSystemMgr::RoutePenDown(tagMMSG* msg) {
   }
 
   if (!target) {
-    if (m_pFocusWnd && m_WndList.IsWindowInList(m_pFocusWnd))
-      m_pFocusWnd->i64SendMsg(MFWMSG_KILLFOCUS, 0, 0);
+    if (m_pFocusWnd && m_WndList.IsWindowInList(m_pFocusWnd)) m_pFocusWnd->i64SendMsg(MFWMSG_KILLFOCUS, 0, 0);
     m_pFocusWnd = nullptr;
     return false;
   }
@@ -233,12 +231,30 @@ bool MSystemMgr::RouteTimeChanged() {
       u16 v = RTCTimeGet(f.item);
       u16 old = 0;
       switch (f.item) {
-        case 2: old = t.u8Minute; t.u8Minute = static_cast<u8>(v); break;
-        case 3: old = t.u8Hour; t.u8Hour = static_cast<u8>(v); break;
-        case 4: old = t.u8Day; t.u8Day = static_cast<u8>(v); break;
-        case 5: old = t.u8WeekDay; t.u8WeekDay = static_cast<u8>(v); break;
-        case 6: old = t.u8Month; t.u8Month = static_cast<u8>(v); break;
-        case 7: old = t.u16Year; t.u16Year = v; break;
+        case 2:
+          old = t.u8Minute;
+          t.u8Minute = static_cast<u8>(v);
+          break;
+        case 3:
+          old = t.u8Hour;
+          t.u8Hour = static_cast<u8>(v);
+          break;
+        case 4:
+          old = t.u8Day;
+          t.u8Day = static_cast<u8>(v);
+          break;
+        case 5:
+          old = t.u8WeekDay;
+          t.u8WeekDay = static_cast<u8>(v);
+          break;
+        case 6:
+          old = t.u8Month;
+          t.u8Month = static_cast<u8>(v);
+          break;
+        case 7:
+          old = t.u16Year;
+          t.u16Year = v;
+          break;
       }
       if (v != old) mask |= f.bit;
     }

@@ -14,7 +14,6 @@ namespace {
 const u8 kDisabledBorder = 146;
 const u32 kAlignLeftVCenter = MFW_TA_LEFT | MFW_TA_VCENTER;
 
-
 MWnd* NewTextCtrl(u16 code) {
   MTextCtrl* t = new MTextCtrl;
   t->MakeEditable(code == MFW_CLASS_EDITTEXT);
@@ -70,8 +69,9 @@ bool MTextCtrl::OnDraw(MDC* dc) {
   u8 stars[MTEXT_MAX_STARS + 1];
   const u8* text = GetCaptionText();
   if (m_bMasked) {
-    const int n = std::clamp(static_cast<int>(strnlen(reinterpret_cast<const char*>(m_au8Text), MWND_TEXT_SIZE)),
-                             static_cast<int>(MTEXT_MIN_STARS), static_cast<int>(MTEXT_MAX_STARS));
+    const int n =
+        std::clamp(static_cast<int>(strnlen(reinterpret_cast<const char*>(m_au8Text), MWND_TEXT_SIZE)),
+                   static_cast<int>(MTEXT_MIN_STARS), static_cast<int>(MTEXT_MAX_STARS));
     std::memset(stars, '*', n);
     stars[n] = 0;
     text = stars;

@@ -6,10 +6,10 @@
 #include "MWnd.h"
 
 enum {
-  NN_TEXTTRIGGER = 10,       // to the parent: pen down in trigger mode
-  NN_TEXTCHANGED = 233,      // to the parent: the keyboard ended with Enter
-  NN_TEXTPRESSED = 234,      // to the parent: every pen down
-  NN_TEXTOWN_EDIT = 30123,   // posted to itself by a press: run the keyboard
+  NN_TEXTTRIGGER = 10,      // to the parent: pen down in trigger mode
+  NN_TEXTCHANGED = 233,     // to the parent: the keyboard ended with Enter
+  NN_TEXTPRESSED = 234,     // to the parent: every pen down
+  NN_TEXTOWN_EDIT = 30123,  // posted to itself by a press: run the keyboard
   MTEXT_KEYB_SIZE = 400,
   MTEXT_MIN_STARS = 4,
   MTEXT_MAX_STARS = 20,

@@ -59,9 +59,9 @@ i32 MfwFormatTextLines(const tagMTEXTLAYOUT& lay, i32 x, i32 y, const u8* text, 
       ++i;
       continue;
     }
-    i32 e = -1;        // the line s..e that ends here
-    i32 next = i + 1;  // where the scan goes on after it
-    i32 examined = i;  // the position whose follower may be a blank to skip
+    i32 e = -1;           // the line s..e that ends here
+    i32 next = i + 1;     // where the scan goes on after it
+    i32 examined = i;     // the position whose follower may be a blank to skip
     bool single = false;  // the line is the one-character word s
     if (!wrap) {
       e = c == '\n' ? i : i + 1;
@@ -101,9 +101,12 @@ i32 MfwFormatTextLines(const tagMTEXTLAYOUT& lay, i32 x, i32 y, const u8* text, 
     i32 w = L.LineWidth(s, e);
     if (frame) w += 2 * L.aw;
     i32 lineX = x;
-    if (lay.u32Align & MFW_TA_LEFT) lineX = x;
-    else if (lay.u32Align & MFW_TA_CENTER) lineX = x + 1 - w / 2;
-    else if (lay.u32Align & MFW_TA_RIGHT) lineX = x + 1 - w;
+    if (lay.u32Align & MFW_TA_LEFT)
+      lineX = x;
+    else if (lay.u32Align & MFW_TA_CENTER)
+      lineX = x + 1 - w / 2;
+    else if (lay.u32Align & MFW_TA_RIGHT)
+      lineX = x + 1 - w;
     i32 cx = frame ? lineX + L.aw : lineX;
     for (i32 k = s; k <= e && text[k]; ++k) {
       if (text[k] == '\n') continue;

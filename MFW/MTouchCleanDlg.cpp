@@ -20,7 +20,8 @@ bool MTouchCleanDlg::OnCreate() {
   m_ctlMessage.Create(this, MTOUCHCLEAN_ID_MESSAGE, 161, r.top + 53, r.right - 166, 80,
                       MfwLoadStringResource(MTOUCHCLEAN_ID_MESSAGE, m_pu8ResourceBlob), kTextStyle);
   m_ctlMessage.m_u32Style |= MWS_TEXT_WRAPPED;
-  m_ctlCountdown.Create(this, MTOUCHCLEAN_ID_COUNTDOWN, 161, r.top + 143, r.right - 166, 20, kBlank, kTextStyle);
+  m_ctlCountdown.Create(this, MTOUCHCLEAN_ID_COUNTDOWN, 161, r.top + 143, r.right - 166, 20, kBlank,
+                        kTextStyle);
   bSetTimer(MTOUCHCLEAN_TIMER, 1000);
   return MDialog::OnCreate();
 }
@@ -43,7 +44,8 @@ void MTouchCleanDlg::OnTimer(u16) {
 
 bool MTouchCleanDlg::OnDraw(MDC* dc) {
   MBitmap bmp;
-  if (theSystem.LoadBitmapResource(&bmp, MTOUCHCLEAN_BMP, theSystem.m_pu8FrameworkBlob) && !bmp.m_Image.bIsEmpty()) {
+  if (theSystem.LoadBitmapResource(&bmp, MTOUCHCLEAN_BMP, theSystem.m_pu8FrameworkBlob) &&
+      !bmp.m_Image.bIsEmpty()) {
     MRect at{m_rcWindow.left + 52, m_rcWindow.top + 53, m_rcWindow.left + 52 + bmp.m_Image.width,
              m_rcWindow.top + 53 + bmp.m_Image.height};
     dc->PutBitmap(&at, &bmp, kAlignLeftTop, kTransparent, nullptr);

@@ -15,7 +15,6 @@ namespace {
 const u8 kDisabledBorder = 182;
 const u8 kDisabledBackground = 255;
 
-
 // A bounded copy that always ends with NUL.
 void vCopyBounded(u8* dst, size_t size, const u8* src) {
   if (!src) {
@@ -93,7 +92,8 @@ bool MValueCtrl::UpdateValue(int delta, bool redraw, bool notify) {
     } else {
       char text[MVALUE_MAGIC_SIZE + MVALUE_UNIT_SIZE + 16];
       if ((m_u32ControlStyle & MVCS_MAGIC) && m_i32RequestedValue == m_i32MagicValue)
-        std::snprintf(text, sizeof text, "%s", m_au8MagicText[0] ? reinterpret_cast<const char*>(m_au8MagicText) : "---");
+        std::snprintf(text, sizeof text, "%s",
+                      m_au8MagicText[0] ? reinterpret_cast<const char*>(m_au8MagicText) : "---");
       else if (m_au8Unit[0])
         std::snprintf(text, sizeof text, "  %d %s", m_i32Value, reinterpret_cast<const char*>(m_au8Unit));
       else
@@ -127,7 +127,8 @@ void MValueCtrl::OnDrawWindowBorder(MDC* dc, MRect*) {
   const i32 savedWidth = dc->m_iPenWidth;
   dc->m_u8PenColor = IsWindowEnabled() ? m_u8BorderColor : kDisabledBorder;
   dc->m_iPenWidth = 1;
-  dc->DrawLine(w.right - m_i32KeyWidth, w.top, w.right - m_i32KeyWidth, w.bottom, dc->m_u8PenColor, MDC_TEST_AREA);
+  dc->DrawLine(w.right - m_i32KeyWidth, w.top, w.right - m_i32KeyWidth, w.bottom, dc->m_u8PenColor,
+               MDC_TEST_AREA);
   dc->FrameRect(&r, MDC_TEST_AREA);
   dc->m_u8PenColor = savedPen;
   dc->m_iPenWidth = savedWidth;
@@ -143,7 +144,8 @@ bool MValueCtrl::OnDraw(MDC* dc) {
   MBitmap up, down;
   const u8* blob = theSystem.m_pu8FrameworkBlob;
   if (theSystem.LoadBitmapResource(&up, MVALUE_BMP_UP, blob)) dc->PutBitmap(x, y, &up, nullptr, false);
-  if (theSystem.LoadBitmapResource(&down, MVALUE_BMP_DOWN, blob)) dc->PutBitmap(x, y + h / 2, &down, nullptr, false);
+  if (theSystem.LoadBitmapResource(&down, MVALUE_BMP_DOWN, blob))
+    dc->PutBitmap(x, y + h / 2, &down, nullptr, false);
   return true;
 }
 

@@ -121,7 +121,8 @@ bool MWnd::OnDraw(MDC*) { return true; }
 
 bool MWnd::OnEraseBkGnd(MDC* dc) {
   if (IsWindowVisible())
-    dc->FillSolidRect(&m_rcClient, IsWindowEnabled() ? m_u8BackgroundColor : kDisabledBackground, MDC_TEST_AREA);
+    dc->FillSolidRect(&m_rcClient, IsWindowEnabled() ? m_u8BackgroundColor : kDisabledBackground,
+                      MDC_TEST_AREA);
   return true;
 }
 
@@ -184,7 +185,8 @@ bool MWnd::Create(MCmdTarget* owner, u16 id, int x, int y, int w, int h, const u
     if (!m_pu8ResourceBlob) m_pu8ResourceBlob = parent->m_pu8ResourceBlob;
   } else {
     m_pParent = nullptr;
-    m_pApp = owner && owner->m_i64Kind == MCMDTARGET_APPLICATION ? static_cast<MApplication*>(owner) : nullptr;
+    m_pApp =
+        owner && owner->m_i64Kind == MCMDTARGET_APPLICATION ? static_cast<MApplication*>(owner) : nullptr;
   }
   SetWindowStyle(style);
   m_rcWindow = MRect{x, y, x + w, y + h};
@@ -243,11 +245,15 @@ void MWnd::vSetColor(u8* field, u8 colour, bool redraw) {
   vRedrawIf(redraw);
 }
 
-void MWnd::SetWindowBackgroundColor(u8 colour, bool redraw) { vSetColor(&m_u8BackgroundColor, colour, redraw); }
+void MWnd::SetWindowBackgroundColor(u8 colour, bool redraw) {
+  vSetColor(&m_u8BackgroundColor, colour, redraw);
+}
 void MWnd::SetWindowBorderColor(u8 colour, bool redraw) { vSetColor(&m_u8BorderColor, colour, redraw); }
 void MWnd::SetWindowTextColor(u8 colour, bool redraw) { vSetColor(&m_u8TextColor, colour, redraw); }
 void MWnd::SetWindowCaptionColor(u8 colour, bool redraw) { vSetColor(&m_u8CaptionColor, colour, redraw); }
-void MWnd::SetWindowCaptionTextColor(u8 colour, bool redraw) { vSetColor(&m_u8CaptionTextColor, colour, redraw); }
+void MWnd::SetWindowCaptionTextColor(u8 colour, bool redraw) {
+  vSetColor(&m_u8CaptionTextColor, colour, redraw);
+}
 
 void MWnd::SetWindowText(const u8* text, bool redraw) {
   vCopyWindowText(m_au8Text, text);

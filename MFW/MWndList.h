@@ -10,8 +10,9 @@ class MWnd;
 struct MWLElem {
   MWnd* m_pWnd;
   MWLElem* m_pFirstChild;  // first child
-  MWLElem* m_pNext;   // next sibling
-  MWLElem* m_pPrev;   // previous sibling; the parent's node for a first child; null for the first top-level node
+  MWLElem* m_pNext;        // next sibling
+  MWLElem*
+      m_pPrev;  // previous sibling; the parent's node for a first child; null for the first top-level node
 };
 
 class MWndList {

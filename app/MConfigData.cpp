@@ -78,7 +78,8 @@ bool bArchiveParses(MArchive ar, bool emergency) {
 }
 
 void vApplyBacklight(const Header& h) {
-  for (int i = 0; i < (h.hasExtraFeatures ? 9 : 6); i++) LCDBacklightSetFeature(kBacklightFeatures[i], h.feature[i]);
+  for (int i = 0; i < (h.hasExtraFeatures ? 9 : 6); i++)
+    LCDBacklightSetFeature(kBacklightFeatures[i], h.feature[i]);
   for (int i = 0; i < 6; i++) LCDBacklightSetFeature(i + 1, kForcedFeatures[i]);
   LCDBacklightOn();
 }

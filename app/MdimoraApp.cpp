@@ -5,9 +5,9 @@
 #include <string>
 
 #include "LNetServices.h"
-#include "MConfigData.h"
 #include "LPath.h"
 #include "LTrace.h"
+#include "MConfigData.h"
 #include "MResource.h"
 #include "MSystemMgr.h"
 #include "MTime.h"

@@ -284,7 +284,9 @@ class MdimoraAppData {
   bool bStartTest(int type, u8 addrType, u8 addr) { return m_tTestMachine.StartTest(type, addrType, addr); }
   bool bStopTest(bool b, u8 addrType, u8 addr) { return m_tTestMachine.StopTest(b, addrType, addr); }
   bool bIsTestRunning(u8 addrType, u8 addr) { return m_tTestMachine.IsTestRunning(addrType, addr); }
-  i32 i32GetCurrentTestType(u8 addrType, u8 addr) { return m_tTestMachine.GetCurrentTestType(addrType, addr); }
+  i32 i32GetCurrentTestType(u8 addrType, u8 addr) {
+    return m_tTestMachine.GetCurrentTestType(addrType, addr);
+  }
   // The test report of a selection (REPORT_*) into buf of size bytes; its length.
   i32 i32GetTestResult(u8* buf, u32 size, int selection, int index);
   // The status text into buf of size bytes; its length (0 for a null buffer).
@@ -374,7 +376,8 @@ class MdimoraAppData {
   u8 m_bFrameLightDialogOpen = 0;
   u32 m_u32FunctionTestSchedule = 0;
   u32 m_u32DurationTestSchedule = 0;
-  MTime m_atTestScheduleTime[6] = {kMTimeEpoch, kMTimeEpoch, kMTimeEpoch, kMTimeEpoch, kMTimeEpoch, kMTimeEpoch};
+  MTime m_atTestScheduleTime[6] = {kMTimeEpoch, kMTimeEpoch, kMTimeEpoch,
+                                   kMTimeEpoch, kMTimeEpoch, kMTimeEpoch};
   MTime m_tStatusCheckTime = kMTimeEpoch;
   MTestBook_Varnix m_tTestBook;
   MTestMachine m_tTestMachine;
@@ -512,7 +515,9 @@ class MdimoraAppData {
     bool bNumberingFromOne() override { return m_pData->m_u32NumberingFromOne == 1; }
     bool bGetDeviceName(int device, std::string* name) override;
     int i32GetNoOfFaultyBallasts() override { return m_pData->m_tTestMachine.GetNoOfFaultyBallasts(); }
-    u32 u32GetNoOfEmergencyUnits(u8 bus) override { return m_pData->ptGetDALIBus(bus)->u32GetNoOfInstalledDevices(1, false); }
+    u32 u32GetNoOfEmergencyUnits(u8 bus) override {
+      return m_pData->ptGetDALIBus(bus)->u32GetNoOfInstalledDevices(1, false);
+    }
 
    private:
     MdimoraAppData* m_pData;
@@ -563,4 +568,3 @@ void vSetAppData(MdimoraAppData* data);
 // The user pages are initialised by the layer that owns them: it installs its
 // initialisation here, and bInit runs it once.
 void vSetUserPageInitHook(void (*pfn)());
-

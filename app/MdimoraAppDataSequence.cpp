@@ -27,12 +27,14 @@ u8* MdimoraAppData::pu8GetActiveSequenceName() {
     now.vGetSystemTime();
     const u8 day = now.u8GetDayOfWeek();
     const u8 plan = (day >= 1 && day <= 7) ? m_au8WeekPlan[day - 1] : 7;
-    const char* today = plan < APP_NO_OF_WEEKDAY_PROGRAMS ? m_au8WeekdayProgramName[plan] : pszString(205, "OFF");
+    const char* today =
+        plan < APP_NO_OF_WEEKDAY_PROGRAMS ? m_au8WeekdayProgramName[plan] : pszString(205, "OFF");
     std::snprintf(s_au8Name, sizeof s_au8Name, "%s (%.*s)", pszString(518, "Schedule list (SDLL)"),
                   APP_TEXT_FIELD, today);
     return reinterpret_cast<u8*>(s_au8Name);
   }
-  return active < APP_NO_OF_WEEKDAY_PROGRAMS ? reinterpret_cast<u8*>(m_au8WeekdayProgramName[active]) : nullptr;
+  return active < APP_NO_OF_WEEKDAY_PROGRAMS ? reinterpret_cast<u8*>(m_au8WeekdayProgramName[active])
+                                             : nullptr;
 }
 
 // The sequencer's status texts come from the application's resources.

@@ -71,7 +71,8 @@ void MdimoraAppData::vSendMail(u8* subject, MAILRESULTCALLBACK callback) {
 void MdimoraAppData::vStoreTestResult(int selection, int index, u8* fileName) {
   MTestReport report(m_tTestMachineHost, m_tTestBook);
   std::string text = report.strGetTestResult(selection, index);
-  const bool ok = fileName && SaveToUSBFile(reinterpret_cast<u8*>(&text[0]), static_cast<int>(text.size()), fileName);
+  const bool ok =
+      fileName && SaveToUSBFile(reinterpret_cast<u8*>(&text[0]), static_cast<int>(text.size()), fileName);
   MApplication* app = theSystem.GetApp();
   MWnd* owner = app ? app->ptGetMainWindow() : nullptr;
   if (ok) {
@@ -100,7 +101,8 @@ std::string MdimoraAppData::TestMachineHost::strFriendlyName() {
 
 bool MdimoraAppData::TestMachineHost::bGetDeviceName(int device, std::string* name) {
   if (device < 0 || device > 127) return false;
-  DALIBallast* d = m_pData->ptGetDALIBus(device < 64 ? 0 : 1)->ptGetDeviceAt(static_cast<u32>(device & 63), 3, 1);
+  DALIBallast* d =
+      m_pData->ptGetDALIBus(device < 64 ? 0 : 1)->ptGetDeviceAt(static_cast<u32>(device & 63), 3, 1);
   if (!d) return false;
   *name = strField(d->m_szText1, sizeof d->m_szText1);
   return true;

@@ -103,11 +103,16 @@ bool bWellFormedUtf8(const std::string& text) {
   for (size_t i = 0; i < n;) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     size_t len;
-    if (c < 0x80) len = 1;
-    else if (c >= 0xC2 && c <= 0xDF) len = 2;
-    else if (c >= 0xE0 && c <= 0xEF) len = 3;
-    else if (c >= 0xF0 && c <= 0xF4) len = 4;
-    else return false;
+    if (c < 0x80)
+      len = 1;
+    else if (c >= 0xC2 && c <= 0xDF)
+      len = 2;
+    else if (c >= 0xE0 && c <= 0xEF)
+      len = 3;
+    else if (c >= 0xF0 && c <= 0xF4)
+      len = 4;
+    else
+      return false;
     if (n - i < len) return false;
     for (size_t k = 1; k < len; k++)
       if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
@@ -191,8 +196,8 @@ bool XmlConfigData::bParseClock(const char* t, u32& minutes) {
   minutes = 0;
   if (!t || !*t) return false;
   char digits[MAX_FIELD_DIGITS + 1];
-  size_t nd = 0;     // digits since the last ':'
-  int count = 0;     // the digit count that decides the result
+  size_t nd = 0;  // digits since the last ':'
+  int count = 0;  // the digit count that decides the result
   u64 total = 0;
   for (; *t; t++) {
     if (*t == ':') {
@@ -322,8 +327,10 @@ void vSetConfigDataXmlReporter(void (*report)(const char* line)) {
   g_pfnReport = report ? report : vReportToStderr;
 }
 
-bool bGetConfigDataXmlRgbPlusMinus(MdimoraAppData& data, XmlConfigData& xml, bool result, std::string* problems) {
-  TiXmlElement* button = xml.tGetRootElement() ? xml.tGetRootElement()->FirstChildElement("RgbButton") : nullptr;
+bool bGetConfigDataXmlRgbPlusMinus(MdimoraAppData& data, XmlConfigData& xml, bool result,
+                                   std::string* problems) {
+  TiXmlElement* button =
+      xml.tGetRootElement() ? xml.tGetRootElement()->FirstChildElement("RgbButton") : nullptr;
   if (!xml.bLoadActualElement(button, "Table")) return result;
   struct tagCHANNEL {
     const char* pcName;
@@ -339,7 +346,8 @@ bool bGetConfigDataXmlRgbPlusMinus(MdimoraAppData& data, XmlConfigData& xml, boo
     bool complete = present && xml.bGetElements(ch.pcName, values, 48);
     for (int i = 0; complete && i < 48; i++) complete = values[i] <= 255;
     if (present && !complete) {
-      vNote(problems, std::string("RgbButton list ") + ch.pcName + " is not 48 values 0-255: key table unchanged");
+      vNote(problems,
+            std::string("RgbButton list ") + ch.pcName + " is not 48 values 0-255: key table unchanged");
       return result;
     }
     for (int i = 0; i < 48; i++) words[i] |= (present ? values[i] : 0xFFu) << ch.i32Shift;
@@ -354,15 +362,25 @@ bool bConfigDataXml(MdimoraAppData& data, const std::function<bool()>& save) {
   {
     XmlConfigData xml;
     switch (xml.i32LoadState()) {
-      case XmlConfigData::LOAD_TOO_LARGE: problems = "too large, not read"; break;
-      case XmlConfigData::LOAD_UNREADABLE: problems = "cannot be read"; break;
-      case XmlConfigData::LOAD_PARSE_ERROR: problems = "not well-formed XML, not imported"; break;
-      case XmlConfigData::LOAD_NO_ROOT: problems = "no root element \"Configuration\", not imported"; break;
-      default: break;
+      case XmlConfigData::LOAD_TOO_LARGE:
+        problems = "too large, not read";
+        break;
+      case XmlConfigData::LOAD_UNREADABLE:
+        problems = "cannot be read";
+        break;
+      case XmlConfigData::LOAD_PARSE_ERROR:
+        problems = "not well-formed XML, not imported";
+        break;
+      case XmlConfigData::LOAD_NO_ROOT:
+        problems = "no root element \"Configuration\", not imported";
+        break;
+      default:
+        break;
     }
     if (xml.bConfigDataXmlExits()) {
       bool valid = true;
-      if (xml.bLoadActualElement(xml.tGetRootElement(), "CircadianDayLight")) valid = bCircadian(data, xml, &problems);
+      if (xml.bLoadActualElement(xml.tGetRootElement(), "CircadianDayLight"))
+        valid = bCircadian(data, xml, &problems);
       result = bGetConfigDataXmlRgbPlusMinus(data, xml, valid, &problems);
       if (save && !save()) {
         // The file is the only copy of what was imported: it stays.

@@ -95,7 +95,8 @@ class XmlConfigData {
 bool bConfigDataXml(MdimoraAppData& data, const std::function<bool()>& save);
 
 // The RGB +/- key table from the "RgbButton" element; returns result.
-bool bGetConfigDataXmlRgbPlusMinus(MdimoraAppData& data, XmlConfigData& xml, bool result, std::string* problems = nullptr);
+bool bGetConfigDataXmlRgbPlusMinus(MdimoraAppData& data, XmlConfigData& xml, bool result,
+                                   std::string* problems = nullptr);
 
 // Where the import's one report line goes (default: standard error).
 void vSetConfigDataXmlReporter(void (*report)(const char* line));

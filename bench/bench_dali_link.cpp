@@ -38,8 +38,7 @@ BENCHMARK(BM_QueryZeroBusTime)->UseRealTime();
 void AddedLatency(benchmark::State& state, u32 command, bool answered) {
   tagSimTiming t;
   Link link(t);
-  const double busMs =
-      (t.u32Forward16Us + (answered ? t.u32SettleUs + t.u32BackwardUs : 0)) / 1000.0;
+  const double busMs = (t.u32Forward16Us + (answered ? t.u32SettleUs + t.u32BackwardUs : 0)) / 1000.0;
   double totalMs = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();

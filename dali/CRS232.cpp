@@ -48,8 +48,8 @@ bool CRS232::bMyInit(u32 port, u32 baud, i32 /*i32Unused*/) {
   if (ioctl(fd, TCGETS2, &tio) == 0) {
     // Raw 8N1 at the given rate. IGNCR and IUCLC go too, so that no data byte
     // (0x0D, capitals) is ever changed or dropped by the line discipline.
-    tio.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | INPCK | ISTRIP | INLCR | ICRNL | IGNCR | IUCLC |
-                     IXON | IXANY | IXOFF);
+    tio.c_iflag &=
+        ~(IGNBRK | BRKINT | PARMRK | INPCK | ISTRIP | INLCR | ICRNL | IGNCR | IUCLC | IXON | IXANY | IXOFF);
     tio.c_oflag = 0;
     tio.c_cflag &= ~(CBAUD | CBAUDEX | PARENB | CSTOPB | CSIZE);
     tio.c_cflag |= BOTHER | CS8;

@@ -63,6 +63,6 @@ class CRS232 {
   std::thread m_tReader;
   std::mutex m_mtxAnswer;
   std::condition_variable m_cvAnswer;
-  bool m_bAnswerArrived;        // guarded by m_mtxAnswer
-  u8 m_au8RxBuffer[200];        // reader thread only
+  bool m_bAnswerArrived;  // guarded by m_mtxAnswer
+  u8 m_au8RxBuffer[200];  // reader thread only
 };

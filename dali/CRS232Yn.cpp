@@ -9,8 +9,16 @@ const i32 kGapPolls = 5;
 }  // namespace
 
 CRS232Yn::CRS232Yn()
-    : m_u32ResetGen(0), m_u32SeenGen(0), m_i32IdlePolls(0), m_i32Result(1), m_pSending(nullptr),
-      m_tRequest{}, m_tAnswer{}, m_i32AnswerResult(1), m_bAnswerFilled(false), m_bAwaiting(false) {}
+    : m_u32ResetGen(0),
+      m_u32SeenGen(0),
+      m_i32IdlePolls(0),
+      m_i32Result(1),
+      m_pSending(nullptr),
+      m_tRequest{},
+      m_tAnswer{},
+      m_i32AnswerResult(1),
+      m_bAnswerFilled(false),
+      m_bAwaiting(false) {}
 
 CRS232Yn::~CRS232Yn() { bClosePort(); }
 
@@ -41,8 +49,7 @@ void CRS232Yn::vOnArmAnswer(bool wait) {
   if (m_bAwaiting) m_tRequest = *m_pSending;
 }
 
-bool CRS232Yn::bIsAnswerFrame(const YnFRAME& /*request*/, const YnFRAME& /*frame*/,
-                              i32 /*result*/) const {
+bool CRS232Yn::bIsAnswerFrame(const YnFRAME& /*request*/, const YnFRAME& /*frame*/, i32 /*result*/) const {
   return true;
 }
 

@@ -48,12 +48,12 @@ class CRS232Yn : public CRS232 {
  private:
   static void vFrameDone(void* ctx, const YnFRAME& frame, i32 result);
 
-  CYnParser m_tParser;               // reader thread only
-  std::atomic<u32> m_u32ResetGen;    // bumped by the sender: drop a partial frame
-  u32 m_u32SeenGen;                  // reader thread only
-  i32 m_i32IdlePolls;                // reader thread only
+  CYnParser m_tParser;             // reader thread only
+  std::atomic<u32> m_u32ResetGen;  // bumped by the sender: drop a partial frame
+  u32 m_u32SeenGen;                // reader thread only
+  i32 m_i32IdlePolls;              // reader thread only
   std::atomic<i32> m_i32Result;
-  const YnFRAME* m_pSending;        // sender only: the frame bSendFrame writes
+  const YnFRAME* m_pSending;  // sender only: the frame bSendFrame writes
   // The answer slot, guarded by the answer lock of CRS232: the request it
   // waits on and the answer taken for it.
   YnFRAME m_tRequest;

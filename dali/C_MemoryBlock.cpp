@@ -11,20 +11,11 @@
 namespace {
 
 const char* const kErrorTexts[] = {
-    "No Error!",
-    "Invalid Buffer Size",
-    "Can't allocate memory",
-    "can't find file",
-    "File is empty",
-    "Line is empty",
-    "Syntax Error",
-    "Checksum Error",
-    "wrong file format",
-    "can't create file",
-    "no data to export",
-    "MemoryBlock does'nt fit to selected FileFormat",
-    "can't write to file",
-    "unknown record type",
+    "No Error!",           "Invalid Buffer Size", "Can't allocate memory",
+    "can't find file",     "File is empty",       "Line is empty",
+    "Syntax Error",        "Checksum Error",      "wrong file format",
+    "can't create file",   "no data to export",   "MemoryBlock does'nt fit to selected FileFormat",
+    "can't write to file", "unknown record type",
 };
 const int kErrorTextCount = sizeof(kErrorTexts) / sizeof(kErrorTexts[0]);
 
@@ -33,7 +24,9 @@ const i64 kGrowStep = 0x10000;
 
 bool bIsLineEnd(u8 c) { return c == 0 || c == '\r' || c == '\n'; }
 
-int iScale(int mode) { return mode == C_MemoryBlock::kModeWord ? 2 : mode == C_MemoryBlock::kModeDWord ? 4 : 1; }
+int iScale(int mode) {
+  return mode == C_MemoryBlock::kModeWord ? 2 : mode == C_MemoryBlock::kModeDWord ? 4 : 1;
+}
 
 // A text file written beside its final name and renamed over it when every
 // line went out, so a failed export leaves no half file under that name.
@@ -155,10 +148,21 @@ bool C_MemoryBlock::ConvertLine_Motorola(const u8* line, LineRecord* rec) {
   if (line[0] != 'S') return SetErrorNr(kErrSyntax);
   int addrLen;
   switch (line[1]) {
-    case '0': case '1': case '9': addrLen = 2; break;
-    case '2': case '8': addrLen = 3; break;
-    case '3': case '7': addrLen = 4; break;
-    default: return SetErrorNr(kErrSyntax);
+    case '0':
+    case '1':
+    case '9':
+      addrLen = 2;
+      break;
+    case '2':
+    case '8':
+      addrLen = 3;
+      break;
+    case '3':
+    case '7':
+      addrLen = 4;
+      break;
+    default:
+      return SetErrorNr(kErrSyntax);
   }
   u8 bytes[kMaxLineBytes];
   int count;
@@ -218,7 +222,10 @@ bool C_MemoryBlock::bStoreRecord(const LineRecord* rec, int mode, int min, int m
     case LineRecord::kIntelEndOfFile:
     case LineRecord::kIntelStartSegment:
     case LineRecord::kIntelStartLinear:
-    case 0: case 7: case 8: case 9:
+    case 0:
+    case 7:
+    case 8:
+    case 9:
       return true;
     case LineRecord::kIntelExtSegment:
       if (rec->u8Length != 2) return SetErrorNr(kErrSyntax);
@@ -232,7 +239,9 @@ bool C_MemoryBlock::bStoreRecord(const LineRecord* rec, int mode, int min, int m
       // Computed wide: segment and linear base together can pass 4 GiB.
       address = static_cast<i64>(m_u32SegmentBase) + rec->u32Address + m_u32LinearBase;
       break;
-    case 1: case 2: case 3:
+    case 1:
+    case 2:
+    case 3:
       address = rec->u32Address;
       break;
     default:
@@ -249,8 +258,10 @@ bool C_MemoryBlock::bStoreRecord(const LineRecord* rec, int mode, int min, int m
   if (address > m_i64PrevAddress) {
     i64 gap = address - m_i64PrevAddress;
     if (m_u32PrevLength == 2 * gap) {
-      if (mode == kModeByte) SetWarningNr(1);
-      else if (mode == kModeWord) SetWarningNr(2);
+      if (mode == kModeByte)
+        SetWarningNr(1);
+      else if (mode == kModeWord)
+        SetWarningNr(2);
     } else if (m_u32PrevLength == 4 * gap && mode == kModeByte) {
       SetWarningNr(2);
     }

@@ -23,8 +23,7 @@ const u32 kEepromChunk = 251;
 
 C_YnBootloader_Port::C_YnBootloader_Port() : m_tImage(kImageSize), m_tRequest{}, m_tAnswer{} {}
 
-C_YnBootloader_Port::C_YnBootloader_Port(YNTXRXFUNC transport, void* context)
-    : C_YnBootloader_Port() {
+C_YnBootloader_Port::C_YnBootloader_Port(YNTXRXFUNC transport, void* context) : C_YnBootloader_Port() {
   vSetTxRxFunction(transport, context);
 }
 
@@ -61,8 +60,7 @@ bool C_YnBootloader_Port::bMyYnTxWaitRx(YnFRAME* request, YnFRAME* answer, u32 t
   return m_pfnTransport(request, answer, timeoutMs, m_pContext);
 }
 
-bool C_YnBootloader_Port::bRequest(u8 cmd, const u8* data, u32 len, u32 timeoutMs, u8 expect,
-                                   int expectLen) {
+bool C_YnBootloader_Port::bRequest(u8 cmd, const u8* data, u32 len, u32 timeoutMs, u8 expect, int expectLen) {
   m_tRequest.u8Cmd = cmd;
   m_tRequest.u8Len = static_cast<u8>(len);
   if (len) memcpy(m_tRequest.au8Data, data, len);
@@ -144,8 +142,8 @@ bool C_YnBootloader_Port::bEraseFlash() {
   return bRequest(YN_BL_ERASE_FLASH, nullptr, 0, kEraseTimeoutMs, YN_BL_ANSWER_OK, -1);
 }
 
-void C_YnBootloader_Port::vAddChecksums(const u8* image, u32 first, u32 last, u32 sumAddress,
-                                        u32 xorAddress, u8& sum, u8& xr) {
+void C_YnBootloader_Port::vAddChecksums(const u8* image, u32 first, u32 last, u32 sumAddress, u32 xorAddress,
+                                        u8& sum, u8& xr) {
   for (u64 a = first; a <= last; a++) {
     if (a == sumAddress || a == xorAddress) continue;
     sum = static_cast<u8>(sum + image[a]);
@@ -167,8 +165,8 @@ bool C_YnBootloader_Port::CalculateChecksums(u8* image) {
   u8 sum = m_u8SumSeed, xr = m_u8XorSeed;
   for (int i = 0; i < m_u8AreaCount; i++) {
     if (m_atArea[i].u32Kind != kAreaFlash) continue;
-    vAddChecksums(image, m_atArea[i].u32First, m_atArea[i].u32Last, m_u32SumAddress, m_u32XorAddress,
-                  sum, xr);
+    vAddChecksums(image, m_atArea[i].u32First, m_atArea[i].u32Last, m_u32SumAddress, m_u32XorAddress, sum,
+                  xr);
   }
   image[m_u32SumAddress] = sum;
   image[m_u32XorAddress] = xr;
@@ -234,9 +232,13 @@ bool C_YnBootloader_Port::ReadVerifyFlashPage(u8* image, u16 page, bool verify) 
   return bReadRange(image, first, last - first + 1, kAreaFlash, verify);
 }
 
-bool C_YnBootloader_Port::ReadFlashPage(u8* image, u16 page) { return ReadVerifyFlashPage(image, page, false); }
+bool C_YnBootloader_Port::ReadFlashPage(u8* image, u16 page) {
+  return ReadVerifyFlashPage(image, page, false);
+}
 
-bool C_YnBootloader_Port::VerifyFlashPage(u8* image, u16 page) { return ReadVerifyFlashPage(image, page, true); }
+bool C_YnBootloader_Port::VerifyFlashPage(u8* image, u16 page) {
+  return ReadVerifyFlashPage(image, page, true);
+}
 
 bool C_YnBootloader_Port::ReadVerifyFlash(u8* image, u32 address, int length, bool verify) {
   if (!image || length < 0 || !bValuesFit()) return false;
@@ -348,8 +350,9 @@ bool C_YnBootloader_Port::ProgramEntireEEprom(u8* image, u8 flags) {
       const tagAREA& area = m_atArea[i];
       if (area.u32Kind != kAreaEeprom) continue;
       const u32 size = area.u32Last - area.u32First + 1;
-      bool ok = phase == kProgram ? ProgramEEprom(image, area.u32First, area.u32Last)
-                                  : ReadVerifyEEprom(image, area.u32First, static_cast<int>(size), phase == kVerify);
+      bool ok = phase == kProgram
+                    ? ProgramEEprom(image, area.u32First, area.u32Last)
+                    : ReadVerifyEEprom(image, area.u32First, static_cast<int>(size), phase == kVerify);
       if (!ok) return false;
       done += static_cast<int>(size);
       ProgressFunction(done, total);

@@ -21,12 +21,12 @@ enum {
   YN_BL_ERASE_FLASH = 0x0F,
   YN_BL_WRITE_PAGE = 0x10,
   YN_BL_WRITE_EEPROM = 0x11,
-  YN_BL_INFO = 0x14,          // [0] version, [0x80] checksums, [i] area i
+  YN_BL_INFO = 0x14,  // [0] version, [0x80] checksums, [i] area i
   YN_BL_INFO_ANSWER = 0x15,
-  YN_BL_READ = 0x16,          // [address u32 LE, count, 0 flash / 1 EEPROM]
+  YN_BL_READ = 0x16,  // [address u32 LE, count, 0 flash / 1 EEPROM]
   YN_BL_READ_ANSWER = 0x17,
   YN_FW_VERSION_ANSWER = 0x20,
-  YN_BL_ENTER = 0xFF,         // [guard bytes]
+  YN_BL_ENTER = 0xFF,  // [guard bytes]
 };
 // The two guard bytes of the enter request; the interface ignores the request
 // with any other bytes, so no stray frame starts the boot loader.
@@ -120,8 +120,8 @@ class C_YnBootloader_Port {
   // Adds the bytes of first..last, except the two checksum addresses, to an
   // additive and an XOR checksum (the caller seeds them). The interface
   // checks its firmware with the same sums.
-  static void vAddChecksums(const u8* image, u32 first, u32 last, u32 sumAddress, u32 xorAddress,
-                            u8& sum, u8& xr);
+  static void vAddChecksums(const u8* image, u32 first, u32 last, u32 sumAddress, u32 xorAddress, u8& sum,
+                            u8& xr);
 
   u32 u32GetVersion() const {
     return static_cast<u32>(m_u8VersionMajor) << 16 | static_cast<u32>(m_u8VersionMinor) << 8 |

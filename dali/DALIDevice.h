@@ -18,11 +18,11 @@ struct DEVPOS {
 };
 
 struct DALIBallast {
-  u16 m_u16GroupMask;      // bit g = member of group g
-  u8 m_u8SecondAddress;    // extra address of emergency gear, 255 = none
-  u8 m_u8ShortAddress;     // 0-63, 255 = slot free
+  u16 m_u16GroupMask;    // bit g = member of group g
+  u8 m_u8SecondAddress;  // extra address of emergency gear, 255 = none
+  u8 m_u8ShortAddress;   // 0-63, 255 = slot free
   u8 m_u8SwitchAddress;
-  u8 m_u8DeviceType;       // as answered to QUERY DEVICE TYPE (1 emergency, 8 colour)
+  u8 m_u8DeviceType;  // as answered to QUERY DEVICE TYPE (1 emergency, 8 colour)
   u8 m_u8ColourFeatures;
   char m_szText1[255];
   char m_szText2[255];

@@ -65,8 +65,8 @@ void LDALI::vOnYnFrameReceived(const YnFRAME& frame) {
     default:
       return;
   }
-  u32 value = static_cast<u32>(d[3]) << 24 | static_cast<u32>(d[4]) << 16 |
-              static_cast<u32>(d[5]) << 8 | d[6];
+  u32 value =
+      static_cast<u32>(d[3]) << 24 | static_cast<u32>(d[4]) << 16 | static_cast<u32>(d[5]) << 8 | d[6];
   i32OnReceiveDALI(message, value, d[1]);
 }
 

@@ -57,8 +57,8 @@ class LDALI : public CRS232Yn, public IInterfaceFrameSink {
   // LDALI to use.
   static bool bYnSendReceive(YnFRAME* request, YnFRAME* answer, u32 timeoutMs, void* context);
 
-  u8 m_u8PortOpen;  // GUI thread only: gates u8DaliOut
-  u8 m_u8Sequence;  // GUI thread only: sequence byte of 0x22 requests
+  u8 m_u8PortOpen;                    // GUI thread only: gates u8DaliOut
+  u8 m_u8Sequence;                    // GUI thread only: sequence byte of 0x22 requests
   C_YnBootloader_Port m_tBootloader;  // the firmware update, through this port
 
  private:

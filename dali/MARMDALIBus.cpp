@@ -42,8 +42,7 @@ bool MARMDALIBus::bOnDALIBusClose() {
 }
 
 u32 MARMDALIBus::u32LinePrefix() const {
-  return ((m_u32Flags & DALI_FLAG_LINE_E0) ? 0xE0u : static_cast<u32>(m_u8Line) << 5) |
-         (m_u32Instance & 15);
+  return ((m_u32Flags & DALI_FLAG_LINE_E0) ? 0xE0u : static_cast<u32>(m_u8Line) << 5) | (m_u32Instance & 15);
 }
 
 u32 MARMDALIBus::u32OnDALIOut(u32 frame, bool) {
@@ -87,10 +86,8 @@ u32 MARMDALIBus::u32OnDALIOut(u32 frame, bool) {
 }
 
 u16 MARMDALIBus::u16OnGetDALIAnswer() {
-  if (m_u32Instance == 2 || m_u8Line == 0 || m_u8InitialiseMode || m_u32Kind > 1)
-    return u16PortAnswer();
-  if (!(m_u32Flags & DALI_FLAG_LINE_ANSWER) &&
-      !bDALICmdHasAnswer(m_u32CmdCode, static_cast<u8>(m_u32Kind)))
+  if (m_u32Instance == 2 || m_u8Line == 0 || m_u8InitialiseMode || m_u32Kind > 1) return u16PortAnswer();
+  if (!(m_u32Flags & DALI_FLAG_LINE_ANSWER) && !bDALICmdHasAnswer(m_u32CmdCode, static_cast<u8>(m_u32Kind)))
     return u16PortAnswer();
   // Fetch the answer from the line coupler.
   const u32 fetch = ((static_cast<u32>(m_u8Line) << 5) | 2) << 16;

@@ -16,8 +16,8 @@ class MARMDALIBus : public MDALIBus {
   // Installs the monitor callback of this bus (called on the reader thread).
   bool bInstallDALICmdHandler(DALICMDHANDLER handler);
 
-  u8 m_u8InitialiseMode;       // 1 during the initialisation phase on a line bus
-  u32 m_u32InitialiseCount;    // INITIALISE commands output in a row on a line bus
+  u8 m_u8InitialiseMode;     // 1 during the initialisation phase on a line bus
+  u32 m_u32InitialiseCount;  // INITIALISE commands output in a row on a line bus
   DALIBallast m_aDALIBallast[64];
   OstraDevice m_aOstraDevice[64];
 

@@ -25,8 +25,15 @@ i32 i32MapAnswer(u16 answer) {
 }  // namespace
 
 MDALIBus::MDALIBus()
-    : m_u8Bus(0), m_u8Open(0), m_u32CmdCode(0), m_u32Kind(0), m_u32Instance(0), m_u32TopByte(0),
-      m_u32Spacing(0), m_u32Flags(0), m_u8Line(0) {}
+    : m_u8Bus(0),
+      m_u8Open(0),
+      m_u32CmdCode(0),
+      m_u32Kind(0),
+      m_u32Instance(0),
+      m_u32TopByte(0),
+      m_u32Spacing(0),
+      m_u32Flags(0),
+      m_u8Line(0) {}
 
 MDALIBus::~MDALIBus() {
   if (m_u8Open) MDALIBus::bOnDALIBusClose();
@@ -79,8 +86,7 @@ u32 MDALIBus::u32GetSpecialCommandCode(u32 code, u32 kind) {
   return code & 0xFF;
 }
 
-i32 MDALIBus::i32SendDALICommand(u32 command, u32 value, u8 mode, u8 address, u32 flags,
-                                 u32 spacing) {
+i32 MDALIBus::i32SendDALICommand(u32 command, u32 value, u8 mode, u8 address, u32 flags, u32 spacing) {
   m_u32CmdCode = command & 0xFFFF;
   m_u32Instance = (command >> 16) & 15;
   m_u32Kind = (command >> 20) & 15;
@@ -102,8 +108,7 @@ i32 MDALIBus::i32SendDALICommand(u32 command, u32 value, u8 mode, u8 address, u3
     return DALI_RES_NO_ANSWER;
   }
 
-  bool twice = (flags & DALI_FLAG_TWICE) ||
-               ((flags & 0xFF) && bDALICmdNeedSendTwice(code, m_u32Kind));
+  bool twice = (flags & DALI_FLAG_TWICE) || ((flags & 0xFF) && bDALICmdNeedSendTwice(code, m_u32Kind));
   u8 addressByte = 0x01;
   u8 dataByte = static_cast<u8>(code);
   u32 frame;
@@ -127,8 +132,7 @@ i32 MDALIBus::i32SendDALICommand(u32 command, u32 value, u8 mode, u8 address, u3
     const tagDALICMD* c = code <= 275 ? ptDALIFindCommand(code, 0) : nullptr;
     if (c && c->bPreloadDTR && code < 256) {
       if (flags & DALI_FLAG_DTR)
-        u32OnDALIOut(static_cast<u32>(iSpecialCmdCodes[DALI_DTR - 256]) << 8 | (value & 0xFF),
-                     true);
+        u32OnDALIOut(static_cast<u32>(iSpecialCmdCodes[DALI_DTR - 256]) << 8 | (value & 0xFF), true);
     } else if (code == DALI_PROGRAM_SHORT_ADDRESS || code == DALI_VERIFY_SHORT_ADDRESS) {
       dataByte = static_cast<u8>((value & 63) << 1 | 1);
     } else if (code == DALI_PSEUDO_DEVICE24) {

@@ -88,6 +88,6 @@ class MDALIBus {
   virtual u32 u32OnDALIOut(u32, bool) { return 0; }
   virtual u16 u16OnGetDALIAnswer() { return 0; }
   virtual u8 u8OnGetDALIAddress(u32 address) { return address & 63; }
-  virtual void vOnComposeCommand(u32 /*code*/, u32 /*value*/, u8 /*mode*/, u8 /*address*/,
-                                 u32 /*flags*/, u8* /*addressByte*/, u8* /*dataByte*/) {}
+  virtual void vOnComposeCommand(u32 /*code*/, u32 /*value*/, u8 /*mode*/, u8 /*address*/, u32 /*flags*/,
+                                 u8* /*addressByte*/, u8* /*dataByte*/) {}
 };

@@ -54,8 +54,8 @@ struct tagDALIFRAME {
   enum { BROADCAST, GROUP, SHORT, SPECIAL } eAddress;
   u8 u8Address;  // group 0-15 or short address 0-63
   bool bDirectArcPower;
-  u32 u32Code;   // opcode 0-255 or special 256-275 (0 for direct arc power)
-  u8 u8Data;     // the data byte (the level of direct arc power)
+  u32 u32Code;  // opcode 0-255 or special 256-275 (0 for direct arc power)
+  u8 u8Data;    // the data byte (the level of direct arc power)
 };
 // False for address bytes that are no command (reserved specials).
 bool bDALIDecodeFrame(u16 frame, tagDALIFRAME* out);

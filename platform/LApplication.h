@@ -28,7 +28,7 @@ class LApplication {
     i32 left, top, right, bottom;
   };
 
-  GtkWidget* m_pWidget = nullptr;           // the application window (set by main)
+  GtkWidget* m_pWidget = nullptr;  // the application window (set by main)
   tagCLIENTRECT m_rcClient = {0, 0, 800, 480};
   LString m_strTitle;
 };

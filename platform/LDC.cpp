@@ -51,12 +51,9 @@ void LDC::SetClip(i32 left, i32 top, i32 right, i32 bottom) { m_rcClip = {left, 
 
 void LDC::ResetClip() { m_rcClip = {0, 0, 0, 0}; }
 
-bool LDC::bHasClip() const {
-  return m_rcClip.left || m_rcClip.top || m_rcClip.right || m_rcClip.bottom;
-}
+bool LDC::bHasClip() const { return m_rcClip.left || m_rcClip.top || m_rcClip.right || m_rcClip.bottom; }
 
-bool LDC::LDraw_bitmap(const LBITMAP* bmp, LRect& dst, const LRect& src, int hAlign, int vAlign,
-                       int inset) {
+bool LDC::LDraw_bitmap(const LBITMAP* bmp, LRect& dst, const LRect& src, int hAlign, int vAlign, int inset) {
   if (!bmp || !bmp->surface || !m_pCr) return false;
   const LRect box = {dst.left + inset, dst.top + inset, dst.right - inset, dst.bottom - inset};
   const bool bWhole = src.left == src.right && src.top == src.bottom;

@@ -55,8 +55,7 @@ class LDC {
   // dst shrunk by inset, aligned by hAlign/vAlign (LALIGN_*). On return dst is
   // the rectangle drawn {x, y, x + width, y + height}. False when nothing was
   // drawn (no image or no context).
-  bool LDraw_bitmap(const LBITMAP* bmp, LRect& dst, const LRect& src, int hAlign, int vAlign,
-                    int inset);
+  bool LDraw_bitmap(const LBITMAP* bmp, LRect& dst, const LRect& src, int hAlign, int vAlign, int inset);
 
   cairo_t* m_pCr;
   LFont* m_pFont;  // selected font; the platform's text functions are not built

@@ -68,8 +68,12 @@ int LCDBacklightSetFeature(int feature, int value) {
       break;
     case 52: {
       b.iFramelightColor = value;
-      const u8 data[6] = {0, 100, static_cast<u8>(b.iMode ? 100 : 50), static_cast<u8>(value >> 16),
-                          static_cast<u8>(value >> 8), static_cast<u8>(value)};
+      const u8 data[6] = {0,
+                          100,
+                          static_cast<u8>(b.iMode ? 100 : 50),
+                          static_cast<u8>(value >> 16),
+                          static_cast<u8>(value >> 8),
+                          static_cast<u8>(value)};
       vSendInterfaceFrame(0x50, data, 6);
       break;
     }
@@ -88,16 +92,26 @@ void vResetBacklightFeatures() { g_Backlight = Backlight(); }
 int i32GetStoredBacklightFeature(int feature) {
   const Backlight& b = g_Backlight;
   switch (feature) {
-    case 1: return b.iMode;
-    case 2: return b.iOnLevel;
-    case 3: return b.iOffLevel;
-    case 4: return b.iOnFaderate;
-    case 5: return b.iOffFaderate;
-    case 6: return b.iOffTimeout;
-    case 7: return b.iCurLevel;
-    case 50: return b.iFramelightLevel;
-    case 52: return b.iFramelightColor;
-    default: return 0;
+    case 1:
+      return b.iMode;
+    case 2:
+      return b.iOnLevel;
+    case 3:
+      return b.iOffLevel;
+    case 4:
+      return b.iOnFaderate;
+    case 5:
+      return b.iOffFaderate;
+    case 6:
+      return b.iOffTimeout;
+    case 7:
+      return b.iCurLevel;
+    case 50:
+      return b.iFramelightLevel;
+    case 52:
+      return b.iFramelightColor;
+    default:
+      return 0;
   }
 }
 
@@ -129,15 +143,24 @@ u16 RTCTimeGet(int item) {
   LTime t;
   t.GetLocalTime();
   switch (item) {
-    case 1: return static_cast<u16>(t.m_i32Second);
-    case 2: return static_cast<u16>(t.m_i32Minute);
-    case 3: return static_cast<u16>(t.m_i32Hour);
-    case 4: return static_cast<u16>(t.m_i32Day);
-    case 5: return static_cast<u16>(t.m_i32WeekDay + 1);
-    case 6: return static_cast<u16>(t.m_i32Month);
-    case 7: return static_cast<u16>(t.m_i32Year);
-    case 8: return static_cast<u16>(t.m_i32Dst);
-    default: return 0;
+    case 1:
+      return static_cast<u16>(t.m_i32Second);
+    case 2:
+      return static_cast<u16>(t.m_i32Minute);
+    case 3:
+      return static_cast<u16>(t.m_i32Hour);
+    case 4:
+      return static_cast<u16>(t.m_i32Day);
+    case 5:
+      return static_cast<u16>(t.m_i32WeekDay + 1);
+    case 6:
+      return static_cast<u16>(t.m_i32Month);
+    case 7:
+      return static_cast<u16>(t.m_i32Year);
+    case 8:
+      return static_cast<u16>(t.m_i32Dst);
+    default:
+      return 0;
   }
 }
 

@@ -31,9 +31,7 @@ LDC* ptTargetDC() {
   return s_dcBack.m_pCr ? &s_dcBack : nullptr;
 }
 
-i32 i32Clamp(i64 v) {
-  return static_cast<i32>(std::min<i64>(std::max<i64>(v, INT32_MIN), INT32_MAX));
-}
+i32 i32Clamp(i64 v) { return static_cast<i32>(std::min<i64>(std::max<i64>(v, INT32_MIN), INT32_MAX)); }
 
 void vGrowUpdateRect(i64 left, i64 top, i64 right, i64 bottom) {
   iLCDUpdateRectLeft = std::min(iLCDUpdateRectLeft, i32Clamp(std::min(left, right)));
@@ -54,8 +52,7 @@ inline void vGrowUpdatePoint(i64 x, i64 y) {
 
 void vFillOn(cairo_t* cr, double x, double y, double w, double h, u32 rgb, int rop) {
   cairo_operator_t old = cairo_get_operator(cr);
-  cairo_set_source_rgb(cr, (rgb & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
-                       ((rgb >> 16) & 0xFF) / 255.0);
+  cairo_set_source_rgb(cr, (rgb & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, ((rgb >> 16) & 0xFF) / 255.0);
   cairo_set_operator(cr, LRopOperator(rop, old));
   cairo_rectangle(cr, x, y, w, h);
   cairo_fill(cr);
@@ -84,9 +81,8 @@ void vSyncDirectWrites() {
 
 tagDIRECT tDirectOf(cairo_surface_t* s) {
   cairo_surface_flush(s);
-  return {s, reinterpret_cast<u32*>(cairo_image_surface_get_data(s)),
-          cairo_image_surface_get_stride(s) / 4, cairo_image_surface_get_width(s),
-          cairo_image_surface_get_height(s)};
+  return {s, reinterpret_cast<u32*>(cairo_image_surface_get_data(s)), cairo_image_surface_get_stride(s) / 4,
+          cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)};
 }
 
 // RGB332 widened to 0x00BBGGRR by bit replication (red in the low byte).
@@ -94,8 +90,7 @@ constexpr u32 u32Widen(u8 colour) {
   const u32 r = colour >> 5 & 7;
   const u32 g = colour >> 2 & 7;
   const u32 b = colour & 3;
-  return (b << 6 | b << 4 | b << 2 | b) << 16 | (g << 5 | g << 2 | g >> 1) << 8 |
-         (r << 5 | r << 2 | r >> 1);
+  return (b << 6 | b << 4 | b << 2 | b) << 16 | (g << 5 | g << 2 | g >> 1) << 8 | (r << 5 | r << 2 | r >> 1);
 }
 
 // ARGB32 pixel values of the 256 RGB332 colours, ready at compile time.
@@ -194,8 +189,8 @@ void LFillRect(LDC* dc, const LRect* r, u32 rgb, int rop) {
 void LCDFillRect(i64 x, i64 y, i64 dx, i64 dy, u8 colour, int rop) {
   if (dx == 0 || dy == 0) return;
   // A negative size fills the same span from the other end.
-  LRect r = {i32Clamp(std::min(x, x + dx)), i32Clamp(std::min(y, y + dy)),
-             i32Clamp(std::max(x, x + dx)), i32Clamp(std::max(y, y + dy))};
+  LRect r = {i32Clamp(std::min(x, x + dx)), i32Clamp(std::min(y, y + dy)), i32Clamp(std::max(x, x + dx)),
+             i32Clamp(std::max(y, y + dy))};
   vGrowUpdateRect(r.left, r.top, r.right, r.bottom);
   // Only the bottom edge is clipped here; the drawing context clips the rest
   // before it calls. Without a platform clip there is no bottom edge.
@@ -225,8 +220,8 @@ void LCDSetPixel(i64 x, i64 y, u8 colour, int rop) {
   vFillTarget(r, TranslateColor(colour), rop);
 }
 
-void LCDDrawBitmap(int left, int top, int right, int bottom, u32 flags, const LBITMAP* bmp,
-                   int rop, const LRect* src) {
+void LCDDrawBitmap(int left, int top, int right, int bottom, u32 flags, const LBITMAP* bmp, int rop,
+                   const LRect* src) {
   LDC* dc = g_bDrawToDragDC ? &s_dcDrag : &s_dcBack;
   if (!dc->m_pCr || !bmp || !bmp->surface) return;
   const LRect rcSrc = src ? *src : LRect{0, 0, 0, 0};
@@ -254,8 +249,7 @@ void LCDCls(u8 colour) { LCDFillRect(0, 0, kScreenW, kScreenH, colour, 13); }
 
 bool LCDUpdateRectNeedUpdate(bool reset) {
   // The edges are inclusive: a change one pixel wide or high is a change.
-  const bool bDirty =
-      iLCDUpdateRectLeft <= iLCDUpdateRectRight && iLCDUpdateRectTop <= iLCDUpdateRectBottom;
+  const bool bDirty = iLCDUpdateRectLeft <= iLCDUpdateRectRight && iLCDUpdateRectTop <= iLCDUpdateRectBottom;
   if (reset) LCDResetUpdateRect();
   return bDirty;
 }

@@ -52,8 +52,8 @@ void LCDFillRect(i64 x, i64 y, i64 dx, i64 dy, u8 colour, int rop);
 void LCDSetPixel(i64 x, i64 y, u8 colour, int rop);
 // Draws bmp (or its part src) in the box left..right, top..bottom. flags:
 // 0x10 centre / 0x20 right, 0x40 middle / 0x06 bottom; default top-left.
-void LCDDrawBitmap(int left, int top, int right, int bottom, u32 flags, const LBITMAP* bmp,
-                   int rop, const LRect* src);
+void LCDDrawBitmap(int left, int top, int right, int bottom, u32 flags, const LBITMAP* bmp, int rop,
+                   const LRect* src);
 // g_ClipRect := {left, top, right + 1, bottom + 1}.
 void LCDSetClipRect(int left, int top, int right, int bottom);
 void LCDCls(u8 colour);

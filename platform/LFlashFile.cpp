@@ -44,10 +44,10 @@ u8* pu8AlignedImage(u8* buffer) {
 }
 
 struct tagAREA {
-  u8* pu8Buffer;     // the whole buffer (zeroed when the file is missing)
+  u8* pu8Buffer;  // the whole buffer (zeroed when the file is missing)
   u32 u32BufferSize;
-  u8* pu8Image;      // where the file's bytes go
-  u32 u32Capacity;   // bytes the image holds
+  u8* pu8Image;     // where the file's bytes go
+  u32 u32Capacity;  // bytes the image holds
   const LString* pPath;
 };
 
@@ -60,7 +60,8 @@ bool bGetArea(int area, tagAREA& a) {
       a = {DataStoreBuffer, FLASH_DATASTORE_SIZE, DataStoreBuffer, FLASH_DATASTORE_SIZE, &strDataStoreFile};
       return true;
     case 3:
-      a = {FileSystemBuffer, FLASH_FILESYSTEM_BUFFER, pu8AlignedImage(FileSystemBuffer), 0, &strFileSystemFile};
+      a = {FileSystemBuffer, FLASH_FILESYSTEM_BUFFER, pu8AlignedImage(FileSystemBuffer), 0,
+           &strFileSystemFile};
       break;
     case 4:
       a = {PagesXMLBuffer, FLASH_FILESYSTEM_BUFFER, pu8AlignedImage(PagesXMLBuffer), 0, &strPagesXMLFile};
@@ -203,9 +204,7 @@ int DeleteTestBookFile() {
   return (!path.empty() && std::remove(path.c_str()) == 0) ? 1 : 0;
 }
 
-i64 FlashFile_GetLoadedFileSize(int area) {
-  return (area >= 1 && area <= 5) ? g_ai64LoadedSize[area] : -1;
-}
+i64 FlashFile_GetLoadedFileSize(int area) { return (area >= 1 && area <= 5) ? g_ai64LoadedSize[area] : -1; }
 
 int FlashFile_KeepAside(int area) {
   tagAREA a;

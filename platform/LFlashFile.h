@@ -17,18 +17,18 @@
 #include "LString.h"
 #include "LTypes.h"
 
-extern LString strTestBookFile;     // area 1: home + "TestBook.bin"
-extern LString strDataStoreFile;    // area 2: home + "ConfigData.bin"
-extern LString strFileSystemFile;   // area 3: home + "FileSys.bin"
-extern LString strPagesXMLFile;     // area 4: home + "user_resource/pages.xml"
-extern LString str_user_resource;   // area 5: home + "user_resource.tar"
+extern LString strTestBookFile;    // area 1: home + "TestBook.bin"
+extern LString strDataStoreFile;   // area 2: home + "ConfigData.bin"
+extern LString strFileSystemFile;  // area 3: home + "FileSys.bin"
+extern LString strPagesXMLFile;    // area 4: home + "user_resource/pages.xml"
+extern LString str_user_resource;  // area 5: home + "user_resource.tar"
 
 // Sizes of the areas.
 enum : u32 {
-  FLASH_TESTBOOK_BUFFER = 1200000,   // area 1's buffer; the image starts at its first 64 KiB boundary
-  FLASH_TESTBOOK_FILE = 0xA0000,     // the part of area 1's image that is the file
-  FLASH_DATASTORE_SIZE = 65536,      // area 2, image and file
-  FLASH_FILESYSTEM_BUFFER = 3200000, // each of areas 3, 4 and 5
+  FLASH_TESTBOOK_BUFFER = 1200000,    // area 1's buffer; the image starts at its first 64 KiB boundary
+  FLASH_TESTBOOK_FILE = 0xA0000,      // the part of area 1's image that is the file
+  FLASH_DATASTORE_SIZE = 65536,       // area 2, image and file
+  FLASH_FILESYSTEM_BUFFER = 3200000,  // each of areas 3, 4 and 5
   FLASH_BLOCK_SIZE = 65536,
 };
 

@@ -135,13 +135,13 @@ gboolean OnIdle(gpointer) {
 // The plain modal "Message" box of the platform.
 int GtkMessageBox(const char* text) {
   if (!g_pWindow) return 0;
-  GtkWidget* dialog = gtk_dialog_new_with_buttons("Message", GTK_WINDOW(g_pWindow), GTK_DIALOG_MODAL, "gtk-ok",
-                                                  GTK_RESPONSE_OK, nullptr);
+  GtkWidget* dialog = gtk_dialog_new_with_buttons("Message", GTK_WINDOW(g_pWindow), GTK_DIALOG_MODAL,
+                                                  "gtk-ok", GTK_RESPONSE_OK, nullptr);
   gtk_dialog_set_has_separator(GTK_DIALOG(dialog), FALSE);
   GtkWidget* box = gtk_hbox_new(FALSE, 5);
   gtk_container_set_border_width(GTK_CONTAINER(box), 10);
-  gtk_box_pack_start(GTK_BOX(box), gtk_image_new_from_stock("gtk-dialog-info", GTK_ICON_SIZE_DIALOG), FALSE, FALSE,
-                     0);
+  gtk_box_pack_start(GTK_BOX(box), gtk_image_new_from_stock("gtk-dialog-info", GTK_ICON_SIZE_DIALOG), FALSE,
+                     FALSE, 0);
   gtk_box_pack_start(GTK_BOX(box), gtk_label_new(text), FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(GTK_DIALOG(dialog)->vbox), box, FALSE, FALSE, 0);
   gtk_widget_show_all(dialog);
@@ -183,7 +183,8 @@ void ApplyOptions(const tagHOSTOPTIONS& opt) {
 
 int main(int argc, char** argv) {
   struct rlimit rl;
-  if (getrlimit(RLIMIT_STACK, &rl) == 0) std::printf("Stack Size at start: %dByte\n", static_cast<int>(rl.rlim_cur));
+  if (getrlimit(RLIMIT_STACK, &rl) == 0)
+    std::printf("Stack Size at start: %dByte\n", static_cast<int>(rl.rlim_cur));
 
   tagHOSTOPTIONS opt;
   std::string err;
@@ -226,9 +227,9 @@ int main(int argc, char** argv) {
   g_signal_connect(g_pWindow, "button_press_event", G_CALLBACK(OnButtonPress), nullptr);
   g_signal_connect(g_pWindow, "button_release_event", G_CALLBACK(OnButtonRelease), nullptr);
   g_signal_connect(g_pWindow, "key-press-event", G_CALLBACK(OnKeyPress), nullptr);
-  gtk_widget_set_events(g_pWindow, GDK_EXPOSURE_MASK | GDK_POINTER_MOTION_MASK | GDK_POINTER_MOTION_HINT_MASK |
-                                       GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_KEY_PRESS_MASK |
-                                       GDK_LEAVE_NOTIFY_MASK);
+  gtk_widget_set_events(g_pWindow, GDK_EXPOSURE_MASK | GDK_POINTER_MOTION_MASK |
+                                       GDK_POINTER_MOTION_HINT_MASK | GDK_BUTTON_PRESS_MASK |
+                                       GDK_BUTTON_RELEASE_MASK | GDK_KEY_PRESS_MASK | GDK_LEAVE_NOTIFY_MASK);
 
   vSetHostWindow(&kWindow);
   vSetHWOnIdleHook(ZEPHRunSystemLoop);

@@ -30,8 +30,8 @@ int HostRunCommandOutput(const std::vector<std::string>& argv, std::string& out)
 // reaches it. envp may be empty; niceIncrement lowers its priority. Returns
 // the child's pid, -1 when no child could be made, or -2 when the program
 // could not be started (errno says why; the child is already collected).
-int HostSpawnChild(const std::vector<std::string>& argv, const std::vector<std::string>& envp,
-                   int fdIn, int fdOut, int fdErr, const char* workDir, int niceIncrement = 0);
+int HostSpawnChild(const std::vector<std::string>& argv, const std::vector<std::string>& envp, int fdIn,
+                   int fdOut, int fdErr, const char* workDir, int niceIncrement = 0);
 
 // ---- host files -------------------------------------------------------------
 // Absolute host paths ("/etc/hostname", "/proc/mounts", "/media/sda1/") are
@@ -69,9 +69,9 @@ std::string HostInterfaceName(int index);
 int HostHardwareAddress(u8 out[6]);
 
 // ---- clock ------------------------------------------------------------------
-u32 HostMonotonicMs();        // millisecond tick, wraps at 2^32
-void HostSleepMs(u32 ms);     // waits; in tests this advances the fake clock
-time_t HostWallNow();         // the panel's real-time clock, seconds since 1970
+u32 HostMonotonicMs();            // millisecond tick, wraps at 2^32
+void HostSleepMs(u32 ms);         // waits; in tests this advances the fake clock
+time_t HostWallNow();             // the panel's real-time clock, seconds since 1970
 bool HostSetWallClock(time_t t);  // sets the panel's real-time clock
 
 // ---- reboot -----------------------------------------------------------------

@@ -29,7 +29,8 @@ std::string HostPath(const std::string& hostPath) {
   const std::string& root = RootRef();
   if (root.empty() || hostPath.empty() || hostPath[0] != '/') return hostPath;
   // A path handed out already mapped (the USB stick's folder) is not mapped twice.
-  if (hostPath.compare(0, root.size(), root) == 0 && (hostPath.size() == root.size() || hostPath[root.size()] == '/'))
+  if (hostPath.compare(0, root.size(), root) == 0 &&
+      (hostPath.size() == root.size() || hostPath[root.size()] == '/'))
     return hostPath;
   return root + hostPath;
 }
@@ -47,7 +48,8 @@ bool HostWriteHostFile(const std::string& hostPath, const void* data, size_t len
   const std::string path = HostPath(hostPath);
   ::mkdir(root.c_str(), 0755);
   // The folders of the host file below the root, as the host has them.
-  for (size_t slash = path.find('/', root.size() + 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+  for (size_t slash = path.find('/', root.size() + 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
     const std::string dir = path.substr(0, slash);
     if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) break;
   }

@@ -4,14 +4,14 @@
 #include "LHostExec.h"
 
 #include <dirent.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 
 #include "LHost.h"
 
@@ -71,8 +71,8 @@ int HostExecWait(const std::vector<std::string>& argv, std::string* out) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-int HostSpawnChild(const std::vector<std::string>& argv, const std::vector<std::string>& envp,
-                   int fdIn, int fdOut, int fdErr, const char* workDir, int niceIncrement) {
+int HostSpawnChild(const std::vector<std::string>& argv, const std::vector<std::string>& envp, int fdIn,
+                   int fdOut, int fdErr, const char* workDir, int niceIncrement) {
   if (argv.empty()) return -1;
   std::vector<char*> a = MakeArgv(argv);
   std::vector<char*> e = MakeArgv(envp);

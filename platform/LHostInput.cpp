@@ -118,7 +118,8 @@ bool IsUSBKeyboardAttached() {
   std::fclose(f);
   if (n == 0 || n == buf.size()) return false;
   std::string text(buf.data(), n);
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text.find("keyboard") != std::string::npos;
 }
 

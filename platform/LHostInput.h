@@ -7,11 +7,11 @@
 #include "LTypes.h"
 
 // ---- state of the host --------------------------------------------------------
-extern bool g_bTrack;        // a pen press was accepted and not yet released
-extern bool g_bDoDragDrop;   // a page drags an item (set by the page, cleared on release)
+extern bool g_bTrack;               // a pen press was accepted and not yet released
+extern bool g_bDoDragDrop;          // a page drags an item (set by the page, cleared on release)
 extern i32 g_iTrackX, g_iTrackY;    // the current drag point (set by the dragging page)
 extern i32 g_iTrackPX, g_iTrackPY;  // the drag point at the previous event
-extern u32 g_dwLastTick;     // tick of the last accepted pen press
+extern u32 g_dwLastTick;            // tick of the last accepted pen press
 
 // ---- input ---------------------------------------------------------------------
 // Clears the pen state as main does at start.

@@ -12,9 +12,9 @@ extern bool g_bAppRunning;  // from start until the window is destroyed
 // A small function table the GTK host installs; without it the loop pumps
 // nothing and queues nothing (tests, benchmarks).
 struct tagHOSTWINDOW {
-  void (*pfnPumpEvents)();                         // run every pending window event
+  void (*pfnPumpEvents)();                           // run every pending window event
   void (*pfnQueueDraw)(int x, int y, int w, int h);  // queue a part of the window for redraw
-  void (*pfnDestroy)();                            // release the window's surfaces, leave the main loop
+  void (*pfnDestroy)();                              // release the window's surfaces, leave the main loop
 };
 void vSetHostWindow(const tagHOSTWINDOW* win);
 
@@ -42,4 +42,3 @@ void vHostQueueDraw(int x, int y, int w, int h);
 void vHostDestroy();
 // Running := 1 and the pass counter cleared, as at program start.
 void vHostLoopReset();
-

@@ -10,26 +10,26 @@
 #include "LHost.h"
 
 namespace hosttest {
-void Reset();                                   // clock to 0, journal empty, wall = 2024-01-01, no reboot
-void AdvanceMs(u32 ms);                         // moves the fake tick and wall clock
+void Reset();            // clock to 0, journal empty, wall = 2024-01-01, no reboot
+void AdvanceMs(u32 ms);  // moves the fake tick and wall clock
 void SetTickMs(u32 ms);
 void SetWallClock(time_t t);
 // When set, sleeps really sleep and the tick follows real time (tests that run
 // a second thread or process, such as the serial link over a pseudo-terminal).
 void UseRealTime(bool on);
 const std::vector<std::vector<std::string>>& Journal();  // every command, in order
-std::vector<std::string> JournalLines();               // the same, one joined line each
+std::vector<std::string> JournalLines();                 // the same, one joined line each
 void ClearJournal();
-void SetCommandResult(int code);                       // what commands return (default 0)
-void SetCommandOutput(const std::string& out);         // what output-capturing commands print
+void SetCommandResult(int code);                // what commands return (default 0)
+void SetCommandOutput(const std::string& out);  // what output-capturing commands print
 // The network state the tests' host answers with. An interface that was not
 // set does not exist (its address query gives -1). Netlink replies are handed
 // out in order for each route request; when they run out before the reader
 // is done, the receive fails (-3) as a time-out would.
 void SetInterface(const std::string& name, bool up, const u8 addr[4], const u8 mask[4], int index = 0);
 void SetNetlinkReplies(const std::vector<std::string>& datagrams);
-const std::vector<std::string>& NetlinkRequests();     // every request sent, in order
-void SetHardwareAddress(const u8 mac[6]);              // none until set (-1)
+const std::vector<std::string>& NetlinkRequests();  // every request sent, in order
+void SetHardwareAddress(const u8 mac[6]);           // none until set (-1)
 // Whether a reboot was asked for since the last Reset (it also ends the loop).
 bool RebootRequested();
 // The fresh temporary folder this test binary was given as its host root at

@@ -30,7 +30,11 @@ bool SetExitAfter(tagHOSTOPTIONS& o, const char* v) {
 }
 
 const tagOPTION kOptions[] = {
-    {"--home", "DIR", [](tagHOSTOPTIONS& o, const char* v) { o.strHome = v; return *v != '\0'; }},
+    {"--home", "DIR",
+     [](tagHOSTOPTIONS& o, const char* v) {
+       o.strHome = v;
+       return *v != '\0';
+     }},
     // The host root is a folder of the program's own: the machine's root
     // itself ("" or "/") is refused, so no run writes the host's /etc.
     {"--host-root", "DIR",
@@ -39,13 +43,37 @@ const tagOPTION kOptions[] = {
        return o.strHostRoot.find_first_not_of('/') != std::string::npos;
      }},
     {"--exit-after", "MS", SetExitAfter},
-    {"--headless", nullptr, [](tagHOSTOPTIONS& o, const char*) { o.bHeadless = true; return true; }},
-    {"--trace", "FILE", [](tagHOSTOPTIONS& o, const char* v) { o.strTrace = v; return *v != '\0'; }},
-    {"--time-server", "NAME", [](tagHOSTOPTIONS& o, const char* v) { o.strTimeServer = v; return *v != '\0' && *v != '-'; }},
-    {"--serial", "DEV", [](tagHOSTOPTIONS& o, const char* v) { o.strSerial = v; return *v != '\0'; }},
+    {"--headless", nullptr,
+     [](tagHOSTOPTIONS& o, const char*) {
+       o.bHeadless = true;
+       return true;
+     }},
+    {"--trace", "FILE",
+     [](tagHOSTOPTIONS& o, const char* v) {
+       o.strTrace = v;
+       return *v != '\0';
+     }},
+    {"--time-server", "NAME",
+     [](tagHOSTOPTIONS& o, const char* v) {
+       o.strTimeServer = v;
+       return *v != '\0' && *v != '-';
+     }},
+    {"--serial", "DEV",
+     [](tagHOSTOPTIONS& o, const char* v) {
+       o.strSerial = v;
+       return *v != '\0';
+     }},
     {"--http-port", "N", SetHttpPort},
-    {"--http-bind", "ADDR", [](tagHOSTOPTIONS& o, const char* v) { o.strHttpBind = v; return *v != '\0'; }},
-    {"--message-box", nullptr, [](tagHOSTOPTIONS& o, const char*) { o.bMessageBox = true; return true; }},
+    {"--http-bind", "ADDR",
+     [](tagHOSTOPTIONS& o, const char* v) {
+       o.strHttpBind = v;
+       return *v != '\0';
+     }},
+    {"--message-box", nullptr,
+     [](tagHOSTOPTIONS& o, const char*) {
+       o.bMessageBox = true;
+       return true;
+     }},
 };
 
 tagHOSTOPTIONS s_tOptions;

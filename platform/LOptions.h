@@ -15,7 +15,8 @@ struct tagHOSTOPTIONS {
   std::string strSerial;      // --serial DEV: the DALI interface; "" = /dev/ttyS0
   i32 i32HttpPort = -1;       // --http-port N: the HTTP server's port 0-65535; -1 = 80
   std::string strHttpBind;    // --http-bind ADDR: the address it listens on; "" = all
-  bool bMessageBox = false;   // --message-box: a message box over the main window at start (benchmark of an open dialog)
+  bool bMessageBox =
+      false;  // --message-box: a message box over the main window at start (benchmark of an open dialog)
 };
 
 // Reads argv[1..]; false with a one-line reason in err for an unknown option,

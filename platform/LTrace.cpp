@@ -26,7 +26,8 @@ bool HostTraceOpen(const std::string& path) {
 void HostTraceMessage(u16 code, u16 wParam, i64 lParam) {
   FILE* f = TraceFile();
   if (!f) return;
-  std::fprintf(f, "msg %u %u %" PRId64 "\n", static_cast<unsigned>(code), static_cast<unsigned>(wParam), lParam);
+  std::fprintf(f, "msg %u %u %" PRId64 "\n", static_cast<unsigned>(code), static_cast<unsigned>(wParam),
+               lParam);
   std::fflush(f);
 }
 

@@ -1,7 +1,7 @@
 // Fixed-width integer names used throughout the panel software.
 #pragma once
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 
 typedef uint8_t u8;
 typedef uint16_t u16;

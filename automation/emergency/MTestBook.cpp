@@ -369,8 +369,7 @@ void MTestBook_Varnix::vLoad(TestEntry* entry) {
 namespace {
 // A test entry whose 44 bytes lie inside the image.
 bool bWholeEntry(MTestBook& book, u8* entry) {
-  return book.bIsValidEntry(entry, TESTBOOK_TESTENTRY) &&
-         entry + sizeof(TestEntry) <= book.m_pu8End + 1;
+  return book.bIsValidEntry(entry, TESTBOOK_TESTENTRY) && entry + sizeof(TestEntry) <= book.m_pu8End + 1;
 }
 }  // namespace
 

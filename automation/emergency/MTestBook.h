@@ -33,13 +33,13 @@ enum : u32 {
 
 // One test result (44 bytes, the layout of the record in the image).
 struct TestEntry {
-  u32 u32Type;       // TESTBOOK_TESTENTRY
-  u32 u32BackLink;   // this record's offset minus the previous one's
-  u32 u32Size;       // 44
-  u8 u8Marker;       // unset in test entries
+  u32 u32Type;      // TESTBOOK_TESTENTRY
+  u32 u32BackLink;  // this record's offset minus the previous one's
+  u32 u32Size;      // 44
+  u8 u8Marker;      // unset in test entries
   u8 u8Unused1;
-  MTime tStamp;      // when the record was written
-  u8 u8Kind;         // 1 duration test, 2 function test, 3 communication test
+  MTime tStamp;  // when the record was written
+  u8 u8Kind;     // 1 duration test, 2 function test, 3 communication test
   u8 u8Unused2;
   MTime tTestStart;  // start of the test
   u8 u8Device;       // 0-63 bus A, 64-127 bus B short address + 64

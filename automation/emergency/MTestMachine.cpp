@@ -223,10 +223,14 @@ int MTestMachine::GetCurrentTestType(u8 addrType, u8 addr) {
 
 bool MTestMachine::IsTestRunning(u8 addrType, u8 addr) {
   switch (addrType) {
-    case 3: return IsTestRunning_Device(addr);
-    case 2: return IsTestRunning_Group(addr);
-    case 255: return IsTestRunning_Broadcast();
-    default: return false;
+    case 3:
+      return IsTestRunning_Device(addr);
+    case 2:
+      return IsTestRunning_Group(addr);
+    case 255:
+      return IsTestRunning_Broadcast();
+    default:
+      return false;
   }
 }
 
@@ -272,10 +276,17 @@ bool MTestMachine::StartTest(int type, u8 addrType, u8 addr) {
   if (m_pHost) m_pHost->vSetStatusFieldDirty();
   bool r;
   switch (addrType) {
-    case 3: r = StartTest_Device(type, addr); break;
-    case 2: r = StartTest_Group(type, addr); break;
-    case 255: r = StartTest_Broadcast(type); break;
-    default: return false;
+    case 3:
+      r = StartTest_Device(type, addr);
+      break;
+    case 2:
+      r = StartTest_Group(type, addr);
+      break;
+    case 255:
+      r = StartTest_Broadcast(type);
+      break;
+    default:
+      return false;
   }
   SaveTestStatusToFile();
   return r;
@@ -344,10 +355,18 @@ bool MTestMachine::StartTest_Broadcast(int type) {
 bool MTestMachine::StopTest(bool, u8 addrType, u8 addr) {
   bool r = true;
   switch (addrType) {
-    case 3: StopTest_Device(addr); break;
-    case 2: StopTest_Group(addr); break;
-    case 255: StopTest_Broadcast(); break;
-    default: r = false; break;
+    case 3:
+      StopTest_Device(addr);
+      break;
+    case 2:
+      StopTest_Group(addr);
+      break;
+    case 255:
+      StopTest_Broadcast();
+      break;
+    default:
+      r = false;
+      break;
   }
   SaveTestStatusToFile();
   return r;
@@ -380,10 +399,11 @@ int MTestMachine::SafeQuery(int deviceType, int query, int value, int addrType, 
   for (int i = 0; i < kQueryTries; ++i) {
     // ENABLE DEVICE TYPE goes on the bus the query goes to (device numbers
     // 64-127 are bus B).
-    m_pHost->u32SendDALICommand(0, DALI_ENABLE_DEVICE_TYPE, static_cast<u32>(deviceType), static_cast<u8>(addrType),
-                                static_cast<u8>(addr), kQueryFlags);
+    m_pHost->u32SendDALICommand(0, DALI_ENABLE_DEVICE_TYPE, static_cast<u32>(deviceType),
+                                static_cast<u8>(addrType), static_cast<u8>(addr), kQueryFlags);
     r = static_cast<i32>(m_pHost->u32SendDALICommand(0, static_cast<u32>(query), static_cast<u32>(value),
-                                                     static_cast<u8>(addrType), static_cast<u8>(addr), kQueryFlags));
+                                                     static_cast<u8>(addrType), static_cast<u8>(addr),
+                                                     kQueryFlags));
     if (r >= 0) break;
   }
   return r;
@@ -460,7 +480,8 @@ void MTestMachine::vEvaluate(int device) {
   e.u32Raw = raw;
   MTestBook_Varnix* book = m_pHost ? m_pHost->ptGetTestBook() : nullptr;
   if (book && !book->bStore(&e))
-    std::fprintf(stderr, "emergency test: the result of device %d could not be stored in the test book\n", device);
+    std::fprintf(stderr, "emergency test: the result of device %d could not be stored in the test book\n",
+                 device);
   if (!SaveTestStatusToFile() && g_FileTestStatus.Length())
     std::fprintf(stderr, "emergency test: %s could not be written\n", g_FileTestStatus.c_str());
 }
@@ -541,7 +562,8 @@ void MTestMachine::CheckForScheduledTests() {
       continue;
     }
     const u32 ft = s.u32FunctionTestInterval;
-    if ((ft & 1) || ((ft & 2) && ((day >= 1 && day <= 7) || (day >= 15 && day <= 21))) || ((ft & 8) && day <= 7))
+    if ((ft & 1) || ((ft & 2) && ((day >= 1 && day <= 7) || (day >= 15 && day <= 21))) ||
+        ((ft & 8) && day <= 7))
       started = StartTest_Group(TEST_FUNCTION, group) || started;
   }
   if (s.tCommTestTime.u8Hour == now.u8Hour && s.tCommTestTime.u8Minute == now.u8Minute)

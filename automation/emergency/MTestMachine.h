@@ -53,15 +53,15 @@ enum : u32 {
 
 // One device's test record; also the 28-byte record of TestStatus.bin.
 struct tagDeviceTest {
-  i32 m_i32State;                 // TESTSTATE_*
-  i32 m_i32Type;                  // test type of the running or last test
-  i32 m_i32Countdown;             // seconds left (running) or until the retry
-  u8 m_u8FunctionTestPending;     // asked for while a duration test ran
-  u8 m_u8DurationTestPending;     // asked for while a function test ran
-  MTime m_tStart;                 // when the test was started
-  u8 m_u8Faulty;                  // the unit is faulty
+  i32 m_i32State;              // TESTSTATE_*
+  i32 m_i32Type;               // test type of the running or last test
+  i32 m_i32Countdown;          // seconds left (running) or until the retry
+  u8 m_u8FunctionTestPending;  // asked for while a duration test ran
+  u8 m_u8DurationTestPending;  // asked for while a function test ran
+  MTime m_tStart;              // when the test was started
+  u8 m_u8Faulty;               // the unit is faulty
   u8 m_u8Padding;
-  i32 m_i32Retries;               // retries of the current test
+  i32 m_i32Retries;  // retries of the current test
 };
 static_assert(sizeof(tagDeviceTest) == 28, "TestStatus.bin holds 28-byte records");
 

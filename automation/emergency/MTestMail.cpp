@@ -4,11 +4,12 @@
 
 #include "MTestReport.h"
 
-void vSendTestMail(MTestReport& report, const tagMailSettings& s, const char* subject, MAILRESULTCALLBACK callback) {
+void vSendTestMail(MTestReport& report, const tagMailSettings& s, const char* subject,
+                   MAILRESULTCALLBACK callback) {
   const std::string body = report.strGetTestResult(REPORT_NEWEST_PER_DEVICE, 0);
   const std::string subj = report.strMailSubject(subject);
-  Send_eMail(s.strTo.c_str(), s.strFrom.c_str(), s.strServer.c_str(), s.strUser.c_str(), s.strPassword.c_str(),
-             subj.c_str(), body.data(), body.size(), callback);
+  Send_eMail(s.strTo.c_str(), s.strFrom.c_str(), s.strServer.c_str(), s.strUser.c_str(),
+             s.strPassword.c_str(), subj.c_str(), body.data(), body.size(), callback);
 }
 
 namespace {
@@ -30,7 +31,8 @@ void MMailSettingsForm::vLoad(const tagMailSettings& s) {
 
 bool MMailSettingsForm::bUpdate(tagMailSettings* s) const {
   bool changed = false;
-  const u32 flags = (s->u32Flags & ~7u) | (m_bIfOk ? 1u : 0) | (m_bIfFailed ? 2u : 0) | (m_bAlsoCommunication ? 4u : 0);
+  const u32 flags =
+      (s->u32Flags & ~7u) | (m_bIfOk ? 1u : 0) | (m_bIfFailed ? 2u : 0) | (m_bAlsoCommunication ? 4u : 0);
   if (flags != s->u32Flags) {
     s->u32Flags = flags;
     changed = true;

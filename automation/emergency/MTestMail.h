@@ -12,7 +12,8 @@ class MTestReport;
 // The five mail texts of the data model (recipient, sender, SMTP server,
 // login, password) and the send conditions.
 struct tagMailSettings {
-  u32 u32Flags = 0;  // bit 0 mail when no unit is faulty, bit 1 when a unit is, bit 2 also after communication tests
+  u32 u32Flags =
+      0;  // bit 0 mail when no unit is faulty, bit 1 when a unit is, bit 2 also after communication tests
   std::string strTo, strFrom, strServer, strUser, strPassword;
 };
 

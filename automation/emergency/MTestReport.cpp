@@ -64,23 +64,40 @@ u32 u32Word(const u8* p) {
 
 const char* pszTestReportEnglish(u16 id) {
   switch (id) {
-    case 10: return "Vantor";
-    case 20: return "Error writing to the USB memory stick!";
-    case 5153: return "OK";
-    case 5154: return "ERROR";
-    case 5266: return "All Test Protocol Entries";
-    case 5267: return "Communication Error";
-    case 5268: return "Lamp Error";
-    case 5269: return "Charger Failure";
-    case 5270: return "Battery Failure";
-    case 5273: return "Last Test Result";
-    case 5274: return "Selected Test";
-    case 5275: return "FT";
-    case 5276: return "DT";
-    case 5277: return "Test Failure";
-    case 5281: return "The file '%s' has been written to the USB memory stick successfully.";
-    case 5284: return "CT";
-    default: return "";
+    case 10:
+      return "Vantor";
+    case 20:
+      return "Error writing to the USB memory stick!";
+    case 5153:
+      return "OK";
+    case 5154:
+      return "ERROR";
+    case 5266:
+      return "All Test Protocol Entries";
+    case 5267:
+      return "Communication Error";
+    case 5268:
+      return "Lamp Error";
+    case 5269:
+      return "Charger Failure";
+    case 5270:
+      return "Battery Failure";
+    case 5273:
+      return "Last Test Result";
+    case 5274:
+      return "Selected Test";
+    case 5275:
+      return "FT";
+    case 5276:
+      return "DT";
+    case 5277:
+      return "Test Failure";
+    case 5281:
+      return "The file '%s' has been written to the USB memory stick successfully.";
+    case 5284:
+      return "CT";
+    default:
+      return "";
   }
 }
 

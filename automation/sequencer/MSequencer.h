@@ -21,13 +21,12 @@ class MSequencerHost {
   // The active sequence of the sequence mode (the weekly plan switches its
   // programme here); null when there is none.
   virtual Sequence* ptGetActiveSequence() = 0;
-  virtual i32 i32GetSequenceMode() = 0;     // 1 user sequences, 2 weekday programmes, 3 weekly plan
+  virtual i32 i32GetSequenceMode() = 0;  // 1 user sequences, 2 weekday programmes, 3 weekly plan
   virtual u16 u16GetActiveSequence() = 0;
   virtual u32 u32GetApplicationType() = 0;  // colour events run only when not 0
   // Scene recall on both buses, the fade time always sent first; group above 15 = broadcast.
   virtual i32 i32RecallSceneSequencer(int scene, int fade, int group) = 0;
-  virtual u32 u32SendDALICommand(u8 bus, u32 command, u32 value, u8 addrKind, u8 address,
-                                 u32 flags) = 0;
+  virtual u32 u32SendDALICommand(u8 bus, u32 command, u32 value, u8 addrKind, u8 address, u32 flags) = 0;
   // Colour 0xWWRRGGBB on RGB zone 0-3 (and its white group with rgbw), both buses.
   virtual i32 i32SetRGBLevel(u32 color, int zone, int fade, bool rgbw) = 0;
   // A text of the application's resources in the current language; null

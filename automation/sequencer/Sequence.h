@@ -17,13 +17,13 @@ enum { SEQSTATE_IDLE = 0, SEQSTATE_RUNNING = 1, SEQSTATE_PAUSED = 2 };
 
 // Slot numbers of the data model's sequences.
 enum {
-  SEQSLOT_FIRST_USER = 0,       // 0-98 user sequences SQ1-SQ99
+  SEQSLOT_FIRST_USER = 0,  // 0-98 user sequences SQ1-SQ99
   SEQSLOT_USER_COUNT = 99,
   SEQSLOT_FIRST_SCHEDULE = 99,  // 99-105 weekday programmes SDL1-SDL7
   SEQSLOT_SCHEDULE_COUNT = 7,
-  SEQSLOT_OFF = 106,            // the OFF programme of a day without programme
+  SEQSLOT_OFF = 106,  // the OFF programme of a day without programme
   SEQSLOT_COUNT = 107,
-  SEQSLOT_ACTIVE = 65535,       // the active sequence of the sequence mode
+  SEQSLOT_ACTIVE = 65535,  // the active sequence of the sequence mode
   SEQ_NO_CHILD = 65535,
 };
 
@@ -31,13 +31,13 @@ enum {
 struct EVENT {
   EVENT() : m_i32Time(0), m_u8Target(0), m_u8Type(0), m_u8Value(0), m_u32Color(0), m_bRGBW(false) {}
 
-  i32 m_i32Time;    // seconds from the start of the pass; the key of the list
-  u8 m_u8Target;    // scene: scene 0-15, 16 or more = all off; sequence: slot to start;
-                    // colour: zone mask, bit 0 zone 1 .. bit 3 zone 4
-  u8 m_u8Type;      // EVENT_SCENE, EVENT_SEQUENCE, EVENT_COLOR
-  u8 m_u8Value;     // fade-time index 0-15, 16 = no fade time is sent
-  u32 m_u32Color;   // colour event: 0xWWRRGGBB
-  bool m_bRGBW;     // colour event: the white byte is sent as well
+  i32 m_i32Time;   // seconds from the start of the pass; the key of the list
+  u8 m_u8Target;   // scene: scene 0-15, 16 or more = all off; sequence: slot to start;
+                   // colour: zone mask, bit 0 zone 1 .. bit 3 zone 4
+  u8 m_u8Type;     // EVENT_SCENE, EVENT_SEQUENCE, EVENT_COLOR
+  u8 m_u8Value;    // fade-time index 0-15, 16 = no fade time is sent
+  u32 m_u32Color;  // colour event: 0xWWRRGGBB
+  bool m_bRGBW;    // colour event: the white byte is sent as well
 
   // All six fields equal.
   bool operator==(const EVENT& o) const;
@@ -98,23 +98,23 @@ class Sequence : public MPtrList {
   bool operator!=(const Sequence& o) const { return !(*this == o); }
 
   // Header, stored in the archive.
-  i32 m_i32Mode;          // 0 time of day, 1 relative (starts when started)
-  i32 m_i32StartTime;     // start time of day in seconds, 0-86399 (mode 0)
-  i32 m_i32ViewOffset;    // first second shown by the timeline editor
-  i32 m_i32Length;        // length of one pass in seconds
-  i32 m_i32GridStep;      // timeline grid step in seconds
-  i32 m_i32Loops;         // number of passes, 0 = endless
-  u32 m_u32WeekdayMask;   // bit 0 Sunday .. bit 6 Saturday
+  i32 m_i32Mode;         // 0 time of day, 1 relative (starts when started)
+  i32 m_i32StartTime;    // start time of day in seconds, 0-86399 (mode 0)
+  i32 m_i32ViewOffset;   // first second shown by the timeline editor
+  i32 m_i32Length;       // length of one pass in seconds
+  i32 m_i32GridStep;     // timeline grid step in seconds
+  i32 m_i32Loops;        // number of passes, 0 = endless
+  u32 m_u32WeekdayMask;  // bit 0 Sunday .. bit 6 Saturday
 
   // Run fields, kept by the sequencer, never stored.
-  u8 m_u8State;           // SEQSTATE_*
-  MTime m_tStart;         // start of the current pass; day, month, year 0 = not yet dated
-  MTime m_tStop;          // when last paused
-  MTime m_tLastTick;      // when the sequencer last handled it
-  i32 m_i32NextEvent;     // list index of the next event to fire
-  i32 m_i32Pass;          // pass counter, 1 during the first pass
-  u16 m_u16Child;         // slot its last sequence event started, SEQ_NO_CHILD none
-  i32 m_i32SceneGroup;    // group of its scene recalls, above 15 (255) = broadcast
+  u8 m_u8State;         // SEQSTATE_*
+  MTime m_tStart;       // start of the current pass; day, month, year 0 = not yet dated
+  MTime m_tStop;        // when last paused
+  MTime m_tLastTick;    // when the sequencer last handled it
+  i32 m_i32NextEvent;   // list index of the next event to fire
+  i32 m_i32Pass;        // pass counter, 1 during the first pass
+  u16 m_u16Child;       // slot its last sequence event started, SEQ_NO_CHILD none
+  i32 m_i32SceneGroup;  // group of its scene recalls, above 15 (255) = broadcast
 
  private:
   MPLElem* ptFindElem(i32 time) const;

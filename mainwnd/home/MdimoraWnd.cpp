@@ -89,7 +89,8 @@ void MdimoraWnd::OnTimer(u16 id) {
     // One frame per tick: taking it clears the pending flag first, so a
     // frame written meanwhile waits for the next tick (newest wins).
     tagDALIMONITORFRAME f;
-    if (data && data->m_tDALIMonitorMailbox.bTake(f)) vDALICommandHandler(f.i32Bus, f.i32Code, f.u32Frame, f.u8Forward);
+    if (data && data->m_tDALIMonitorMailbox.bTake(f))
+      vDALICommandHandler(f.i32Bus, f.i32Code, f.u32Frame, f.u8Forward);
     return;
   }
   if (id != TIMER_STATUS) {

@@ -29,7 +29,6 @@ const tagEMBEDDEDPAGE g_atEmbeddedPages[] = {
 };
 const int g_iEmbeddedPageCount = sizeof g_atEmbeddedPages / sizeof g_atEmbeddedPages[0];
 
-
 namespace {
 const u8* T(const char* s) { return reinterpret_cast<const u8*>(s); }
 // The lowest layout at position p, or -1.

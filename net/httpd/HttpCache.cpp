@@ -215,7 +215,8 @@ void* mmc_map(int dir_fd, HTTPCALLBACK hook, const char* filename, const char* t
   int hook_len = 0;
   void* hook_data = nullptr;
   if (hook && sb->st_size > 0) {
-    hook_len = hook(real_file ? fd : 0, const_cast<char*>(filename), const_cast<char*>(type), sb, &hook_data, 1);
+    hook_len =
+        hook(real_file ? fd : 0, const_cast<char*>(filename), const_cast<char*>(type), sb, &hook_data, 1);
     if (hook_len > 0 && !hook_data) hook_len = 0;
     if (hook_len > 0) sb->st_size = hook_len;
   }
@@ -343,7 +344,8 @@ void mmc_destroy() {
 
 void mmc_logstats(long secs) {
   (void)secs;
-  httpd_syslog(LOG_INFO, "  map cache - %d allocated, %d active (%lld bytes), %d free; hash size: %d; expire age: %ld",
+  httpd_syslog(LOG_INFO,
+               "  map cache - %d allocated, %d active (%lld bytes), %d free; hash size: %d; expire age: %ld",
                alloc_count, map_count, mapped_bytes, free_count, hash_size, expire_age);
   if (map_count + free_count != alloc_count) httpd_syslog(LOG_ERR, "map counts don't add up!");
 }

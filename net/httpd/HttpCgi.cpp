@@ -48,7 +48,8 @@ void cgi_kill2(ClientData cd, i64 now) {
   (void)now;
   Child* ch = static_cast<Child*>(cd.p);
   ch->kill_timer = nullptr;
-  if (kill(ch->pid, SIGKILL) == 0) httpd_syslog(LOG_ERR, "hard-killed CGI process %d", static_cast<int>(ch->pid));
+  if (kill(ch->pid, SIGKILL) == 0)
+    httpd_syslog(LOG_ERR, "hard-killed CGI process %d", static_cast<int>(ch->pid));
 }
 
 int set_blocking(int fd, bool blocking) {
@@ -245,17 +246,28 @@ int cgi_output_status(const char* headers, size_t len) {
 
 const char* cgi_status_title(int status) {
   switch (status) {
-    case 200: return ok200title;
-    case 302: return err302title;
-    case 304: return err304title;
-    case 400: return httpd_err400title;
-    case 403: return err403title;
-    case 404: return err404title;
-    case 408: return httpd_err408title;
-    case 500: return err500title;
-    case 501: return err501title;
-    case 503: return httpd_err503title;
-    default: return "Something";
+    case 200:
+      return ok200title;
+    case 302:
+      return err302title;
+    case 304:
+      return err304title;
+    case 400:
+      return httpd_err400title;
+    case 403:
+      return err403title;
+    case 404:
+      return err404title;
+    case 408:
+      return httpd_err408title;
+    case 500:
+      return err500title;
+    case 501:
+      return err501title;
+    case 503:
+      return httpd_err503title;
+    default:
+      return "Something";
   }
 }
 

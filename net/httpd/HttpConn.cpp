@@ -134,8 +134,18 @@ int httpd_get_conn(httpd_server* hs, int listen_fd, httpd_conn* hc) {
 
 int httpd_got_request(httpd_conn* hc) {
   enum {
-    CHST_FIRSTWORD, CHST_FIRSTWS, CHST_SECONDWORD, CHST_SECONDWS, CHST_THIRDWORD, CHST_THIRDWS,
-    CHST_LINE, CHST_LF, CHST_CR, CHST_CRLF, CHST_CRLFCR, CHST_BOGUS
+    CHST_FIRSTWORD,
+    CHST_FIRSTWS,
+    CHST_SECONDWORD,
+    CHST_SECONDWS,
+    CHST_THIRDWORD,
+    CHST_THIRDWS,
+    CHST_LINE,
+    CHST_LF,
+    CHST_CR,
+    CHST_CRLF,
+    CHST_CRLFCR,
+    CHST_BOGUS
   };
   for (; hc->scan_pos < hc->in_len; ++hc->scan_pos) {
     char c = hc->in_buf[hc->scan_pos];
@@ -143,50 +153,89 @@ int httpd_got_request(httpd_conn* hc) {
     int& st = hc->scan_state;
     switch (st) {
       case CHST_FIRSTWORD:
-        if (cls == 0) st = CHST_FIRSTWS;
-        else if (cls != 3) { st = CHST_BOGUS; return GR_BAD_REQUEST; }
+        if (cls == 0)
+          st = CHST_FIRSTWS;
+        else if (cls != 3) {
+          st = CHST_BOGUS;
+          return GR_BAD_REQUEST;
+        }
         break;
       case CHST_FIRSTWS:
-        if (cls == 3) st = CHST_SECONDWORD;
-        else if (cls != 0) { st = CHST_BOGUS; return GR_BAD_REQUEST; }
+        if (cls == 3)
+          st = CHST_SECONDWORD;
+        else if (cls != 0) {
+          st = CHST_BOGUS;
+          return GR_BAD_REQUEST;
+        }
         break;
       case CHST_SECONDWORD:
-        if (cls == 0) st = CHST_SECONDWS;
-        else if (cls != 3) { ++hc->scan_pos; return GR_GOT_REQUEST; }  // HTTP/0.9
+        if (cls == 0)
+          st = CHST_SECONDWS;
+        else if (cls != 3) {
+          ++hc->scan_pos;
+          return GR_GOT_REQUEST;
+        }  // HTTP/0.9
         break;
       case CHST_SECONDWS:
-        if (cls == 3) st = CHST_THIRDWORD;
-        else if (cls != 0) { st = CHST_BOGUS; return GR_BAD_REQUEST; }
+        if (cls == 3)
+          st = CHST_THIRDWORD;
+        else if (cls != 0) {
+          st = CHST_BOGUS;
+          return GR_BAD_REQUEST;
+        }
         break;
       case CHST_THIRDWORD:
-        if (cls == 0) st = CHST_THIRDWS;
-        else if (cls == 1) st = CHST_LF;
-        else if (cls == 2) st = CHST_CR;
+        if (cls == 0)
+          st = CHST_THIRDWS;
+        else if (cls == 1)
+          st = CHST_LF;
+        else if (cls == 2)
+          st = CHST_CR;
         break;
       case CHST_THIRDWS:
-        if (cls == 1) st = CHST_LF;
-        else if (cls == 2) st = CHST_CR;
-        else if (cls == 3) { st = CHST_BOGUS; return GR_BAD_REQUEST; }
+        if (cls == 1)
+          st = CHST_LF;
+        else if (cls == 2)
+          st = CHST_CR;
+        else if (cls == 3) {
+          st = CHST_BOGUS;
+          return GR_BAD_REQUEST;
+        }
         break;
       case CHST_LINE:
-        if (cls == 1) st = CHST_LF;
-        else if (cls == 2) st = CHST_CR;
+        if (cls == 1)
+          st = CHST_LF;
+        else if (cls == 2)
+          st = CHST_CR;
         break;
       case CHST_LF:
-        if (cls == 1) { ++hc->scan_pos; return GR_GOT_REQUEST; }
+        if (cls == 1) {
+          ++hc->scan_pos;
+          return GR_GOT_REQUEST;
+        }
         st = cls == 2 ? CHST_CR : CHST_LINE;
         break;
       case CHST_CR:
-        if (cls == 1) st = CHST_CRLF;
-        else if (cls == 2) { ++hc->scan_pos; return GR_GOT_REQUEST; }
-        else st = CHST_LINE;
+        if (cls == 1)
+          st = CHST_CRLF;
+        else if (cls == 2) {
+          ++hc->scan_pos;
+          return GR_GOT_REQUEST;
+        } else
+          st = CHST_LINE;
         break;
       case CHST_CRLF:
-        if (cls == 1) { ++hc->scan_pos; return GR_GOT_REQUEST; }
+        if (cls == 1) {
+          ++hc->scan_pos;
+          return GR_GOT_REQUEST;
+        }
         st = cls == 2 ? CHST_CRLFCR : CHST_LINE;
         break;
       case CHST_CRLFCR:
-        if (cls == 1 || cls == 2) { ++hc->scan_pos; return GR_GOT_REQUEST; }
+        if (cls == 1 || cls == 2) {
+          ++hc->scan_pos;
+          return GR_GOT_REQUEST;
+        }
         st = CHST_LINE;
         break;
       default:
@@ -198,20 +247,33 @@ int httpd_got_request(httpd_conn* hc) {
 
 const char* httpd_method_str(int method) {
   switch (method) {
-    case METHOD_GET: return "GET";
-    case METHOD_HEAD: return "HEAD";
-    case METHOD_POST: return "POST";
-    default: return "UNKNOWN";
+    case METHOD_GET:
+      return "GET";
+    case METHOD_HEAD:
+      return "HEAD";
+    case METHOD_POST:
+      return "POST";
+    default:
+      return "UNKNOWN";
   }
 }
 
 void httpd_destroy_conn(httpd_conn* hc) {
   if (!hc->buffers_ready) return;
-  char* strs[] = {hc->in_buf, hc->url_path, hc->req_name, hc->file_name, hc->content_encodings, hc->path_info,
-                  hc->query, hc->accept_hdr, hc->accept_encoding_hdr, hc->url_host, hc->out_buf};
-  size_t caps[] = {hc->in_capacity, hc->url_path_cap, hc->req_name_cap, hc->file_name_cap,
-                   hc->content_encodings_cap, hc->path_info_cap, hc->query_cap, hc->accept_hdr_cap,
-                   hc->accept_encoding_hdr_cap, hc->url_host_cap, hc->out_buf_cap};
+  char* strs[] = {hc->in_buf,    hc->url_path, hc->req_name,   hc->file_name,           hc->content_encodings,
+                  hc->path_info, hc->query,    hc->accept_hdr, hc->accept_encoding_hdr, hc->url_host,
+                  hc->out_buf};
+  size_t caps[] = {hc->in_capacity,
+                   hc->url_path_cap,
+                   hc->req_name_cap,
+                   hc->file_name_cap,
+                   hc->content_encodings_cap,
+                   hc->path_info_cap,
+                   hc->query_cap,
+                   hc->accept_hdr_cap,
+                   hc->accept_encoding_hdr_cap,
+                   hc->url_host_cap,
+                   hc->out_buf_cap};
   for (size_t i = 0; i < sizeof strs / sizeof strs[0]; ++i) {
     if (!caps[i]) continue;
     free(strs[i]);

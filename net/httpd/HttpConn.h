@@ -21,11 +21,11 @@ struct httpd_server {
   const char* charset;
   const char* p3p;
   int max_age;
-  char* cwd;        // the document directory, ending in "/"
+  char* cwd;  // the document directory, ending in "/"
   size_t cwd_len;
-  int cwd_fd;       // the document directory, opened: every name resolves below it
+  int cwd_fd;  // the document directory, opened: every name resolves below it
   int listen4_fd;
-  int listen6_fd;   // always -1
+  int listen6_fd;  // always -1
   int no_log;
   int no_symlink_check;
   HTTPCALLBACK hook;
@@ -95,7 +95,7 @@ struct httpd_conn {
   int sock;
   void* body_addr;
   void* map_handle;  // the cache entry of body_addr
-  int oom;         // a string could not grow: the connection is dropped
+  int oom;           // a string could not grow: the connection is dropped
   char client_addr[INET_ADDRSTRLEN];
 };
 

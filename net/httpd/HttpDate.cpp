@@ -12,14 +12,15 @@ struct NameNum {
 
 // Kept in byte order of the names, so a lookup can bisect.
 const NameNum wday_tab[] = {
-    {"fri", 5}, {"friday", 5}, {"mon", 1}, {"monday", 1}, {"sat", 6}, {"saturday", 6}, {"sun", 0},
-    {"sunday", 0}, {"thu", 4}, {"thursday", 4}, {"tue", 2}, {"tuesday", 2}, {"wed", 3}, {"wednesday", 3},
+    {"fri", 5},      {"friday", 5},  {"mon", 1},    {"monday", 1},    {"sat", 6},
+    {"saturday", 6}, {"sun", 0},     {"sunday", 0}, {"thu", 4},       {"thursday", 4},
+    {"tue", 2},      {"tuesday", 2}, {"wed", 3},    {"wednesday", 3},
 };
 const NameNum mon_tab[] = {
-    {"apr", 3}, {"april", 3}, {"aug", 7}, {"august", 7}, {"dec", 11}, {"december", 11}, {"feb", 1},
-    {"february", 1}, {"jan", 0}, {"january", 0}, {"jul", 6}, {"july", 6}, {"jun", 5}, {"june", 5},
-    {"mar", 2}, {"march", 2}, {"may", 4}, {"nov", 10}, {"november", 10}, {"oct", 9}, {"october", 9},
-    {"sep", 8}, {"september", 8},
+    {"apr", 3},       {"april", 3},    {"aug", 7},     {"august", 7},  {"dec", 11},      {"december", 11},
+    {"feb", 1},       {"february", 1}, {"jan", 0},     {"january", 0}, {"jul", 6},       {"july", 6},
+    {"jun", 5},       {"june", 5},     {"mar", 2},     {"march", 2},   {"may", 4},       {"nov", 10},
+    {"november", 10}, {"oct", 9},      {"october", 9}, {"sep", 8},     {"september", 8},
 };
 
 int lookup(const NameNum* tab, int n, char* str, long* num) {
@@ -64,31 +65,32 @@ time_t tdate_parse(const char* str) {
   while (*cp == ' ' || *cp == '\t') ++cp;
 
   bool ok = false;
-  if (sscanf(cp, "%d-%400[a-zA-Z]-%d %d:%d:%d GMT", &tm_mday, str_mon, &tm_year, &tm_hour, &tm_min, &tm_sec) == 6 &&
+  if (sscanf(cp, "%d-%400[a-zA-Z]-%d %d:%d:%d GMT", &tm_mday, str_mon, &tm_year, &tm_hour, &tm_min,
+             &tm_sec) == 6 &&
       scan_mon(str_mon, &tm_mon))
     ok = true;
-  else if (sscanf(cp, "%d %400[a-zA-Z] %d %d:%d:%d GMT", &tm_mday, str_mon, &tm_year, &tm_hour, &tm_min, &tm_sec) ==
-               6 &&
+  else if (sscanf(cp, "%d %400[a-zA-Z] %d %d:%d:%d GMT", &tm_mday, str_mon, &tm_year, &tm_hour, &tm_min,
+                  &tm_sec) == 6 &&
            scan_mon(str_mon, &tm_mon))
     ok = true;
-  else if (sscanf(cp, "%d:%d:%d GMT %d-%400[a-zA-Z]-%d", &tm_hour, &tm_min, &tm_sec, &tm_mday, str_mon, &tm_year) ==
-               6 &&
+  else if (sscanf(cp, "%d:%d:%d GMT %d-%400[a-zA-Z]-%d", &tm_hour, &tm_min, &tm_sec, &tm_mday, str_mon,
+                  &tm_year) == 6 &&
            scan_mon(str_mon, &tm_mon))
     ok = true;
-  else if (sscanf(cp, "%d:%d:%d GMT %d %400[a-zA-Z] %d", &tm_hour, &tm_min, &tm_sec, &tm_mday, str_mon, &tm_year) ==
-               6 &&
+  else if (sscanf(cp, "%d:%d:%d GMT %d %400[a-zA-Z] %d", &tm_hour, &tm_min, &tm_sec, &tm_mday, str_mon,
+                  &tm_year) == 6 &&
            scan_mon(str_mon, &tm_mon))
     ok = true;
-  else if (sscanf(cp, "%400[a-zA-Z], %d-%400[a-zA-Z]-%d %d:%d:%d GMT", str_wday, &tm_mday, str_mon, &tm_year, &tm_hour,
-                  &tm_min, &tm_sec) == 7 &&
+  else if (sscanf(cp, "%400[a-zA-Z], %d-%400[a-zA-Z]-%d %d:%d:%d GMT", str_wday, &tm_mday, str_mon, &tm_year,
+                  &tm_hour, &tm_min, &tm_sec) == 7 &&
            scan_wday(str_wday, &tm_wday) && scan_mon(str_mon, &tm_mon))
     ok = true;
-  else if (sscanf(cp, "%400[a-zA-Z], %d %400[a-zA-Z] %d %d:%d:%d GMT", str_wday, &tm_mday, str_mon, &tm_year, &tm_hour,
-                  &tm_min, &tm_sec) == 7 &&
+  else if (sscanf(cp, "%400[a-zA-Z], %d %400[a-zA-Z] %d %d:%d:%d GMT", str_wday, &tm_mday, str_mon, &tm_year,
+                  &tm_hour, &tm_min, &tm_sec) == 7 &&
            scan_wday(str_wday, &tm_wday) && scan_mon(str_mon, &tm_mon))
     ok = true;
-  else if (sscanf(cp, "%400[a-zA-Z] %400[a-zA-Z] %d %d:%d:%d GMT %d", str_wday, str_mon, &tm_mday, &tm_hour, &tm_min,
-                  &tm_sec, &tm_year) == 7 &&
+  else if (sscanf(cp, "%400[a-zA-Z] %400[a-zA-Z] %d %d:%d:%d GMT %d", str_wday, str_mon, &tm_mday, &tm_hour,
+                  &tm_min, &tm_sec, &tm_year) == 7 &&
            scan_wday(str_wday, &tm_wday) && scan_mon(str_mon, &tm_mon))
     ok = true;
   if (!ok) return static_cast<time_t>(-1);

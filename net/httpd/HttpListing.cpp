@@ -40,11 +40,12 @@ char type_letter(mode_t m) {
 void httpd_write_listing(httpd_conn* hc, int dir_fd, FILE* fp, time_t now) {
   // At most 80 characters of the URL, made harmless.
   std::string title = html(std::string(hc->raw_url).substr(0, 80), 80 * 6 + 1);
-  fprintf(fp,
-          "<HTML>\n<HEAD><TITLE>Index of %s</TITLE></HEAD>\n<BODY BGCOLOR=\"#99cc99\" TEXT=\"#000000\" "
-          "LINK=\"#2020ff\" VLINK=\"#4040cc\">\n<H2>Index of %s</H2>\n<PRE>\nmode  links  bytes  last-changed  "
-          "name\n<HR>",
-          title.c_str(), title.c_str());
+  fprintf(
+      fp,
+      "<HTML>\n<HEAD><TITLE>Index of %s</TITLE></HEAD>\n<BODY BGCOLOR=\"#99cc99\" TEXT=\"#000000\" "
+      "LINK=\"#2020ff\" VLINK=\"#4040cc\">\n<H2>Index of %s</H2>\n<PRE>\nmode  links  bytes  last-changed  "
+      "name\n<HR>",
+      title.c_str(), title.c_str());
   std::vector<std::string> names;
   int dfd = dup(dir_fd);
   DIR* dirp = dfd >= 0 ? fdopendir(dfd) : nullptr;
@@ -87,7 +88,8 @@ void httpd_write_listing(httpd_conn* hc, int dir_fd, FILE* fp, time_t now) {
     static const char* const mon[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     if (now - mt <= 15724800)
-      snprintf(timestr, sizeof timestr, "%s %2d %02d:%02d", mon[tm.tm_mon % 12], tm.tm_mday, tm.tm_hour, tm.tm_min);
+      snprintf(timestr, sizeof timestr, "%s %2d %02d:%02d", mon[tm.tm_mon % 12], tm.tm_mday, tm.tm_hour,
+               tm.tm_min);
     else
       snprintf(timestr, sizeof timestr, "%s %2d  %4d", mon[tm.tm_mon % 12], tm.tm_mday, tm.tm_year + 1900);
     const char* fileclass = "";
@@ -117,7 +119,8 @@ int ls(httpd_conn* hc) {
   }
   if (hc->method == METHOD_HEAD) {
     close(dir_fd);
-    send_mime(hc, 200, ok200title, "", "", "text/html; charset=%s", static_cast<off_t>(-1), hc->stat_buf.st_mtime);
+    send_mime(hc, 200, ok200title, "", "", "text/html; charset=%s", static_cast<off_t>(-1),
+              hc->stat_buf.st_mtime);
     return 0;
   }
   if (hc->method != METHOD_GET) {
@@ -145,7 +148,8 @@ int ls(httpd_conn* hc) {
     httpd_child_keep_fds(keep, 2);
     hc->sock = keep[0];
     dir_fd = keep[1];
-    send_mime(hc, 200, ok200title, "", "", "text/html; charset=%s", static_cast<off_t>(-1), hc->stat_buf.st_mtime);
+    send_mime(hc, 200, ok200title, "", "", "text/html; charset=%s", static_cast<off_t>(-1),
+              hc->stat_buf.st_mtime);
     httpd_write_response(hc);
     // A listing must not compete with the GUI.
     errno = 0;

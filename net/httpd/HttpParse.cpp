@@ -1,13 +1,13 @@
 #include "HttpParse.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "HttpDate.h"
 #include "HttpLog.h"
@@ -235,7 +235,8 @@ bool httpd_in_tree(const httpd_server* hs, std::string& name) {
     return true;
   }
   // The document directory itself, named without its final "/".
-  if (name.size() + 1 == hs->cwd_len && hs->cwd_len > 1 && name.compare(0, name.size(), hs->cwd, name.size()) == 0) {
+  if (name.size() + 1 == hs->cwd_len && hs->cwd_len > 1 &&
+      name.compare(0, name.size(), hs->cwd, name.size()) == 0) {
     name = ".";
     return true;
   }
@@ -244,7 +245,8 @@ bool httpd_in_tree(const httpd_server* hs, std::string& name) {
 
 int httpd_open_in_tree(const httpd_server* hs, const char* name) {
   std::string checked, rest;
-  if (!expand_symlinks(hs->cwd_fd, name, checked, rest) || !rest.empty() || !httpd_in_tree(hs, checked)) return -1;
+  if (!expand_symlinks(hs->cwd_fd, name, checked, rest) || !rest.empty() || !httpd_in_tree(hs, checked))
+    return -1;
   return openat(hs->cwd_fd, checked.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
 }
 
@@ -372,7 +374,8 @@ int httpd_parse_request(httpd_conn* hc) {
         }
       } else if (header_is(buf, "Range-If:", &v) || header_is(buf, "If-Range:", &v)) {
         hc->range_if_time = tdate_parse(v);
-        if (hc->range_if_time == static_cast<time_t>(-1)) httpd_syslog(LOG_DEBUG, "unparsable time: %.80s", v);
+        if (hc->range_if_time == static_cast<time_t>(-1))
+          httpd_syslog(LOG_DEBUG, "unparsable time: %.80s", v);
       } else if (header_is(buf, "Content-Type:", &v)) {
         hc->content_type_hdr = v;
       } else if (header_is(buf, "Content-Length:", &v)) {

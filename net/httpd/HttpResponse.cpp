@@ -1,13 +1,13 @@
 #include "HttpResponse.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "HttpCache.h"
 #include "HttpDate.h"
@@ -33,7 +33,8 @@ const char* err500form = "There was an unusual problem serving the requested URL
 const char* err501title = "Not Implemented";
 const char* err501form = "The requested method '%.80s' is not implemented by this server.\n";
 const char* httpd_err503title = "Service Temporarily Overloaded";
-const char* httpd_err503form = "The requested URL '%.80s' is temporarily overloaded.  Please try again later.\n";
+const char* httpd_err503form =
+    "The requested URL '%.80s' is temporarily overloaded.  Please try again later.\n";
 
 namespace {
 const char* const kServerSoftware = "vhttpd";
@@ -61,8 +62,8 @@ void send_response_tail(httpd_conn* hc) {
       add_str(hc, "Padding so that MSIE deigns to show this error instead of its own canned one.\n");
     add_str(hc, "-->\n");
   }
-  snprintf(buf, sizeof buf, "<HR>\n<ADDRESS><A HREF=\"%s\">%s</A></ADDRESS>\n</BODY>\n</HTML>\n", kServerAddress,
-           kServerSoftware);
+  snprintf(buf, sizeof buf, "<HR>\n<ADDRESS><A HREF=\"%s\">%s</A></ADDRESS>\n</BODY>\n</HTML>\n",
+           kServerAddress, kServerSoftware);
   add_str(hc, buf);
 }
 }  // namespace
@@ -90,11 +91,20 @@ size_t httpd_html_escape(const char* in, char* out, size_t max) {
   for (; *in; ++in) {
     const char* rep = nullptr;
     switch (*in) {
-      case '<': rep = "&lt;"; break;
-      case '>': rep = "&gt;"; break;
-      case '&': rep = "&amp;"; break;
-      case '"': rep = "&quot;"; break;
-      default: break;
+      case '<':
+        rep = "&lt;";
+        break;
+      case '>':
+        rep = "&gt;";
+        break;
+      case '&':
+        rep = "&amp;";
+        break;
+      case '"':
+        rep = "&quot;";
+        break;
+      default:
+        break;
     }
     size_t n = rep ? strlen(rep) : 1;
     if (o + n + 1 > max) break;
@@ -180,7 +190,8 @@ void send_response(httpd_conn* hc, int status, const char* title, const char* ex
   send_response_tail(hc);
 }
 
-int send_err_file(httpd_conn* hc, int status, const char* title, const char* extraheads, const char* filename) {
+int send_err_file(httpd_conn* hc, int status, const char* title, const char* extraheads,
+                  const char* filename) {
   int fd = httpd_open_in_tree(hc->server, filename);
   if (fd < 0) return 0;
   send_mime(hc, status, title, "", extraheads, "text/html; charset=%s", static_cast<off_t>(-1), 0);
@@ -242,8 +253,8 @@ void make_log_entry(httpd_conn* hc) {
     snprintf(bytes, sizeof bytes, "%lld", static_cast<long long>(hc->body_sent));
   else
     strcpy(bytes, "-");
-  httpd_syslog(LOG_INFO, "%.80s - %.80s \"%.80s %.200s %.80s\" %d %s \"%.200s\" \"%.200s\"", hc->client_addr, "-",
-               httpd_method_str(hc->method), url, proto, hc->status, bytes, referer, agent);
+  httpd_syslog(LOG_INFO, "%.80s - %.80s \"%.80s %.200s %.80s\" %d %s \"%.200s\" \"%.200s\"", hc->client_addr,
+               "-", httpd_method_str(hc->method), url, proto, hc->status, bytes, referer, agent);
 }
 
 void httpd_close_conn(httpd_conn* hc) {

@@ -32,7 +32,8 @@ void send_response(httpd_conn* hc, int status, const char* title, const char* ex
                    const char* arg);
 void httpd_send_err(httpd_conn* hc, int status, const char* title, const char* extraheads, const char* form,
                     const char* arg);
-int send_err_file(httpd_conn* hc, int status, const char* title, const char* extraheads, const char* filename);
+int send_err_file(httpd_conn* hc, int status, const char* title, const char* extraheads,
+                  const char* filename);
 // Writes the pending output with blocking writes (child processes only).
 void httpd_write_response(httpd_conn* hc);
 void make_log_entry(httpd_conn* hc);

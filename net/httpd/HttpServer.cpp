@@ -2,6 +2,8 @@
 // poll pass, time-outs, lingering close and housekeeping. One pass accepts
 // every waiting connection and serves each as far as it can go without
 // waiting, so a single pass per turn of the GUI loop carries many requests.
+#include "HTTPServer.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -18,7 +20,6 @@
 #include <cstring>
 #include <string>
 
-#include "HTTPServer.h"
 #include "HttpCache.h"
 #include "HttpCgi.h"
 #include "HttpConn.h"
@@ -455,12 +456,13 @@ void logstats(i64 now) {
   stats_time = now;
   httpd_syslog(LOG_INFO, "up %ld seconds, stats for %ld seconds:", up_secs, stats_secs);
   if (stats_secs > 0) {
-    httpd_syslog(LOG_INFO,
-                 "  vhttpd - %ld connections (%g/sec), %d max simultaneous, %lld bytes (%g/sec), %d httpd_conns "
-                 "allocated",
-                 stats_connections, static_cast<double>(stats_connections) / static_cast<double>(stats_secs),
-                 static_cast<int>(stats_simultaneous), stats_bytes,
-                 static_cast<double>(stats_bytes) / static_cast<double>(stats_secs), httpd_conn_count);
+    httpd_syslog(
+        LOG_INFO,
+        "  vhttpd - %ld connections (%g/sec), %d max simultaneous, %lld bytes (%g/sec), %d httpd_conns "
+        "allocated",
+        stats_connections, static_cast<double>(stats_connections) / static_cast<double>(stats_secs),
+        static_cast<int>(stats_simultaneous), stats_bytes,
+        static_cast<double>(stats_bytes) / static_cast<double>(stats_secs), httpd_conn_count);
   }
   stats_connections = 0;
   stats_bytes = 0;
@@ -689,7 +691,8 @@ int StartHTTPServer(const char* dir, HTTPCALLBACK hook) {
   // descriptors of its own (the display, the serial port, files), and a
   // connection accepted beyond the capacity could not be served.
   max_connects = free_descriptors(nfiles) - kSpareFds;
-  if (g_max_connects_override > 0 && g_max_connects_override < max_connects) max_connects = g_max_connects_override;
+  if (g_max_connects_override > 0 && g_max_connects_override < max_connects)
+    max_connects = g_max_connects_override;
   if (max_connects < 1) max_connects = 1;
   connects = static_cast<connecttab*>(calloc(static_cast<size_t>(max_connects), sizeof(connecttab)));
   if (!connects) {
@@ -737,10 +740,17 @@ void httpd_poll_once() {
       continue;
     }
     switch (c->state) {
-      case CNST_READING: handle_read(c, now); break;
-      case CNST_SENDING: handle_send(c, now); break;
-      case CNST_LINGERING: handle_linger(c, now); break;
-      default: break;
+      case CNST_READING:
+        handle_read(c, now);
+        break;
+      case CNST_SENDING:
+        handle_send(c, now);
+        break;
+      case CNST_LINGERING:
+        handle_linger(c, now);
+        break;
+      default:
+        break;
     }
   }
   tmr_run(now);

@@ -17,7 +17,8 @@
 #include "HttpResponse.h"
 
 namespace {
-const char* const kIndexNames[] = {"index.html", "index.htm", "index.xhtml", "index.xht", "Default.htm", "index.cgi"};
+const char* const kIndexNames[] = {"index.html", "index.htm",   "index.xhtml",
+                                   "index.xht",  "Default.htm", "index.cgi"};
 
 const char* const kErr403NotReadable =
     "The requested URL '%.80s' resolves to a file that is not world-readable.\n";
@@ -142,8 +143,8 @@ int httpd_start_request(httpd_conn* hc, time_t now) {
     hc->stat_buf = isb;
     hc->key_ctime = isb.st_ctim;
     if (!(hc->stat_buf.st_mode & (S_IROTH | S_IXOTH))) {
-      httpd_syslog(LOG_INFO, "%.80s URL \"%.80s\" resolves to a non-world-readable index file", hc->client_addr,
-                   hc->raw_url);
+      httpd_syslog(LOG_INFO, "%.80s URL \"%.80s\" resolves to a non-world-readable index file",
+                   hc->client_addr, hc->raw_url);
       return err(hc, 403, err403title, kErr403IndexNotReadable, hc->raw_url);
     }
   }
@@ -174,8 +175,8 @@ int httpd_start_request(httpd_conn* hc, time_t now) {
     return 0;
   }
   void* handle = nullptr;
-  hc->body_addr = mmc_map(hs->cwd_fd, hs->hook, hc->file_name, hc->mime_type, &hc->stat_buf, hc->key_ctime, now,
-                          &handle);
+  hc->body_addr =
+      mmc_map(hs->cwd_fd, hs->hook, hc->file_name, hc->mime_type, &hc->stat_buf, hc->key_ctime, now, &handle);
   hc->map_handle = handle;
   if (!hc->body_addr) return err(hc, 500, err500title, err500form, hc->raw_url);
   // Hook content may be shorter than the file on disk.

@@ -172,7 +172,8 @@ void tmr_destroy() {
 
 void tmr_logstats(long secs) {
   (void)secs;
-  httpd_syslog(LOG_INFO, "  timers - %d allocated, %d active, %d free", alloc_count, active_count, free_count);
+  httpd_syslog(LOG_INFO, "  timers - %d allocated, %d active, %d free", alloc_count, active_count,
+               free_count);
   if (active_count + free_count != alloc_count) httpd_syslog(LOG_ERR, "timer counts don't add up!");
 }
 

@@ -43,7 +43,8 @@ int fdwatch_get_nfiles() {
     n = fdwatch_nfiles_for(soft, hard, &raise_to);
     if (rl.rlim_cur != RLIM_INFINITY && raise_to > static_cast<long>(rl.rlim_cur)) {
       rl.rlim_cur = static_cast<rlim_t>(raise_to);
-      if (setrlimit(RLIMIT_NOFILE, &rl) != 0) n = static_cast<int>(soft > kFdwatchMaxFiles ? kFdwatchMaxFiles : soft);
+      if (setrlimit(RLIMIT_NOFILE, &rl) != 0)
+        n = static_cast<int>(soft > kFdwatchMaxFiles ? kFdwatchMaxFiles : soft);
     }
   }
   if (n > kFdwatchMaxFiles) n = kFdwatchMaxFiles;
@@ -127,7 +128,8 @@ int fdwatch(long timeout_msecs) {
   if (r <= 0) return r;
   int ridx = 0;
   for (int i = 0; i < npoll_fds && ridx < r; ++i) {
-    if (pollfds[i].revents & (POLLIN | POLLOUT | POLLERR | POLLHUP | POLLNVAL)) poll_rfdidx[ridx++] = pollfds[i].fd;
+    if (pollfds[i].revents & (POLLIN | POLLOUT | POLLERR | POLLHUP | POLLNVAL))
+      poll_rfdidx[ridx++] = pollfds[i].fd;
   }
   nreturned = ridx;
   return ridx;

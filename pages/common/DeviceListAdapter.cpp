@@ -24,10 +24,11 @@ int DeviceListAdapter::i32Fill(MDialogTmplWnd* page, MdimoraAppData* data) {
   if (data) {
     DALIDEVPOS pos;
     // At most every short address of both buses, whatever the cursor does.
-    for (DALIBallast* d = data->ptGetFirstDevice(&pos, kWalkFlags, m_i32Type); d && m_ai32Devices.size() < 128;
-         d = data->ptGetNextDevice(&pos, kWalkFlags, m_i32Type)) {
+    for (DALIBallast* d = data->ptGetFirstDevice(&pos, kWalkFlags, m_i32Type);
+         d && m_ai32Devices.size() < 128; d = data->ptGetNextDevice(&pos, kWalkFlags, m_i32Type)) {
       const i32 n = data->i32GetCurrentDeviceAddress(&pos);
-      if (n >= 0 && n < 128 && std::find(m_ai32Devices.begin(), m_ai32Devices.end(), n) == m_ai32Devices.end())
+      if (n >= 0 && n < 128 &&
+          std::find(m_ai32Devices.begin(), m_ai32Devices.end(), n) == m_ai32Devices.end())
         m_ai32Devices.push_back(n);
     }
   }
@@ -64,7 +65,8 @@ bool DeviceListAdapter::bOnNotify(u16 code, i64 lParam) {
 void DeviceListAdapter::vDrawCell(tagMLISTCELL& cell, i32 device, DALIBallast* d) {
   if (!m_pData) return;
   char text[300];
-  const char* address = reinterpret_cast<const char*>(m_pData->pu8GetDeviceAddressString(static_cast<u32>(device)));
+  const char* address =
+      reinterpret_cast<const char*>(m_pData->pu8GetDeviceAddressString(static_cast<u32>(device)));
   const char* name = d ? d->m_szText1 : "";
   const int columns = m_pPage ? m_pPage->GetDlgItemNumberOfColumns(m_i32ListId) : 1;
   if (columns >= 2 && cell.i32Column == 0)
@@ -76,5 +78,6 @@ void DeviceListAdapter::vDrawCell(tagMLISTCELL& cell, i32 device, DALIBallast* d
   const u8 colour = cell.bSelected ? DEVLIST_SELECTED_TEXT_COLOUR : DEVLIST_TEXT_COLOUR;
   MRect rc = cell.rect;
   rc.left += 4;
-  cell.pDC->TextOut(&rc, reinterpret_cast<u8*>(text), MFW_TA_LEFT | MFW_TA_VCENTER | MFW_TF_TRANSPARENT, colour);
+  cell.pDC->TextOut(&rc, reinterpret_cast<u8*>(text), MFW_TA_LEFT | MFW_TA_VCENTER | MFW_TF_TRANSPARENT,
+                    colour);
 }

@@ -23,7 +23,8 @@ class MOnePageSheet : public MPropSheet {
   const u8* GetCardText(int page, int sub, int* extra) override;
 
   // The main window's footer slots for this sheet (its ExtButtons).
-  bool ExtButtons(int slot, u32* id, u32* style, const u8** text, u32* image, u32* pressedImage, i32* x) const {
+  bool ExtButtons(int slot, u32* id, u32* style, const u8** text, u32* image, u32* pressedImage,
+                  i32* x) const {
     return bFooterSlot(m_tFooter, slot, id, style, text, image, pressedImage, x);
   }
 

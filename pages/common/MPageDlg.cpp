@@ -30,8 +30,8 @@ const tagPAGECTRL* MPageDlg::ptUsedControls(int* count) const {
 
 void MPageDlg::vLogWrongControl(int id, MWnd* w) {
   if (w)
-    debugmsg("Page %u: control %d is of class %u, not the one the page needs\n", static_cast<unsigned>(m_u16Id), id,
-             static_cast<unsigned>(w->m_u16ClassCode));
+    debugmsg("Page %u: control %d is of class %u, not the one the page needs\n",
+             static_cast<unsigned>(m_u16Id), id, static_cast<unsigned>(w->m_u16ClassCode));
   else
     debugmsg("Page %u: no control %d\n", static_cast<unsigned>(m_u16Id), id);
 }

@@ -6,9 +6,9 @@
 #include "LTypes.h"
 
 enum {
-  FOOTER_KEY_NEXT = 5024,       // next home page
+  FOOTER_KEY_NEXT = 5024,  // next home page
   FOOTER_KEY_HOME = 5030,
-  FOOTER_KEY_PREV = 5031,       // previous home page
+  FOOTER_KEY_PREV = 5031,  // previous home page
   FOOTER_KEY_SETTINGS = 5032,
   FOOTER_KEY_NEXT_CARD = 5037,  // a sheet's next card
   FOOTER_KEY_PREV_CARD = 5038,  // a sheet's previous card

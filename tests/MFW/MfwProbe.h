@@ -8,8 +8,8 @@
 
 #include "LDevice.h"
 #include "LHost.h"
-#include "LHostTest.h"
 #include "LHostLoop.h"
+#include "LHostTest.h"
 #include "LInterfaceFrameSink.h"
 #include "MApplication.h"
 #include "MSystemMgr.h"
@@ -113,7 +113,8 @@ class MfwTest : public ::testing::Test {
 
   static i64 Pos(int x, int y) { return static_cast<i64>(x | y << 16); }
 
-  static void Make(MWnd& w, MCmdTarget* owner, int x, int y, int cx, int cy, u32 style = MWS_VISIBLE | MWS_ENABLED) {
+  static void Make(MWnd& w, MCmdTarget* owner, int x, int y, int cx, int cy,
+                   u32 style = MWS_VISIBLE | MWS_ENABLED) {
     w.Create(owner, 1, x, y, cx, cy, reinterpret_cast<const u8*>(""), style);
   }
 

@@ -21,7 +21,8 @@ struct CtrlRec {
 
 class TemplateBlob {
  public:
-  TemplateBlob& Dialog(u16 id, u8 lang, i16 w, i16 h, const std::string& caption, const std::vector<CtrlRec>& ctrls) {
+  TemplateBlob& Dialog(u16 id, u8 lang, i16 w, i16 h, const std::string& caption,
+                       const std::vector<CtrlRec>& ctrls) {
     std::vector<u8> p;
     Put16(p, 0);
     Put16(p, 0);

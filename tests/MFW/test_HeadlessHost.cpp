@@ -25,7 +25,9 @@ class RecordingWnd : public MWnd {
     return true;
   }
   void OnPenUp(int x, int y) override { m_seen.push_back({MFWMSG_PENUP, x, y, SysGetTicks()}); }
-  void OnChar(u16, u32 key) override { m_seen.push_back({MFWMSG_CHAR, static_cast<int>(key), 0, SysGetTicks()}); }
+  void OnChar(u16, u32 key) override {
+    m_seen.push_back({MFWMSG_CHAR, static_cast<int>(key), 0, SysGetTicks()});
+  }
 };
 
 TEST(HeadlessHost, ScriptStepsWaitForTheirConditionAndPostOneInputPerPass) {

@@ -31,7 +31,7 @@ TEST(MBitmap, LoadFromFileByMode) {
       {"System/s.png", 1, true, 5},
       {"u.png", 2, true, 7},
       {home.Path() + "resource/a.png", 0, true, 3},  // any other mode: the name as given
-      {"a.png", 2, false, 0},                          // not in the user resource directory
+      {"a.png", 2, false, 0},                        // not in the user resource directory
       {"missing.png", 1, false, 0},
       // Names from user pages and uploads stay below their directory.
       {"../secret.png", 1, false, 0},

@@ -15,8 +15,8 @@
 #include "MCheckBox.h"
 #include "MControlRegistry.h"
 #include "MSystemMgr.h"
-#include "NotifyRecorder.h"
 #include "MTextLayout.h"
+#include "NotifyRecorder.h"
 #include "TempDir.h"
 
 namespace {
@@ -85,7 +85,8 @@ TEST_F(ButtonTest, PenSequencesAndWhatTheParentHears) {
     MButton b;
     // Without a parent window: a top-level button of the application.
     Make(b, c.style, c.parent ? nullptr : static_cast<MCmdTarget*>(&host.App()));
-    host.PenDown(kCx, kCy).Call([&] { EXPECT_EQ(Centre(), HeadlessHost::Rgb(c.lookWhileHeld)); })
+    host.PenDown(kCx, kCy)
+        .Call([&] { EXPECT_EQ(Centre(), HeadlessHost::Rgb(c.lookWhileHeld)); })
         .PenUp(c.upX, c.upY);
     ASSERT_TRUE(host.RunScript());
     EXPECT_EQ(ButtonCodes(parent), c.codes);
@@ -105,8 +106,14 @@ TEST_F(ButtonTest, SlidingOffShowsTheReleasedLookAndBackThePressedOne) {
   Make(b);
   std::vector<u32> looks;
   auto look = [&] { looks.push_back(Centre()); };
-  host.PenDown(kCx, kCy).Call(look).PenMove(kL + kW + 1, kCy).Call(look).PenMove(kL + kW, kCy).Call(look)
-      .PenUp(kCx, kCy).Call(look);
+  host.PenDown(kCx, kCy)
+      .Call(look)
+      .PenMove(kL + kW + 1, kCy)
+      .Call(look)
+      .PenMove(kL + kW, kCy)
+      .Call(look)
+      .PenUp(kCx, kCy)
+      .Call(look);
   ASSERT_TRUE(host.RunScript());
   const u32 pressed = HeadlessHost::Rgb(219), released = HeadlessHost::Rgb(146);
   EXPECT_EQ(looks, (std::vector<u32>{pressed, released, pressed, released}));
@@ -151,10 +158,15 @@ TEST_F(ButtonTest, HidingOrDisablingAHeldButtonStopsTheRepeat) {
     MButton b;
     Make(b);
     b.SetAutoRepeat(200);
-    host.PenDown(kCx, kCy).Wait(300).Call([&] {
-      if (hide) b.ShowWindow(false, false);
-      else b.EnableWindow(false, false);
-    }).Wait(1000);
+    host.PenDown(kCx, kCy)
+        .Wait(300)
+        .Call([&] {
+          if (hide)
+            b.ShowWindow(false, false);
+          else
+            b.EnableWindow(false, false);
+        })
+        .Wait(1000);
     ASSERT_TRUE(host.RunScript());
     int repeats = 0;
     for (const Heard& h : parent.m_heard) repeats += h.code == NN_BUTTONREPEAT;
@@ -332,7 +344,8 @@ TEST_F(ButtonTest, LanguageChangeReloadsThePassiveImageByItsId) {
   WriteSolidPng(home.File("resource/System/check.png"), 20, 20, 0x00FF00);
   MButton b;
   Make(b);
-  ASSERT_TRUE(b.SetBitmap(MCHECKBOX_BMP_CHECKED, 0x105, true));  // a framework record, through the application
+  ASSERT_TRUE(
+      b.SetBitmap(MCHECKBOX_BMP_CHECKED, 0x105, true));  // a framework record, through the application
   EXPECT_EQ(HeadlessHost::Pixel(kL + 10, kT + 10), 0x00FF00u);
   WriteSolidPng(home.File("resource/System/check.png"), 20, 20, 0xFF00FF);
   b.OnSysSettingsChanged(1);

@@ -7,11 +7,11 @@
 #include <initializer_list>
 #include <string>
 
-#include "NotifyRecorder.h"
 #include "HeadlessHost.h"
 #include "LPath.h"
 #include "MColorPickerCtrl.h"
 #include "MDC.h"
+#include "NotifyRecorder.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ TEST_F(ColorPickerTest, PaletteRunsFromDarkTopToLightBottomOverAHueWalk) {
   struct Case {
     int row, col;
     u32 rgb332;
-  } cases[] = {{7, 0, 224}, {7, 7, 224 | 3}, {7, 14, 3}, {7, 21, 31}, {7, 28, 28},
+  } cases[] = {{7, 0, 224},       {7, 7, 224 | 3},  {7, 14, 3},   {7, 21, 31},     {7, 28, 28},
                {7, 35, 224 | 28}, {7, 41, 224 | 4}, {14, 0, 255}, {8, 0, 224 | 4}, {6, 21, 6 << 2 | 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.row << "," << c.col);
@@ -84,8 +84,10 @@ TEST_F(ColorPickerTest, AReleaseOutsideThePaletteChoosesNothing) {
   struct Case {
     const char* what;
     int x, y;
-  } cases[] = {{"left of it", r.left - 1, inside.y},  {"right of it", r.right, inside.y},
-               {"below it", inside.x, r.bottom},       {"far off", 5000, -4000},
+  } cases[] = {{"left of it", r.left - 1, inside.y},
+               {"right of it", r.right, inside.y},
+               {"below it", inside.x, r.bottom},
+               {"far off", 5000, -4000},
                {"above it, on the cards", inside.x, r.top - 20}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -106,14 +108,17 @@ TEST_F(ColorPickerTest, ValueControlsSetTheirBytesOnTheRgbAndRgbwCards) {
   EXPECT_FALSE(p.m_vcRed.IsWindowVisible());
   // Card 2 shows all four controls; each reports a value of its own.
   p.SetActivePage(2, 0, false);
-  for (MValueCtrl* v : {&p.m_vcRed, &p.m_vcGreen, &p.m_vcBlue, &p.m_vcWhite}) EXPECT_TRUE(v->IsWindowVisible());
+  for (MValueCtrl* v : {&p.m_vcRed, &p.m_vcGreen, &p.m_vcBlue, &p.m_vcWhite})
+    EXPECT_TRUE(v->IsWindowVisible());
   p.SetColor(0, false);
   struct Step {
     MValueCtrl* ctrl;
     int value;
     u32 colour;
-  } steps[] = {{&p.m_vcRed, 0x12, 0x00120000u}, {&p.m_vcGreen, 0x34, 0x00123400u},
-               {&p.m_vcBlue, 0x56, 0x00123456u}, {&p.m_vcWhite, 0x78, 0x78123456u},
+  } steps[] = {{&p.m_vcRed, 0x12, 0x00120000u},
+               {&p.m_vcGreen, 0x34, 0x00123400u},
+               {&p.m_vcBlue, 0x56, 0x00123456u},
+               {&p.m_vcWhite, 0x78, 0x78123456u},
                {&p.m_vcRed, 0xFF, 0x78FF3456u}};
   for (const Step& s : steps) {
     SCOPED_TRACE(s.value);

@@ -13,8 +13,8 @@
 #include "MControlRegistry.h"
 #include "MDialogTmplWnd.h"
 #include "NotifyRecorder.h"
-#include "TemplateBlob.h"
 #include "TempDir.h"
+#include "TemplateBlob.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ class ComboTest : public ::testing::Test {
   void SetUp() override {
     parent.Create(&host.MainWnd(), 1, 0, 0, 800, 480, T(""), kOn);
     parent.m_onNotify = [this](u16 code, i64 lParam) {
-      if (code == NN_DRAWITEM || code == NN_LIST_SELECTED || code == NN_LIST_DESELECTED || code == NN_DRAWCOMBOTEXT) {
+      if (code == NN_DRAWITEM || code == NN_LIST_SELECTED || code == NN_LIST_DESELECTED ||
+          code == NN_DRAWCOMBOTEXT) {
         const tagMLISTCELL* r = reinterpret_cast<const tagMLISTCELL*>(lParam);
         records.push_back({code, r->u32Id, r->i32Row, r->rect});
       }
@@ -145,7 +146,8 @@ TEST_F(ComboTest, TheFieldTextIsDrawnByTheParentOnlyWhileTheListIsClosed) {
   EXPECT_EQ(Of(NN_DRAWCOMBOTEXT)[0]->id, kId);
   EXPECT_EQ(Of(NN_DRAWCOMBOTEXT)[0]->row, 3);
   const MRect& a = Of(NN_DRAWCOMBOTEXT)[0]->rect;
-  EXPECT_EQ((std::vector<int>{a.left, a.top, a.right, a.bottom}), (std::vector<int>{kL + 27, 201, kL + kW - 1, 237}));
+  EXPECT_EQ((std::vector<int>{a.left, a.top, a.right, a.bottom}),
+            (std::vector<int>{kL + 27, 201, kL + kW - 1, 237}));
 
   Open(combo);
   host.Run(2);
@@ -242,7 +244,9 @@ TEST_F(ComboTest, BitmapControlsDrawTheirImageAtTheTopLeft) {
 TEST_F(ComboTest, ATemplateBuildsTheControlsAndGoesSafelyWithAComboOpen) {
   TemplateBlob blob;
   blob.Dialog(400, 255, 300, 200, "Controls",
-              {{1, 24, 5, 5, 100, 60, ""}, {2, 29, 5, 80, 100, 20, ""}, {3, 30, 120, 5, 20, 100, ""},
+              {{1, 24, 5, 5, 100, 60, ""},
+               {2, 29, 5, 80, 100, 20, ""},
+               {3, 30, 120, 5, 20, 100, ""},
                {4, 26, 150, 5, 20, 20, "", 0, 1010}});
   MDialogTmplWnd dlg;
   dlg.m_pu8ResourceBlob = blob.Data();

@@ -85,8 +85,8 @@ TEST_F(DrawingContext, PointTestHonoursItsRectangleAndTheGlobalClipInclusively) 
     int x, y;
     i32 drawable;
   } cases[] = {
-      {{0, 0, 0, 0}, 10, 20, 1},   {{0, 0, 0, 0}, 30, 40, 1},   {{0, 0, 0, 0}, 9, 20, 0},
-      {{0, 0, 0, 0}, 31, 40, 0},   {{0, 0, 0, 0}, 10, 41, 0},   {{0, 0, 0, 0}, 20, 19, 0},
+      {{0, 0, 0, 0}, 10, 20, 1},     {{0, 0, 0, 0}, 30, 40, 1},     {{0, 0, 0, 0}, 9, 20, 0},
+      {{0, 0, 0, 0}, 31, 40, 0},     {{0, 0, 0, 0}, 10, 41, 0},     {{0, 0, 0, 0}, 20, 19, 0},
       {{15, 25, 20, 30}, 20, 30, 1}, {{15, 25, 20, 30}, 21, 30, 0}, {{15, 25, 20, 30}, 15, 24, 0},
   };
   for (const Case& c : cases) {
@@ -100,9 +100,8 @@ TEST_F(DrawingContext, RectsOverlapWhenTheyTouch) {
   struct Case {
     MRect b;
     i32 overlap;
-  } cases[] = {{{20, 20, 30, 30}, 1}, {{21, 10, 30, 20}, 0}, {{0, 0, 10, 10}, 1},
-               {{0, 0, 9, 30}, 0},    {{12, 0, 14, 9}, 0},   {{12, 12, 14, 14}, 1},
-               {{0, 0, 100, 100}, 1}};
+  } cases[] = {{{20, 20, 30, 30}, 1}, {{21, 10, 30, 20}, 0}, {{0, 0, 10, 10}, 1},  {{0, 0, 9, 30}, 0},
+               {{12, 0, 14, 9}, 0},   {{12, 12, 14, 14}, 1}, {{0, 0, 100, 100}, 1}};
   for (const Case& c : cases) {
     EXPECT_EQ(MDC::CheckRectsOverlap(&a, const_cast<MRect*>(&c.b)), c.overlap) << c.b.left;
     EXPECT_EQ(MDC::CheckRectsOverlap(const_cast<MRect*>(&c.b), &a), c.overlap) << c.b.left;

@@ -42,14 +42,14 @@ class TinyText : public ::testing::Test {
 TEST_F(TinyText, GlyphCellsOpaqueAndTransparent) {
   EXPECT_EQ(dc.m_Font.u16Id, 9);
   EXPECT_EQ(dc.DrawPrintChar('a', 10, 20, false), 4);
-  EXPECT_EQ(Origins(), PxSet({{10, 20}}));           // 0x80: only the leftmost column
-  EXPECT_EQ(DrawnPixels(), Block(10, 20, 13, 25));   // the whole 4 x 6 cell painted
+  EXPECT_EQ(Origins(), PxSet({{10, 20}}));          // 0x80: only the leftmost column
+  EXPECT_EQ(DrawnPixels(), Block(10, 20, 13, 25));  // the whole 4 x 6 cell painted
   FreshBackBuffer();
   dc.m_bTransparentText = 1;
   dc.DrawPrintChar('a', 10, 20, false);
-  EXPECT_EQ(DrawnPixels(), PxSet({{10, 20}}));       // no background pixels
+  EXPECT_EQ(DrawnPixels(), PxSet({{10, 20}}));  // no background pixels
   FreshBackBuffer();
-  dc.DrawPrintChar(200, 10, 20, false);              // outside first..last: the default glyph, 3 wide
+  dc.DrawPrintChar(200, 10, 20, false);  // outside first..last: the default glyph, 3 wide
   EXPECT_EQ(dc.DrawPrintChar(200, 10, 20, false), 3);
 }
 
@@ -60,13 +60,13 @@ TEST_F(TinyText, AnchorsOfTheAlignmentFlags) {
     const char* text;
     PxSet origins;
   } cases[] = {
-      {0x08 | 0x02, "a", {{100, 46}}},                 // baseline: y + 1 - ascent
-      {0x08, "a", {{100, 46}}},                        // no vertical flag: baseline
-      {0x08 | 0x01, "a", {{100, 50}}},                 // top
-      {0x08 | 0x04, "a\nb", {{100, 40}, {100, 44}}},   // bottom: y + (1 - h) x lines
-      {0x08 | 0x40, "a\nb", {{100, 46}, {100, 50}}},   // centre: y - (2 x (1 - 2) + 5 x 2) / 2
-      {0x10 | 0x01, "a.", {{99, 50}, {103, 50}}},      // centred odd width 5: x + 1 - 5 / 2
-      {0x20 | 0x01, "a.", {{96, 50}, {100, 50}}},      // right: x + 1 - W
+      {0x08 | 0x02, "a", {{100, 46}}},                // baseline: y + 1 - ascent
+      {0x08, "a", {{100, 46}}},                       // no vertical flag: baseline
+      {0x08 | 0x01, "a", {{100, 50}}},                // top
+      {0x08 | 0x04, "a\nb", {{100, 40}, {100, 44}}},  // bottom: y + (1 - h) x lines
+      {0x08 | 0x40, "a\nb", {{100, 46}, {100, 50}}},  // centre: y - (2 x (1 - 2) + 5 x 2) / 2
+      {0x10 | 0x01, "a.", {{99, 50}, {103, 50}}},     // centred odd width 5: x + 1 - 5 / 2
+      {0x20 | 0x01, "a.", {{96, 50}, {100, 50}}},     // right: x + 1 - W
   };
   for (const auto& k : cases) {
     FreshBackBuffer();
@@ -122,13 +122,13 @@ TEST_F(TinyText, LineCountingMovesTheFormatRectangleDown) {
   EXPECT_EQ(dc.m_rcFormat.top, 15);  // the ascent stays added
   dc.GetNumberOfLines(T("a"));
   EXPECT_EQ(dc.m_rcFormat.top, 20);
-  dc.m_rcFormat = {0, 0, 0, 100};    // no format rectangle: nothing moves
+  dc.m_rcFormat = {0, 0, 0, 100};  // no format rectangle: nothing moves
   dc.GetNumberOfLines(T("a"));
   EXPECT_EQ(dc.m_rcFormat.top, 0);
 }
 
 TEST_F(TinyText, SetFontReturnsThePreviousIdAndFallsBack) {
-  EXPECT_EQ(dc.SetFont(3, 1), 7);    // font 5 is missing: record 9 and id 9
+  EXPECT_EQ(dc.SetFont(3, 1), 7);  // font 5 is missing: record 9 and id 9
   EXPECT_EQ(dc.m_iFontId, 9);
   EXPECT_EQ(dc.m_Font.u16Id, 9);
 }
@@ -163,9 +163,19 @@ TEST(RealText, EachCodePageDrawsItsGlyphsWhereTheLayoutSays) {
     const char* text;  // in the language's code page
     int font;
   } cases[] = {
-      {1, "Gr\xFC\xDF" "e Ag", 11},          // 1252
-      {12, "\xC8" "e\x9A" "tina \xF5", 75},  // 1250: C caron, s caron, o double acute
-      {11, "T\xFCrk\xE7" "e \xF0\xFE", 107}, // 1254: g breve, s cedilla
+      {1,
+       "Gr\xFC\xDF"
+       "e Ag",
+       11},  // 1252
+      {12,
+       "\xC8"
+       "e\x9A"
+       "tina \xF5",
+       75},  // 1250: C caron, s caron, o double acute
+      {11,
+       "T\xFCrk\xE7"
+       "e \xF0\xFE",
+       107},                                     // 1254: g breve, s cedilla
       {13, "\xD0\xF3\xF1\xF1\xEA\xE8\xE9", 43},  // 1251
   };
   for (const auto& k : cases) {
@@ -188,7 +198,8 @@ TEST(RealText, EachCodePageDrawsItsGlyphsWhereTheLayoutSays) {
       const int bpr = (g.m_u8Width + 7) / 8;
       for (int r = 0; r < dc.m_Font.u8Height; ++r)
         for (int c = 0; c < g.m_u8Width; ++c)
-          if ((dc.m_Font.pu8Bitmaps[g.m_u16Offset + r * bpr + c / 8] >> (7 - c % 8)) & 1) want.insert({x + c, y0 + r});
+          if ((dc.m_Font.pu8Bitmaps[g.m_u16Offset + r * bpr + c / 8] >> (7 - c % 8)) & 1)
+            want.insert({x + c, y0 + r});
       x += g.m_u8Width;
     }
     EXPECT_FALSE(want.empty());

@@ -196,8 +196,7 @@ TEST_F(Covering, AtMostFiftyCoveringRectangles) {
   dc.DrawLine(120, 150, 230, 150, 0xFF, 0);
   EXPECT_EQ(g_iNoOfClipWindows, 50);
   const PxSet px = DrawnPixels();
-  for (int i = 0; i < 51; ++i)
-    EXPECT_EQ(px.count({120 + 2 * i, 150}), i == 50 ? 1u : 0u) << i;
+  for (int i = 0; i < 51; ++i) EXPECT_EQ(px.count({120 + 2 * i, 150}), i == 50 ? 1u : 0u) << i;
   EXPECT_EQ(px.count({121, 150}), 1u);
   for (auto& w : covers) w->DestroyWindow();
 }

@@ -61,11 +61,15 @@ class DialogTest : public ::testing::Test {
   void SetUp() override {
     MfwRegisterControlClass(tagMCONTROLCLASS{23, &ClickCtrl::New, nullptr, nullptr});
     m_blob.Dialog(kDlg, 255, 150, 80, "Question",
-                  {{100, 23, 5, 40, 40, 20, "OK"}, {101, 23, 50, 40, 40, 20, "Cancel"}, {102, 23, 95, 40, 40, 20, "More"}});
+                  {{100, 23, 5, 40, 40, 20, "OK"},
+                   {101, 23, 50, 40, 40, 20, "Cancel"},
+                   {102, 23, 95, 40, 40, 20, "More"}});
     m_blob.Dialog(kInner, 255, 100, 60, "Inner", {{100, 23, 5, 30, 40, 20, "OK"}});
   }
   void Prepare(MDialog& d) { d.m_pu8ResourceBlob = m_blob.Data(); }
-  static bool StackEmpty() { return theSystem.GetSysModalWnd() == nullptr && theSystem.m_i32SysModalTop == 0; }
+  static bool StackEmpty() {
+    return theSystem.GetSysModalWnd() == nullptr && theSystem.m_i32SysModalTop == 0;
+  }
   static bool InTree(MWnd* w) { return theSystem.m_WndList.IsWindowInList(w); }
   HeadlessHost m_host;
   TemplateBlob m_blob;
@@ -123,7 +127,8 @@ TEST_F(DialogTest, TheFrameworksTimePickerTemplateWithRealButtons) {
         .Call([&] { dlg.GetDlgItemWindowRect(100, &ok); })
         .TapWindow([&] { return dlg.GetDlgItem(button); });
     EXPECT_EQ(dlg.CreateModal(&m_host.MainWnd(), 168, 8, nullptr), button);
-    EXPECT_EQ((std::vector<int>{dlg.m_rcWindow.left, dlg.m_rcWindow.top, dlg.m_rcWindow.right, dlg.m_rcWindow.bottom}),
+    EXPECT_EQ((std::vector<int>{dlg.m_rcWindow.left, dlg.m_rcWindow.top, dlg.m_rcWindow.right,
+                                dlg.m_rcWindow.bottom}),
               (std::vector<int>{190, 155, 609, 325}));
     EXPECT_EQ((std::vector<int>{ok.left, ok.top, ok.right - ok.left, ok.bottom - ok.top}),
               (std::vector<int>{223, 261, 167, 50}));
@@ -224,11 +229,13 @@ TEST_F(DialogTest, TheOwnerIsDimmedWhileTheDialogRunsUnlessFlagOneIsGiven) {
     MDialog dlg;
     Prepare(dlg);
     bool seen = false;
-    m_host.When([&] { return theSystem.GetSysModalWnd() == &dlg; }).Call([&] {
-      seen = true;
-      EXPECT_EQ(m_host.MainWnd().m_bDimmed != 0, dims);
-      EXPECT_EQ(HeadlessHost::IsPixel(20, 20, 146), !dims);
-    }).Key(0xFF1B);
+    m_host.When([&] { return theSystem.GetSysModalWnd() == &dlg; })
+        .Call([&] {
+          seen = true;
+          EXPECT_EQ(m_host.MainWnd().m_bDimmed != 0, dims);
+          EXPECT_EQ(HeadlessHost::IsPixel(20, 20, 146), !dims);
+        })
+        .Key(0xFF1B);
     dlg.CreateModal(&m_host.MainWnd(), kDlg, flags, nullptr);
     EXPECT_TRUE(seen);
     EXPECT_FALSE(m_host.MainWnd().m_bDimmed);
@@ -245,24 +252,29 @@ TEST_F(DialogTest, CaptionStripAndBorderOrNeitherWithFlag128) {
     const bool framed = !(flags & 128);
     MDialog dlg;
     Prepare(dlg);
-    m_host.When([&] { return theSystem.GetSysModalWnd() == &dlg; }).Wait(40).Call([&] {
-      const MRect& r = dlg.m_rcWindow;
-      const int mid = (r.left + r.right) / 2;
-      EXPECT_EQ(HeadlessHost::IsPixel(mid, r.top, 219), framed);   // border
-      EXPECT_EQ(HeadlessHost::IsPixel(mid, r.top, 146), !framed);  // background
-      EXPECT_EQ(HeadlessHost::IsPixel(r.left, (r.top + r.bottom) / 2, 219), framed);
-      EXPECT_TRUE(HeadlessHost::IsPixel(mid, r.bottom - 8, 146));
-      if (framed) {
-        // The strip in the caption colour with the caption text in white on it.
-        const MRect strip{r.left + 5, r.top + 3, r.right - 5, r.top + 28};
-        const PxSet white = PixelsOf(HeadlessHost::Rgb(255));
-        int inStrip = 0;
-        for (const Px& p : white) inStrip += p.first >= strip.left && p.first <= strip.right && p.second >= strip.top && p.second <= strip.bottom;
-        EXPECT_GT(inStrip, 20);
-        EXPECT_EQ(dlg.m_rcClient.top, r.top + 2 + 28);
-      }
-      EXPECT_EQ(dlg.m_u32Style & MWS_NOBORDER, framed ? 0u : static_cast<u32>(MWS_NOBORDER));
-    }).Key(0xFF1B);
+    m_host.When([&] { return theSystem.GetSysModalWnd() == &dlg; })
+        .Wait(40)
+        .Call([&] {
+          const MRect& r = dlg.m_rcWindow;
+          const int mid = (r.left + r.right) / 2;
+          EXPECT_EQ(HeadlessHost::IsPixel(mid, r.top, 219), framed);   // border
+          EXPECT_EQ(HeadlessHost::IsPixel(mid, r.top, 146), !framed);  // background
+          EXPECT_EQ(HeadlessHost::IsPixel(r.left, (r.top + r.bottom) / 2, 219), framed);
+          EXPECT_TRUE(HeadlessHost::IsPixel(mid, r.bottom - 8, 146));
+          if (framed) {
+            // The strip in the caption colour with the caption text in white on it.
+            const MRect strip{r.left + 5, r.top + 3, r.right - 5, r.top + 28};
+            const PxSet white = PixelsOf(HeadlessHost::Rgb(255));
+            int inStrip = 0;
+            for (const Px& p : white)
+              inStrip += p.first >= strip.left && p.first <= strip.right && p.second >= strip.top &&
+                         p.second <= strip.bottom;
+            EXPECT_GT(inStrip, 20);
+            EXPECT_EQ(dlg.m_rcClient.top, r.top + 2 + 28);
+          }
+          EXPECT_EQ(dlg.m_u32Style & MWS_NOBORDER, framed ? 0u : static_cast<u32>(MWS_NOBORDER));
+        })
+        .Key(0xFF1B);
     EXPECT_EQ(dlg.CreateModal(&m_host.MainWnd(), kDlg, flags, nullptr), 101);
   }
 }
@@ -309,12 +321,14 @@ TEST_F(DialogTest, ADialogOfAControlOnAPageDimsThePage) {
   control.Create(&page, 6, 10, 10, 50, 20, reinterpret_cast<const u8*>(""), 3);
   MDialog dlg;
   Prepare(dlg);
-  m_host.When([&] { return theSystem.GetSysModalWnd() == &dlg; }).Call([&] {
-    EXPECT_TRUE(page.m_bDimmed);
-    EXPECT_FALSE(control.m_bDimmed);
-    EXPECT_FALSE(m_host.MainWnd().m_bDimmed);
-    EXPECT_EQ(dlg.m_pParent, &control);
-  }).Key(0xFF0D);
+  m_host.When([&] { return theSystem.GetSysModalWnd() == &dlg; })
+      .Call([&] {
+        EXPECT_TRUE(page.m_bDimmed);
+        EXPECT_FALSE(control.m_bDimmed);
+        EXPECT_FALSE(m_host.MainWnd().m_bDimmed);
+        EXPECT_EQ(dlg.m_pParent, &control);
+      })
+      .Key(0xFF0D);
   EXPECT_EQ(dlg.CreateModal(&control, kDlg, 8, nullptr), 100);
   EXPECT_FALSE(page.m_bDimmed);
   page.DestroyWindow();
@@ -324,12 +338,11 @@ TEST_F(DialogTest, TheDialogLeavesTheStackByIdentityEvenWithAWindowAboveIt) {
   MDialog dlg;
   Prepare(dlg);
   MWnd list;
-  m_host.When([&] { return theSystem.GetSysModalWnd() == &dlg; })
-      .Call([&] {
-        list.Create(&m_host.MainWnd(), 7, 10, 10, 50, 50, reinterpret_cast<const u8*>(""), 3);
-        theSystem.SetSysModal(&list);
-        dlg.EndDialog(100);
-      });
+  m_host.When([&] { return theSystem.GetSysModalWnd() == &dlg; }).Call([&] {
+    list.Create(&m_host.MainWnd(), 7, 10, 10, 50, 50, reinterpret_cast<const u8*>(""), 3);
+    theSystem.SetSysModal(&list);
+    dlg.EndDialog(100);
+  });
   EXPECT_EQ(dlg.CreateModal(&m_host.MainWnd(), kDlg, 8, nullptr), 100);
   EXPECT_NE(theSystem.GetSysModalWnd(), &dlg);
   for (MWnd* w : theSystem.m_pSysModalWnd) EXPECT_NE(w, &dlg);
@@ -412,9 +425,9 @@ TEST_F(DialogTest, ADialogAtRestWaitsBetweenPassesAndItsTimersStillFireOnTime) {
 TEST_F(DialogTest, WithoutOwnerTheMainWindowOwnsTheDialog) {
   MDialog dlg;
   Prepare(dlg);
-  m_host.When([&] { return theSystem.GetSysModalWnd() == &dlg; }).Call([&] {
-    EXPECT_EQ(dlg.m_pParent, &m_host.MainWnd());
-  }).Key(0xFF0D);
+  m_host.When([&] { return theSystem.GetSysModalWnd() == &dlg; })
+      .Call([&] { EXPECT_EQ(dlg.m_pParent, &m_host.MainWnd()); })
+      .Key(0xFF0D);
   EXPECT_EQ(dlg.CreateModal(nullptr, kDlg, 8, nullptr), 100);
 }
 

@@ -40,7 +40,8 @@ class TemplateTest : public ::testing::Test {
   bool Make(MDialogTmplWnd& w, u16 id, u32 flags, u32 style = 3, MRect at = MRect{0, 0, 0, 0}) {
     w.m_pu8ResourceBlob = m_blob.Data();
     w.m_u32PlacementFlags = flags;
-    return w.Create(&m_host.MainWnd(), id, at.left, at.top, at.right - at.left, at.bottom - at.top, nullptr, style);
+    return w.Create(&m_host.MainWnd(), id, at.left, at.top, at.right - at.left, at.bottom - at.top, nullptr,
+                    style);
   }
   HeadlessHost m_host;
   TemplateBlob m_blob;
@@ -86,10 +87,10 @@ TEST_F(TemplateTest, TemplateStyleBitsGiveTheControlsWindowStyle) {
     u16 cls;
     u32 tmpl, want;
   } cases[] = {
-      {21, 0, 0x80200B},     {21, 0x23, 0x806003},  {22, 2, 0x80400B},      {22, 0x10000, 0xA0200B},
-      {23, 0, 0x802003},     {23, 0x30, 0x802001},  {23, 1, 0x802003},      {27, 0x10, 0x8002009},
-      {27, 3, 0x800600B},    {28, 0x40, 0x300B},    {28, 0x20000, 0x40200B}, {29, 0x6000, 0x200B},
-      {30, 0x1000, 0x200B},  {24, 3, 0x600B},       {35, 0x20, 0x2003},
+      {21, 0, 0x80200B},    {21, 0x23, 0x806003}, {22, 2, 0x80400B},       {22, 0x10000, 0xA0200B},
+      {23, 0, 0x802003},    {23, 0x30, 0x802001}, {23, 1, 0x802003},       {27, 0x10, 0x8002009},
+      {27, 3, 0x800600B},   {28, 0x40, 0x300B},   {28, 0x20000, 0x40200B}, {29, 0x6000, 0x200B},
+      {30, 0x1000, 0x200B}, {24, 3, 0x600B},      {35, 0x20, 0x2003},
   };
   for (const Case& c : cases)
     EXPECT_EQ(MDialogTmplWnd::u32TemplateStyleToWindowStyle(c.cls, c.tmpl), c.want)
@@ -163,8 +164,9 @@ TEST_F(TemplateTest, WithoutTemplateTheWindowHasNoControlsAndEveryAccessFails) {
 }
 
 TEST_F(TemplateTest, ALanguageSwitchChangesTextsOnlyAndEveryControlDiesOnceWithTheWindow) {
-  m_blob.Dialog(305, 1, 120, 80, "Caption",
-                {{20, 21, 5, 5, 40, 10, "Hello"}, {21, 23, 5, 20, 40, 10, "World"}, {22, 21, 5, 40, 40, 10, "Extra"}});
+  m_blob.Dialog(
+      305, 1, 120, 80, "Caption",
+      {{20, 21, 5, 5, 40, 10, "Hello"}, {21, 23, 5, 20, 40, 10, "World"}, {22, 21, 5, 40, 40, 10, "Extra"}});
   m_blob.Dialog(305, 0, 120, 80, "Titel", {{20, 21, 5, 5, 40, 10, "Hallo"}, {21, 23, 5, 20, 40, 10, "Welt"}});
   MDialogTmplWnd w;
   ASSERT_TRUE(Make(w, 305, 8));
@@ -193,8 +195,9 @@ TEST_F(TemplateTest, ALanguageSwitchChangesTextsOnlyAndEveryControlDiesOnceWithT
 }
 
 TEST_F(TemplateTest, ControlAccessFindsTheLastEntryWithTheIdAndFailsAlikeOtherwise) {
-  m_blob.Dialog(306, 255, 200, 120, "Access",
-                {{30, 21, 5, 5, 40, 10, "abc"}, {40, 21, 5, 20, 40, 10, "first"}, {40, 21, 5, 35, 40, 10, "second"}});
+  m_blob.Dialog(
+      306, 255, 200, 120, "Access",
+      {{30, 21, 5, 5, 40, 10, "abc"}, {40, 21, 5, 20, 40, 10, "first"}, {40, 21, 5, 35, 40, 10, "second"}});
   MDialogTmplWnd w, empty;
   ASSERT_TRUE(Make(w, 306, 0));
   EXPECT_FALSE(Make(empty, 399, 0));
@@ -211,36 +214,44 @@ TEST_F(TemplateTest, ControlAccessFindsTheLastEntryWithTheIdAndFailsAlikeOtherwi
   } members[] = {
       {"GetDlgItem", [](MDialogTmplWnd& d, int id) { return d.GetDlgItem(id) ? 1 : 0; }, 0},
       {"GetDlgItemText", [](MDialogTmplWnd& d, int id) { return d.GetDlgItemText(id) ? 1 : 0; }, 0},
-      {"SetDlgItemText(text)", [](MDialogTmplWnd& d, int id) { return d.SetDlgItemText(id, T("abc"), false); }, 0},
-      {"SetDlgItemText(string id)", [](MDialogTmplWnd& d, int id) { return d.SetDlgItemText(id, 100, false); }, 0},
+      {"SetDlgItemText(text)",
+       [](MDialogTmplWnd& d, int id) { return d.SetDlgItemText(id, T("abc"), false); }, 0},
+      {"SetDlgItemText(string id)",
+       [](MDialogTmplWnd& d, int id) { return d.SetDlgItemText(id, 100, false); }, 0},
       {"GetDlgItemStyle", [](MDialogTmplWnd& d, int id) { return d.GetDlgItemStyle(id) != 0; }, 0},
-      {"SetDlgItemStyle", [](MDialogTmplWnd& d, int id) { return d.SetDlgItemStyle(id, d.GetDlgItemStyle(id)) != 0; }, 0},
+      {"SetDlgItemStyle",
+       [](MDialogTmplWnd& d, int id) { return d.SetDlgItemStyle(id, d.GetDlgItemStyle(id)) != 0; }, 0},
       {"GetDlgItemClientRect", [&](MDialogTmplWnd& d, int id) { return d.GetDlgItemClientRect(id, &r); }, 0},
       {"GetDlgItemWindowRect", [&](MDialogTmplWnd& d, int id) { return d.GetDlgItemWindowRect(id, &r); }, 0},
       {"GetDlgItemFont", [](MDialogTmplWnd& d, int id) { return d.GetDlgItemFont(id); }, -1, 9},
       {"SetDlgItemFont", [](MDialogTmplWnd& d, int id) { return d.SetDlgItemFont(id, 9, false); }, -1, 9},
       {"SetDlgItemBorderWidth", [](MDialogTmplWnd& d, int id) { return d.SetDlgItemBorderWidth(id, 2); }, 0},
-      {"SetDlgItemTextColor", [](MDialogTmplWnd& d, int id) { return d.SetDlgItemTextColor(id, 0, false); }, 0},
-      {"SetDlgItemBorderColor", [](MDialogTmplWnd& d, int id) { return d.SetDlgItemBorderColor(id, 0, false); }, 0},
+      {"SetDlgItemTextColor", [](MDialogTmplWnd& d, int id) { return d.SetDlgItemTextColor(id, 0, false); },
+       0},
+      {"SetDlgItemBorderColor",
+       [](MDialogTmplWnd& d, int id) { return d.SetDlgItemBorderColor(id, 0, false); }, 0},
       {"SetDlgItemBkgndColor", [](MDialogTmplWnd& d, int id) { return d.SetDlgItemBkgndColor(id, 146); }, 0},
       {"RepaintDlgItem", [](MDialogTmplWnd& d, int id) { return d.RepaintDlgItem(id); }, 0},
       {"ShowDlgItem", [](MDialogTmplWnd& d, int id) { return d.ShowDlgItem(id, false); }, 0},
-      {"HideDlgItem", [](MDialogTmplWnd& d, int id) { return d.HideDlgItem(id, false) && d.ShowDlgItem(id, false); }, 0},
-      {"MoveDlgItem", [](MDialogTmplWnd& d, int id) {
+      {"HideDlgItem",
+       [](MDialogTmplWnd& d, int id) { return d.HideDlgItem(id, false) && d.ShowDlgItem(id, false); }, 0},
+      {"MoveDlgItem",
+       [](MDialogTmplWnd& d, int id) {
          MRect m{};
          d.GetDlgItemWindowRect(id, &m);
          return d.MoveDlgItem(id, &m, false);
-       }, 0},
+       },
+       0},
       {"IsDlgItemEnabled", [](MDialogTmplWnd& d, int id) { return d.IsDlgItemEnabled(id); }, 0},
       {"EnableDlgItem", [](MDialogTmplWnd& d, int id) { return d.EnableDlgItem(id, true, false); }, 0},
   };
   for (const Member& m : members) {
     SCOPED_TRACE(m.name);
     EXPECT_EQ(m.call(w, 30), m.success);
-    EXPECT_EQ(m.call(w, 31), m.failure);             // unknown id
-    EXPECT_EQ(m.call(w, 30 + 65536), m.failure);     // ids are 16-bit: no wrap-around match
+    EXPECT_EQ(m.call(w, 31), m.failure);          // unknown id
+    EXPECT_EQ(m.call(w, 30 + 65536), m.failure);  // ids are 16-bit: no wrap-around match
     EXPECT_EQ(m.call(w, -1), m.failure);
-    EXPECT_EQ(m.call(empty, 30), m.failure);         // no template
+    EXPECT_EQ(m.call(empty, 30), m.failure);  // no template
   }
   w.DestroyWindow();
   empty.DestroyWindow();
@@ -275,8 +286,9 @@ TEST_F(TemplateTest, ButtonAndCheckBoxMembersActOnTheirClassesOnly) {
   MfwRegisterButtonClasses();
   MfwRegisterCheckBoxClass();
   vSetHomePath(VANTOR_BINARY_DIR "/");  // the check images
-  m_blob.Dialog(308, 255, 200, 120, "Buttons",
-                {{50, 23, 5, 5, 40, 15, "Push"}, {51, 27, 5, 25, 60, 12, "Box"}, {52, 21, 5, 45, 40, 10, "Text"}});
+  m_blob.Dialog(
+      308, 255, 200, 120, "Buttons",
+      {{50, 23, 5, 5, 40, 15, "Push"}, {51, 27, 5, 25, 60, 12, "Box"}, {52, 21, 5, 45, 40, 10, "Text"}});
   MDialogTmplWnd w;
   ASSERT_TRUE(Make(w, 308, 8));
   m_host.Run(1);
@@ -302,8 +314,8 @@ TEST_F(TemplateTest, ButtonAndCheckBoxMembersActOnTheirClassesOnly) {
     int result;
     bool draws;
   } steps[] = {
-      {51, false, 0, false}, {51, true, 0, true}, {51, true, 1, false},
-      {50, false, 0, false}, {50, true, 0, true}, {50, true, 1, false}, {50, false, 1, true},
+      {51, false, 0, false}, {51, true, 0, true},  {51, true, 1, false}, {50, false, 0, false},
+      {50, true, 0, true},   {50, true, 1, false}, {50, false, 1, true},
   };
   for (const Step& st : steps) {
     SCOPED_TRACE(testing::Message() << st.id << " -> " << st.state);

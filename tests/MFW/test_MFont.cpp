@@ -71,9 +71,12 @@ struct Recorder : MTextSink {
     rows[y] += static_cast<char>(ch);
     return MfwCharWidth(font, ch);
   }
-  void DrawUnderline(i32 x1, i32 x2, i32 y) override { calls.push_back("underline " + std::to_string(x1) + "-" + std::to_string(x2) + "@" + std::to_string(y)); }
+  void DrawUnderline(i32 x1, i32 x2, i32 y) override {
+    calls.push_back("underline " + std::to_string(x1) + "-" + std::to_string(x2) + "@" + std::to_string(y));
+  }
   void DrawFrame(i32 l, i32 t, i32 r, i32 b) override {
-    calls.push_back("frame " + std::to_string(l) + "," + std::to_string(t) + "," + std::to_string(r) + "," + std::to_string(b));
+    calls.push_back("frame " + std::to_string(l) + "," + std::to_string(t) + "," + std::to_string(r) + "," +
+                    std::to_string(b));
   }
   std::vector<std::string> Lines() const {
     std::vector<std::string> out;
@@ -96,11 +99,21 @@ TEST_F(TinyFont, LineLayoutTable) {
       {"wrap at two words", "aaa bbb ccc", MFW_TF_FORMATRECT, 26, 100, {"aaa bbb", "ccc"}},
       {"the blank after a wrap is dropped", "aaa bbb", MFW_TF_FORMATRECT, 12, 100, {"aaa", "bbb"}},
       {"of two blanks one stays", "aaa  bbb", MFW_TF_FORMATRECT, 12, 100, {"aaa", " bbb"}},
-      {"an overlong word stands alone", "aa bbbbbbbb cc", MFW_TF_FORMATRECT, 12, 100, {"aa", "bbbbbbbb", "cc"}},
+      {"an overlong word stands alone",
+       "aa bbbbbbbb cc",
+       MFW_TF_FORMATRECT,
+       12,
+       100,
+       {"aa", "bbbbbbbb", "cc"}},
       {"a one-letter first word breaks too", "a bbb", MFW_TF_FORMATRECT, 12, 100, {"a", "bbb"}},
       {"a leading blank is no break", " bbbbbbb", MFW_TF_FORMATRECT, 12, 100, {" bbbbbbb"}},
       {"newline inside a format rectangle", "ab\ncd", MFW_TF_FORMATRECT, 100, 100, {"ab", "cd"}},
-      {"two lines, then four characters and dots", "aaa bbb ccc ddd", MFW_TF_FORMATRECT, 12, 10, {"aaa", "bbbccc ..."}},
+      {"two lines, then four characters and dots",
+       "aaa bbb ccc ddd",
+       MFW_TF_FORMATRECT,
+       12,
+       10,
+       {"aaa", "bbbccc ..."}},
       {"a line limit of at least one", "aaa bbb", MFW_TF_FORMATRECT, 12, 0, {"aaabbb..."}},
   };
   for (const auto& k : cases) {
@@ -124,7 +137,7 @@ TEST_F(TinyFont, LinePlacement) {
     i32 endX;
   } cases[] = {
       {MFW_TA_LEFT, 50, "a.\naaa", {50, 50}, 62},
-      {0, 50, "a.", {50}, 55},                  // no horizontal flag: left
+      {0, 50, "a.", {50}, 55},                       // no horizontal flag: left
       {MFW_TA_CENTER, 50, "a.\naaa", {49, 45}, 57},  // odd width 5 starts at x + 1 - 5 / 2
       {MFW_TA_RIGHT, 50, "a.\naaa", {46, 39}, 51},
   };
@@ -170,10 +183,10 @@ TEST(FontChoice, MapsIdsToRecordsPerSetAndLanguage) {
   const struct {
     int lang, id, set, font;
   } cases[] = {
-      {1, 4, 1, 5},   {1, 4, 2, 39},  {1, 5, 2, 39},  {1, 20, 0, 14}, {13, 20, 0, 46}, {1, -1, 1, 1},
-      {1, 1, 0, 3},   {1, 3, 0, 5},   {1, 4, 0, 5},   {1, 9, 0, 11},  {13, 9, 0, 43},  {13, 9, 1, 11},
-      {12, 9, 0, 75}, {20, 9, 0, 75}, {29, 9, 0, 75}, {32, 4, 0, 69}, {11, 9, 0, 107}, {11, 9, 2, 43},
-      {11, 9, 1, 11},
+      {1, 4, 1, 5},   {1, 4, 2, 39},   {1, 5, 2, 39},  {1, 20, 0, 14}, {13, 20, 0, 46},
+      {1, -1, 1, 1},  {1, 1, 0, 3},    {1, 3, 0, 5},   {1, 4, 0, 5},   {1, 9, 0, 11},
+      {13, 9, 0, 43}, {13, 9, 1, 11},  {12, 9, 0, 75}, {20, 9, 0, 75}, {29, 9, 0, 75},
+      {32, 4, 0, 69}, {11, 9, 0, 107}, {11, 9, 2, 43}, {11, 9, 1, 11},
   };
   for (const auto& k : cases) {
     MfwSetLanguageIndex(k.lang);
@@ -185,11 +198,11 @@ TEST(FontChoice, MapsIdsToRecordsPerSetAndLanguage) {
 // The fonts the build drew.
 TEST(SystemFonts, EveryRecordHasItsMetricsAndFitsItsCell) {
   const int metrics[][7] = {
-      {1, 8, 10, 8, 32, 255, 96},   {3, 10, 11, 9, 30, 255, 31},  {4, 14, 15, 12, 30, 255, 31},
-      {5, 11, 14, 11, 31, 255, 31}, {6, 11, 14, 11, 31, 255, 31}, {7, 14, 16, 13, 31, 255, 31},
-      {8, 14, 16, 13, 31, 255, 31}, {9, 21, 23, 19, 30, 255, 31}, {10, 21, 24, 19, 30, 255, 31},
+      {1, 8, 10, 8, 32, 255, 96},    {3, 10, 11, 9, 30, 255, 31},   {4, 14, 15, 12, 30, 255, 31},
+      {5, 11, 14, 11, 31, 255, 31},  {6, 11, 14, 11, 31, 255, 31},  {7, 14, 16, 13, 31, 255, 31},
+      {8, 14, 16, 13, 31, 255, 31},  {9, 21, 23, 19, 30, 255, 31},  {10, 21, 24, 19, 30, 255, 31},
       {11, 26, 28, 23, 30, 255, 31}, {12, 25, 30, 24, 30, 255, 31}, {13, 30, 35, 28, 30, 255, 31},
-      {14, 24, 29, 23, 31, 255, 31}, {35, 10, 12, 9, 30, 255, 31}, {36, 10, 11, 9, 30, 255, 31},
+      {14, 24, 29, 23, 31, 255, 31}, {35, 10, 12, 9, 30, 255, 31},  {36, 10, 11, 9, 30, 255, 31},
       {37, 13, 14, 11, 30, 255, 31}, {38, 13, 14, 11, 30, 255, 31}, {39, 14, 16, 13, 30, 255, 31},
       {40, 14, 16, 13, 30, 255, 31}, {41, 17, 18, 15, 30, 255, 31}, {42, 18, 19, 15, 30, 255, 31},
       {43, 21, 23, 19, 30, 255, 31}, {44, 22, 24, 19, 30, 255, 31}, {45, 26, 27, 21, 30, 255, 31},
@@ -200,9 +213,11 @@ TEST(SystemFonts, EveryRecordHasItsMetricsAndFitsItsCell) {
       if (offset && (m[0] == 6 || m[0] >= 35)) continue;  // copies exist of the selectable normal fonts
       tagFONT f;
       ASSERT_TRUE(GetSystemFont(m[0] + offset, &f)) << m[0] + offset;
-      const int got[7] = {f.u16Id - offset, f.u8AveWidth, f.u8Height, f.u8Ascent, f.u8FirstChar, f.u8LastChar, f.u8DefaultChar};
+      const int got[7] = {f.u16Id - offset, f.u8AveWidth, f.u8Height,     f.u8Ascent,
+                          f.u8FirstChar,    f.u8LastChar, f.u8DefaultChar};
       for (int k = 0; k < 7; ++k) EXPECT_EQ(got[k], m[k]) << "font " << m[0] + offset << " field " << k;
-      for (int c = f.u8FirstChar; c <= f.u8LastChar; ++c) EXPECT_LE(MfwCharWidth(&f, static_cast<u8>(c)), f.u8AveWidth);
+      for (int c = f.u8FirstChar; c <= f.u8LastChar; ++c)
+        EXPECT_LE(MfwCharWidth(&f, static_cast<u8>(c)), f.u8AveWidth);
     }
   }
 }
@@ -229,7 +244,7 @@ TEST(SystemFonts, EachCodePageSetDrawsItsOwnLetters) {
   const std::vector<u32> none(latin.u8Height, 0);
   EXPECT_EQ(Ink(latin, ' '), none);
   EXPECT_NE(Ink(latin, 'A'), none);
-  EXPECT_EQ(Ink(latin, 'A'), Ink(central, 'A'));   // ASCII is the same everywhere
+  EXPECT_EQ(Ink(latin, 'A'), Ink(central, 'A'));    // ASCII is the same everywhere
   EXPECT_NE(Ink(latin, 0xE8), Ink(central, 0xE8));  // e grave against c caron
   EXPECT_NE(Ink(latin, 0xF0), Ink(turkish, 0xF0));  // eth against g breve
   tagFONT cyr9;
@@ -237,7 +252,7 @@ TEST(SystemFonts, EachCodePageSetDrawsItsOwnLetters) {
   EXPECT_NE(Ink(cyr9, 0xD0), Ink(cyrillic, 0xD0));  // Eth against Er
   EXPECT_NE(Ink(latin, 31), none);                  // the missing-character box
   EXPECT_NE(Ink(latin, 30), Ink(latin, 31));
-  EXPECT_EQ(Ink(latin, 0x81), Ink(latin, 31));      // a code page 1252 leaves empty
+  EXPECT_EQ(Ink(latin, 0x81), Ink(latin, 31));  // a code page 1252 leaves empty
 }
 
 TEST(SystemFonts, MissingChoiceFallsBackToFont9OfTheSet) {

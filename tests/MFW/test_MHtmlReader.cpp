@@ -232,8 +232,9 @@ TEST(HtmlReaderTag, ReadTagStopsAtItsDelimitersAndNineteenCharacters) {
     const char* token;
     int end;
   } cases[] = {
-      {"12#3\"", 6, "12", 2},     {"12#3\"", 1, "12#3", 4},  {"ab>c", 6, "ab", 2},
-      {"ab>c d", 1, "ab>c", 4},   {"x\ty", 1, "x", 1},       {"abcdefghijklmnopqrstuvwxyz", 1, "abcdefghijklmnopqrs", 19},
+      {"12#3\"", 6, "12", 2}, {"12#3\"", 1, "12#3", 4},
+      {"ab>c", 6, "ab", 2},   {"ab>c d", 1, "ab>c", 4},
+      {"x\ty", 1, "x", 1},    {"abcdefghijklmnopqrstuvwxyz", 1, "abcdefghijklmnopqrs", 19},
       {"", 6, "", 0},
   };
   for (const Case& c : cases) {

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "BlobFixture.h"
 #include "BackBuffer.h"
+#include "BlobFixture.h"
 #include "HeadlessHost.h"
 #include "HtmlFonts.h"
+#include "LPath.h"
 #include "MFont.h"
 #include "MHtmlView.h"
 #include "MListCtrl.h"
 #include "MSystemMgr.h"
-#include "LPath.h"
 #include "NotifyRecorder.h"
 #include "TempDir.h"
 
@@ -72,22 +72,24 @@ class HtmlView : public ::testing::Test {
     for (int i = 0; i < n; ++i) s += "a<br>";
     return s;
   }
-  std::vector<u8> m_blob = TextBlob(5, {
-      {1, "a"},
-      {2, "a<br>b"},
-      {3, "a<br><br>b"},
-      {4, "a<br><br><br>b"},
-      {5, "a<p>b"},
-      {6, "a<hr>b"},
-      {7, a10 + " " + a10 + " " + a10},  // 40 px words in a 100 px line
-      {8, "<ul><li>a<li>b</ul>c"},
-      {10, "see <a href=\"11\">two</a> more"},
-      {11, "<a href=\"10\">one</a>"},
-      {12, "<a href=\"12\">me</a> <a cdrw=\"7\" type=\"24\" width=\"50\" height=\"20\" items=\"4\" "
-           "columns=\"2\" hgrid=\"false\"> </a>"},
-      {13, Lines(20)},  // 120 px in an 80 px window
-      {200, "not found"},
-  });
+  std::vector<u8> m_blob = TextBlob(
+      5, {
+             {1, "a"},
+             {2, "a<br>b"},
+             {3, "a<br><br>b"},
+             {4, "a<br><br><br>b"},
+             {5, "a<p>b"},
+             {6, "a<hr>b"},
+             {7, a10 + " " + a10 + " " + a10},  // 40 px words in a 100 px line
+             {8, "<ul><li>a<li>b</ul>c"},
+             {10, "see <a href=\"11\">two</a> more"},
+             {11, "<a href=\"10\">one</a>"},
+             {12,
+              "<a href=\"12\">me</a> <a cdrw=\"7\" type=\"24\" width=\"50\" height=\"20\" items=\"4\" "
+              "columns=\"2\" hgrid=\"false\"> </a>"},
+             {13, Lines(20)},  // 120 px in an 80 px window
+             {200, "not found"},
+         });
   HeadlessHost host;
   NotifyRecorder parent;
   MHTMLWnd view;
@@ -248,11 +250,12 @@ TEST_F(HtmlView, ImageTallerThanItsLineFloatsBesideTheNextLines) {
   TempDir home;
   vSetHomePath(home.Path());
   WriteSolidPng(home.File("resource/pic.png"), 10, 14, 0x00FF00);
-  const std::vector<u8> blob = Joined(TextBlob(5, {{1, "<img src=\"30\">a"},
-                                                   {2, "<img src=\"30\">a<p>b"},
-                                                   {3, "<img src=\"30\" hspace=\"2\">a<br><a href=\"1\">b</a>"},
-                                                   {4, "<img src=\"30\" vspace=\"1\">a<br>b<br>c<br>d"}}),
-                                      TextBlob(1, {{30, "pic.bmp"}}));
+  const std::vector<u8> blob =
+      Joined(TextBlob(5, {{1, "<img src=\"30\">a"},
+                          {2, "<img src=\"30\">a<p>b"},
+                          {3, "<img src=\"30\" hspace=\"2\">a<br><a href=\"1\">b</a>"},
+                          {4, "<img src=\"30\" vspace=\"1\">a<br>b<br>c<br>d"}}),
+             TextBlob(1, {{30, "pic.bmp"}}));
   view.m_pu8ResourceBlob = blob.data();
   // The page reaches down to the image's bottom; a paragraph goes below it;
   // lines beside it take their own height.

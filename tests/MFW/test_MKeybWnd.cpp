@@ -56,8 +56,8 @@ class KeybTest : public ::testing::Test {
 
   // Runs one entry of text with the steps, then Enter (or a last step of
   // the caller's), and returns ShowKeyboard's result.
-  bool Run(int language, int mode, char* buf, int size, const std::string& shown, const std::vector<Act>& acts,
-           bool enter = true) {
+  bool Run(int language, int mode, char* buf, int size, const std::string& shown,
+           const std::vector<Act>& acts, bool enter = true) {
     theSystem.SetLanguage(language, false);
     m_host.When(KbShown);
     for (const Act& a : acts) {
@@ -83,14 +83,14 @@ TEST(KeybLayout, CellsOfEveryLayout) {
     int layout, col, row;
     u32 code;
   } cases[] = {
-      {0, 0, 0, '`'},     {0, 14, 1, KBC_ENTER}, {0, 2, 2, 'a'},       {0, 0, 3, KBC_SHIFT},
-      {1, 2, 2, 'A'},     {1, 13, 2, '|'},       {1, 8, 0, '*'},       {2, 1, 0, 0xC2A1},
-      {2, 2, 1, 0xC3A4},  {2, 5, 2, KBC_EMPTY_A}, {3, 4, 0, 0xC2A3},   {3, 11, 2, 0xC2B0},
-      {4, 11, 0, 0xC39F}, {4, 7, 1, 'z'},        {4, 2, 3, '<'},       {5, 0, 0, 0xC2B0},
-      {5, 13, 2, '\''},   {6, 2, 1, '@'},        {6, 9, 3, 0xC2B5},    {7, 11, 0, '\\'},
-      {8, 0, 0, 0xC2B8},  {8, 2, 1, 0xC3A9},     {8, 14, 1, '\\'},     {8, 13, 2, KBC_ENTER},
-      {9, 3, 0, 0xC2B9},  {9, 2, 1, 0xC389},     {9, 12, 3, ','},      {10, 11, 4, KBC_EMPTY_B},
-      {11, 11, 4, KBC_ALTGR}, {11, 0, 0, 0xC2A8}, {11, 4, 4, ' '},     {0, 4, 4, ' '},
+      {0, 0, 0, '`'},         {0, 14, 1, KBC_ENTER},  {0, 2, 2, 'a'},    {0, 0, 3, KBC_SHIFT},
+      {1, 2, 2, 'A'},         {1, 13, 2, '|'},        {1, 8, 0, '*'},    {2, 1, 0, 0xC2A1},
+      {2, 2, 1, 0xC3A4},      {2, 5, 2, KBC_EMPTY_A}, {3, 4, 0, 0xC2A3}, {3, 11, 2, 0xC2B0},
+      {4, 11, 0, 0xC39F},     {4, 7, 1, 'z'},         {4, 2, 3, '<'},    {5, 0, 0, 0xC2B0},
+      {5, 13, 2, '\''},       {6, 2, 1, '@'},         {6, 9, 3, 0xC2B5}, {7, 11, 0, '\\'},
+      {8, 0, 0, 0xC2B8},      {8, 2, 1, 0xC3A9},      {8, 14, 1, '\\'},  {8, 13, 2, KBC_ENTER},
+      {9, 3, 0, 0xC2B9},      {9, 2, 1, 0xC389},      {9, 12, 3, ','},   {10, 11, 4, KBC_EMPTY_B},
+      {11, 11, 4, KBC_ALTGR}, {11, 0, 0, 0xC2A8},     {11, 4, 4, ' '},   {0, 4, 4, ' '},
   };
   for (const Case& c : cases)
     EXPECT_EQ(KBChars[c.layout * MKEYB_CELLS + c.col * MKEYB_ROWS + c.row], c.code)
@@ -112,13 +112,22 @@ TEST_F(KeybTest, WordsTypedWithShiftCapsLockAndAltGr) {
       {"caps lock inverts shift", 1, 2, {caps, shift, K(2, 2), K(2, 2)}, "aA"},
       {"mode 0 starts with a capital", 1, 0, {K(7, 2), K(9, 1), space, K(8, 1)}, "Hi u"},
       {"US AltGr", 1, 2, {altgr, K(2, 1), altgr, K(3, 1)}, "\xE4w"},
-      {"German layout and AltGr", 0, 2, {shift, K(6, 3), K(2, 2), K(8, 3), altgr, K(2, 1), altgr, K(7, 1)}, "Van@z"},
-      {"Russian row 1", 13, 2,
+      {"German layout and AltGr",
+       0,
+       2,
+       {shift, K(6, 3), K(2, 2), K(8, 3), altgr, K(2, 1), altgr, K(7, 1)},
+       "Van@z"},
+      {"Russian row 1",
+       13,
+       2,
        {K(2, 1), K(3, 1), K(4, 1), K(5, 1), K(6, 1), K(7, 1), K(8, 1), K(9, 1), K(10, 1), K(11, 1), K(12, 1),
         K(13, 1)},
        "\xE9\xF6\xF3\xEA\xE5\xED\xE3\xF8\xF9\xE7\xF5\xFA"},
       {"caps lock on for the next run", 1, 2, {caps}, ""},
-      {"mode 1 keeps the states and splits the field: column 4 is no key", 1, 1, {K(4, 1), K(5, 1), K(8, 1)},
+      {"mode 1 keeps the states and splits the field: column 4 is no key",
+       1,
+       1,
+       {K(4, 1), K(5, 1), K(8, 1)},
        "RU"},
   };
   for (const Case& c : cases) {
@@ -143,11 +152,24 @@ TEST_F(KeybTest, PenAndUsbEditing) {
       {"a selection dragged backwards", "abcd", 2, 100, {T(3, 2), K(13, 0)}, "ad"},
       {"select all, then typing replaces it", "abcdef", 0x1002, 100, {K(3, 1)}, "w"},
       {"select all of a full text still replaces it", "abcd", 0x1002, 5, {K(3, 1)}, "w"},
-      {"size 25 takes 24 characters", "abcdefghijklmnopqrstuvw", 2, 25, {K(2, 2), K(3, 2)}, "abcdefghijklmnopqrstuvwa"},
-      {"USB characters, Left, Delete and Back", "abcd", 2, 100,
-       {U('x'), U(0xFF51), U(0xFF51), U(0xFFFF), U(0xFF08), U(0xFF53), U('y')}, "abxy"},
-      {"Back at the start and Delete at the end do nothing", "ab", 2, 100,
-       {U(0xFFFF), U(0xFF51), U(0xFF51), U(0xFF08), U('z')}, "zab"},
+      {"size 25 takes 24 characters",
+       "abcdefghijklmnopqrstuvw",
+       2,
+       25,
+       {K(2, 2), K(3, 2)},
+       "abcdefghijklmnopqrstuvwa"},
+      {"USB characters, Left, Delete and Back",
+       "abcd",
+       2,
+       100,
+       {U('x'), U(0xFF51), U(0xFF51), U(0xFFFF), U(0xFF08), U(0xFF53), U('y')},
+       "abxy"},
+      {"Back at the start and Delete at the end do nothing",
+       "ab",
+       2,
+       100,
+       {U(0xFFFF), U(0xFF51), U(0xFF51), U(0xFF08), U('z')},
+       "zab"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -34,8 +34,8 @@ class ListTest : public ::testing::Test {
   void SetUp() override {
     parent.Create(&host.MainWnd(), 1, 0, 0, 800, 480, T(""), kOn);
     parent.m_onNotify = [this](u16 code, i64 lParam) {
-      if (code != NN_DRAWITEM && code != NN_DRAWHEADER && code != NN_LIST_SELECTED && code != NN_LIST_DESELECTED &&
-          code != NN_LIST_HEADERDOWN && code != NN_LIST_ITEMDOWN)
+      if (code != NN_DRAWITEM && code != NN_DRAWHEADER && code != NN_LIST_SELECTED &&
+          code != NN_LIST_DESELECTED && code != NN_LIST_HEADERDOWN && code != NN_LIST_ITEMDOWN)
         return;
       const tagMLISTCELL* r = reinterpret_cast<const tagMLISTCELL*>(lParam);
       const int cx = (r->rect.left + r->rect.right) / 2, cy = (r->rect.top + r->rect.bottom) / 2;
@@ -150,10 +150,10 @@ TEST_F(ListTest, ItsScrollBarScrollsTheRows) {
   } cases[] = {
       {"down arrow", [](HeadlessHost& h) { h.Tap(kBarX, 272); }, 1},
       {"page area below the thumb", [](HeadlessHost& h) { h.Tap(kBarX, 200); }, 7},
-      {"dragging the thumb", [](HeadlessHost& h) { h.PenDown(kBarX, 100).PenMove(kBarX, 161).PenUp(kBarX, 161); },
-       10},
-      {"dragging below the track", [](HeadlessHost& h) { h.PenDown(kBarX, 100).PenMove(kBarX, 400).PenUp(kBarX, 400); },
-       12},
+      {"dragging the thumb",
+       [](HeadlessHost& h) { h.PenDown(kBarX, 100).PenMove(kBarX, 161).PenUp(kBarX, 161); }, 10},
+      {"dragging below the track",
+       [](HeadlessHost& h) { h.PenDown(kBarX, 100).PenMove(kBarX, 400).PenUp(kBarX, 400); }, 12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -183,10 +183,22 @@ TEST_F(ListTest, PressesAndReleasesAreJudgedAtThePenDownPoint) {
   } cases[] = {
       {"row", 0, -1, [](HeadlessHost& h) { h.Tap(200, 146); }, {252, 240}, 2, 2, 0},
       {"second column", 0, -1, [](HeadlessHost& h) { h.Tap(400, 116); }, {252, 240}, 1, 1, 1},
-      {"release elsewhere still selects", 0, -1,
-       [](HeadlessHost& h) { h.PenDown(200, 146).PenMove(400, 206).PenUp(400, 206); }, {252, 240}, 2, 2, 0},
-      {"selected row with deselect style", MLS_DESELECT, 2, [](HeadlessHost& h) { h.Tap(200, 146); }, {252, 249}, -1,
-       2, 0},
+      {"release elsewhere still selects",
+       0,
+       -1,
+       [](HeadlessHost& h) { h.PenDown(200, 146).PenMove(400, 206).PenUp(400, 206); },
+       {252, 240},
+       2,
+       2,
+       0},
+      {"selected row with deselect style",
+       MLS_DESELECT,
+       2,
+       [](HeadlessHost& h) { h.Tap(200, 146); },
+       {252, 249},
+       -1,
+       2,
+       0},
       {"header: nothing on release", 0, -1, [](HeadlessHost& h) { h.Tap(200, 50); }, {251}, -1, -1, 0},
       {"below the last item", 0, -1, [](HeadlessHost& h) { h.Tap(200, 260); }, {}, -1, 0, 0},
       {"no selection style", MLS_NOSELECTION, -1, [](HeadlessHost& h) { h.Tap(200, 146); }, {}, -1, 0, 0},
@@ -271,7 +283,8 @@ TEST_F(ListTest, EmptyListDrawsItsBackgroundAndIgnoresEverything) {
     list.ScrollToListItem(5, true, true);
     EXPECT_EQ(list.m_i32TopIndex, 0);
     theSystem.SetFocus(&list);
-    host.Tap(200, 100).Key(0xFF54).Key(0xFF52).PenDown(477, 150).PenMove(477, 300).PenUp(477, 300).Tap(477, 272);
+    host.Tap(200, 100).Key(0xFF54).Key(0xFF52).PenDown(477, 150).PenMove(477, 300).PenUp(477, 300).Tap(477,
+                                                                                                       272);
     ASSERT_TRUE(host.RunScript());
     EXPECT_EQ(list.GetSelectedItem(), -1);
     EXPECT_EQ(list.m_i32TopIndex, 0);

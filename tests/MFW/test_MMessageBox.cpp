@@ -52,25 +52,27 @@ TEST_F(MessageBoxTest, TheStyleChoosesButtonsTheirPlacesAndTheResult) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "style 0x" << std::hex << c.style << " tap " << c.tap);
     bool checked = false;
-    m_host.When([] { return Box() != nullptr; }).Call([&] {
-      MMessageBox* b = Box();
-      checked = true;
-      int n = 0;
-      for (MButton& btn : b->m_aButtons) {
-        if (!theSystem.m_WndList.IsWindowInList(&btn)) continue;
-        ASSERT_LT(n, static_cast<int>(c.labels.size()));
-        EXPECT_EQ(reinterpret_cast<const char*>(btn.GetWindowText()), c.labels[n]);
-        EXPECT_EQ(btn.m_rcWindow.left - b->m_rcWindow.left, c.offsets[n]);
-        EXPECT_EQ(btn.m_rcWindow.top, b->m_rcWindow.bottom - 55);
-        EXPECT_EQ(btn.m_rcWindow.right - btn.m_rcWindow.left, 140);
-        EXPECT_EQ(btn.m_rcWindow.bottom - btn.m_rcWindow.top, 50);
-        ++n;
-      }
-      EXPECT_EQ(n, static_cast<int>(c.labels.size()));
-      EXPECT_EQ(m_host.MainWnd().m_bDimmed != 0, c.dims);
-      EXPECT_EQ((b->m_u32Style & MWS_NOBORDER) == 0, c.framed);
-      EXPECT_EQ(reinterpret_cast<const char*>(b->GetWindowText()), std::string("Vantor"));
-    }).TapWindow([&] { return Box() ? static_cast<MWnd*>(&Box()->m_aButtons[c.tap]) : nullptr; });
+    m_host.When([] { return Box() != nullptr; })
+        .Call([&] {
+          MMessageBox* b = Box();
+          checked = true;
+          int n = 0;
+          for (MButton& btn : b->m_aButtons) {
+            if (!theSystem.m_WndList.IsWindowInList(&btn)) continue;
+            ASSERT_LT(n, static_cast<int>(c.labels.size()));
+            EXPECT_EQ(reinterpret_cast<const char*>(btn.GetWindowText()), c.labels[n]);
+            EXPECT_EQ(btn.m_rcWindow.left - b->m_rcWindow.left, c.offsets[n]);
+            EXPECT_EQ(btn.m_rcWindow.top, b->m_rcWindow.bottom - 55);
+            EXPECT_EQ(btn.m_rcWindow.right - btn.m_rcWindow.left, 140);
+            EXPECT_EQ(btn.m_rcWindow.bottom - btn.m_rcWindow.top, 50);
+            ++n;
+          }
+          EXPECT_EQ(n, static_cast<int>(c.labels.size()));
+          EXPECT_EQ(m_host.MainWnd().m_bDimmed != 0, c.dims);
+          EXPECT_EQ((b->m_u32Style & MWS_NOBORDER) == 0, c.framed);
+          EXPECT_EQ(reinterpret_cast<const char*>(b->GetWindowText()), std::string("Vantor"));
+        })
+        .TapWindow([&] { return Box() ? static_cast<MWnd*>(&Box()->m_aButtons[c.tap]) : nullptr; });
     EXPECT_EQ(theSystem.ShowMessageBox(&m_host.MainWnd(), T("Proceed?"), c.style), c.result);
     EXPECT_TRUE(checked);
     EXPECT_TRUE(m_host.ScriptDone());
@@ -117,18 +119,24 @@ TEST_F(MessageBoxTest, ReturnAndEscapeAnswerWhateverButtonsAreShown) {
 
 TEST_F(MessageBoxTest, TheIconAndTheTextAreDrawnInTheClientArea) {
   MRect client{}, icon{};
-  m_host.When([] { return Box() != nullptr; }).Wait(40).Call([&] {
-    client = Box()->m_rcClient;
-    icon = MRect{client.left + 5, client.top + 15, client.left + 36, client.top + 46};
-  }).Call([&] {
-    // The icon darkens part of its square; the text is drawn right of it.
-    int drawn = 0;
-    for (int y = icon.top; y <= icon.bottom; ++y)
-      for (int x = icon.left; x <= icon.right; ++x) drawn += !HeadlessHost::IsPixel(x, y, 146);
-    EXPECT_GT(drawn, 50);
-    EXPECT_FALSE(HeadlessHost::IsRectFilled(MRect{client.left + 42, client.top + 15, client.left + 200, client.top + 40}, 146));
-    EXPECT_TRUE(HeadlessHost::IsRectFilled(MRect{client.left + 42, client.top + 50, client.left + 200, client.top + 60}, 146));
-  }).Key(0xFF0D);
+  m_host.When([] { return Box() != nullptr; })
+      .Wait(40)
+      .Call([&] {
+        client = Box()->m_rcClient;
+        icon = MRect{client.left + 5, client.top + 15, client.left + 36, client.top + 46};
+      })
+      .Call([&] {
+        // The icon darkens part of its square; the text is drawn right of it.
+        int drawn = 0;
+        for (int y = icon.top; y <= icon.bottom; ++y)
+          for (int x = icon.left; x <= icon.right; ++x) drawn += !HeadlessHost::IsPixel(x, y, 146);
+        EXPECT_GT(drawn, 50);
+        EXPECT_FALSE(HeadlessHost::IsRectFilled(
+            MRect{client.left + 42, client.top + 15, client.left + 200, client.top + 40}, 146));
+        EXPECT_TRUE(HeadlessHost::IsRectFilled(
+            MRect{client.left + 42, client.top + 50, client.left + 200, client.top + 60}, 146));
+      })
+      .Key(0xFF0D);
   EXPECT_EQ(theSystem.ShowMessageBox(&m_host.MainWnd(), T("Saved."), 0x222), 100);
 }
 
@@ -142,10 +150,12 @@ TEST_F(MessageBoxTest, AStringIdWithoutStringShowsNothingAndAnswersCancel) {
   // the window under the screen centre as owner when none is given.
   for (MWnd* owner : {&m_host.MainWnd(), static_cast<MWnd*>(nullptr)}) {
     std::string shown;
-    m_host.When([] { return Box() != nullptr; }).Call([&] {
-      shown = reinterpret_cast<const char*>(Box()->m_pu8Text);
-      EXPECT_EQ(Box()->m_pParent, &m_host.MainWnd());
-    }).Key(0xFF1B);
+    m_host.When([] { return Box() != nullptr; })
+        .Call([&] {
+          shown = reinterpret_cast<const char*>(Box()->m_pu8Text);
+          EXPECT_EQ(Box()->m_pParent, &m_host.MainWnd());
+        })
+        .Key(0xFF1B);
     EXPECT_EQ(theSystem.ShowMessageBox(owner, 282, 0x231), 101);
     EXPECT_EQ(shown, "Sunday");
   }
@@ -154,10 +164,12 @@ TEST_F(MessageBoxTest, AStringIdWithoutStringShowsNothingAndAnswersCancel) {
 TEST_F(MessageBoxTest, LabelsMissingInTheLanguageLeaveTheirButtonsOut) {
   MfwSetLanguageIndex(14);  // a language the framework's blob has no texts in
   int buttons = -1;
-  m_host.When([] { return Box() != nullptr; }).Call([&] {
-    buttons = 0;
-    for (MButton& b : Box()->m_aButtons) buttons += theSystem.m_WndList.IsWindowInList(&b);
-  }).Key(0xFF1B);
+  m_host.When([] { return Box() != nullptr; })
+      .Call([&] {
+        buttons = 0;
+        for (MButton& b : Box()->m_aButtons) buttons += theSystem.m_WndList.IsWindowInList(&b);
+      })
+      .Key(0xFF1B);
   EXPECT_EQ(theSystem.ShowMessageBox(&m_host.MainWnd(), T("No labels."), 0x261), 101);
   EXPECT_EQ(buttons, 0);
 }

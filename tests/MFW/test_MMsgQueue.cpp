@@ -79,8 +79,9 @@ TEST(MMsgQueue, PenMovesAndRedrawsAreDeliveredOnceAtTheNewestPosition) {
     u16 wParam;
     i64 lParam;
   };
-  const Want want[] = {{nullptr, 1000, 0, 0},          {nullptr, MFWMSG_PENMOVE, 64, 3}, {&b, MFWMSG_REDRAW, 0, 0},
-                       {&a, MFWMSG_REDRAW, 0, 0},      {&a, MFWMSG_PENMOVE, 1, 0},       {&a, MFWMSG_PENMOVE, 2, 0}};
+  const Want want[] = {{nullptr, 1000, 0, 0},      {nullptr, MFWMSG_PENMOVE, 64, 3},
+                       {&b, MFWMSG_REDRAW, 0, 0},  {&a, MFWMSG_REDRAW, 0, 0},
+                       {&a, MFWMSG_PENMOVE, 1, 0}, {&a, MFWMSG_PENMOVE, 2, 0}};
   ASSERT_EQ(got.size(), std::size(want));
   for (size_t i = 0; i < got.size(); ++i) {
     EXPECT_EQ(got[i].target, want[i].target) << i;

@@ -47,7 +47,14 @@ TEST(TimePicker, StepsFillAndButtons) {
     int hour, minute, second;
   } cases[] = {
       {"preset shown and kept", 8, {}, MDLG_OK, MDLG_OK, 7, 30, 0},
-      {"stepped fields", 8, {{MPICK_ID_HOUR, 2}, {MPICK_ID_MINUTE, -5}, {MPICK_ID_SECOND, 1}}, MDLG_OK, MDLG_OK, 9, 25, 1},
+      {"stepped fields",
+       8,
+       {{MPICK_ID_HOUR, 2}, {MPICK_ID_MINUTE, -5}, {MPICK_ID_SECOND, 1}},
+       MDLG_OK,
+       MDLG_OK,
+       9,
+       25,
+       1},
       {"placed at the bottom", 16, {{MPICK_ID_HOUR, 16}}, MDLG_OK, MDLG_OK, 23, 30, 0},
       {"Cancel keeps the fields", 8, {{MPICK_ID_HOUR, 3}}, MDLG_CANCEL, MDLG_CANCEL, 7, 30, 0},
       {"filled from the system time", 8 | MDLG_PICKER_1, {}, MDLG_OK, MDLG_OK, 13, 14, 15},
@@ -62,13 +69,15 @@ TEST(TimePicker, StepsFillAndButtons) {
     dlg.m_u8Second = 0;
     std::vector<int> shown;
     host.When([&] { return theSystem.GetSysModalWnd() == &dlg; }).Call([&] {
-      for (int id : {MPICK_ID_HOUR, MPICK_ID_MINUTE, MPICK_ID_SECOND}) shown.push_back(dlg.GetDlgItemValue(id));
+      for (int id : {MPICK_ID_HOUR, MPICK_ID_MINUTE, MPICK_ID_SECOND})
+        shown.push_back(dlg.GetDlgItemValue(id));
       for (const auto& s : c.steps) Step(dlg, s.first, s.second);
     });
     host.TapWindow([&dlg, &c] { return dlg.GetDlgItem(c.button); });
     EXPECT_EQ(dlg.CreateModal(&host.MainWnd(), MPICK_TMPL_TIME, c.flags, nullptr), c.result);
     EXPECT_FALSE(host.PassLimitHit());
-    const std::vector<int> start = (c.flags & MDLG_PICKER_1) ? std::vector<int>{13, 14, 15} : std::vector<int>{7, 30, 0};
+    const std::vector<int> start =
+        (c.flags & MDLG_PICKER_1) ? std::vector<int>{13, 14, 15} : std::vector<int>{7, 30, 0};
     EXPECT_EQ(shown, start);
     EXPECT_EQ(dlg.m_u8Hour, c.hour);
     EXPECT_EQ(dlg.m_u8Minute, c.minute);
@@ -97,7 +106,8 @@ class DatePicker : public ::testing::Test {
     m_dlg.m_u8Second = 30;
     host.When([&] { return theSystem.GetSysModalWnd() == &m_dlg; }).Call([&] { check(m_dlg); });
     host.TapWindow([this, button] { return m_dlg.GetDlgItem(button); });
-    const int r = m_dlg.CreateModal(&host.MainWnd(), MPICK_TMPL_TIME_DATE, flags, reinterpret_cast<const u8*>(" "));
+    const int r =
+        m_dlg.CreateModal(&host.MainWnd(), MPICK_TMPL_TIME_DATE, flags, reinterpret_cast<const u8*>(" "));
     EXPECT_FALSE(host.PassLimitHit());
     return r;
   }
@@ -173,11 +183,14 @@ TEST_F(DatePicker, TheZoneFieldAndItsListShowTheNames) {
 TEST_F(DatePicker, OkSetsTheClockOnlyWithItsFlag) {
   for (u32 flags : {0x8u, 0x20008u}) {
     SCOPED_TRACE(flags);
-    EXPECT_EQ(Run(flags, [](MTimeAndDatePickerDlg& d) { Step(d, MPICK_ID_DAY, -3); }, MDLG_OK), MDLG_OK);
+    EXPECT_EQ(Run(
+                  flags, [](MTimeAndDatePickerDlg& d) { Step(d, MPICK_ID_DAY, -3); }, MDLG_OK),
+              MDLG_OK);
     EXPECT_EQ(m_dlg.m_u8Day, 28);
     std::vector<std::string> want{"/etc/init.d/timezone.sh"};
     // Setting the clock applies the zone again, then saves the clock.
-    if (flags & MDLG_PICKER_2) want.insert(want.end(), {"/etc/init.d/timezone.sh", "/etc/init.d/save-rtc.sh"});
+    if (flags & MDLG_PICKER_2)
+      want.insert(want.end(), {"/etc/init.d/timezone.sh", "/etc/init.d/save-rtc.sh"});
     EXPECT_EQ(hosttest::JournalLines(), want);
     if (flags & MDLG_PICKER_2) {
       EXPECT_EQ(RTCTimeGet(4), 28);
@@ -195,7 +208,8 @@ TEST_F(DatePicker, FilledFromTheSystemTimeAndCancelChangesNothing) {
   std::vector<int> shown;
   std::string weekday;
   auto check = [&](MTimeAndDatePickerDlg& d) {
-    for (int id : {MPICK_ID_DAY, MPICK_ID_MONTH, MPICK_ID_YEAR, MPICK_ID_HOUR, MPICK_ID_MINUTE, MPICK_ID_SECOND})
+    for (int id :
+         {MPICK_ID_DAY, MPICK_ID_MONTH, MPICK_ID_YEAR, MPICK_ID_HOUR, MPICK_ID_MINUTE, MPICK_ID_SECOND})
       shown.push_back(d.GetDlgItemValue(id));
     weekday = Text(d, MPICK_ID_WEEKDAY);
     Step(d, MPICK_ID_YEAR, 1);

@@ -110,7 +110,8 @@ TEST_F(PropSheetTest, PageRequestsFromThePages) {
     EXPECT_EQ(m_sheet.GetActivePage(), c.page);
     EXPECT_EQ(m_sheet.GetActiveSubPage(), c.sub);
     const std::vector<std::string> want =
-        c.changes ? std::vector<std::string>{"destroy", "create " + std::to_string(c.page) + "." + std::to_string(c.sub)}
+        c.changes ? std::vector<std::string>{"destroy",
+                                             "create " + std::to_string(c.page) + "." + std::to_string(c.sub)}
                   : std::vector<std::string>{};
     EXPECT_EQ(m_sheet.m_log, want);
     ASSERT_NE(m_sheet.GetPageWnd(), nullptr);

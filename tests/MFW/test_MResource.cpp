@@ -15,10 +15,12 @@ namespace {
 const char* Str(const u8* p) { return p ? reinterpret_cast<const char*>(p) : "(none)"; }
 
 // Sources as {kind, text}; custom data is record 0.
-rc::Bytes Build(const std::vector<std::string>& langs, const std::vector<std::pair<std::string, std::string>>& sources) {
+rc::Bytes Build(const std::vector<std::string>& langs,
+                const std::vector<std::pair<std::string, std::string>>& sources) {
   rc::Compiler c;
   EXPECT_TRUE(c.SetLanguages(langs));
-  for (const auto& s : sources) EXPECT_TRUE(c.AddText(s.first, s.second, s.first == "custom" ? "0.bin" : "src"));
+  for (const auto& s : sources)
+    EXPECT_TRUE(c.AddText(s.first, s.second, s.first == "custom" ? "0.bin" : "src"));
   EXPECT_TRUE(c.Build()) << (c.Errors().empty() ? "" : c.Errors().front());
   return c.Blob();
 }
@@ -26,17 +28,19 @@ rc::Bytes Build(const std::vector<std::string>& langs, const std::vector<std::pa
 class Resources : public testing::Test {
  protected:
   void SetUp() override {
-    m_fw = Build({"de", "en", "ru"}, {{"strings", "10 * \"any\"\n"
-                                                  "11 en \"Cancel\"\n11 de \"Abbrechen\"\n"
-                                                  "12 en \"0123456789\"\n"
-                                                  "7 en \"framework seven\"\n"},
+    m_fw = Build({"de", "en", "ru"}, {{"strings",
+                                       "10 * \"any\"\n"
+                                       "11 en \"Cancel\"\n11 de \"Abbrechen\"\n"
+                                       "12 en \"0123456789\"\n"
+                                       "7 en \"framework seven\"\n"},
                                       {"bitmaps", "7 \"check.bmp\"\n8 \"noext\"\n"}});
     m_app = Build({"en", "de"}, {{"strings", "7 en \"application seven\"\n20 en \"app only\"\n"},
                                  {"bitmaps", "30 \"IDB_SCENE.bmp\"\n"},
                                  {"custom", "0"},
-                                 {"dialogs", "DIALOG 176 88 119\nCAPTION en \"Pad\"\nCAPTION de \"Feld\"\n"
-                                             "CONTROL 100 button 5 88 26 26 style=0x20\nTEXT en \"OK\"\n"
-                                             "CONTROL 9 bitmap 1 2 3 4 bitmap=30\n"}});
+                                 {"dialogs",
+                                  "DIALOG 176 88 119\nCAPTION en \"Pad\"\nCAPTION de \"Feld\"\n"
+                                  "CONTROL 100 button 5 88 26 26 style=0x20\nTEXT en \"OK\"\n"
+                                  "CONTROL 9 bitmap 1 2 3 4 bitmap=30\n"}});
     MfwSetFrameworkBlob(m_fw.data());
     MfwSetLanguageIndex(1);
   }
@@ -53,12 +57,17 @@ TEST_F(Resources, LookupByIdTypeAndLanguage) {
     bool app;
     const char* want;
   } cases[] = {
-      {0, 10, false, "any"},  {13, 10, false, "any"}, {34, 10, false, "any"},  // language 255: every language
-      {0, 11, false, "Abbrechen"}, {1, 11, false, "Cancel"}, {13, 11, false, "Cancel"},  // filled from English
-      {5, 11, false, "(none)"},        // no record in that language, and no fallback to another
+      {0, 10, false, "any"},
+      {13, 10, false, "any"},
+      {34, 10, false, "any"},  // language 255: every language
+      {0, 11, false, "Abbrechen"},
+      {1, 11, false, "Cancel"},
+      {13, 11, false, "Cancel"},          // filled from English
+      {5, 11, false, "(none)"},           // no record in that language, and no fallback to another
       {1, 7, true, "application seven"},  // the application's blob first
       {0, 12, true, "0123456789"},        // not in the application's blob: the framework's
-      {1, 20, true, "app only"},  {1, 20, false, "(none)"},
+      {1, 20, true, "app only"},
+      {1, 20, false, "(none)"},
       {1, 99, true, "(none)"},
   };
   for (const auto& k : cases) {
@@ -212,7 +221,8 @@ TEST(FrameworkBlob, HoldsItsTextsInEveryLanguage) {
   MfwSetFrameworkBlob(g_au8MfwResource);
   for (int lang : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 20, 29, 32}) {
     MfwSetLanguageIndex(lang);
-    for (int id : {100, 101, 282, 288, 290, 296, 300, 305}) EXPECT_NE(MfwLoadStringResource(id, nullptr), nullptr) << lang << " " << id;
+    for (int id : {100, 101, 282, 288, 290, 296, 300, 305})
+      EXPECT_NE(MfwLoadStringResource(id, nullptr), nullptr) << lang << " " << id;
     tagMDLGRSC dlg;
     EXPECT_TRUE(MfwLoadDialogResource(&dlg, 176, nullptr));
     EXPECT_TRUE(MfwLoadDialogResource(&dlg, 168, nullptr));

@@ -150,7 +150,9 @@ TEST_F(ScrollbarTest, HeldArrowRepeatsAfterThreeTicksAndStopsWithTheBar) {
 TEST_F(ScrollbarTest, HeldArrowAtTheEndOfTheRangePostsNothingAndStartsNoTimer) {
   MScrollbar bar;
   Make(bar, 9, 5, 5);
-  host.PenDown(kX, kDownArrowY).Call([&] { EXPECT_FALSE(HasTimer(&bar, MSCROLLBAR_TIMER_REPEAT)); }).Wait(600)
+  host.PenDown(kX, kDownArrowY)
+      .Call([&] { EXPECT_FALSE(HasTimer(&bar, MSCROLLBAR_TIMER_REPEAT)); })
+      .Wait(600)
       .PenUp(kX, kDownArrowY);
   ASSERT_TRUE(host.RunScript());
   EXPECT_EQ(parent.Codes(), (std::vector<u16>{230, 209}));
@@ -162,8 +164,8 @@ TEST_F(ScrollbarTest, DraggingTheThumbFollowsThePenAndTellsTheAttachedWindowAtRe
   Make(bar, 9, 5, 0);  // thumb from 69 to 240
   std::vector<int> seen;
   auto pos = [&] { seen.push_back(bar.GetScrollPos()); };
-  host.PenDown(kX, 100).PenMove(kX, 20).Call(pos).PenMove(kX, 470).Call(pos).PenMove(kX, 200).Call(pos)
-      .PenUp(kX, 200);
+  host.PenDown(kX, 100).PenMove(kX, 20).Call(pos).PenMove(kX, 470).Call(pos).PenMove(kX, 200).Call(pos).PenUp(
+      kX, 200);
   ASSERT_TRUE(host.RunScript());
   // Above the track: the minimum; below: max + 1 - page; (200 - 69) * 10 / 342.
   EXPECT_EQ(seen, (std::vector<int>{0, 5, 3}));

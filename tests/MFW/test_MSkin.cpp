@@ -29,7 +29,8 @@ std::vector<int> IdsBackward(MSkin& s) {
 
 TEST(MSkin, AddFillsTheFirstFreeSlotAndTheCountNeverShrinks) {
   MSkin s;
-  for (int i = 0; i < MSKIN_CONTROLS; ++i) EXPECT_EQ(s.AddControl(100 + i, 2, 0, 0, 10, 10, T("k"), 0, 0), i + 1);
+  for (int i = 0; i < MSKIN_CONTROLS; ++i)
+    EXPECT_EQ(s.AddControl(100 + i, 2, 0, 0, 10, 10, T("k"), 0, 0), i + 1);
   // Full: the 51st changes nothing and returns the count.
   EXPECT_EQ(s.AddControl(999, 2, 0, 0, 10, 10, T("x"), 0, 0), 50);
   EXPECT_EQ(s.GetIndexOfControlID(999), -1);

@@ -74,7 +74,9 @@ class SkinTest : public ::testing::Test {
     WriteSolidPng(home.File("resource/key.png"), 20, 20, 0xFF0000);
     WriteSolidPng(home.File("resource/blink_on.png"), 10, 10, 0x00FF00);
     WriteSolidPng(home.File("resource/blink_off.png"), 10, 10, 0x0000FF);
-    blob = TextBlob(1, {{kKeyBmp, "key.bmp"}, {MSKW_BLINK_BMP_ON, "blink_on.bmp"}, {MSKW_BLINK_BMP_OFF, "blink_off.bmp"}});
+    blob = TextBlob(
+        1,
+        {{kKeyBmp, "key.bmp"}, {MSKW_BLINK_BMP_ON, "blink_on.bmp"}, {MSKW_BLINK_BMP_OFF, "blink_off.bmp"}});
     page.m_pu8ResourceBlob = blob.data();
     page.Create(&host.MainWnd(), 5, 0, 0, 800, 480, T(""), MWS_VISIBLE | MWS_ENABLED);
     EnableSystemSound(1);
@@ -105,8 +107,8 @@ TEST_F(SkinTest, APressReachesTheTopmostPressableControlAndTheReleaseUsesThePres
   // Both overlapping controls are drawn, the higher slot last.
   EXPECT_EQ(HeadlessHost::Pixel(120, 110), Colour(158));
   EXPECT_EQ(HeadlessHost::Pixel(200, 150), Colour(146));
-  EXPECT_EQ(HeadlessHost::Pixel(550, 150), Colour(158));     // a label is drawn
-  EXPECT_EQ(HeadlessHost::Pixel(550, 350), 0xFF0000u);        // its image
+  EXPECT_EQ(HeadlessHost::Pixel(550, 150), Colour(158));  // a label is drawn
+  EXPECT_EQ(HeadlessHost::Pixel(550, 350), 0xFF0000u);    // its image
   // Without the visible bit only the background is drawn.
   page.RemoveControlStyle(4, MSKC_VISIBLE, true);
   EXPECT_EQ(HeadlessHost::Pixel(550, 350), Colour(158));
@@ -177,11 +179,14 @@ TEST_F(SkinTest, LosingTheFocusStopsTheRepeatWithoutRedrawing) {
   Show();
   MWnd other;
   other.Create(&host.MainWnd(), 6, 700, 0, 10, 10, T(""), MWS_VISIBLE | MWS_ENABLED);
-  host.PenDown(150, 150).Wait(250).Call([&] {
-    EXPECT_GT(page.Count(NN_SKW_REPEAT), 0);
-    page.m_notes.clear();
-    theSystem.SetFocus(&other);
-  }).Wait(1000);
+  host.PenDown(150, 150)
+      .Wait(250)
+      .Call([&] {
+        EXPECT_GT(page.Count(NN_SKW_REPEAT), 0);
+        page.m_notes.clear();
+        theSystem.SetFocus(&other);
+      })
+      .Wait(1000);
   ASSERT_TRUE(host.RunScript());
   EXPECT_EQ(page.Count(NN_SKW_REPEAT), 0);
   EXPECT_FALSE(skin.ptFindControl(10)->bIsPressed());
@@ -198,8 +203,9 @@ TEST_F(SkinTest, IdentificationKeysBlinkUntilLatched) {
   ASSERT_TRUE(HasTimer(&page, MSKW_TIMER_BLINK_A));
   EXPECT_FALSE(HasTimer(&page, MSKW_TIMER_BLINK_B));
   std::vector<u32> seen;
-  host.Wait(600).Call([&] { seen.push_back(HeadlessHost::Pixel(qx, qy)); })
-      .Wait(600).Call([&] { seen.push_back(HeadlessHost::Pixel(qx, qy)); });
+  host.Wait(600).Call([&] { seen.push_back(HeadlessHost::Pixel(qx, qy)); }).Wait(600).Call([&] {
+    seen.push_back(HeadlessHost::Pixel(qx, qy));
+  });
   ASSERT_TRUE(host.RunScript());
   EXPECT_EQ(seen, (std::vector<u32>{0x00FF00, 0x0000FF}));
   // Latched (the page shows it on), the next release stops the blinking.
@@ -291,10 +297,12 @@ TEST_F(SkinTest, PageAndSkinForgetEachOther) {
 TEST_F(SkinTest, APageRebuiltBetweenPressAndReleaseReportsNoRelease) {
   skin.AddControl(1, MSKC_TEXT, 100, 100, 100, 100, T(""), 0, 0);
   Show();
-  host.PenDown(150, 150).Call([&] {
-    skin.RemoveAllControls();
-    skin.AddControl(2, MSKC_TEXT, 300, 300, 10, 10, T(""), 0, 0);
-  }).PenUp(150, 150);
+  host.PenDown(150, 150)
+      .Call([&] {
+        skin.RemoveAllControls();
+        skin.AddControl(2, MSKC_TEXT, 300, 300, 10, 10, T(""), 0, 0);
+      })
+      .PenUp(150, 150);
   ASSERT_TRUE(host.RunScript());
   EXPECT_EQ(page.m_notes, (std::vector<Note>{{300, 1, 0}}));
 }

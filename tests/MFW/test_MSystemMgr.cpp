@@ -52,11 +52,9 @@ TEST_F(SystemLoop, TheTimeMaskNamesEveryUnitThatRolledOver) {
     i64 mask;
   };
   const Case cases[] = {
-      {Utc(2024, 6, 2, 12, 30, 10), 0x01},
-      {Utc(2024, 6, 2, 12, 59, 59), 0x07},
+      {Utc(2024, 6, 2, 12, 30, 10), 0x01},  {Utc(2024, 6, 2, 12, 59, 59), 0x07},
       {Utc(2024, 6, 2, 23, 59, 59), 0x1F},  // Sunday to Monday
-      {Utc(2024, 6, 30, 23, 59, 59), 0x3F},
-      {Utc(2024, 12, 31, 23, 59, 59), 0x7F},
+      {Utc(2024, 6, 30, 23, 59, 59), 0x3F}, {Utc(2024, 12, 31, 23, 59, 59), 0x7F},
   };
   for (const Case& c : cases) {
     hosttest::SetWallClock(c.before);
@@ -116,12 +114,12 @@ TEST_F(SystemLoop, TheTimerTableHoldsSixtyFiveEntries) {
 
 struct PenCase {
   const char* name;
-  bool modal;        // a dialog over the main window is system-modal
-  bool capture;      // the list window has the capture
-  bool handled;      // the hit window answers the press
+  bool modal;    // a dialog over the main window is system-modal
+  bool capture;  // the list window has the capture
+  bool handled;  // the hit window answers the press
   u16 wParam;
   int x, y;
-  int receiver;      // 0 none, 1 main, 2 dialog, 3 list
+  int receiver;  // 0 none, 1 main, 2 dialog, 3 list
   std::vector<int> sounds;
   int backlightOns;
 };
@@ -200,9 +198,12 @@ TEST_F(SystemLoop, FocusMessagesNameTheOtherWindow) {
   MfwPostMessage(MFWMSG_CHAR, 1, 'x');
   Drain();
   const std::vector<Delivery> want = {
-      {&a, MFWMSG_KILLFOCUS, 0, reinterpret_cast<i64>(&b)}, {&b, MFWMSG_SETFOCUS, 0, reinterpret_cast<i64>(&a)},
-      {&b, MFWMSG_PENDOWN, 64, Pos(120, 20)},               {&b, MFWMSG_PENMOVE, 64, Pos(121, 21)},
-      {&b, MFWMSG_PENUP, 64, Pos(122, 22)},                 {&b, MFWMSG_CHAR, 1, 'x'},
+      {&a, MFWMSG_KILLFOCUS, 0, reinterpret_cast<i64>(&b)},
+      {&b, MFWMSG_SETFOCUS, 0, reinterpret_cast<i64>(&a)},
+      {&b, MFWMSG_PENDOWN, 64, Pos(120, 20)},
+      {&b, MFWMSG_PENMOVE, 64, Pos(121, 21)},
+      {&b, MFWMSG_PENUP, 64, Pos(122, 22)},
+      {&b, MFWMSG_CHAR, 1, 'x'},
   };
   std::vector<Delivery> got;
   for (const Delivery& d : Log())

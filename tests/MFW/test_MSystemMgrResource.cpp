@@ -14,7 +14,8 @@ class Language : public MfwTest {
  protected:
   // Compiles one source into a blob and hands it to the framework or the
   // application; TearDown takes both back.
-  void UseBlobs(const char* kind, const std::vector<std::string>& fwLangs, const char* fwSource, const char* appSource) {
+  void UseBlobs(const char* kind, const std::vector<std::string>& fwLangs, const char* fwSource,
+                const char* appSource) {
     m_fw = Compile(kind, fwLangs, fwSource);
     m_appBlob = Compile(kind, {"en"}, appSource);
     theSystem.m_pu8FrameworkBlob = m_fw.data();

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <string>
 
-#include "NotifyRecorder.h"
 #include "HeadlessHost.h"
 #include "MKeybWnd.h"
 #include "MSystemMgr.h"
 #include "MTextCtrl.h"
+#include "NotifyRecorder.h"
 
 namespace {
 

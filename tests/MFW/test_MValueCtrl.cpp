@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "NotifyRecorder.h"
 #include "HeadlessHost.h"
 #include "LHost.h"
 #include "MDialogTmplWnd.h"
 #include "MNumPad.h"
 #include "MSystemMgr.h"
 #include "MValueCtrl.h"
+#include "NotifyRecorder.h"
 
 namespace {
 
@@ -146,7 +146,10 @@ TEST_F(ValueCtrlTest, NumericPadOnAPressOfTheValue) {
   } cases[] = {
       {"typed and confirmed", {MNUMPAD_ID_DIGIT0 + 4, MNUMPAD_ID_DIGIT0 + 2, MDLG_OK}, 42, 1},
       {"escaped", {MNUMPAD_ID_DIGIT0 + 4, MDLG_CANCEL}, 7, 0},
-      {"clamped to the maximum", {MNUMPAD_ID_DIGIT0 + 5, MNUMPAD_ID_DIGIT0 + 0, MNUMPAD_ID_DIGIT0 + 0, MDLG_OK}, 100, 1},
+      {"clamped to the maximum",
+       {MNUMPAD_ID_DIGIT0 + 5, MNUMPAD_ID_DIGIT0 + 0, MNUMPAD_ID_DIGIT0 + 0, MDLG_OK},
+       100,
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

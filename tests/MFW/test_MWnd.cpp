@@ -25,8 +25,8 @@ std::vector<u8> Blob(const std::vector<StringRec>& recs) {
   std::vector<u8> b(4, 0);
   for (const StringRec& r : recs) {
     const u32 len = static_cast<u32>(9 + std::strlen(r.text) + 1);
-    const u8 head[9] = {static_cast<u8>(r.id), static_cast<u8>(r.id >> 8), 3, 0, r.lang, static_cast<u8>(len),
-                        static_cast<u8>(len >> 8), 0, 0};
+    const u8 head[9] = {static_cast<u8>(r.id), static_cast<u8>(r.id >> 8), 3, 0, r.lang,
+                        static_cast<u8>(len),  static_cast<u8>(len >> 8),  0, 0};
     b.insert(b.end(), head, head + 9);
     b.insert(b.end(), r.text, r.text + std::strlen(r.text) + 1);
   }
@@ -73,9 +73,8 @@ TEST(WindowText, CopiesAtMost399CharactersAndTurnsBackslashNIntoANewline) {
   const struct {
     std::string in, want;
   } cases[] = {
-      {"a\\nb", "a\nb"},   {"end\\", "end\\"},          {"\\t", "\\t"},      {"\\\\n", "\\\n"},
-      {"", ""},            {a500, a399},                {a398 + "\\n", a398 + "\n"},
-      {a399 + "\\n", a399},
+      {"a\\nb", "a\nb"}, {"end\\", "end\\"},          {"\\t", "\\t"},       {"\\\\n", "\\\n"}, {"", ""},
+      {a500, a399},      {a398 + "\\n", a398 + "\n"}, {a399 + "\\n", a399},
   };
   for (const auto& c : cases) {
     u8 out[MWND_TEXT_SIZE];
@@ -90,7 +89,8 @@ TEST(WindowText, InvertedGreyMarksAColourAndKeepsBlackBlack) {
     u32 rgb;
     u8 want;
   } cases[] = {{0x000000, 0}, {0xFFFFFF, 0}, {0x808080, 146}, {0x204060, 0xDB}, {0xFF0000, 0xB6}};
-  for (const auto& c : cases) EXPECT_EQ(MWnd::convert_RGB32_to_inverted_gray(c.rgb), c.want) << std::hex << c.rgb;
+  for (const auto& c : cases)
+    EXPECT_EQ(MWnd::convert_RGB32_to_inverted_gray(c.rgb), c.want) << std::hex << c.rgb;
 }
 
 TEST_F(Window, TextComesFromTheWindowsBlobOrTheApplication) {

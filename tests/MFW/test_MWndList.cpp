@@ -65,7 +65,8 @@ TEST_F(Tree, RemovingAWindowDestroysItsSubtreeChildrenFirst) {
   std::vector<const void*> destroyed;
   for (const Delivery& d : LogOf(MFWMSG_DESTROY)) destroyed.push_back(d.target);
   EXPECT_EQ(destroyed, (std::vector<const void*>{&outside, &extra, &a, &b, &window}));
-  for (MWnd* w : std::vector<MWnd*>{&window, &a, &b, &outside, &extra}) EXPECT_FALSE(List().IsWindowInList(w));
+  for (MWnd* w : std::vector<MWnd*>{&window, &a, &b, &outside, &extra})
+    EXPECT_FALSE(List().IsWindowInList(w));
   EXPECT_TRUE(List().IsWindowInList(&screen));
   EXPECT_EQ(List().Delete(&window), 0);
   EXPECT_EQ(List().Delete(nullptr), 0);

@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "AppSimFixture.h"
-#include "MPropSheet.h"
 #include "HTTPServer.h"
 #include "LNetServices.h"
+#include "MPropSheet.h"
 #include "MSystemMgr.h"
 #include "MdimoraApp.h"
 
@@ -113,7 +113,8 @@ TEST_F(AppStart, TheStaticDataModelsTimesStartAtTheEpoch) {
   expectTime(data->m_tFrameLightNightStart, 19, 1, "frame light by night");
   expectTime(data->m_tReservedTimeB, 19, 1, "reserved time");
   expectTime(data->m_tStatusCheckTime, 0, 1, "status check");
-  for (int i = 0; i < 6; i++) expectTime(data->m_atTestScheduleTime[i], 23, static_cast<u8>(i + 2), "test schedule");
+  for (int i = 0; i < 6; i++)
+    expectTime(data->m_atTestScheduleTime[i], 23, static_cast<u8>(i + 2), "test schedule");
   EXPECT_FALSE(data->m_tDaylightTime.bIsEmpty());
 }
 
@@ -125,7 +126,8 @@ class HelpSheet : public MPropSheet {
   MWnd m_tPage;
   MWnd* OnCreatePropPage(int, int) override {
     m_tPage.Create(this, 500, m_rcPage.left, m_rcPage.top, m_rcPage.right - m_rcPage.left,
-                   m_rcPage.bottom - m_rcPage.top, reinterpret_cast<const u8*>(""), MWS_VISIBLE | MWS_ENABLED);
+                   m_rcPage.bottom - m_rcPage.top, reinterpret_cast<const u8*>(""),
+                   MWS_VISIBLE | MWS_ENABLED);
     return &m_tPage;
   }
   bool OnDestroyPropPage(MWnd* page) override {
@@ -142,13 +144,15 @@ TEST_F(AppStart, APropertySheetsHelpButtonOpensTheHelpWindow) {
   MHelpWnd& help = app->m_tHelpWnd;
   EXPECT_EQ(app->m_pHelpWnd, &help);
   HelpSheet sheet;
-  sheet.Create(&app->m_tMainWnd, 60, 0, 0, 800, 480, reinterpret_cast<const u8*>(""), MWS_VISIBLE | MWS_ENABLED);
+  sheet.Create(&app->m_tMainWnd, 60, 0, 0, 800, 480, reinterpret_cast<const u8*>(""),
+               MWS_VISIBLE | MWS_ENABLED);
   sheet.SetActivePage(0, 0, true);
   ASSERT_TRUE(Passes([] { return true; }));
   ASSERT_TRUE(sheet.m_btnHelp.IsWindowEnabled());
 
   auto tap = [&](MWnd& w) {
-    const i64 at = ((w.m_rcWindow.left + w.m_rcWindow.right) / 2) | ((w.m_rcWindow.top + w.m_rcWindow.bottom) / 2) << 16;
+    const i64 at =
+        ((w.m_rcWindow.left + w.m_rcWindow.right) / 2) | ((w.m_rcWindow.top + w.m_rcWindow.bottom) / 2) << 16;
     MfwPostMessage(MFWMSG_PENDOWN, 3, at);
     MfwFrameworkStepRun();
     MfwPostMessage(MFWMSG_PENUP, 0, at);

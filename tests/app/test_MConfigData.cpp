@@ -82,8 +82,8 @@ TEST_F(ConfigData, SaveWritesTheWholeBlockAndLoadBringsTheSettingsBack) {
   ASSERT_EQ(f.size(), 65536u);
   const u8 version[4] = {0x00, 0x04, 0x01, 0x00};
   EXPECT_EQ(std::memcmp(f.data(), version, 4), 0);
-  EXPECT_EQ(f[60], 9);   // language
-  EXPECT_EQ(f[68], 4);   // time zone
+  EXPECT_EQ(f[60], 9);     // language
+  EXPECT_EQ(f[68], 4);     // time zone
   EXPECT_EQ(f[80], 0x84);  // the archive, version 1156
   EXPECT_EQ(f[81], 0x04);
   // The archive's own size, then erased bytes to the end.
@@ -182,14 +182,14 @@ TEST_F(ConfigData, HeaderVersionsOfOlderFiles) {
          EXPECT_EQ(GetClockVisibility(), 0);
          EXPECT_EQ(GetDateVisibility(), 1);
        }},
-      {"0x10200: features without 50-54",
-       Block({0x10200, 0, 1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 3, 0, 1, 1}), MConfigData::LOADED,
+      {"0x10200: features without 50-54", Block({0x10200, 0, 1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 3, 0, 1, 1}),
+       MConfigData::LOADED,
        [](MdimoraAppData&) {
          EXPECT_EQ(theSystem.GetLanguage(), 3);
          EXPECT_EQ(GetClockVisibility(), 1);
        }},
-      {"0x10400 with a language the mode lacks", Block({0x10400, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 0, 2, 0, 0}),
-       MConfigData::LOADED,
+      {"0x10400 with a language the mode lacks",
+       Block({0x10400, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 0, 2, 0, 0}), MConfigData::LOADED,
        [](MdimoraAppData&) {
          EXPECT_EQ(theSystem.GetLanguage(), 0);
          EXPECT_EQ(g_SystemTimeZone, 2);
@@ -243,8 +243,8 @@ TEST_F(ConfigData, DamagedFilesAreKeptAsideAndLeaveTheDefaults) {
     const char* what;
     Bytes file;
   } cases[] = {
-      {"huge event count", garbled}, {"cut short", cut},       {"too long", longer},
-      {"all zeros", Bytes(65536, 0)}, {"unknown family", unknown}, {"header only", Bytes(40, 0x01)},
+      {"huge event count", garbled},        {"cut short", cut},          {"too long", longer},
+      {"all zeros", Bytes(65536, 0)},       {"unknown family", unknown}, {"header only", Bytes(40, 0x01)},
       {"unknown device record", badRecord}, {"empty", Bytes()},
   };
   for (const auto& c : cases) {

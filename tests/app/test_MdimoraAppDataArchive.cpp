@@ -42,7 +42,7 @@ struct OldFile {
   u32 features = 0;
   u16 oldPageMask = 0;
   u8 lampA = 62, lampB = 63;
-  u32 rgb0 = 0x445566;        // slot 0 of every scene
+  u32 rgb0 = 0x445566;  // slot 0 of every scene
   u32 display0 = 0x112233;
   u32 displaySlots = 0x778899;  // slots 1-16
 
@@ -82,43 +82,79 @@ struct OldFile {
       return v >= since;
     };
     // Each row only when the earlier ones were there.
-    row(65, [&] { for (int i = 0; i < 34; i++) Str("old " + std::to_string(i)); }) &&
+    row(65,
+        [&] {
+          for (int i = 0; i < 34; i++) Str("old " + std::to_string(i));
+        }) &&
         row(67, [&] { Zeros(8); }) && row(69, [&] { Bool(true); }) && row(70, [&] { I32(features); }) &&
-        row(71, [&] { Bool(true), Bool(false); }) && row(72, [&] { Zeros(8); }) && row(73, [&] { Zeros(12); }) &&
-        row(74, [&] { Zeros(24); }) && row(75, [&] {
-          for (int e = 0; e < 6; e++) Bool(false), I32(0x010203), I32(e), U8(7), U8(1), U8(0);
-          for (int z = 0; z < 4; z++) Str("");
-        }) && row(76, [&] { I32(0); }) && row(77, [&] { Str("Old panel"); }) && row(78, [&] { Str("1234"); }) &&
-        row(79, [&] { for (int d = 0; d < 7; d++) U8(static_cast<u8>(d)); }) && row(1117, [&] { U16(3), I32(1); }) &&
-        row(1118, [&] { I32(0); }) && row(1119, [&] { Bool(false); }) &&
-        row(1120, [&] { for (int i = 0; i < 104; i++) Str(""); }) && row(1121, [&] { U16(3), I32(1); }) &&
-        row(1122, [&] { I32(0), I32(1111), I32(2222), I32(0); }) && row(1123, [&] {
-          for (int i = 0; i < 8; i++) Str("");
-          Zeros(320);
-        }) && row(1124, [&] { Zeros(64); }) && row(1125, [&] { Zeros(48); }) && row(1126, [&] { Zeros(8); }) &&
+        row(71, [&] { Bool(true), Bool(false); }) && row(72, [&] { Zeros(8); }) &&
+        row(73, [&] { Zeros(12); }) && row(74, [&] { Zeros(24); }) &&
+        row(75,
+            [&] {
+              for (int e = 0; e < 6; e++) Bool(false), I32(0x010203), I32(e), U8(7), U8(1), U8(0);
+              for (int z = 0; z < 4; z++) Str("");
+            }) &&
+        row(76, [&] { I32(0); }) && row(77, [&] { Str("Old panel"); }) && row(78, [&] { Str("1234"); }) &&
+        row(79,
+            [&] {
+              for (int d = 0; d < 7; d++) U8(static_cast<u8>(d));
+            }) &&
+        row(1117, [&] { U16(3), I32(1); }) && row(1118, [&] { I32(0); }) && row(1119, [&] { Bool(false); }) &&
+        row(1120,
+            [&] {
+              for (int i = 0; i < 104; i++) Str("");
+            }) &&
+        row(1121, [&] { U16(3), I32(1); }) && row(1122, [&] { I32(0), I32(1111), I32(2222), I32(0); }) &&
+        row(1123,
+            [&] {
+              for (int i = 0; i < 8; i++) Str("");
+              Zeros(320);
+            }) &&
+        row(1124, [&] { Zeros(64); }) && row(1125, [&] { Zeros(48); }) && row(1126, [&] { Zeros(8); }) &&
         row(1127, [&] { Zeros(324); }) && row(1128, [&] { I32(0); }) && row(1129, [&] { Zeros(1024); }) &&
-        row(1130, [&] {
-          I32(3), I32(0), I32(1), I32(2);
-          Zeros(48);
-          Bool(false), U8(lampA), U8(lampB);
-          Table();
-          Table();
-        }) && row(1131, [&] { Zeros(8); }) && row(1132, [&] {
-          I32(0);
-          for (int i = 0; i < 4; i++) Str("");
-        }) && row(1133, [&] { Str(""); }) && row(1134, [&] { I32(0); }) && row(1135, [&] { Bool(false); }) &&
-        row(1136, [&] {
-          for (int s = 0; s < 16; s++) I32(rgb0 + s), I32(display0);
-        }) && row(1137, [&] { Zeros(12); }) && row(1138, [&] { Zeros(16); }) && row(1139, [&] {
-          for (int i = 0; i < 256; i++) I32(0x000100), I32(displaySlots);
-        }) && row(1140, [&] { I32(0xFFFFFFFF); }) && row(1141, [&] { U16(oldPageMask); }) &&
-        row(1143, [&] { I32(0); }) && row(1144, [&] { for (int i = 0; i < 272; i++) I32(0xFFFFFF); }) &&
+        row(1130,
+            [&] {
+              I32(3), I32(0), I32(1), I32(2);
+              Zeros(48);
+              Bool(false), U8(lampA), U8(lampB);
+              Table();
+              Table();
+            }) &&
+        row(1131, [&] { Zeros(8); }) &&
+        row(1132,
+            [&] {
+              I32(0);
+              for (int i = 0; i < 4; i++) Str("");
+            }) &&
+        row(1133, [&] { Str(""); }) && row(1134, [&] { I32(0); }) && row(1135, [&] { Bool(false); }) &&
+        row(1136,
+            [&] {
+              for (int s = 0; s < 16; s++) I32(rgb0 + s), I32(display0);
+            }) &&
+        row(1137, [&] { Zeros(12); }) && row(1138, [&] { Zeros(16); }) &&
+        row(1139,
+            [&] {
+              for (int i = 0; i < 256; i++) I32(0x000100), I32(displaySlots);
+            }) &&
+        row(1140, [&] { I32(0xFFFFFFFF); }) && row(1141, [&] { U16(oldPageMask); }) &&
+        row(1143, [&] { I32(0); }) &&
+        row(1144,
+            [&] {
+              for (int i = 0; i < 272; i++) I32(0xFFFFFF);
+            }) &&
         row(1145, [&] { Zeros(16); }) && row(1146, [&] { I32(0xFFFFFFFF), I32(0xFFFFFF); }) &&
         row(1147, [&] { I32(static_cast<u32>(state)); }) && row(1148, [&] { Zeros(64); }) &&
         row(1149, [&] { Zeros(8); }) && row(1150, [&] { U16(0); }) &&
-        row(1151, [&] { for (int k = 0; k < 64; k++) U8(k < 2 ? static_cast<u8>(k) : 255); }) &&
+        row(1151,
+            [&] {
+              for (int k = 0; k < 64; k++) U8(k < 2 ? static_cast<u8>(k) : 255);
+            }) &&
         row(1152, [&] { Zeros(256); }) && row(1153, [&] { Bool(true); }) && row(1154, [&] { Bool(false); }) &&
-        row(1155, [&] { for (int i = 0; i < 273; i++) I32(0x12345678); }) && row(1156, [&] { Zeros(312); });
+        row(1155,
+            [&] {
+              for (int i = 0; i < 273; i++) I32(0x12345678);
+            }) &&
+        row(1156, [&] { Zeros(312); });
     return b;
   }
 };
@@ -149,7 +185,7 @@ TEST_F(Archive, FreshModelHasTheLayoutOfTheFormat) {
   EXPECT_STREQ(names + 20, "Scene A");
   EXPECT_EQ(Rd32(b, 4380), 0xFFCFu);  // feature flags
   EXPECT_STREQ(reinterpret_cast<const char*>(&b[4558]), "Vantor");
-  EXPECT_EQ(b[4565], 0);  // empty Bluetooth PIN
+  EXPECT_EQ(b[4565], 0);            // empty Bluetooth PIN
   EXPECT_EQ(Rd32(b, 5734), 3941u);  // panel PIN
   EXPECT_EQ(Rd32(b, 5738), 7395u);  // configuration PIN
   // Row 37: emergency option 3, then the two device tables at their empty size.
@@ -234,8 +270,7 @@ TEST_F(Archive, OlderVersionsLoadWithTheirMigrations) {
     std::function<void(MdimoraAppData&)> check;
   };
   const Case cases[] = {
-      {"v63: nothing read, run settings reset, page mask rebuilt",
-       [](OldFile& f) { f.v = 63; },
+      {"v63: nothing read, run settings reset, page mask rebuilt", [](OldFile& f) { f.v = 63; },
        [](MdimoraAppData& d) {
          EXPECT_STREQ(d.m_au8SceneName[0], "Scene A");
          EXPECT_EQ(d.m_atUserSequence[4].m_i32Mode, 1);
@@ -243,21 +278,18 @@ TEST_F(Archive, OlderVersionsLoadWithTheirMigrations) {
          EXPECT_EQ(d.m_atWeekdayProgram[2].m_i32GridStep, 3600);
          EXPECT_EQ(d.m_u64PageMask, 0xFFCFu);
        }},
-      {"v64: two user sequences only",
-       [](OldFile& f) { f.v = 64; },
+      {"v64: two user sequences only", [](OldFile& f) { f.v = 64; },
        [](MdimoraAppData& d) {
          EXPECT_EQ(d.m_atUserSequence[1].i32GetNumberOfEntries(), 1);
          EXPECT_EQ(d.m_atUserSequence[2].i32GetNumberOfEntries(), 0);
          EXPECT_STREQ(d.m_au8UserSequenceName[0], "Sequence1");
        }},
-      {"v1138: group colours filled from the scene's own colour",
-       [](OldFile& f) { f.v = 1138; },
+      {"v1138: group colours filled from the scene's own colour", [](OldFile& f) { f.v = 1138; },
        [](MdimoraAppData& d) {
          EXPECT_EQ(d.m_atScene[5].au32RGB[16], 0x445566u + 5);
          EXPECT_EQ(d.m_atScene[5].au32DisplayColor[1], 0x112233u);
        }},
-      {"v1139: group colours are the file's",
-       [](OldFile& f) { f.v = 1139; },
+      {"v1139: group colours are the file's", [](OldFile& f) { f.v = 1139; },
        [](MdimoraAppData& d) { EXPECT_EQ(d.m_atScene[5].au32RGB[16], 0x000100u); }},
       {"v1146: the state of row 8 and the saved triple",
        [](OldFile& f) {

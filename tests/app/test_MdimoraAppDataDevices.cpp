@@ -67,8 +67,9 @@ TEST_F(Devices, AddressTextsAndColours) {
                {0, 5, 0, "A5"},   {0, 0, -1, "A0"},  {1, 63, 1, "B64"}};
   for (const auto& c : cases) {
     data->m_u32NumberingFromOne = c.numbering;
-    const u8* s = c.bus < 0 ? data->pu8GetDeviceAddressString(c.addr)
-                            : data->pu8GetDeviceAddressString(c.addr, data->ptGetDALIBus(static_cast<u8>(c.bus)));
+    const u8* s = c.bus < 0
+                      ? data->pu8GetDeviceAddressString(c.addr)
+                      : data->pu8GetDeviceAddressString(c.addr, data->ptGetDALIBus(static_cast<u8>(c.bus)));
     EXPECT_STREQ(reinterpret_cast<const char*>(s), c.want);
   }
   const u8 colours[][2] = {{0, 0xE0}, {1, 0x9E}, {2, 0xE0}, {3, 0x03}, {4, 0xE0}};
@@ -124,7 +125,7 @@ TEST_F(NamingWalk, TheCursorsDeviceFirstThenEveryUnnamedDeviceOfBothBuses) {
   data->m_u32NumberingFromOne = 1;
   DALIDEVPOS pos;
   data->ptGetFirstDevice(&pos, kFlags, 255);
-  Turn({{4, 4}, {1, 0}}, true);                  // "Desk" + " 1"
+  Turn({{4, 4}, {1, 0}}, true);                    // "Desk" + " 1"
   Turn({{3, 1}, {2, 2}, {10, 2}, {10, 2}}, true);  // "wall" replaces "A21: ?"
   Turn({}, true);                                  // B4 taken as offered
   Walk(pos);
@@ -133,7 +134,7 @@ TEST_F(NamingWalk, TheCursorsDeviceFirstThenEveryUnnamedDeviceOfBothBuses) {
   EXPECT_STREQ(a5->m_szText1, "Desk 1");
   EXPECT_STREQ(a20->m_szText1, "wall");
   EXPECT_STREQ(b3->m_szText1, "B4: ?");  // the whole text, the address kept
-  EXPECT_EQ(pos.ptDevice, nullptr);       // past the last device of bus B
+  EXPECT_EQ(pos.ptDevice, nullptr);      // past the last device of bus B
 
   // Walking again from bus B: its device is offered by its name, and no
   // device is left unnamed.

@@ -28,7 +28,9 @@ TEST_F(Scenes, AutomaticColourModeOfAGroupFromItsColourGear) {
     std::vector<Dev> devices;
     u8 mode;
   } cases[] = {
-      {"two RGBWAF devices and one xy device", {{0, 1, g2, 8, kRgb}, {1, 2, g2, 8, kWaf}, {0, 3, g2, 8, kXy}}, 0x89},
+      {"two RGBWAF devices and one xy device",
+       {{0, 1, g2, 8, kRgb}, {1, 2, g2, 8, kWaf}, {0, 3, g2, 8, kXy}},
+       0x89},
       {"one colour-temperature device", {{1, 9, g2, 8, kTc}}, 0x22},
       {"xy and colour temperature tie: colour temperature", {{0, 1, g2, 8, kXy}, {0, 2, g2, 8, kTc}}, 0x23},
       {"more xy than colour temperature", {{0, 1, g2, 8, kXy}, {1, 1, g2, 8, kXy}, {0, 2, g2, 8, kTc}}, 0x13},
@@ -142,9 +144,9 @@ TEST_F(Scenes, ResetClearsColoursAndUseButKeepsLevelsXyAndModes) {
 TEST_F(Scenes, SceneRecallAsADirectLevel) {
   tagScene& s4 = data->m_atScene[4];
   s4.u8Used = 1;
-  s4.au8Level[0] = 70;      // broadcast
-  s4.au8Level[1 + 1] = 40;  // group 1
-  s4.au8Level[1 + 2] = 255; // group 2 is not in the scene
+  s4.au8Level[0] = 70;       // broadcast
+  s4.au8Level[1 + 1] = 40;   // group 1
+  s4.au8Level[1 + 2] = 255;  // group 2 is not in the scene
   s4.au8Level[1 + 3] = 100;
   s4.au8Level[1 + 4] = 101;
   s4.au8Level[1 + 15] = 0;

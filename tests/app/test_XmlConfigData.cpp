@@ -34,10 +34,16 @@ std::string List(int n, const std::function<u32(int)>& value) {
   return s;
 }
 
-std::string Circadian(const std::string& inner) { return "<CircadianDayLight>" + inner + "</CircadianDayLight>"; }
+std::string Circadian(const std::string& inner) {
+  return "<CircadianDayLight>" + inner + "</CircadianDayLight>";
+}
 std::string Rgb(const std::string& inner) { return "<RgbButton><Table>" + inner + "</Table></RgbButton>"; }
-std::string Config(const std::string& inner) { return "<?xml version=\"1.0\"?>\n<Configuration>" + inner + "</Configuration>\n"; }
-std::string Elem(const std::string& name, const std::string& text) { return "<" + name + ">" + text + "</" + name + ">"; }
+std::string Config(const std::string& inner) {
+  return "<?xml version=\"1.0\"?>\n<Configuration>" + inner + "</Configuration>\n";
+}
+std::string Elem(const std::string& name, const std::string& text) {
+  return "<" + name + ">" + text + "</" + name + ">";
+}
 
 class XmlImport : public AppDataTest {
  protected:
@@ -82,7 +88,8 @@ const std::string kFullFile = Config(
               Elem("MidwinterSunrise", "08:10") + Elem("MidwinterSunset", "16:20") +
               Elem("MidsummerSunrise", "04:54") + Elem("MidsummerSunset", "20:59")) +
     Rgb(Elem("R", List(48, [](int i) { return i; })) + Elem("G", List(48, [](int i) { return 100 + i; })) +
-        Elem("B", List(48, [](int i) { return 200 + i; })) + Elem("W", List(48, [](int i) { return 255 - i; }))));
+        Elem("B", List(48, [](int i) { return 200 + i; })) +
+        Elem("W", List(48, [](int i) { return 255 - i; }))));
 
 TEST_F(XmlImport, FileSetsCurveSolsticeAndKeyTableAndIsDeleted) {
   bool result = false;
@@ -109,7 +116,8 @@ TEST_F(XmlImport, FilesThatImportNothing) {
   nested += Rgb(Elem("R", List(48, [](int) { return 1; })));
   for (int i = 0; i < 1100; i++) nested += "</a>";
   nested = Config(nested);
-  const std::string big = Config("<!--" + std::string(300 * 1024, 'x') + "-->" + Rgb(Elem("R", List(48, [](int) { return 1; }))));
+  const std::string big =
+      Config("<!--" + std::string(300 * 1024, 'x') + "-->" + Rgb(Elem("R", List(48, [](int) { return 1; }))));
   const struct {
     const char* name;
     const std::string* text;
@@ -117,10 +125,12 @@ TEST_F(XmlImport, FilesThatImportNothing) {
       {"missing", nullptr},
       {"syntax error", new std::string(Config("<RgbButton><Table></RgbButton>"))},
       {"truncated", new std::string(kFullFile.substr(0, kFullFile.size() / 2))},
-      {"other root", new std::string("<Settings>" + Rgb(Elem("R", List(48, [](int) { return 1; }))) + "</Settings>")},
+      {"other root",
+       new std::string("<Settings>" + Rgb(Elem("R", List(48, [](int) { return 1; }))) + "</Settings>")},
       {"empty", new std::string("")},
       {"binary", new std::string("\x00\xff<\x01", 4)},
-      {"cut off in a character inside a text", new std::string(Config(Rgb("<R>1,2,")).substr(0, 60) + "\xe8\x03")},
+      {"cut off in a character inside a text",
+       new std::string(Config(Rgb("<R>1,2,")).substr(0, 60) + "\xe8\x03")},
       {"oversized", &big},
       {"deep nesting", &nested},
       {"many openings", &deep},
@@ -160,21 +170,26 @@ TEST_F(XmlImport, WhatEachPartOfAFileChanges) {
       {"R with a value above 255", Rgb(Elem("R", List(48, [](int i) { return i == 5 ? 256 : i; }))),
        [](Imported&) {}, true, true},
       {"R with 40 values", Rgb(Elem("R", List(40, [](int i) { return i; }))), [](Imported&) {}, true, true},
-      {"G with a 40-digit field", Rgb(Elem("G", std::string(40, '1') + "," + List(47, [](int) { return 1; }))),
-       [](Imported&) {}, true, true},
-      {"curve of 23 values", Circadian(Elem("Table", List(23, [](int) { return 3000; }))), [](Imported&) {}, true,
+      {"G with a 40-digit field",
+       Rgb(Elem("G", std::string(40, '1') + "," + List(47, [](int) { return 1; }))), [](Imported&) {}, true,
        true},
-      {"curve value of 99999 K", Circadian(Elem("Table", List(24, [](int i) { return i == 3 ? 99999 : 4000; }))),
-       [](Imported&) {}, true, true},
-      {"curve with hours off (0 K)", Circadian(Elem("Table", List(24, [](int i) { return i < 6 ? 0 : 4000; }))),
+      {"curve of 23 values", Circadian(Elem("Table", List(23, [](int) { return 3000; }))), [](Imported&) {},
+       true, true},
+      {"curve value of 99999 K",
+       Circadian(Elem("Table", List(24, [](int i) { return i == 3 ? 99999 : 4000; }))), [](Imported&) {},
+       true, true},
+      {"curve with hours off (0 K)",
+       Circadian(Elem("Table", List(24, [](int i) { return i < 6 ? 0 : 4000; }))),
        [](Imported& s) {
          for (int i = 0; i < 24; i++) s.curve[i] = i < 6 ? 0 : 4000;
        },
        false, true},
       {"midsummer sunset 25:00",
-       Circadian(Elem("MidsummerSunrise", "04:54") + Elem("MidsummerSunset", "25:00")), [](Imported&) {}, true, true},
+       Circadian(Elem("MidsummerSunrise", "04:54") + Elem("MidsummerSunset", "25:00")), [](Imported&) {},
+       true, true},
       {"midwinter sunset before sunrise",
-       Circadian(Elem("MidwinterSunrise", "16:00") + Elem("MidwinterSunset", "08:00")), [](Imported&) {}, true, true},
+       Circadian(Elem("MidwinterSunrise", "16:00") + Elem("MidwinterSunset", "08:00")), [](Imported&) {},
+       true, true},
       {"midwinter sunrise alone", Circadian(Elem("MidwinterSunrise", "08:00")), [](Imported&) {}, true, true},
       {"midwinter pair only", Circadian(Elem("MidwinterSunrise", "7:45") + Elem("MidwinterSunset", "16:30")),
        [](Imported& s) { s.winterRise = 465, s.winterSet = 990; }, false, true},
@@ -188,11 +203,11 @@ TEST_F(XmlImport, WhatEachPartOfAFileChanges) {
        },
        false, true},
       {"curve only: stored times are not moved again",
-       Circadian(Elem("Table", List(24, [](int) { return 4200; }))),
-       [](Imported& s) { s.curve.fill(4200); }, false, true},
+       Circadian(Elem("Table", List(24, [](int) { return 4200; }))), [](Imported& s) { s.curve.fill(4200); },
+       false, true},
       {"curve only: a southern panel stays southern",
-       Circadian(Elem("Table", List(24, [](int) { return 4200; }))),
-       [](Imported& s) { s.curve.fill(4200); }, false, true, [](MdimoraAppData& d) { d.m_bCircadianNorth = 0; }},
+       Circadian(Elem("Table", List(24, [](int) { return 4200; }))), [](Imported& s) { s.curve.fill(4200); },
+       false, true, [](MdimoraAppData& d) { d.m_bCircadianNorth = 0; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -236,7 +251,8 @@ TEST_F(XmlImport, InconsistentStoredTimesFallBackToTheDefaults) {
   bool result = true;
   EXPECT_EQ(Import(&file, &result), 1);
   EXPECT_FALSE(result);
-  EXPECT_EQ(0, std::memcmp(data->m_au32CircadianCurve, defaults.m_au32CircadianCurve, sizeof defaults.m_au32CircadianCurve));
+  EXPECT_EQ(0, std::memcmp(data->m_au32CircadianCurve, defaults.m_au32CircadianCurve,
+                           sizeof defaults.m_au32CircadianCurve));
   EXPECT_EQ(data->m_u32MidwinterSunrise, defaults.m_u32MidwinterSunrise);
   EXPECT_EQ(data->m_u32MidsummerSunset, defaults.m_u32MidsummerSunset);
   EXPECT_EQ(g_reports.size(), 1u);
@@ -307,11 +323,17 @@ TEST(XmlConfigDataReaders, Clocks) {
     bool ok;
     u32 minutes;
   } cases[] = {
-      {"7:30", true, 450},   {"07:30", true, 450}, {"730", true, 730}, {"7:", false, 0},
-      {"7", false, 0},       {"", false, 0},       {" 23 : 59 ", true, 1439},
-      {":30", true, 30},     {"1:2:3", true, 123},
-      {"99999999999999999999:00", false, 0},                 // hours beyond 32 bits of minutes
-      {"0000000000000000000000000000000000001:00", false, 0}, // a field over 35 digits
+      {"7:30", true, 450},
+      {"07:30", true, 450},
+      {"730", true, 730},
+      {"7:", false, 0},
+      {"7", false, 0},
+      {"", false, 0},
+      {" 23 : 59 ", true, 1439},
+      {":30", true, 30},
+      {"1:2:3", true, 123},
+      {"99999999999999999999:00", false, 0},                   // hours beyond 32 bits of minutes
+      {"0000000000000000000000000000000000001:00", false, 0},  // a field over 35 digits
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -328,7 +350,7 @@ TEST(XmlHelpers, FindElementValueEndsAtANamedElementWithoutText) {
       "<g><x/><x>hidden</x></g>"  // an empty x ends the search within g ...
       "<x>second</x>"             // ... and it goes on after g
       "<h><y>deep</y></h>"
-      "<z/><z>never</z>"          // an empty z directly below r ends it
+      "<z/><z>never</z>"  // an empty z directly below r ends it
       "</r>");
   ASSERT_FALSE(doc.Error());
   TiXmlElement* r = doc.RootElement();
@@ -372,12 +394,10 @@ TEST(XmlHelpers, CopiesAndNumbers) {
     bool copied;
     const char* after;
   } copies[] = {
-      {"abc", 4, true, "abc"},  // fits with its NUL
-      {"abcd", 4, false, "zz"}, // one too long: nothing copied
-      {"", 1, true, ""},
-      {"a", 0, false, "zz"},
-      {nullptr, 4, true, ""},   // a null source empties
-      {nullptr, 0, true, "zz"}, // ... unless there is no room at all
+      {"abc", 4, true, "abc"},   // fits with its NUL
+      {"abcd", 4, false, "zz"},  // one too long: nothing copied
+      {"", 1, true, ""},        {"a", 0, false, "zz"}, {nullptr, 4, true, ""},  // a null source empties
+      {nullptr, 0, true, "zz"},  // ... unless there is no room at all
   };
   for (const auto& c : copies) {
     SCOPED_TRACE(c.src ? c.src : "(null)");

@@ -107,8 +107,9 @@ TEST_F(EmergencyEndToEnd, FunctionDurationAndCommunicationTestsOfBothBuses) {
   const std::string last = Report(REPORT_NEWEST_PER_DEVICE);
   EXPECT_NE(last.find("Last Test Result: ERROR\r\nHall 2\r\n"), std::string::npos) << last;
   EXPECT_NE(last.find("A5 (G1)    Exit hall\r\n     FT, "), std::string::npos) << last;
-  EXPECT_NE(last.find(":  ERROR\r\n     Lamp Error\r\n       DALI EmMode: 0x02\r\n       DALI FailureStatus: 0x48"),
-            std::string::npos)
+  EXPECT_NE(
+      last.find(":  ERROR\r\n     Lamp Error\r\n       DALI EmMode: 0x02\r\n       DALI FailureStatus: 0x48"),
+      std::string::npos)
       << last;
   EXPECT_NE(last.find("B2 (G1)    ?\r\n     FT, "), std::string::npos) << last;
   EXPECT_NE(last.find("Communication Error"), std::string::npos) << last;

@@ -62,12 +62,13 @@ class FakeModel : public MSequencerHost {
   u16 u16GetActiveSequence() override { return active; }
   u32 u32GetApplicationType() override { return appType; }
   i32 i32RecallSceneSequencer(int scene, int fade, int group) override {
-    calls.push_back("recall " + std::to_string(scene) + " " + std::to_string(fade) + " " + std::to_string(group));
+    calls.push_back("recall " + std::to_string(scene) + " " + std::to_string(fade) + " " +
+                    std::to_string(group));
     return 0;
   }
   u32 u32SendDALICommand(u8 bus, u32 cmd, u32 value, u8 kind, u8 addr, u32) override {
-    calls.push_back("send " + std::to_string(bus) + " " + std::to_string(cmd) + " " + std::to_string(value) + " " +
-                    std::to_string(kind) + " " + std::to_string(addr));
+    calls.push_back("send " + std::to_string(bus) + " " + std::to_string(cmd) + " " + std::to_string(value) +
+                    " " + std::to_string(kind) + " " + std::to_string(addr));
     return 0;
   }
   const u8* pu8LoadString(u16 id) override {
@@ -114,9 +115,9 @@ TEST_F(Sequencer, StartStopAndResetOverAChainOfLinkedSequences) {
       {START, {I, I, I}, {R, I, I}, none, 6},  // a start unlinks, never stops a child
       {START, {R, R, R}, {R, R, R}, none, 6},
       {START, {P, P, P}, {R, P, P}, none, 6},
-      {STOP, {R, R, R}, {P, P, P}, 5, 6},      // pausing runs down the chain
+      {STOP, {R, R, R}, {P, P, P}, 5, 6},  // pausing runs down the chain
       {STOP, {R, R, P}, {P, P, P}, 5, 6},
-      {STOP, {P, R, R}, {P, R, R}, 5, 6},      // only a running sequence passes it on
+      {STOP, {P, R, R}, {P, R, R}, 5, 6},  // only a running sequence passes it on
       {STOP, {I, R, R}, {I, R, R}, 5, 6},
       {RESET, {P, P, P}, {I, I, I}, none, none},  // rewinding a paused one runs down the chain
       {RESET, {R, P, P}, {R, P, P}, none, 6},     // a running one stays running
@@ -142,9 +143,12 @@ TEST_F(Sequencer, StartStopAndResetOverAChainOfLinkedSequences) {
     if (r.op == START) q.StartSequence((u16)0, -1);
     if (r.op == STOP) q.StopSequence((u16)0);
     if (r.op == RESET) q.ResetSequence((u16)0);
-    const std::string where = std::string(r.op == START ? "start " : r.op == STOP ? "stop " : "reset ") +
+    const std::string where = std::string(r.op == START  ? "start "
+                                          : r.op == STOP ? "stop "
+                                                         : "reset ") +
                               Name(r.before[0]) + Name(r.before[1]) + Name(r.before[2]);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(m.slot[chain[i]].m_u8State, r.after[i]) << where << " slot " << chain[i];
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(m.slot[chain[i]].m_u8State, r.after[i]) << where << " slot " << chain[i];
     EXPECT_EQ(m.slot[0].m_u16Child, r.parentChild) << where;
     EXPECT_EQ(m.slot[5].m_u16Child, r.childChild) << where;
     if (r.op == STOP) {
@@ -165,10 +169,10 @@ TEST_F(Sequencer, AStartFromIdleSetsUpTheFirstPass) {
     MTime expected;
   };
   const Case cases[] = {
-      {1, 0, -1, tAt(2026, 3, 10, 14, 0, 0)},     // relative, now
-      {1, 0, 600, tAt(2026, 3, 10, 0, 10, 0)},    // relative, from a time of day (a sequence event's)
-      {1, 0, -5, tAt(2026, 3, 10, 23, 59, 55)},   // a negative time of day is taken modulo one day
-      {0, 82800, -1, tAt(0, 0, 0, 23, 0, 0)},     // time of day: not yet dated
+      {1, 0, -1, tAt(2026, 3, 10, 14, 0, 0)},    // relative, now
+      {1, 0, 600, tAt(2026, 3, 10, 0, 10, 0)},   // relative, from a time of day (a sequence event's)
+      {1, 0, -5, tAt(2026, 3, 10, 23, 59, 55)},  // a negative time of day is taken modulo one day
+      {0, 82800, -1, tAt(0, 0, 0, 23, 0, 0)},    // time of day: not yet dated
       {0, 86400 + 61, 600, tAt(0, 0, 0, 0, 1, 1)},
   };
   for (const Case& c : cases) {
@@ -310,7 +314,15 @@ TEST_F(Sequencer, EventsBecomeSceneRecallsOffColoursOrChildSequences) {
       {"scene on the key's group", EVENT_SCENE, 15, 16, 0, false, 0, 0, 4, {"recall 15 16 4"}},
       {"all off", EVENT_SCENE, 16, 2, 0, false, 0, 0, 4, {"send 255 0 0 255 255"}},
       {"scene inhibited", EVENT_SCENE, 20, 2, 0, false, 600, 0, 255, {}},
-      {"colour zones 1 and 3", EVENT_COLOR, 0x5, 4, 0xFF112233, true, 0, 1,  255,
+      {"colour zones 1 and 3",
+       EVENT_COLOR,
+       0x5,
+       4,
+       0xFF112233,
+       true,
+       0,
+       1,
+       255,
        {"rgb FF112233 0 4 1", "rgb FF112233 2 4 1"}},
       {"colour in the basic edition", EVENT_COLOR, 0xF, 4, 0x112233, false, 0, 0, 255, {}},
       {"colour inhibited", EVENT_COLOR, 0xF, 4, 0x112233, false, 30, 2, 255, {}},
@@ -419,45 +431,100 @@ TEST_F(Sequencer, TheTickSendsTheLastDueEventOfEachPassOnTheSecondItFalls) {
   const Row rows[] = {
       {"events at 0, 10 and 20 s, a tick every second",
        {{0, 1, 16, EVENT_SCENE, 0}, {10, 2, 3, EVENT_SCENE, 0}, {20, 3, 16, EVENT_SCENE, 0}},
-       0, 3600, 255, Ticks(0, 25),
-       {"@0 recall 1 16 255", "@10 recall 2 3 255", "@20 recall 3 16 255"}, SEQSTATE_RUNNING, 255},
+       0,
+       3600,
+       255,
+       Ticks(0, 25),
+       {"@0 recall 1 16 255", "@10 recall 2 3 255", "@20 recall 3 16 255"},
+       SEQSTATE_RUNNING,
+       255},
       {"ticks stopped for 25 s after the first event: only the last due one",
        {{0, 1, 16, EVENT_SCENE, 0}, {10, 2, 3, EVENT_SCENE, 0}, {20, 3, 16, EVENT_SCENE, 0}},
-       0, 3600, 255, {{0, 't'}, {26, 't'}, {27, 't'}},
-       {"@0 recall 1 16 255", "@26 recall 3 16 255"}, SEQSTATE_RUNNING, 255},
+       0,
+       3600,
+       255,
+       {{0, 't'}, {26, 't'}, {27, 't'}},
+       {"@0 recall 1 16 255", "@26 recall 3 16 255"},
+       SEQSTATE_RUNNING,
+       255},
       {"a jump of 40 s keeps the elapsed time and re-sends the current event",
        {{0, 1, 16, EVENT_SCENE, 0}, {10, 2, 3, EVENT_SCENE, 0}},
-       0, 3600, 255, {{0, 't'}, {5, 't'}, {45, 't'}, {49, 't'}, {50, 't'}},
-       {"@0 recall 1 16 255", "@45 recall 1 16 255", "@50 recall 2 3 255"}, SEQSTATE_RUNNING, 255},
+       0,
+       3600,
+       255,
+       {{0, 't'}, {5, 't'}, {45, 't'}, {49, 't'}, {50, 't'}},
+       {"@0 recall 1 16 255", "@45 recall 1 16 255", "@50 recall 2 3 255"},
+       SEQSTATE_RUNNING,
+       255},
       {"two passes of 60 s on the key's group, then the last event once more and idle",
        {{0, 1, 16, EVENT_SCENE, 0}, {30, 2, 16, EVENT_SCENE, 0}},
-       2, 60, 4,
-       {{0, 't'}, {15, 't'}, {30, 't'}, {45, 't'}, {61, 't'}, {62, 't'}, {77, 't'}, {92, 't'}, {110, 't'},
-        {123, 't'}, {124, 't'}, {150, 't'}},
-       {"@0 recall 1 16 4", "@30 recall 2 16 4", "@62 recall 1 16 4", "@92 recall 2 16 4", "@123 recall 2 16 4"},
-       SEQSTATE_IDLE, 255},
+       2,
+       60,
+       4,
+       {{0, 't'},
+        {15, 't'},
+        {30, 't'},
+        {45, 't'},
+        {61, 't'},
+        {62, 't'},
+        {77, 't'},
+        {92, 't'},
+        {110, 't'},
+        {123, 't'},
+        {124, 't'},
+        {150, 't'}},
+       {"@0 recall 1 16 4", "@30 recall 2 16 4", "@62 recall 1 16 4", "@92 recall 2 16 4",
+        "@123 recall 2 16 4"},
+       SEQSTATE_IDLE,
+       255},
       {"endless passes repeat",
        {{0, 1, 16, EVENT_SCENE, 0}},
-       0, 10, 255, Ticks(0, 24),
-       {"@0 recall 1 16 255", "@12 recall 1 16 255", "@23 recall 1 16 255"}, SEQSTATE_RUNNING, 255},
+       0,
+       10,
+       255,
+       Ticks(0, 24),
+       {"@0 recall 1 16 255", "@12 recall 1 16 255", "@23 recall 1 16 255"},
+       SEQSTATE_RUNNING,
+       255},
       {"paused for 5 minutes: the pause does not count, the current event is re-sent",
        {{0, 1, 16, EVENT_SCENE, 0}, {10, 2, 3, EVENT_SCENE, 0}, {20, 3, 16, EVENT_SCENE, 0}},
-       0, 3600, 255, {{0, 't'}, {5, 't'}, {8, 'p'}, {300, 't'}, {308, 's'}, {309, 't'}, {310, 't'}, {318, 't'}},
-       {"@0 recall 1 16 255", "@308 recall 1 16 255", "@310 recall 2 3 255"}, SEQSTATE_RUNNING, 255},
+       0,
+       3600,
+       255,
+       {{0, 't'}, {5, 't'}, {8, 'p'}, {300, 't'}, {308, 's'}, {309, 't'}, {310, 't'}, {318, 't'}},
+       {"@0 recall 1 16 255", "@308 recall 1 16 255", "@310 recall 2 3 255"},
+       SEQSTATE_RUNNING,
+       255},
       {"rewound while running: a new pass from now",
        {{0, 1, 16, EVENT_SCENE, 0}, {10, 2, 3, EVENT_SCENE, 0}},
-       0, 3600, 255, {{0, 't'}, {10, 't'}, {15, 'r'}, {15, 't'}, {24, 't'}, {25, 't'}},
+       0,
+       3600,
+       255,
+       {{0, 't'}, {10, 't'}, {15, 'r'}, {15, 't'}, {24, 't'}, {25, 't'}},
        {"@0 recall 1 16 255", "@10 recall 2 3 255", "@15 recall 1 16 255", "@25 recall 2 3 255"},
-       SEQSTATE_RUNNING, 255},
+       SEQSTATE_RUNNING,
+       255},
       {"all off and zone colours",
        {{0, 16, 2, EVENT_SCENE, 0}, {5, 0x6, 3, EVENT_COLOR, rgb}},
-       0, 3600, 4, Ticks(0, 6),
-       {"@0 send 255 0 0 255 255", "@5 rgb FF102030 1 3 0", "@5 rgb FF102030 2 3 0"}, SEQSTATE_RUNNING, 4},
+       0,
+       3600,
+       4,
+       Ticks(0, 6),
+       {"@0 send 255 0 0 255 255", "@5 rgb FF102030 1 3 0", "@5 rgb FF102030 2 3 0"},
+       SEQSTATE_RUNNING,
+       4},
       {"inhibited: scenes and colours skipped, a child sequence still starts and clears it",
-       {{0, 1, 16, EVENT_SCENE, 0}, {10, 2, 16, EVENT_SCENE, 0}, {12, 0xF, 16, EVENT_COLOR, rgb},
+       {{0, 1, 16, EVENT_SCENE, 0},
+        {10, 2, 16, EVENT_SCENE, 0},
+        {12, 0xF, 16, EVENT_COLOR, rgb},
         {20, 7, 0, EVENT_SEQUENCE, 0}},
-       0, 3600, 255, Ticks(0, 0) + std::vector<Step>{{1, 'i'}} + Ticks(1, 22),
-       {"@0 recall 1 16 255", "@20 recall 9 5 255"}, SEQSTATE_RUNNING, 255},
+       0,
+       3600,
+       255,
+       Ticks(0, 0) + std::vector<Step>{{1, 'i'}} + Ticks(1, 22),
+       {"@0 recall 1 16 255", "@20 recall 9 5 255"},
+       SEQSTATE_RUNNING,
+       255},
   };
   for (const Row& r : rows) {
     FakeModel m;
@@ -477,13 +544,24 @@ TEST_F(Sequencer, TheTickSendsTheLastDueEventOfEachPassOnTheSecondItFalls) {
     for (const Step& st : r.script) {
       vSetNow(t0 + dSeconds((u32)st.at));
       switch (st.op) {
-        case 't': q.i64OnMessage(MFWMSG_TIMER, MSequencer::TIMER_TICK, 0); break;
-        case 'p': q.StopSequence((u16)1); break;
-        case 's': q.StartSequence((u16)1, -1); break;
-        case 'r': q.ResetSequence((u16)1); break;
-        case 'i': q.m_u32InhibitTime = 600; break;
+        case 't':
+          q.i64OnMessage(MFWMSG_TIMER, MSequencer::TIMER_TICK, 0);
+          break;
+        case 'p':
+          q.StopSequence((u16)1);
+          break;
+        case 's':
+          q.StartSequence((u16)1, -1);
+          break;
+        case 'r':
+          q.ResetSequence((u16)1);
+          break;
+        case 'i':
+          q.m_u32InhibitTime = 600;
+          break;
       }
-      for (; logged < m.calls.size(); ++logged) m.calls[logged] = "@" + std::to_string(st.at) + " " + m.calls[logged];
+      for (; logged < m.calls.size(); ++logged)
+        m.calls[logged] = "@" + std::to_string(st.at) + " " + m.calls[logged];
     }
     EXPECT_EQ(m.calls, r.calls) << r.what;
     EXPECT_EQ(s.m_u8State, r.stateAfter) << r.what;
@@ -520,7 +598,7 @@ TEST_F(Sequencer, TheInhibitTimeCountsClockSecondsWhileASequenceRuns) {
 TEST_F(Sequencer, ATimeOfDayPassIsDatedTodayOrYesterdayOrWaitsForItsTime) {
   struct Case {
     MTime startAt;
-    MTime datedTo;  // year 0: not dated
+    MTime datedTo;                   // year 0: not dated
     std::vector<std::string> calls;  // in the tick after the dating
   };
   const Case cases[] = {
@@ -562,7 +640,8 @@ TEST_F(Sequencer, ATimeOfDayPassIsDatedTodayOrYesterdayOrWaitsForItsTime) {
   vSetNow(tAt(2026, 3, 11, 2, 0, 0));
   seq.StartSequence((u16)SEQSLOT_ACTIVE, -1);
   const std::string waiting = "\n waiting for start\nLoop";
-  for (const MTime& t : {tAt(2026, 3, 11, 2, 0, 1), tAt(2026, 3, 11, 22, 59, 59), tAt(2026, 3, 11, 23, 0, 0)}) {
+  for (const MTime& t :
+       {tAt(2026, 3, 11, 2, 0, 1), tAt(2026, 3, 11, 22, 59, 59), tAt(2026, 3, 11, 23, 0, 0)}) {
     vSetNow(t);
     seq.i64OnMessage(MFWMSG_TIMER, 1, 0);
     EXPECT_EQ(reinterpret_cast<const char*>(seq.GetSequenceText(-1, 6)), waiting);
@@ -735,7 +814,8 @@ TEST_F(Sequencer, StatusTextsByStateModeAndFlags) {
     EXPECT_STREQ(reinterpret_cast<const char*>(seq.GetSequenceText(3, c.flags)), c.text);
     EXPECT_STREQ(reinterpret_cast<const char*>(seq.GetSequenceText(-1, c.flags)), c.text);
   }
-  for (i32 n : {107, -2, 65535}) EXPECT_STREQ(reinterpret_cast<const char*>(seq.GetSequenceText(n, 6)), "") << n;
+  for (i32 n : {107, -2, 65535})
+    EXPECT_STREQ(reinterpret_cast<const char*>(seq.GetSequenceText(n, 6)), "") << n;
 
   // Texts of the resources are used when their conversions fit the
   // arguments; any other text gives way to the built-in one.

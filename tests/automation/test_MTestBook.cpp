@@ -3,7 +3,6 @@
 // damaged TestBook.bin files (cut, too long, garbage, absurd record sizes and
 // links), which must never lead a walk outside the image and are kept aside.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstring>
@@ -203,7 +202,8 @@ TEST_F(TestBook, StoredEntriesAreWalkedBothWaysAndSurviveARestart) {
   EXPECT_EQ(e.u8Device, 5);
   EXPECT_EQ(e.u32Result, 50u);
   u8 text[40];
-  EXPECT_TRUE(again.bGetEntryDateString(again.tGotoEntry(0, TESTBOOK_TESTENTRY), 0, text, 8 | 32 | 64 | 4 | 2, sizeof text));
+  EXPECT_TRUE(again.bGetEntryDateString(again.tGotoEntry(0, TESTBOOK_TESTENTRY), 0, text, 8 | 32 | 64 | 4 | 2,
+                                        sizeof text));
   EXPECT_STREQ((const char*)text, "04.05.2026 23:00");
 }
 
@@ -271,7 +271,7 @@ TEST_F(TestBook, AfterBlockNineTheLogWrapsToBlockOneAndBlockTwoIsTheOldest) {
   EXPECT_EQ(Off(book.m_pu8OldestBlock), kBlock);
   ASSERT_TRUE(Store(7, 4));
   EXPECT_EQ(book.m_u32StoreFlags, (u32)(TESTBOOK_STORE_BLOCKCLOSED | TESTBOOK_STORE_WRAPPED |
-                                         TESTBOOK_STORE_TESTED | TESTBOOK_STORE_WRITTEN));
+                                        TESTBOOK_STORE_TESTED | TESTBOOK_STORE_WRITTEN));
   EXPECT_EQ(Word(kBlock + 24), 9u);
   EXPECT_EQ(Word(kBlock + 4), 36u);
   EXPECT_EQ(Off(book.ptSearchOldestBlock()), 2 * kBlock);
@@ -434,9 +434,9 @@ TEST_F(TestBook, TheStepBackOverTheWrapIsTakenOnlyToTheFillerOfTheBlockBefore) {
   // closed block 9. The step is refused when block 9 is not the block before.
   struct Case {
     const char* what;
-    u32 seq9;          // sequence of block 9
-    u32 fillerSize;    // size of the filler at the end of block 9
-    u32 backLink;      // block 1's back-link
+    u32 seq9;        // sequence of block 9
+    u32 fillerSize;  // size of the filler at the end of block 9
+    u32 backLink;    // block 1's back-link
     bool crosses;
   };
   const Case cases[] = {

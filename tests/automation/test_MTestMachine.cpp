@@ -76,12 +76,10 @@ TEST_F(TestMachine, InterruptedFunctionAndDurationTestsAreReArmedFromTheStatusFi
       int n;
       i32 state, type, countdown;
     };
-    const Want armed[] = {{1, TESTSTATE_RUNNING, TEST_FUNCTION, 40},
-                          {2, TESTSTATE_RUNNING, TEST_DURATION, 12600},
-                          {3, TESTSTATE_IDLE, TEST_FUNCTION, 0},
-                          {4, TESTSTATE_IDLE, TEST_FUNCTION, 0},
-                          {127, TESTSTATE_IDLE, TEST_FUNCTION, 0},
-                          {0, TESTSTATE_IDLE, TEST_FUNCTION, 0}};
+    const Want armed[] = {
+        {1, TESTSTATE_RUNNING, TEST_FUNCTION, 40}, {2, TESTSTATE_RUNNING, TEST_DURATION, 12600},
+        {3, TESTSTATE_IDLE, TEST_FUNCTION, 0},     {4, TESTSTATE_IDLE, TEST_FUNCTION, 0},
+        {127, TESTSTATE_IDLE, TEST_FUNCTION, 0},   {0, TESTSTATE_IDLE, TEST_FUNCTION, 0}};
     for (const Want& w : armed) {
       const tagDeviceTest& r = t.m_atDevice[w.n];
       const bool on = c.armed && w.state == TESTSTATE_RUNNING;
@@ -128,10 +126,10 @@ TEST_F(TestMachine, FaultyUnitsAreCountedOverTheInstalledEmergencyUnitsOfBothBus
     int count;
   };
   const Step steps[] = {
-      {3, true, 1},   {4, true, 1},  // not type 1
-      {5, true, 1},                  // nothing installed at A5
-      {64, true, 2},  {127, true, 3}, {3, false, 2},
-      {-1, true, 2},  {128, true, 2}, {1000, true, 2},  // outside 0-127: ignored
+      {3, true, 1},  {4, true, 1},  // not type 1
+      {5, true, 1},                 // nothing installed at A5
+      {64, true, 2}, {127, true, 3}, {3, false, 2},
+      {-1, true, 2}, {128, true, 2}, {1000, true, 2},  // outside 0-127: ignored
   };
   for (const Step& s : steps) {
     m.InitDeviceTestStatus(s.device, s.faulty);

@@ -176,10 +176,33 @@ TEST(Sequence, RecordBytesOfVersion67AndTheRoundTrip) {
   s.bAddEntry(0, 7, 16, EVENT_SEQUENCE, 0, false);
 
   const std::vector<u8> expected = Bytes()
-                                       .i32(67).i32(3).i32(0).i32(3600).i32(7200).i32(300).i32(4).i32(0x15).i32(600)
-                                       .i32(-5).u8_(3).u8_(2).u8_(EVENT_SCENE).i32(0).i32(0)
-                                       .i32(0).u8_(7).u8_(16).u8_(EVENT_SEQUENCE).i32(0).i32(0)
-                                       .i32(10).u8_(3).u8_(4).u8_(EVENT_COLOR).i32(0x11223344).i32(1)
+                                       .i32(67)
+                                       .i32(3)
+                                       .i32(0)
+                                       .i32(3600)
+                                       .i32(7200)
+                                       .i32(300)
+                                       .i32(4)
+                                       .i32(0x15)
+                                       .i32(600)
+                                       .i32(-5)
+                                       .u8_(3)
+                                       .u8_(2)
+                                       .u8_(EVENT_SCENE)
+                                       .i32(0)
+                                       .i32(0)
+                                       .i32(0)
+                                       .u8_(7)
+                                       .u8_(16)
+                                       .u8_(EVENT_SEQUENCE)
+                                       .i32(0)
+                                       .i32(0)
+                                       .i32(10)
+                                       .u8_(3)
+                                       .u8_(4)
+                                       .u8_(EVENT_COLOR)
+                                       .i32(0x11223344)
+                                       .i32(1)
                                        .v;
   const std::vector<u8> bytes = Store(s);
   ASSERT_EQ(bytes.size(), 81u);
@@ -207,18 +230,56 @@ TEST(Sequence, OlderRecordsReadWhatTheirVersionHoldsAndKeepTheRest) {
   // Header words in file order: count, mode, start, length, grid, loops[, mask[, view]].
   const Case cases[] = {
       {63, Bytes().i32(1).i32(0).v, 4, false, false, false, false},
-      {64, Bytes().i32(1).i32(0).i32(100).i32(200).i32(12).i32(2).i32(40).u8_(5).u8_(3).v, 4 + 24 + 6,
-       false, false, false, false},
+      {64, Bytes().i32(1).i32(0).i32(100).i32(200).i32(12).i32(2).i32(40).u8_(5).u8_(3).v, 4 + 24 + 6, false,
+       false, false, false},
       {65,
-       Bytes().i32(1).i32(0).i32(100).i32(200).i32(12).i32(2).i32(0x7F).i32(40).u8_(5).u8_(3).u8_(EVENT_SEQUENCE).v,
+       Bytes()
+           .i32(1)
+           .i32(0)
+           .i32(100)
+           .i32(200)
+           .i32(12)
+           .i32(2)
+           .i32(0x7F)
+           .i32(40)
+           .u8_(5)
+           .u8_(3)
+           .u8_(EVENT_SEQUENCE)
+           .v,
        4 + 28 + 7, true, false, true, false},
       {66,
-       Bytes().i32(1).i32(0).i32(100).i32(200).i32(12).i32(2).i32(0x7F).i32(36).i32(40).u8_(5).u8_(3)
-           .u8_(EVENT_SEQUENCE).v,
+       Bytes()
+           .i32(1)
+           .i32(0)
+           .i32(100)
+           .i32(200)
+           .i32(12)
+           .i32(2)
+           .i32(0x7F)
+           .i32(36)
+           .i32(40)
+           .u8_(5)
+           .u8_(3)
+           .u8_(EVENT_SEQUENCE)
+           .v,
        4 + 32 + 7, true, true, true, false},
       {68,  // newer versions are read as the current one
-       Bytes().i32(1).i32(0).i32(100).i32(200).i32(12).i32(2).i32(0x7F).i32(36).i32(40).u8_(5).u8_(3)
-           .u8_(EVENT_COLOR).i32(0x01020304).i32(1).v,
+       Bytes()
+           .i32(1)
+           .i32(0)
+           .i32(100)
+           .i32(200)
+           .i32(12)
+           .i32(2)
+           .i32(0x7F)
+           .i32(36)
+           .i32(40)
+           .u8_(5)
+           .u8_(3)
+           .u8_(EVENT_COLOR)
+           .i32(0x01020304)
+           .i32(1)
+           .v,
        4 + 32 + 15, true, true, true, true},
   };
   for (const Case& c : cases) {
@@ -250,7 +311,8 @@ TEST(Sequence, OlderRecordsReadWhatTheirVersionHoldsAndKeepTheRest) {
     ASSERT_NE(e, nullptr) << c.version;
     EXPECT_EQ(e->m_u8Target, 5);
     EXPECT_EQ(e->m_u8Value, 3);
-    EXPECT_EQ(e->m_u8Type, c.kindRead ? (c.colourRead ? EVENT_COLOR : EVENT_SEQUENCE) : EVENT_SCENE) << c.version;
+    EXPECT_EQ(e->m_u8Type, c.kindRead ? (c.colourRead ? EVENT_COLOR : EVENT_SEQUENCE) : EVENT_SCENE)
+        << c.version;
     EXPECT_EQ(e->m_u32Color, c.colourRead ? 0x01020304u : 0u) << c.version;
     EXPECT_EQ(e->m_bRGBW, c.colourRead) << c.version;
   }
@@ -261,10 +323,33 @@ TEST(Sequence, LoadingAppendsAndKeepsTheFirstOfARepeatedTime) {
   s.vReset();
   s.bAddEntry(5, 1, 1, EVENT_SCENE, 0, false);
   const std::vector<u8> bytes = Bytes()
-                                    .i32(67).i32(3).i32(1).i32(0).i32(3600).i32(60).i32(0).i32(0).i32(0)
-                                    .i32(20).u8_(1).u8_(0).u8_(0).i32(0).i32(0)
-                                    .i32(20).u8_(2).u8_(0).u8_(0).i32(0).i32(0)
-                                    .i32(5).u8_(3).u8_(0).u8_(0).i32(0).i32(0)
+                                    .i32(67)
+                                    .i32(3)
+                                    .i32(1)
+                                    .i32(0)
+                                    .i32(3600)
+                                    .i32(60)
+                                    .i32(0)
+                                    .i32(0)
+                                    .i32(0)
+                                    .i32(20)
+                                    .u8_(1)
+                                    .u8_(0)
+                                    .u8_(0)
+                                    .i32(0)
+                                    .i32(0)
+                                    .i32(20)
+                                    .u8_(2)
+                                    .u8_(0)
+                                    .u8_(0)
+                                    .i32(0)
+                                    .i32(0)
+                                    .i32(5)
+                                    .u8_(3)
+                                    .u8_(0)
+                                    .u8_(0)
+                                    .i32(0)
+                                    .i32(0)
                                     .v;
   EXPECT_TRUE(Load(s, bytes));
   EXPECT_EQ(Times(s), (std::vector<i32>{5, 20}));
@@ -295,7 +380,8 @@ TEST(Sequence, DamagedRecordsStopAtTheEndOfTheDataAndMarkTheArchiveFailed) {
     size_t eventsPresent;
   };
   for (const Case& c : {Case{0x7FFFFFFF, 2}, Case{1000000, 0}, Case{-1, 2}, Case{(i32)0x80000000, 0}}) {
-    std::vector<u8> bytes = Bytes().i32(67).i32(c.count).i32(1).i32(0).i32(3600).i32(60).i32(0).i32(0).i32(0).v;
+    std::vector<u8> bytes =
+        Bytes().i32(67).i32(c.count).i32(1).i32(0).i32(3600).i32(60).i32(0).i32(0).i32(0).v;
     for (size_t i = 0; i < c.eventsPresent; ++i)
       bytes.insert(bytes.end(), good.begin() + 36 + 15 * i, good.begin() + 36 + 15 * (i + 1));
     Sequence s;

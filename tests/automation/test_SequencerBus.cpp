@@ -78,28 +78,56 @@ TEST_F(SequencerBus, EachEventGoesOutOnBothBusesOnItsTick) {
   };
   const Row rows[] = {
       {"scene 3 with fade 2, then scene 5 without a fade time",
-       {{0, 3, 2, EVENT_SCENE, 0}, {2, 5, 16, EVENT_SCENE, 0}}, 0, 3600, 255, Ticks(0, 3),
+       {{0, 3, 2, EVENT_SCENE, 0}, {2, 5, 16, EVENT_SCENE, 0}},
+       0,
+       3600,
+       255,
+       Ticks(0, 3),
        {"@0 A[A302 FF2E FF2E FF13] B[A302 FF2E FF2E FF13]", "@2 A[FF15] B[FF15]"}},
-      {"scene on the group a key set", {{0, 1, 16, EVENT_SCENE, 0}}, 0, 3600, 4, Ticks(0, 1),
+      {"scene on the group a key set",
+       {{0, 1, 16, EVENT_SCENE, 0}},
+       0,
+       3600,
+       4,
+       Ticks(0, 1),
        {"@0 A[8911] B[8911]"}},
       {"all off", {{0, 16, 0, EVENT_SCENE, 0}}, 0, 3600, 4, Ticks(0, 1), {"@0 A[FF00] B[FF00]"}},
-      {"colour on zone 2", {{1, 0x2, 16, EVENT_COLOR, 0x00FF8000}}, 0, 3600, 255, Ticks(0, 2),
+      {"colour on zone 2",
+       {{1, 0x2, 16, EVENT_COLOR, 0x00FF8000}},
+       0,
+       3600,
+       255,
+       Ticks(0, 2),
        {"@1 A[8EFE 90E5 9200] B[8EFE 90E5 9200]"}},
-      {"child sequence", {{1, 7, 0, EVENT_SEQUENCE, 0}}, 0, 3600, 255, Ticks(0, 2),
-       {"@1 A[FF19] B[FF19]"}},
+      {"child sequence", {{1, 7, 0, EVENT_SEQUENCE, 0}}, 0, 3600, 255, Ticks(0, 2), {"@1 A[FF19] B[FF19]"}},
       {"two passes of 4 s, then the last event once more",
-       {{0, 1, 16, EVENT_SCENE, 0}, {2, 2, 16, EVENT_SCENE, 0}}, 2, 4, 255, Ticks(0, 14),
+       {{0, 1, 16, EVENT_SCENE, 0}, {2, 2, 16, EVENT_SCENE, 0}},
+       2,
+       4,
+       255,
+       Ticks(0, 14),
        {"@0 A[FF11] B[FF11]", "@2 A[FF12] B[FF12]", "@6 A[FF11] B[FF11]", "@7 A[FF12] B[FF12]",
         "@10 A[FF12] B[FF12]"}},
       {"paused and resumed: the current scene again at once, the pause not counted",
-       {{0, 1, 16, EVENT_SCENE, 0}, {3, 2, 16, EVENT_SCENE, 0}}, 0, 3600, 255,
-       Ticks(0, 1) + std::vector<Step>{{2, 'p'}} + Ticks(3, 10) + std::vector<Step>{{11, 's'}} + Ticks(11, 13),
+       {{0, 1, 16, EVENT_SCENE, 0}, {3, 2, 16, EVENT_SCENE, 0}},
+       0,
+       3600,
+       255,
+       Ticks(0, 1) + std::vector<Step>{{2, 'p'}} + Ticks(3, 10) + std::vector<Step>{{11, 's'}} +
+           Ticks(11, 13),
        {"@0 A[FF11] B[FF11]", "@11 A[FF11] B[FF11]", "@12 A[FF12] B[FF12]"}},
-      {"rewound", {{0, 1, 16, EVENT_SCENE, 0}, {3, 2, 16, EVENT_SCENE, 0}}, 0, 3600, 255,
+      {"rewound",
+       {{0, 1, 16, EVENT_SCENE, 0}, {3, 2, 16, EVENT_SCENE, 0}},
+       0,
+       3600,
+       255,
        Ticks(0, 3) + std::vector<Step>{{4, 'r'}} + Ticks(4, 7),
        {"@0 A[FF11] B[FF11]", "@3 A[FF12] B[FF12]", "@4 A[FF11] B[FF11]", "@7 A[FF12] B[FF12]"}},
       {"inhibited scenes stay off the bus until a child's start clears the inhibit time",
-       {{0, 1, 16, EVENT_SCENE, 0}, {2, 2, 16, EVENT_SCENE, 0}, {4, 7, 0, EVENT_SEQUENCE, 0}}, 0, 3600, 255,
+       {{0, 1, 16, EVENT_SCENE, 0}, {2, 2, 16, EVENT_SCENE, 0}, {4, 7, 0, EVENT_SEQUENCE, 0}},
+       0,
+       3600,
+       255,
        Ticks(0, 0) + std::vector<Step>{{1, 'i'}} + Ticks(1, 5),
        {"@0 A[FF11] B[FF11]", "@4 A[FF19] B[FF19]"}},
   };
@@ -125,11 +153,21 @@ TEST_F(SequencerBus, EachEventGoesOutOnBothBusesOnItsTick) {
     for (const Step& st : r.script) {
       g_SystemTime = t0 + dSeconds(static_cast<u32>(st.at));
       switch (st.op) {
-        case 't': Tick(); break;
-        case 'p': data->vStopSequence(1); break;
-        case 's': data->vStartSequence(1, -1); break;
-        case 'r': data->vResetSequence(1); break;
-        case 'i': data->vSetSequencerInhibitTime(600); break;
+        case 't':
+          Tick();
+          break;
+        case 'p':
+          data->vStopSequence(1);
+          break;
+        case 's':
+          data->vStartSequence(1, -1);
+          break;
+        case 'r':
+          data->vResetSequence(1);
+          break;
+        case 'i':
+          data->vSetSequencerInhibitTime(600);
+          break;
       }
       const std::string now = Sent();
       if (!now.empty()) sent.push_back("@" + std::to_string(st.at) + " " + now);

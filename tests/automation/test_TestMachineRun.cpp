@@ -41,9 +41,9 @@ TEST_F(EmergencyTest, TheAnswersAreCodedIntoResultsAndFaultyFlags) {
   struct Case {
     const char* what;
     int type;
-    int failure;      // failure status the unit shows (-1: the scenario's own)
+    int failure;  // failure status the unit shows (-1: the scenario's own)
     bool silent;
-    u32 failQuery;    // a query the bus never answers
+    u32 failQuery;  // a query the bus never answers
     u32 result;
     u8 faulty;
     u32 durationByte;
@@ -250,7 +250,8 @@ TEST_F(EmergencyTest, TheResultMailIsSentWhenNoTestRunsAndTheFlagsAskForIt) {
     bool faulty;
     int mails;
   };
-  const Case cases[] = {{0, false, 0}, {3, false, 1}, {1, true, 0}, {2, true, 1}, {2, false, 0}, {1, false, 1}};
+  const Case cases[] = {{0, false, 0}, {3, false, 1}, {1, true, 0},
+                        {2, true, 1},  {2, false, 0}, {1, false, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "flags " << c.flags << " faulty " << c.faulty);
     EmHost h;
@@ -306,7 +307,7 @@ TEST_F(EmergencyTest, FaultyFlagsComeBackFromTheWholeBookNewestEntryFirst) {
   word(0x20000 + 24, 1);
   prev = 0x20000;
   off = prev + 28;
-  entry(2, 4);   // ... and then faulty
+  entry(2, 4);  // ... and then faulty
   entry(64, 2);
   entry(64, 0);  // device 64 fine again
   entry(30, 1);  // not installed
@@ -424,8 +425,8 @@ TEST_F(EmergencyTest, TheTickSetsTheFrameLightAndRefreshesTheIndicatorLamps) {
     bool faulty;
     u32 colour;
   };
-  const Case cases[] = {{0, false, 0}, {0, true, 0}, {1, false, 0}, {1, true, 0xFF0000},
-                        {2, false, 0x00FF00}, {2, true, 0xFF0000}};
+  const Case cases[] = {{0, false, 0},       {0, true, 0},         {1, false, 0},
+                        {1, true, 0xFF0000}, {2, false, 0x00FF00}, {2, true, 0xFF0000}};
   for (const Case& c : cases) {
     s.u32FrameLightMode = c.mode;
     machine.InitDeviceTestStatus(1, c.faulty);

@@ -49,8 +49,8 @@ class Report : public EmergencyTest {
     return r.strGetTestResult(selection, index);
   }
   std::string Frame(const std::string& title, const std::string& entries) {
-    return "\r\n" + kStars + "\r\n" + title + "\r\nHall 2\r\n" + kStars + "\r\n\r\n" + entries + "\r\n" + kStars +
-           "\r\nVantor V1.08.31\r\n" + Now() + "\r\n" + kStars + "\r\n\r\n\r\n\r\n\r\n";
+    return "\r\n" + kStars + "\r\n" + title + "\r\nHall 2\r\n" + kStars + "\r\n\r\n" + entries + "\r\n" +
+           kStars + "\r\nVantor V1.08.31\r\n" + Now() + "\r\n" + kStars + "\r\n\r\n\r\n\r\n\r\n";
   }
   std::string Now() {
     u8 b[80];
@@ -80,7 +80,7 @@ TEST_F(Report, EntriesNewestFirstBySelection) {
   Store(5, 2, 1 | 2, 0x00024802);  // older: lamp and battery
   Store(64, 1, 0, 0x2D020004, (1 << 3) | (1 << 12));
   Store(9, 3, 4, 0, 0);
-  Store(5, 2, 0, 0x00020002);      // newer: OK
+  Store(5, 2, 0, 0x00020002);  // newer: OK
   const std::string s = Start();
   const std::string a5ok = "A5 (G1)    Stairs\r\n     FT, " + s +
                            ":  OK\r\n       DALI EmMode: 0x02\r\n       DALI FailureStatus: 0x00\r\n"

@@ -1,8 +1,6 @@
 // The memory image with its imports and exports: what each kind of line does
 // to the image, the error and warning numbers of bad files, exports read back
 // by the imports, and the fills, swaps, queries and copies.
-#include "C_MemoryBlock.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "C_MemoryBlock.h"
 #include "TempDir.h"
 
 namespace {
@@ -71,58 +70,185 @@ const int k64K = 0x10000;
 INSTANTIATE_TEST_SUITE_P(
     Lines, ImportTable,
     ::testing::Values(
-        ImportCase{"DataRecord", kGood + ":00000001FF\n", 0, 0, 0xFFFF, true, 0, 0,
-                   {{0x0F, 0xFF}, {0x10, 1}, {0x11, 2}, {0x12, 3}, {0x13, 4}, {0x14, 0xFF}}, k64K},
+        ImportCase{"DataRecord",
+                   kGood + ":00000001FF\n",
+                   0,
+                   0,
+                   0xFFFF,
+                   true,
+                   0,
+                   0,
+                   {{0x0F, 0xFF}, {0x10, 1}, {0x11, 2}, {0x12, 3}, {0x13, 4}, {0x14, 0xFF}},
+                   k64K},
         ImportCase{"LowerCaseDigits", ":0400100001020304e2\n", 0, 0, 0xFFFF, true, 0, 0, {{0x13, 4}}, k64K},
-        ImportCase{"BadChecksum", kGood + ":0400200001020304E3\n", 0, 0, 0xFFFF, false, 7, 0,
-                   {{0x10, 1}, {0x20, 0xFF}}, k64K},
-        ImportCase{"BadChecksumFirstLine", ":0400100001020304E3\n", 0, 0, 0xFFFF, false, 7, 0,
-                   {{0x10, 0xFF}}, k64K},
+        ImportCase{"BadChecksum",
+                   kGood + ":0400200001020304E3\n",
+                   0,
+                   0,
+                   0xFFFF,
+                   false,
+                   7,
+                   0,
+                   {{0x10, 1}, {0x20, 0xFF}},
+                   k64K},
+        ImportCase{
+            "BadChecksumFirstLine", ":0400100001020304E3\n", 0, 0, 0xFFFF, false, 7, 0, {{0x10, 0xFF}}, k64K},
         ImportCase{"SegmentBaseDroppedByWindow",
-                   ":020000021000EC\n" + Rec(0, 0x10, {0xAA}), 0, 0, 0xFFFF, true, 0, 0,
-                   {{0x10, 0xFF}}, k64K},
+                   ":020000021000EC\n" + Rec(0, 0x10, {0xAA}),
+                   0,
+                   0,
+                   0xFFFF,
+                   true,
+                   0,
+                   0,
+                   {{0x10, 0xFF}},
+                   k64K},
         ImportCase{"SegmentBaseWithoutLimit",
-                   ":020000021000EC\n" + Rec(0, 0x10, {0xAA}), 0, 0, -1, true, 0, 0,
-                   {{0x10010, 0xAA}, {0x10, 0xFF}}, 2 * k64K},
-        ImportCase{"LinearBase", ":020000040001F9\n" + Rec(0, 0, {0x55}), 0, 0, -1, true, 0, 0,
-                   {{0x10000, 0x55}}, 2 * k64K},
-        ImportCase{"DataAfterEndRecordStillLoads", ":00000001FF\n" + kGood, 0, 0, 0xFFFF, true, 0, 0,
-                   {{0x10, 1}}, k64K},
-        ImportCase{"LastByteOfWindowKeptNextDropped", Rec(0, 0xFFFE, {1, 2, 3}), 0, 0, 0xFFFF, true, 0, 0,
-                   {{0xFFFE, 1}, {0xFFFF, 2}}, k64K},
-        ImportCase{"BelowMinDropped", kGood, 0, 0x12, 0xFFFF, true, 0, 0,
-                   {{0x11, 0xFF}, {0x12, 3}, {0x13, 4}}, k64K},
-        ImportCase{"WordModeDoublesAddress", Rec(0, 0x08, {7, 8}), 1, 0, -1, true, 0, 0,
-                   {{0x08, 0xFF}, {0x10, 7}, {0x11, 8}}, k64K},
-        ImportCase{"ByteAtTopGrowsTo128K", Rec(0, 0, {9}) + ":020000040001F9\n" + Rec(0, 0, {9}), 0, 0, -1,
-                   true, 0, 0, {{0, 9}, {0x10000, 9}}, 2 * k64K},
-        ImportCase{"CrLfLine", kGood + "\r\n" + Rec(0, 0x20, {1}), 0, 0, 0xFFFF, false, 5, 0,
-                   {{0x10, 1}, {0x20, 0xFF}}, k64K},
+                   ":020000021000EC\n" + Rec(0, 0x10, {0xAA}),
+                   0,
+                   0,
+                   -1,
+                   true,
+                   0,
+                   0,
+                   {{0x10010, 0xAA}, {0x10, 0xFF}},
+                   2 * k64K},
+        ImportCase{"LinearBase",
+                   ":020000040001F9\n" + Rec(0, 0, {0x55}),
+                   0,
+                   0,
+                   -1,
+                   true,
+                   0,
+                   0,
+                   {{0x10000, 0x55}},
+                   2 * k64K},
+        ImportCase{"DataAfterEndRecordStillLoads",
+                   ":00000001FF\n" + kGood,
+                   0,
+                   0,
+                   0xFFFF,
+                   true,
+                   0,
+                   0,
+                   {{0x10, 1}},
+                   k64K},
+        ImportCase{"LastByteOfWindowKeptNextDropped",
+                   Rec(0, 0xFFFE, {1, 2, 3}),
+                   0,
+                   0,
+                   0xFFFF,
+                   true,
+                   0,
+                   0,
+                   {{0xFFFE, 1}, {0xFFFF, 2}},
+                   k64K},
+        ImportCase{"BelowMinDropped",
+                   kGood,
+                   0,
+                   0x12,
+                   0xFFFF,
+                   true,
+                   0,
+                   0,
+                   {{0x11, 0xFF}, {0x12, 3}, {0x13, 4}},
+                   k64K},
+        ImportCase{"WordModeDoublesAddress",
+                   Rec(0, 0x08, {7, 8}),
+                   1,
+                   0,
+                   -1,
+                   true,
+                   0,
+                   0,
+                   {{0x08, 0xFF}, {0x10, 7}, {0x11, 8}},
+                   k64K},
+        ImportCase{"ByteAtTopGrowsTo128K",
+                   Rec(0, 0, {9}) + ":020000040001F9\n" + Rec(0, 0, {9}),
+                   0,
+                   0,
+                   -1,
+                   true,
+                   0,
+                   0,
+                   {{0, 9}, {0x10000, 9}},
+                   2 * k64K},
+        ImportCase{"CrLfLine",
+                   kGood + "\r\n" + Rec(0, 0x20, {1}),
+                   0,
+                   0,
+                   0xFFFF,
+                   false,
+                   5,
+                   0,
+                   {{0x10, 1}, {0x20, 0xFF}},
+                   k64K},
         ImportCase{"NonHexCharacter", kGood + ":04002000010G0304E2\n", 0, 0, 0xFFFF, false, 6, 0, {}, k64K},
         ImportCase{"OddDigitCount", kGood + ":0400200001020304E\n", 0, 0, 0xFFFF, false, 6, 0, {}, k64K},
         ImportCase{"WrongByteCount", kGood + ":0500100001020304E1\n", 0, 0, 0xFFFF, false, 6, 0, {}, k64K},
         ImportCase{"ShortRecord", kGood + ":0000\n", 0, 0, 0xFFFF, false, 6, 0, {}, k64K},
         ImportCase{"RecordType6", kGood + Rec(6, 0, {1}), 0, 0, 0xFFFF, false, 6, 0, {}, k64K},
         ImportCase{"NoColon", kGood + "0400100001020304E2\n", 0, 0, 0xFFFF, false, 6, 0, {}, k64K},
-        ImportCase{"SegmentRecordOfWrongLength", kGood + Rec(2, 0, {0x10}), 0, 0, 0xFFFF, false, 6, 0, {}, k64K},
-        ImportCase{"LinearRecordOfWrongLength", kGood + Rec(4, 0, {0, 1, 2}), 0, 0, 0xFFFF, false, 6, 0, {},
-                   k64K},
+        ImportCase{
+            "SegmentRecordOfWrongLength", kGood + Rec(2, 0, {0x10}), 0, 0, 0xFFFF, false, 6, 0, {}, k64K},
+        ImportCase{
+            "LinearRecordOfWrongLength", kGood + Rec(4, 0, {0, 1, 2}), 0, 0, 0xFFFF, false, 6, 0, {}, k64K},
         // More than a line can carry: the reader splits it, and neither half
         // is a record.
-        ImportCase{"OverlongLine", kGood + ":" + std::string(1100, '0') + "\n", 0, 0, 0xFFFF, false, 6, 0, {},
+        ImportCase{
+            "OverlongLine", kGood + ":" + std::string(1100, '0') + "\n", 0, 0, 0xFFFF, false, 6, 0, {}, k64K},
+        ImportCase{"WordsCountedAsBytesWarn",
+                   Rec(0, 0, Bytes(0, 16)) + Rec(0, 8, Bytes(16, 16)),
+                   0,
+                   0,
+                   0xFFFF,
+                   true,
+                   0,
+                   1,
+                   {{0, 0}, {8, 16}, {23, 31}},
                    k64K},
-        ImportCase{"WordsCountedAsBytesWarn", Rec(0, 0, Bytes(0, 16)) + Rec(0, 8, Bytes(16, 16)), 0, 0, 0xFFFF,
-                   true, 0, 1, {{0, 0}, {8, 16}, {23, 31}}, k64K},
-        ImportCase{"DWordsCountedAsBytesWarn", Rec(0, 0, Bytes(0, 16)) + Rec(0, 4, Bytes(16, 16)), 0, 0, 0xFFFF,
-                   true, 0, 2, {}, k64K},
-        ImportCase{"DWordsCountedAsWordsWarn", Rec(0, 0, Bytes(0, 16)) + Rec(0, 4, Bytes(16, 16)), 1, 0, -1,
-                   true, 0, 2, {}, k64K},
+        ImportCase{"DWordsCountedAsBytesWarn",
+                   Rec(0, 0, Bytes(0, 16)) + Rec(0, 4, Bytes(16, 16)),
+                   0,
+                   0,
+                   0xFFFF,
+                   true,
+                   0,
+                   2,
+                   {},
+                   k64K},
+        ImportCase{"DWordsCountedAsWordsWarn",
+                   Rec(0, 0, Bytes(0, 16)) + Rec(0, 4, Bytes(16, 16)),
+                   1,
+                   0,
+                   -1,
+                   true,
+                   0,
+                   2,
+                   {},
+                   k64K},
         // A far address without an upper limit must not grow the image
         // towards gigabytes.
-        ImportCase{"FarAddressWithoutLimitRefused", ":02000004FFFFFC\n" + Rec(0, 0xFFF0, {1}), 0, 0, -1, false,
-                   1, 0, {}, k64K},
-        ImportCase{"SRecordFile", "S1130000285F245F2212226A000424290008237C2A\n", 0, 0, 0xFFFF, false, 8, 0,
-                   {{0, 0xFF}}, k64K},
+        ImportCase{"FarAddressWithoutLimitRefused",
+                   ":02000004FFFFFC\n" + Rec(0, 0xFFF0, {1}),
+                   0,
+                   0,
+                   -1,
+                   false,
+                   1,
+                   0,
+                   {},
+                   k64K},
+        ImportCase{"SRecordFile",
+                   "S1130000285F245F2212226A000424290008237C2A\n",
+                   0,
+                   0,
+                   0xFFFF,
+                   false,
+                   8,
+                   0,
+                   {{0, 0xFF}},
+                   k64K},
         ImportCase{"UnknownFormat", "hello\n", 0, 0, 0xFFFF, false, 8, 0, {}, k64K},
         ImportCase{"EmptyFile", "", 0, 0, 0xFFFF, false, 4, 0, {}, k64K},
         ImportCase{"EmptyFirstLine", "\n" + kGood, 0, 0, 0xFFFF, false, 4, 0, {{0x10, 0xFF}}, k64K}),
@@ -262,29 +388,95 @@ TEST_P(SRecordImportTable, LeavesTheImageAndNumbersAsExpected) {
 INSTANTIATE_TEST_SUITE_P(
     SRecords, SRecordImportTable,
     ::testing::Values(
-        ImportCase{"S1Data", SRec(0, 0, {'h', 'i'}) + SRec(1, 0x10, {1, 2, 3, 4}) + "S9030000FC\n", 0, 0, 0xFFFF,
-                   true, 0, 0, {{0x0F, 0xFF}, {0x10, 1}, {0x13, 4}, {0x14, 0xFF}, {0, 0xFF}}, k64K},
-        ImportCase{"S2AboveTheWindowDropped", SRec(2, 0x10010, {0xAA}), 0, 0, 0xFFFF, true, 0, 0, {{0x10, 0xFF}},
+        ImportCase{"S1Data",
+                   SRec(0, 0, {'h', 'i'}) + SRec(1, 0x10, {1, 2, 3, 4}) + "S9030000FC\n",
+                   0,
+                   0,
+                   0xFFFF,
+                   true,
+                   0,
+                   0,
+                   {{0x0F, 0xFF}, {0x10, 1}, {0x13, 4}, {0x14, 0xFF}, {0, 0xFF}},
                    k64K},
-        ImportCase{"S2WithoutLimitGrows", SRec(2, 0x10010, {0xAA}) + SRec(8, 0, {}), 0, 0, -1, true, 0, 0,
-                   {{0x10010, 0xAA}}, 2 * k64K},
-        ImportCase{"S3Data", SRec(3, 0x20, {5, 6}) + SRec(7, 0, {}), 0, 0, 0xFFFF, true, 0, 0,
-                   {{0x20, 5}, {0x21, 6}}, k64K},
+        ImportCase{"S2AboveTheWindowDropped",
+                   SRec(2, 0x10010, {0xAA}),
+                   0,
+                   0,
+                   0xFFFF,
+                   true,
+                   0,
+                   0,
+                   {{0x10, 0xFF}},
+                   k64K},
+        ImportCase{"S2WithoutLimitGrows",
+                   SRec(2, 0x10010, {0xAA}) + SRec(8, 0, {}),
+                   0,
+                   0,
+                   -1,
+                   true,
+                   0,
+                   0,
+                   {{0x10010, 0xAA}},
+                   2 * k64K},
+        ImportCase{"S3Data",
+                   SRec(3, 0x20, {5, 6}) + SRec(7, 0, {}),
+                   0,
+                   0,
+                   0xFFFF,
+                   true,
+                   0,
+                   0,
+                   {{0x20, 5}, {0x21, 6}},
+                   k64K},
         ImportCase{"LowerCaseDigits", "S107001001020304de\n", 0, 0, -1, true, 0, 0, {{0x13, 4}}, k64K},
-        ImportCase{"WordModeDoublesAddress", SRec(1, 0x08, {7, 8}), 1, 0, -1, true, 0, 0, {{0x10, 7}, {0x11, 8}},
+        ImportCase{"WordModeDoublesAddress",
+                   SRec(1, 0x08, {7, 8}),
+                   1,
+                   0,
+                   -1,
+                   true,
+                   0,
+                   0,
+                   {{0x10, 7}, {0x11, 8}},
                    k64K},
-        ImportCase{"WordsCountedAsBytesWarn", SRec(1, 0, Bytes(0, 16)) + SRec(1, 8, Bytes(16, 16)), 0, 0, -1,
-                   true, 0, 1, {{8, 16}}, k64K},
-        ImportCase{"BadChecksum", SRec(1, 0x10, {1}) + "S1070020010203045D\n", 0, 0, -1, false, 7, 0,
-                   {{0x10, 1}, {0x20, 0xFF}}, k64K},
-        ImportCase{"CountRecordS5", SRec(1, 0x10, {1}) + "S5030001FB\n", 0, 0, -1, false, 6, 0, {{0x10, 1}}, k64K},
-        ImportCase{"CountTooLarge", SRec(1, 0x10, {1}) + "S1080010010203045D\n", 0, 0, -1, false, 6, 0, {},
+        ImportCase{"WordsCountedAsBytesWarn",
+                   SRec(1, 0, Bytes(0, 16)) + SRec(1, 8, Bytes(16, 16)),
+                   0,
+                   0,
+                   -1,
+                   true,
+                   0,
+                   1,
+                   {{8, 16}},
                    k64K},
-        ImportCase{"CountShorterThanAddress", SRec(1, 0x10, {1}) + "S30300FC\n", 0, 0, -1, false, 6, 0, {}, k64K},
+        ImportCase{"BadChecksum",
+                   SRec(1, 0x10, {1}) + "S1070020010203045D\n",
+                   0,
+                   0,
+                   -1,
+                   false,
+                   7,
+                   0,
+                   {{0x10, 1}, {0x20, 0xFF}},
+                   k64K},
+        ImportCase{
+            "CountRecordS5", SRec(1, 0x10, {1}) + "S5030001FB\n", 0, 0, -1, false, 6, 0, {{0x10, 1}}, k64K},
+        ImportCase{
+            "CountTooLarge", SRec(1, 0x10, {1}) + "S1080010010203045D\n", 0, 0, -1, false, 6, 0, {}, k64K},
+        ImportCase{
+            "CountShorterThanAddress", SRec(1, 0x10, {1}) + "S30300FC\n", 0, 0, -1, false, 6, 0, {}, k64K},
         ImportCase{"TypeDigitMissing", SRec(1, 0x10, {1}) + "S\n", 0, 0, -1, false, 6, 0, {}, k64K},
         ImportCase{"BlankLine", SRec(1, 0x10, {1}) + "\r\n", 0, 0, -1, false, 5, 0, {{0x10, 1}}, k64K},
-        ImportCase{"OverlongLine", SRec(1, 0x10, {1}) + "S1" + std::string(1100, '0') + "\n", 0, 0, -1, false, 6,
-                   0, {}, k64K},
+        ImportCase{"OverlongLine",
+                   SRec(1, 0x10, {1}) + "S1" + std::string(1100, '0') + "\n",
+                   0,
+                   0,
+                   -1,
+                   false,
+                   6,
+                   0,
+                   {},
+                   k64K},
         ImportCase{"FarAddressRefused", SRec(3, 0xFFFFFF00, {1}), 0, 0, -1, false, 1, 0, {}, k64K},
         ImportCase{"IntelFile", kGood, 0, 0, -1, false, 8, 0, {{0x10, 0xFF}}, k64K}),
     [](const ::testing::TestParamInfo<ImportCase>& info) { return std::string(info.param.name); });
@@ -329,13 +521,39 @@ TEST(MemoryBlockExport, ReadBackByTheAutoDetectingImportGivesTheSameImage) {
     bool hasExtLinear;
   };
   Case cases[] = {
-      {"Intel, bytes, whole image", kIntel, 0, 0, -1, 16,
-       {":1000000000070e151c232a31383f464d545b6269", "*"}, true},
+      {"Intel, bytes, whole image",
+       kIntel,
+       0,
+       0,
+       -1,
+       16,
+       {":1000000000070e151c232a31383f464d545b6269", "*"},
+       true},
       {"Intel, 16-bit words", kIntel, 1, 0, 0xFFFF, 16, {":1000000000070e151c232a31383f464d545b6269"}, false},
-      {"Intel, 32-bit words", kIntel, 2, 0, -1, 32, {":2000000000070e151c232a31383f464d545b626970777e858c939aa1a8afb6bdc4cbd2d9"}, false},
-      {"Intel, record split at 64 KiB", kIntel, 0, 0xFFF8, 0x10007, 32,
-       {":08fff800f8f9fafbfcfdfeff", ":020000040001f9", ":0800000000010203040506", ":00000001FF"}, true},
-      {"S19", kS19, 0, 0, 0x2F, 16, {"S113000000070e151c232a31383f464d545b6269", "*", "*", "S9030000FC"}, false},
+      {"Intel, 32-bit words",
+       kIntel,
+       2,
+       0,
+       -1,
+       32,
+       {":2000000000070e151c232a31383f464d545b626970777e858c939aa1a8afb6bdc4cbd2d9"},
+       false},
+      {"Intel, record split at 64 KiB",
+       kIntel,
+       0,
+       0xFFF8,
+       0x10007,
+       32,
+       {":08fff800f8f9fafbfcfdfeff", ":020000040001f9", ":0800000000010203040506", ":00000001FF"},
+       true},
+      {"S19",
+       kS19,
+       0,
+       0,
+       0x2F,
+       16,
+       {"S113000000070e151c232a31383f464d545b6269", "*", "*", "S9030000FC"},
+       false},
       {"S19 longest record", kS19, 0, 0, 0x2F, 255, {"S1330000", "S9030000FC"}, false},
       {"S28", kS28, 0, 0x1FFF0, -1, 16, {"S21401fff0", "S904000000FB"}, false},
       {"S37", kS37, 0, 0x1FFF0, -1, 16, {"S3150001fff0", "S90500000000FA"}, false},
@@ -352,11 +570,21 @@ TEST(MemoryBlockExport, ReadBackByTheAutoDetectingImportGivesTheSameImage) {
     vFillPattern(image);
     bool ok = false;
     switch (c.kind) {
-      case kIntel: ok = image.ExportIntelHex(P(path), c.mode, c.first, c.last, c.recordSize); break;
-      case kSAuto: ok = image.ExportMotorolaS(P(path), c.mode, c.first, c.last, c.recordSize); break;
-      case kS19: ok = image.ExportMotorolaS19(P(path), c.mode, c.first, c.last, c.recordSize); break;
-      case kS28: ok = image.ExportMotorolaS28(P(path), c.mode, c.first, c.last, c.recordSize); break;
-      case kS37: ok = image.ExportMotorolaS37(P(path), c.mode, c.first, c.last, c.recordSize); break;
+      case kIntel:
+        ok = image.ExportIntelHex(P(path), c.mode, c.first, c.last, c.recordSize);
+        break;
+      case kSAuto:
+        ok = image.ExportMotorolaS(P(path), c.mode, c.first, c.last, c.recordSize);
+        break;
+      case kS19:
+        ok = image.ExportMotorolaS19(P(path), c.mode, c.first, c.last, c.recordSize);
+        break;
+      case kS28:
+        ok = image.ExportMotorolaS28(P(path), c.mode, c.first, c.last, c.recordSize);
+        break;
+      case kS37:
+        ok = image.ExportMotorolaS37(P(path), c.mode, c.first, c.last, c.recordSize);
+        break;
     }
     ASSERT_TRUE(ok) << image.GetErrorNr();
     EXPECT_FALSE(dir.Exists("out.new"));
@@ -401,7 +629,8 @@ TEST(MemoryBlockExport, BinaryHoldsTheRawBytes) {
   ASSERT_EQ(0x20000u, all.size());
   EXPECT_EQ(0, memcmp(all.data(), image.pu8GetBytes(), all.size()));
   ASSERT_TRUE(image.ExportBinary(P(dir.File("range.bin")), 0xFFF0, 0x1000F));
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(image.pu8GetBytes()) + 0xFFF0, 0x20), ReadFile(dir.File("range.bin")));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(image.pu8GetBytes()) + 0xFFF0, 0x20),
+            ReadFile(dir.File("range.bin")));
   // Beyond the image the range stops at its end.
   ASSERT_TRUE(image.ExportBinary(P(dir.File("end.bin")), 0x1FFFE, 0x7FFFFFFF));
   EXPECT_EQ(2u, ReadFile(dir.File("end.bin")).size());
@@ -414,18 +643,32 @@ TEST(MemoryBlockExport, FailuresGiveTheirNumbersAndLeaveNoFile) {
     int error;
   };
   Case cases[] = {
-      {"folder missing", [](C_MemoryBlock& m, const u8*) { return m.ExportIntelHex(P("/nonexistent-dir/x.hex"), 0, 0, -1); }, 9},
-      {"binary, folder missing", [](C_MemoryBlock& m, const u8*) { return m.ExportBinary(P("/nonexistent-dir/x.bin"), 0, -1); }, 9},
-      {"first beyond the image", [](C_MemoryBlock& m, const u8* p) { return m.ExportIntelHex(p, 0, 0x20000, -1); }, 10},
-      {"first beyond the image in words", [](C_MemoryBlock& m, const u8* p) { return m.ExportMotorolaS(p, 1, 0x10000, -1); }, 10},
-      {"last before first", [](C_MemoryBlock& m, const u8* p) { return m.ExportMotorolaS37(p, 0, 8, 7); }, 10},
+      {"folder missing",
+       [](C_MemoryBlock& m, const u8*) { return m.ExportIntelHex(P("/nonexistent-dir/x.hex"), 0, 0, -1); },
+       9},
+      {"binary, folder missing",
+       [](C_MemoryBlock& m, const u8*) { return m.ExportBinary(P("/nonexistent-dir/x.bin"), 0, -1); }, 9},
+      {"first beyond the image",
+       [](C_MemoryBlock& m, const u8* p) { return m.ExportIntelHex(p, 0, 0x20000, -1); }, 10},
+      {"first beyond the image in words",
+       [](C_MemoryBlock& m, const u8* p) { return m.ExportMotorolaS(p, 1, 0x10000, -1); }, 10},
+      {"last before first", [](C_MemoryBlock& m, const u8* p) { return m.ExportMotorolaS37(p, 0, 8, 7); },
+       10},
       {"negative first", [](C_MemoryBlock& m, const u8* p) { return m.ExportBinary(p, -1, 7); }, 10},
-      {"S19 past 64 KiB", [](C_MemoryBlock& m, const u8* p) { return m.ExportMotorolaS19(p, 0, 0, 0x10000); }, 11},
-      {"S19 of words past 64 Ki words", [](C_MemoryBlock& m, const u8* p) { return m.ExportMotorolaS19(p, 1, 0xFFFF, -1); }, 0},
+      {"S19 past 64 KiB", [](C_MemoryBlock& m, const u8* p) { return m.ExportMotorolaS19(p, 0, 0, 0x10000); },
+       11},
+      {"S19 of words past 64 Ki words",
+       [](C_MemoryBlock& m, const u8* p) { return m.ExportMotorolaS19(p, 1, 0xFFFF, -1); }, 0},
       {"unknown mode", [](C_MemoryBlock& m, const u8* p) { return m.ExportIntelHex(p, 3, 0, -1); }, 11},
       {"record size 0", [](C_MemoryBlock& m, const u8* p) { return m.ExportIntelHex(p, 0, 0, -1, 0); }, 1},
-      {"record smaller than an entry", [](C_MemoryBlock& m, const u8* p) { return m.ExportIntelHex(p, 2, 0, -1, 3); }, 1},
-      {"empty image", [](C_MemoryBlock&, const u8* p) { C_MemoryBlock e(0); return e.ExportIntelHex(p, 0, 0, -1) || e.GetErrorNr() != 10 ? true : false; }, -1},
+      {"record smaller than an entry",
+       [](C_MemoryBlock& m, const u8* p) { return m.ExportIntelHex(p, 2, 0, -1, 3); }, 1},
+      {"empty image",
+       [](C_MemoryBlock&, const u8* p) {
+         C_MemoryBlock e(0);
+         return e.ExportIntelHex(p, 0, 0, -1) || e.GetErrorNr() != 10 ? true : false;
+       },
+       -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -527,22 +770,117 @@ TEST(MemoryBlock, FillsSwapsAndQueries) {
   };
   // The image starts as 01 02 03 04 05 06 07 08, then 0xFF up to 16 bytes.
   Case cases[] = {
-      {"nothing", [](C_MemoryBlock&) { return true; }, true, {1, 2, 3, 4, 5, 6, 7, 8, 0xFF}, {0, 0, 0}, {7, 3, 1}},
-      {"clear", [](C_MemoryBlock& m) { m.Clear(); return true; }, true, {0xFF, 0xFF}, {-1, -1, -1}, {-1, -1, -1}},
-      {"fill bytes 2..3", [](C_MemoryBlock& m) { return m.FillByte(0xAB, 2, 3); }, true, {1, 2, 0xAB, 0xAB, 5}, {0, 0, 0}, {7, 3, 1}},
-      {"fill bytes to the end", [](C_MemoryBlock& m) { return m.FillByte(0, 14, -1); }, true, {1}, {0, 0, 0}, {15, 7, 3}},
-      {"fill past the end stops there", [](C_MemoryBlock& m) { return m.FillByte(0, 15, 100); }, true, {1}, {0, 0, 0}, {15, 7, 3}},
-      {"fill starting past the end", [](C_MemoryBlock& m) { return m.FillByte(0, 16, -1); }, false, {1, 2}, {0, 0, 0}, {7, 3, 1}},
-      {"fill last before first", [](C_MemoryBlock& m) { return m.FillByte(0, 3, 2); }, false, {1, 2, 3, 4}, {0, 0, 0}, {7, 3, 1}},
-      {"fill words", [](C_MemoryBlock& m) { return m.FillWord(0x1234, 1, 1); }, true, {1, 2, 0x34, 0x12, 5}, {0, 0, 0}, {7, 3, 1}},
-      {"fill words to the end", [](C_MemoryBlock& m) { return m.FillWord(0, 7, -1); }, true, {1}, {0, 0, 0}, {15, 7, 3}},
-      {"fill dwords", [](C_MemoryBlock& m) { return m.FillDWord(0xFFFFFFFF, 0, 1); }, true, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, {-1, -1, -1}, {-1, -1, -1}},
-      {"fill dwords past the end", [](C_MemoryBlock& m) { return m.FillDWord(0, 4, 4); }, false, {1}, {0, 0, 0}, {7, 3, 1}},
-      {"swap bytes", [](C_MemoryBlock& m) { m.SwapBytes(); return true; }, true, {2, 1, 4, 3, 6, 5, 8, 7}, {0, 0, 0}, {7, 3, 1}},
-      {"swap words", [](C_MemoryBlock& m) { m.SwapWords(); return true; }, true, {3, 4, 1, 2, 7, 8, 5, 6}, {0, 0, 0}, {7, 3, 1}},
-      {"remap dwords", [](C_MemoryBlock& m) { m.ReMapDWord(); return true; }, true, {4, 3, 2, 1, 8, 7, 6, 5}, {0, 0, 0}, {7, 3, 1}},
-      {"one byte in the middle", [](C_MemoryBlock& m) { m.Clear(); return m.FillByte(0, 9, 9); }, true, {0xFF}, {9, 4, 2}, {9, 4, 2}},
-      {"binary import loads nothing", [](C_MemoryBlock& m) { return m.ImportBinary(P("/dev/null")); }, false, {1, 2, 3}, {0, 0, 0}, {7, 3, 1}},
+      {"nothing",
+       [](C_MemoryBlock&) { return true; },
+       true,
+       {1, 2, 3, 4, 5, 6, 7, 8, 0xFF},
+       {0, 0, 0},
+       {7, 3, 1}},
+      {"clear",
+       [](C_MemoryBlock& m) {
+         m.Clear();
+         return true;
+       },
+       true,
+       {0xFF, 0xFF},
+       {-1, -1, -1},
+       {-1, -1, -1}},
+      {"fill bytes 2..3",
+       [](C_MemoryBlock& m) { return m.FillByte(0xAB, 2, 3); },
+       true,
+       {1, 2, 0xAB, 0xAB, 5},
+       {0, 0, 0},
+       {7, 3, 1}},
+      {"fill bytes to the end",
+       [](C_MemoryBlock& m) { return m.FillByte(0, 14, -1); },
+       true,
+       {1},
+       {0, 0, 0},
+       {15, 7, 3}},
+      {"fill past the end stops there",
+       [](C_MemoryBlock& m) { return m.FillByte(0, 15, 100); },
+       true,
+       {1},
+       {0, 0, 0},
+       {15, 7, 3}},
+      {"fill starting past the end",
+       [](C_MemoryBlock& m) { return m.FillByte(0, 16, -1); },
+       false,
+       {1, 2},
+       {0, 0, 0},
+       {7, 3, 1}},
+      {"fill last before first",
+       [](C_MemoryBlock& m) { return m.FillByte(0, 3, 2); },
+       false,
+       {1, 2, 3, 4},
+       {0, 0, 0},
+       {7, 3, 1}},
+      {"fill words",
+       [](C_MemoryBlock& m) { return m.FillWord(0x1234, 1, 1); },
+       true,
+       {1, 2, 0x34, 0x12, 5},
+       {0, 0, 0},
+       {7, 3, 1}},
+      {"fill words to the end",
+       [](C_MemoryBlock& m) { return m.FillWord(0, 7, -1); },
+       true,
+       {1},
+       {0, 0, 0},
+       {15, 7, 3}},
+      {"fill dwords",
+       [](C_MemoryBlock& m) { return m.FillDWord(0xFFFFFFFF, 0, 1); },
+       true,
+       {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+       {-1, -1, -1},
+       {-1, -1, -1}},
+      {"fill dwords past the end",
+       [](C_MemoryBlock& m) { return m.FillDWord(0, 4, 4); },
+       false,
+       {1},
+       {0, 0, 0},
+       {7, 3, 1}},
+      {"swap bytes",
+       [](C_MemoryBlock& m) {
+         m.SwapBytes();
+         return true;
+       },
+       true,
+       {2, 1, 4, 3, 6, 5, 8, 7},
+       {0, 0, 0},
+       {7, 3, 1}},
+      {"swap words",
+       [](C_MemoryBlock& m) {
+         m.SwapWords();
+         return true;
+       },
+       true,
+       {3, 4, 1, 2, 7, 8, 5, 6},
+       {0, 0, 0},
+       {7, 3, 1}},
+      {"remap dwords",
+       [](C_MemoryBlock& m) {
+         m.ReMapDWord();
+         return true;
+       },
+       true,
+       {4, 3, 2, 1, 8, 7, 6, 5},
+       {0, 0, 0},
+       {7, 3, 1}},
+      {"one byte in the middle",
+       [](C_MemoryBlock& m) {
+         m.Clear();
+         return m.FillByte(0, 9, 9);
+       },
+       true,
+       {0xFF},
+       {9, 4, 2},
+       {9, 4, 2}},
+      {"binary import loads nothing",
+       [](C_MemoryBlock& m) { return m.ImportBinary(P("/dev/null")); },
+       false,
+       {1, 2, 3},
+       {0, 0, 0},
+       {7, 3, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -568,42 +906,103 @@ TEST(MemoryBlock, CopiesAndResize) {
     std::vector<std::pair<int, int>> expect;  // address, byte
   };
   Case cases[] = {
-      {"copy bytes out", [](C_MemoryBlock& m) {
+      {"copy bytes out",
+       [](C_MemoryBlock& m) {
          u8 b[3] = {};
          return m.Copy2Buffer(b, 3, 1, 3) && b[0] == 2 && b[2] == 4;
-       }, true, 0, 16, {{1, 2}}},
-      {"copy words out, last from the length", [](C_MemoryBlock& m) {
+       },
+       true,
+       0,
+       16,
+       {{1, 2}}},
+      {"copy words out, last from the length",
+       [](C_MemoryBlock& m) {
          u16 w[2] = {};
          return m.Copy2Buffer(w, 2, 1, -1) && w[0] == (4 << 8 | 3) && w[1] == (6 << 8 | 5);
-       }, true, 0, 16, {}},
-      {"copy dwords out past the end grows", [](C_MemoryBlock& m) {
+       },
+       true,
+       0,
+       16,
+       {}},
+      {"copy dwords out past the end grows",
+       [](C_MemoryBlock& m) {
          u32 d[2] = {};
          return m.Copy2Buffer(d, 2, 3, 4) && d[0] == 0xFFFFFFFF && d[1] == 0xFFFFFFFF;
-       }, true, 0, 0x10010, {{16, 0xFF}}},
-      {"buffer too short", [](C_MemoryBlock& m) { u8 b[2]; return m.Copy2Buffer(b, 2, 0, 2); }, false, 1, 16, {}},
-      {"no buffer", [](C_MemoryBlock& m) { return m.Copy2Buffer(static_cast<u8*>(nullptr), 4, 0, 3); }, false, 1, 16, {}},
-      {"negative first", [](C_MemoryBlock& m) { u8 b[2]; return m.Copy2Buffer(b, 2, -1, 0); }, false, 1, 16, {}},
-      {"insert bytes", [](C_MemoryBlock& m) {
+       },
+       true,
+       0,
+       0x10010,
+       {{16, 0xFF}}},
+      {"buffer too short",
+       [](C_MemoryBlock& m) {
+         u8 b[2];
+         return m.Copy2Buffer(b, 2, 0, 2);
+       },
+       false,
+       1,
+       16,
+       {}},
+      {"no buffer",
+       [](C_MemoryBlock& m) { return m.Copy2Buffer(static_cast<u8*>(nullptr), 4, 0, 3); },
+       false,
+       1,
+       16,
+       {}},
+      {"negative first",
+       [](C_MemoryBlock& m) {
+         u8 b[2];
+         return m.Copy2Buffer(b, 2, -1, 0);
+       },
+       false,
+       1,
+       16,
+       {}},
+      {"insert bytes",
+       [](C_MemoryBlock& m) {
          const u8 b[2] = {0xA1, 0xA2};
          return m.InsertFromBuffer(b, 2, 14, 15);
-       }, true, 0, 16, {{13, 0xFF}, {14, 0xA1}, {15, 0xA2}, {0, 1}}},
-      {"insert words past the end grows", [](C_MemoryBlock& m) {
+       },
+       true,
+       0,
+       16,
+       {{13, 0xFF}, {14, 0xA1}, {15, 0xA2}, {0, 1}}},
+      {"insert words past the end grows",
+       [](C_MemoryBlock& m) {
          const u16 w[1] = {0xBEEF};
          return m.InsertFromBuffer(w, 1, 0x8000, -1);
-       }, true, 0, 0x10010, {{0x10000, 0xEF}, {0x10001, 0xBE}, {0x10002, 0xFF}}},
-      {"insert dwords", [](C_MemoryBlock& m) {
+       },
+       true,
+       0,
+       0x10010,
+       {{0x10000, 0xEF}, {0x10001, 0xBE}, {0x10002, 0xFF}}},
+      {"insert dwords",
+       [](C_MemoryBlock& m) {
          const u32 d[1] = {0x0A0B0C0D};
          return m.InsertFromBuffer(d, 1, 1, 1);
-       }, true, 0, 16, {{4, 0x0D}, {7, 0x0A}, {8, 0xFF}}},
-      {"insert beyond the size cap", [](C_MemoryBlock& m) {
+       },
+       true,
+       0,
+       16,
+       {{4, 0x0D}, {7, 0x0A}, {8, 0xFF}}},
+      {"insert beyond the size cap",
+       [](C_MemoryBlock& m) {
          const u32 d[1] = {0};
          return m.InsertFromBuffer(d, 1, C_MemoryBlock::kMaxSize / 4, -1);
-       }, false, 1, 16, {{0, 1}}},
+       },
+       false,
+       1,
+       16,
+       {{0, 1}}},
       {"grow", [](C_MemoryBlock& m) { return m.Resize(21); }, true, 0, 24, {{0, 1}, {15, 0xFF}, {23, 0xFF}}},
       {"shrink", [](C_MemoryBlock& m) { return m.Resize(2); }, true, 0, 4, {{0, 1}, {3, 4}}},
       {"size 0", [](C_MemoryBlock& m) { return m.Resize(0); }, false, 1, 16, {{0, 1}}},
       {"negative size", [](C_MemoryBlock& m) { return m.Resize(-8); }, false, 1, 16, {{0, 1}}},
-      {"above the size cap", [](C_MemoryBlock& m) { return m.Resize(C_MemoryBlock::kMaxSize + 1); }, false, 1, 16, {{0, 1}}},
+      {"above the size cap",
+       [](C_MemoryBlock& m) { return m.Resize(C_MemoryBlock::kMaxSize + 1); },
+       false,
+       1,
+       16,
+       {{0, 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -625,9 +1024,9 @@ TEST(MemoryBlock, ConvertChar2Byte) {
     bool ok;
     int value, error;
   } cases[] = {
-      {'0', true, 0, 0}, {'9', true, 9, 0}, {'a', true, 10, 0}, {'F', true, 15, 0},
-      {0, false, 255, 0}, {'\r', false, 255, 0}, {'\n', false, 255, 0},
-      {'g', false, 255, 6}, {' ', false, 255, 6}, {0xC3, false, 255, 6},
+      {'0', true, 0, 0},    {'9', true, 9, 0},     {'a', true, 10, 0},    {'F', true, 15, 0},
+      {0, false, 255, 0},   {'\r', false, 255, 0}, {'\n', false, 255, 0}, {'g', false, 255, 6},
+      {' ', false, 255, 6}, {0xC3, false, 255, 6},
   };
   for (auto& c : cases) {
     C_MemoryBlock image(4);

@@ -1,8 +1,6 @@
 // The boot-loader client against the simulated interface's boot loader,
 // in-process (the serial road is covered by the end-to-end tests), and
 // against a scripted boot loader that reports values that do not fit.
-#include "C_YnBootloader_Port.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "BootLoader.h"
+#include "C_YnBootloader_Port.h"
 #include "LHost.h"
 #include "LHostTest.h"
 #include "TempDir.h"
@@ -48,9 +47,7 @@ class RecordingPort : public C_YnBootloader_Port {
 class BootloaderClient : public ::testing::Test {
  protected:
   void SetUp() override { hosttest::Reset(); }
-  void Configure(const tagSimBootConfig& c) {
-    link.sim.vConfigure(c);
-  }
+  void Configure(const tagSimBootConfig& c) { link.sim.vConfigure(c); }
   // Flash bytes of the image the client programmed (checksums included).
   std::vector<u8> ExpectedFlash() {
     const u8* b = port.tGetImage().pu8GetBytes();
@@ -149,7 +146,8 @@ TEST_F(BootloaderClient, FailedUpdatesStopWhereTheyFail) {
       {"page refused twice", refused, "", 2, true, CSimBootLoader::kBootLoaderNumber << 16},
       {"silent boot loader", silent, "", 0, false, 0},
       {"old hardware ignores the enter request", old, "", 0, false, 0x010002},
-      {"missing HEX file", tagSimBootConfig::tFactory(0x010309), "missing.hex", 0, false, CSimBootLoader::kBootLoaderNumber << 16},
+      {"missing HEX file", tagSimBootConfig::tFactory(0x010309), "missing.hex", 0, false,
+       CSimBootLoader::kBootLoaderNumber << 16},
       {"bad HEX checksum", tagSimBootConfig::tFactory(0x010309), ":0400100001020304E3\n", 0, false,
        CSimBootLoader::kBootLoaderNumber << 16},
   };
@@ -159,7 +157,9 @@ TEST_F(BootloaderClient, FailedUpdatesStopWhereTheyFail) {
     l.sim.vConfigure(c.config);
     C_YnBootloader_Port p(&SimLink::bTxRx, &l);
     TempDir dir;
-    std::string path = c.hex.empty() ? kHex : c.hex == "missing.hex" ? dir.File(c.hex) : dir.Write("f.hex", c.hex);
+    std::string path = c.hex.empty()            ? kHex
+                       : c.hex == "missing.hex" ? dir.File(c.hex)
+                                                : dir.Write("f.hex", c.hex);
     EXPECT_FALSE(p.bUpdateAndVerify(path.c_str()));
     EXPECT_EQ(c.version, p.u32GetVersion());
     auto log = l.sim.tLog();
@@ -218,9 +218,12 @@ struct ScriptedBoot {
   static bool bTxRx(YnFRAME* req, YnFRAME* ans, u32, void* ctx) {
     ScriptedBoot* s = static_cast<ScriptedBoot*>(ctx);
     const std::vector<u8>* a = nullptr;
-    if (req->u8Cmd == YN_BL_INFO && req->au8Data[0] == 0) a = &s->info;
-    else if (req->u8Cmd == YN_BL_INFO && req->au8Data[0] == 0x80) a = &s->sums;
-    else if (req->u8Cmd == YN_BL_INFO && s->areas.count(req->au8Data[0])) a = &s->areas[req->au8Data[0]];
+    if (req->u8Cmd == YN_BL_INFO && req->au8Data[0] == 0)
+      a = &s->info;
+    else if (req->u8Cmd == YN_BL_INFO && req->au8Data[0] == 0x80)
+      a = &s->sums;
+    else if (req->u8Cmd == YN_BL_INFO && s->areas.count(req->au8Data[0]))
+      a = &s->areas[req->au8Data[0]];
     if (!a) return false;
     ans->u8Cmd = YN_BL_INFO_ANSWER;
     ans->u8Len = static_cast<u8>(a->size());
@@ -245,7 +248,8 @@ TEST(BootloaderInfo, ValuesThatDoNotFitTheImageAreRefused) {
   Case cases[] = {
       {"sound values", [](ScriptedBoot&) {}, true},
       {"page size 0", [](ScriptedBoot& s) { s.info[3] = 0; }, false},
-      {"page size too large for the chunk index", [](ScriptedBoot& s) { s.info[3] = 1, s.info[4] = 0x81; }, false},
+      {"page size too large for the chunk index", [](ScriptedBoot& s) { s.info[3] = 1, s.info[4] = 0x81; },
+       false},
       {"area past the image", [](ScriptedBoot& s) { s.areas[1] = Area(0, 0, 0x10000); }, false},
       {"area first after last", [](ScriptedBoot& s) { s.areas[1] = Area(0, 0x200, 0x100); }, false},
       {"area of unknown kind", [](ScriptedBoot& s) { s.areas[1] = Area(2, 0, 0xFF); }, false},
@@ -357,62 +361,97 @@ TEST(BootloaderOperations, EachOperationSendsItsRequestsAndMovesTheBytes) {
        [](Ctx& c) { return !c.link.sim.bFirmwareRunning(); }, false},
       {"entering from the boot loader changes nothing", [](Ctx& c) { return c.port.bGotoBootloader(); }, true,
        "0xff[b0] 0xff[b0]", [](Ctx& c) { return !c.link.sim.bFirmwareRunning(); }},
-      {"checksums alone send nothing",
-       [](Ctx& c) { return c.port.CalculateChecksums(c.image.data()); }, true, "",
+      {"checksums alone send nothing", [](Ctx& c) { return c.port.CalculateChecksums(c.image.data()); }, true,
+       "",
        [](Ctx& c) {
          u8 sum = kSimSumSeed, xr = kSimXorSeed;
          C_YnBootloader_Port::vAddChecksums(c.image.data(), kSimFlashFirst, kSimFlashLast, kSimSumAddress,
                                             kSimXorAddress, sum, xr);
          return c.image[kSimSumAddress] == sum && c.image[kSimXorAddress] == xr;
        }},
-      {"program one page", [](Ctx& c) { return c.port.bEraseFlash() && c.port.ProgramFlashPage(c.image.data(), 2); },
-       true, "0x0f 0x0e[0] 0x10[2]",
-       [&](Ctx& c) { return flash(c, 0x100, 0x80) && c.link.sim.tFlash()[0xFF] == 0xFF && c.link.sim.tFlash()[0x180] == 0xFF; }},
-      {"page of 130 bytes in two chunks", [](Ctx& c) { return c.port.bEraseFlash() && c.port.ProgramFlashPage(c.image.data(), 1); },
-       true, "0x0f 0x0e[0] 0x0e[1] 0x10[1]", [&](Ctx& c) { return flash(c, 130, 130); }, true, 130},
-      {"page outside the flash area", [](Ctx& c) { return c.port.ProgramFlashPage(c.image.data(), 0x40); }, false, "", none},
+      {"program one page",
+       [](Ctx& c) { return c.port.bEraseFlash() && c.port.ProgramFlashPage(c.image.data(), 2); }, true,
+       "0x0f 0x0e[0] 0x10[2]",
+       [&](Ctx& c) {
+         return flash(c, 0x100, 0x80) && c.link.sim.tFlash()[0xFF] == 0xFF &&
+                c.link.sim.tFlash()[0x180] == 0xFF;
+       }},
+      {"page of 130 bytes in two chunks",
+       [](Ctx& c) { return c.port.bEraseFlash() && c.port.ProgramFlashPage(c.image.data(), 1); }, true,
+       "0x0f 0x0e[0] 0x0e[1] 0x10[1]", [&](Ctx& c) { return flash(c, 130, 130); }, true, 130},
+      {"page outside the flash area", [](Ctx& c) { return c.port.ProgramFlashPage(c.image.data(), 0x40); },
+       false, "", none},
       {"read one page", [](Ctx& c) { return c.port.ReadFlashPage(c.image.data(), 1); }, true, "0x16[80]",
        [&](Ctx& c) { return flash(c, 0x80, 0x80) && c.image[0x7F] == static_cast<u8>(0x7F * 13 + 1); }},
-      {"verify a page that matches", [](Ctx& c) { return c.port.ReadFlashPage(c.image.data(), 3) && c.port.VerifyFlashPage(c.image.data(), 3); },
+      {"verify a page that matches",
+       [](Ctx& c) {
+         return c.port.ReadFlashPage(c.image.data(), 3) && c.port.VerifyFlashPage(c.image.data(), 3);
+       },
        true, "0x16[80] 0x16[80]", none},
-      {"verify a page that differs", [](Ctx& c) { return c.port.VerifyFlashPage(c.image.data(), 2); }, false, "0x16[0]", none},
-      {"read a range split at the page", [](Ctx& c) { return c.port.ReadFlash(c.image.data(), 0x170, 0x20); }, true,
-       "0x16[70] 0x16[80]", [&](Ctx& c) { return flash(c, 0x170, 0x20) && c.image[0x16F] == static_cast<u8>(0x16F * 13 + 1); }},
-      {"pages of 256 bytes are read in two requests", [](Ctx& c) { return c.port.ReadFlash(c.image.data(), 0, 256); }, true,
-       "0x16[0] 0x16[fa]", [&](Ctx& c) { return flash(c, 0, 256); }, true, 256},
+      {"verify a page that differs", [](Ctx& c) { return c.port.VerifyFlashPage(c.image.data(), 2); }, false,
+       "0x16[0]", none},
+      {"read a range split at the page", [](Ctx& c) { return c.port.ReadFlash(c.image.data(), 0x170, 0x20); },
+       true, "0x16[70] 0x16[80]",
+       [&](Ctx& c) { return flash(c, 0x170, 0x20) && c.image[0x16F] == static_cast<u8>(0x16F * 13 + 1); }},
+      {"pages of 256 bytes are read in two requests",
+       [](Ctx& c) { return c.port.ReadFlash(c.image.data(), 0, 256); }, true, "0x16[0] 0x16[fa]",
+       [&](Ctx& c) { return flash(c, 0, 256); }, true, 256},
       {"verify the whole flash after reading it",
-       [](Ctx& c) { return c.port.ReadFlash(c.image.data(), 0, kSimFlashLast + 1) && c.port.VerifyFlash(c.image.data(), 0, kSimFlashLast + 1); },
+       [](Ctx& c) {
+         return c.port.ReadFlash(c.image.data(), 0, kSimFlashLast + 1) &&
+                c.port.VerifyFlash(c.image.data(), 0, kSimFlashLast + 1);
+       },
        true, nullptr, none},
       {"empty range", [](Ctx& c) { return c.port.ReadFlash(c.image.data(), 0x100, 0); }, true, "", none},
-      {"negative length", [](Ctx& c) { return c.port.VerifyFlash(c.image.data(), 0x100, -1); }, false, "", none},
-      {"range past the image", [](Ctx& c) { return c.port.ReadFlash(c.image.data(), 0xFFFF, 2); }, false, "", none},
-      {"write EEPROM in chunks of a page", [](Ctx& c) { return c.port.ProgramEEprom(c.image.data(), 0x10, 0x10 + 299); }, true,
+      {"negative length", [](Ctx& c) { return c.port.VerifyFlash(c.image.data(), 0x100, -1); }, false, "",
+       none},
+      {"range past the image", [](Ctx& c) { return c.port.ReadFlash(c.image.data(), 0xFFFF, 2); }, false, "",
+       none},
+      {"write EEPROM in chunks of a page",
+       [](Ctx& c) { return c.port.ProgramEEprom(c.image.data(), 0x10, 0x10 + 299); }, true,
        "0x11[10] 0x11[90] 0x11[10]",
-       [&](Ctx& c) { return eeprom(c, 0x10, 300) && c.link.sim.tEeprom()[0x0F] == 0xFF && c.link.sim.tEeprom()[0x13C] == 0xFF; }},
-      {"EEPROM chunks stay inside a frame", [](Ctx& c) { return c.port.ProgramEEprom(c.image.data(), 0, 0x1FF); }, true,
+       [&](Ctx& c) {
+         return eeprom(c, 0x10, 300) && c.link.sim.tEeprom()[0x0F] == 0xFF &&
+                c.link.sim.tEeprom()[0x13C] == 0xFF;
+       }},
+      {"EEPROM chunks stay inside a frame",
+       [](Ctx& c) { return c.port.ProgramEEprom(c.image.data(), 0, 0x1FF); }, true,
        "0x11[0] 0x11[f6] 0x11[ec]", [&](Ctx& c) { return eeprom(c, 0, 0x200); }, true, 256},
-      {"EEPROM range backwards", [](Ctx& c) { return c.port.ProgramEEprom(c.image.data(), 8, 7); }, false, "", none},
-      {"EEPROM range past the image", [](Ctx& c) { return c.port.ProgramEEprom(c.image.data(), 0xFFF0, 0x10000); }, false, "", none},
-      {"EEPROM write past its end is refused", [](Ctx& c) { return c.port.ProgramEEprom(c.image.data(), 0x1F0, 0x20F); }, false,
-       "0x11[f0]", none},
-      {"read the EEPROM", [](Ctx& c) {
+      {"EEPROM range backwards", [](Ctx& c) { return c.port.ProgramEEprom(c.image.data(), 8, 7); }, false, "",
+       none},
+      {"EEPROM range past the image",
+       [](Ctx& c) { return c.port.ProgramEEprom(c.image.data(), 0xFFF0, 0x10000); }, false, "", none},
+      {"EEPROM write past its end is refused",
+       [](Ctx& c) { return c.port.ProgramEEprom(c.image.data(), 0x1F0, 0x20F); }, false, "0x11[f0]", none},
+      {"read the EEPROM",
+       [](Ctx& c) {
          c.link.sim.vSetEeprom(std::vector<u8>(0x200, 0x3C));
          return c.port.ReadEEprom(c.image.data(), 0, 0x200);
-       }, true, "0x16[0] 0x16[fa] 0x16[f4]", [&](Ctx& c) { return eeprom(c, 0, 0x200) && c.image[0] == 0x3C && c.image[0x200] != 0x3C; }},
-      {"verify the EEPROM", [](Ctx& c) { return c.port.VerifyEEprom(c.image.data(), 0, 16); }, false, "0x16[0]", none},
-      {"EEPROM kept over a flash erase", [](Ctx& c) {
-         return c.port.ProgramEEprom(c.image.data(), 0, 15) && c.port.bEraseFlash() && c.port.VerifyEEprom(c.image.data(), 0, 16);
-       }, true, "0x11[0] 0x0f 0x16[0]", none},
-      {"whole EEPROM programmed and verified", [](Ctx& c) { return c.port.ProgramEntireEEprom(c.image.data(), 3); }, true,
+       },
+       true, "0x16[0] 0x16[fa] 0x16[f4]",
+       [&](Ctx& c) { return eeprom(c, 0, 0x200) && c.image[0] == 0x3C && c.image[0x200] != 0x3C; }},
+      {"verify the EEPROM", [](Ctx& c) { return c.port.VerifyEEprom(c.image.data(), 0, 16); }, false,
+       "0x16[0]", none},
+      {"EEPROM kept over a flash erase",
+       [](Ctx& c) {
+         return c.port.ProgramEEprom(c.image.data(), 0, 15) && c.port.bEraseFlash() &&
+                c.port.VerifyEEprom(c.image.data(), 0, 16);
+       },
+       true, "0x11[0] 0x0f 0x16[0]", none},
+      {"whole EEPROM programmed and verified",
+       [](Ctx& c) { return c.port.ProgramEntireEEprom(c.image.data(), 3); }, true,
        "0x11[0] 0x11[80] 0x11[0] 0x11[80] 0x16[0] 0x16[fa] 0x16[f4]",
        [&](Ctx& c) {
          std::vector<std::pair<int, int>> want = {{-1, 1024}, {512, 1024}, {1024, 1024}, {-2, 1024}};
          return eeprom(c, 0, 0x200) && c.port.progress == want;
        }},
-      {"whole EEPROM read back", [](Ctx& c) {
+      {"whole EEPROM read back",
+       [](Ctx& c) {
          c.link.sim.vSetEeprom(std::vector<u8>(0x200, 0x11));
          return c.port.ProgramEntireEEprom(c.image.data(), 4);
-       }, true, "0x16[0] 0x16[fa] 0x16[f4]", [&](Ctx& c) { return c.image[0x1FF] == 0x11 && c.image[0x200] != 0x11; }},
+       },
+       true, "0x16[0] 0x16[fa] 0x16[f4]",
+       [&](Ctx& c) { return c.image[0x1FF] == 0x11 && c.image[0x200] != 0x11; }},
       {"no EEPROM phase", [](Ctx& c) { return c.port.ProgramEntireEEprom(c.image.data(), 0); }, true, "",
        [](Ctx& c) { return c.port.progress.empty(); }},
   };

@@ -1,12 +1,11 @@
 // The firmware image that the build generates loads through the panel's own
 // import and states the panel's firmware version where the interface reads it.
-#include "DALIFirmwareImage.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "C_MemoryBlock.h"
+#include "DALIFirmwareImage.h"
 
 TEST(FirmwareImage, GeneratedHexCarriesTheCurrentVersionInsideTheFlashArea) {
   std::string path = std::string(VANTOR_BINARY_DIR) + "/resource/DALI_KVX_embedded.hex";

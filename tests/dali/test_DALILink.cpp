@@ -35,8 +35,7 @@ ostra B address=2 instances=0x03 value=1:0:0x37
 
 using Clock = std::chrono::steady_clock;
 long MsSince(Clock::time_point t0) {
-  return static_cast<long>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
 }
 
 std::mutex g_heardMtx;
@@ -149,8 +148,8 @@ TEST_F(DALILink, EveryCommandGoesOutAsOftenAsTheGearNeedIt) {
     const tagDALICMD& e = table[i];
     if (std::string(e.pszName).rfind("(reserved", 0) == 0) continue;
     for (u32 code = e.u16First; code <= e.u16Last; ++code) {
-      SCOPED_TRACE(testing::Message() << e.pszName << " (" << code << ", device type "
-                                      << int(e.u8DeviceType) << ")");
+      SCOPED_TRACE(testing::Message()
+                   << e.pszName << " (" << code << ", device type " << int(e.u8DeviceType) << ")");
       u32 flags = DALI_FLAG_STANDARD;
       if (e.u8DeviceType) {
         Send(busA, DALI_ENABLE_DEVICE_TYPE, e.u8DeviceType, 0, 0);
@@ -176,7 +175,10 @@ TEST_F(DALILink, EveryCommandGoesOutAsOftenAsTheGearNeedIt) {
 }
 
 TEST_F(DALILink, ColourGearTakesTheTemporaryColourOnActivate) {
-  auto dt8 = [&](u32 cmd) { Send(busA, 272, 8, 0, 0); return Send(busA, cmd, 0, 3, 2); };
+  auto dt8 = [&](u32 cmd) {
+    Send(busA, 272, 8, 0, 0);
+    return Send(busA, cmd, 0, 3, 2);
+  };
   Send(busA, 257, 0x34, 0, 0);  // x = 0x1234
   Send(busA, 273, 0x12, 0, 0);
   dt8(224);
@@ -198,7 +200,7 @@ TEST_F(DALILink, ColourGearTakesTheTemporaryColourOnActivate) {
   dt8(226);
   EXPECT_EQ(sim.tGear(0, 2).tColour.u16Mirek, 250);
   EXPECT_EQ(sim.tGear(0, 2).tColour.u8Type, 0x20);
-  Send(busA, 257, 2, 0, 0);    // QUERY COLOUR VALUE of the colour temperature
+  Send(busA, 257, 2, 0, 0);  // QUERY COLOUR VALUE of the colour temperature
   EXPECT_EQ(dt8(250), 0);
   EXPECT_EQ(Send(busA, 152, 0, 3, 2), 250);  // low byte in DTR
   // Recalling the scene brings its colour back.
@@ -208,19 +210,19 @@ TEST_F(DALILink, ColourGearTakesTheTemporaryColourOnActivate) {
 }
 
 TEST_F(DALILink, AnswersAndTheirAbsence) {
-  EXPECT_EQ(Send(busA, 5, 0, 0, 0), -1);        // a command: sent, no answer
-  EXPECT_EQ(Send(busA, 160, 0, 3, 40), -2);     // nobody at short address 40
-  EXPECT_EQ(Send(busA, 145, 0, 0, 0), 255);     // identical answers overlap
-  EXPECT_EQ(Send(busA, 194, 0, 0, 0), -3);      // different answers collide
-  EXPECT_EQ(Send(busA, 153, 0, 3, 2), 8);       // QUERY DEVICE TYPE
+  EXPECT_EQ(Send(busA, 5, 0, 0, 0), -1);     // a command: sent, no answer
+  EXPECT_EQ(Send(busA, 160, 0, 3, 40), -2);  // nobody at short address 40
+  EXPECT_EQ(Send(busA, 145, 0, 0, 0), 255);  // identical answers overlap
+  EXPECT_EQ(Send(busA, 194, 0, 0, 0), -3);   // different answers collide
+  EXPECT_EQ(Send(busA, 153, 0, 3, 2), 8);    // QUERY DEVICE TYPE
   // Extended commands answer only after ENABLE DEVICE TYPE of their type.
   EXPECT_EQ(Send(busA, 252, 0, 3, 10), -1);
   EXPECT_EQ(Send(busA, 272, 1, 0, 0), -1);
-  EXPECT_EQ(Send(busA, 227, 0, 3, 10), -1);      // START FUNCTION TEST
+  EXPECT_EQ(Send(busA, 227, 0, 3, 10), -1);  // START FUNCTION TEST
   EXPECT_EQ(Send(busA, 272, 1, 0, 0), -1);
-  EXPECT_EQ(Send(busA, 252, 0, 3, 10), 0x44);    // QUERY FAILURE STATUS
+  EXPECT_EQ(Send(busA, 252, 0, 3, 10), 0x44);  // QUERY FAILURE STATUS
   EXPECT_EQ(Send(busA, 272, 8, 0, 0), -1);
-  EXPECT_EQ(Send(busA, 249, 0, 3, 2), 0x03);     // QUERY COLOUR TYPE FEATURES
+  EXPECT_EQ(Send(busA, 249, 0, 3, 2), 0x03);  // QUERY COLOUR TYPE FEATURES
 }
 
 TEST_F(DALILink, Ostra24BitFrames) {
@@ -235,8 +237,8 @@ TEST_F(DALILink, Ostra24BitFrames) {
 }
 
 TEST_F(DALILink, FramesHeardFromOtherMastersReachTheCallback) {
-  sim.vInject(0, 0xFF05);           // a wall switch: RECALL MAX LEVEL
-  sim.vInject(1, 0x030F31, 24);     // an Ostra input event
+  sim.vInject(0, 0xFF05);        // a wall switch: RECALL MAX LEVEL
+  sim.vInject(1, 0x030F31, 24);  // an Ostra input event
   auto heard = [&] { return Heard(0).size() == 1 && Heard(1).size() == 1; };
   for (int i = 0; i < 200 && !heard(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   ASSERT_TRUE(heard());
@@ -257,7 +259,7 @@ TEST_F(DALILink, FrameLightAndClickFramesReachTheInterface) {
   EnableSystemSound(0);
   PlaySystemSound(1);  // sound off: the frame still goes out, silent
   PlaySystemSound(3);  // not a sound: nothing
-    for (int i = 0; i < 200 && sim.iClicks(false) < 1; ++i)
+  for (int i = 0; i < 200 && sim.iClicks(false) < 1; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   std::vector<tagSimFrameLight> lights = sim.tFrameLights();
   ASSERT_EQ(lights.size(), 1u);
@@ -395,10 +397,10 @@ TEST_F(DALILink, RandomAddressSearchAssignsEveryGear) {
         lo = mid + 1;
     }
     setSearch(lo);
-    EXPECT_EQ(Send(busB, 269, 0, 0, 0), 255);   // QUERY SHORT ADDRESS: none yet
-    Send(busB, 267, next, 0, 0);                 // PROGRAM SHORT ADDRESS
-    EXPECT_EQ(Send(busB, 268, next, 0, 0), 255); // VERIFY SHORT ADDRESS
-    Send(busB, 261, 0, 0, 0);                    // WITHDRAW
+    EXPECT_EQ(Send(busB, 269, 0, 0, 0), 255);     // QUERY SHORT ADDRESS: none yet
+    Send(busB, 267, next, 0, 0);                  // PROGRAM SHORT ADDRESS
+    EXPECT_EQ(Send(busB, 268, next, 0, 0), 255);  // VERIFY SHORT ADDRESS
+    Send(busB, 261, 0, 0, 0);                     // WITHDRAW
     ++next;
   }
   Send(busB, 256, 0, 0, 0);  // TERMINATE
@@ -530,9 +532,9 @@ TEST(DALIPortRequest, RequestBytesAndSequence) {
     return w;
   };
   std::vector<u8> want;
-  for (auto& f : {frame({254, 1, 0, 3, 0, 0, 0x01, 0xA0, 0, 0, 0}),
-                  frame({255, 0, 0, 4, 0, 0x03, 0x0F, 0x31, 0, 0, 0}),
-                  frame({0, 0, 0, 3, 0, 0, 0xFF, 0x05, 0, 0, 0})})
+  for (auto& f :
+       {frame({254, 1, 0, 3, 0, 0, 0x01, 0xA0, 0, 0, 0}), frame({255, 0, 0, 4, 0, 0x03, 0x0F, 0x31, 0, 0, 0}),
+        frame({0, 0, 0, 3, 0, 0, 0xFF, 0x05, 0, 0, 0})})
     want.insert(want.end(), f.begin(), f.end());
   EXPECT_EQ(peer.Bytes(), want);
 }
@@ -626,14 +628,14 @@ TEST(DaliSimRule, WhichFramesExpectAnAnswer) {
     u8 enabled;
     bool expected;
   } cases[] = {
-      {0x01A0, 0, true},   {0xFF90, 0, true},   {0x81DF, 0, true},  {0x018F, 0, false},
+      {0x01A0, 0, true},  {0xFF90, 0, true},  {0x81DF, 0, true}, {0x018F, 0, false},
       {0x00A0, 0, false},  // direct arc power
-      {0xA900, 0, true},   {0xB903, 0, true},   {0xBB00, 0, true},  {0xA500, 0, false},
+      {0xA900, 0, true},  {0xB903, 0, true},  {0xBB00, 0, true}, {0xA500, 0, false},
       {0xA3A0, 0, false},  // DTR carries 160 as data, not a query
-      {0x01FC, 0, false},  {0x01FF, 0, true},   {0x01F7, 8, true},  {0x01FC, 8, true},
-      {0x01FD, 8, false},  {0x01E2, 8, false},  {0x01F1, 1, true},  {0x01FD, 1, true},
-      {0x01FE, 1, false},  {0x01F0, 1, false},  {0x01F7, 1, true},  {0x01FF, 8, true},
-      {0x01FF, 6, true},   {0x01F9, 6, false},  // every type has QUERY EXTENDED VERSION NUMBER
+      {0x01FC, 0, false}, {0x01FF, 0, true},  {0x01F7, 8, true}, {0x01FC, 8, true},
+      {0x01FD, 8, false}, {0x01E2, 8, false}, {0x01F1, 1, true}, {0x01FD, 1, true},
+      {0x01FE, 1, false}, {0x01F0, 1, false}, {0x01F7, 1, true}, {0x01FF, 8, true},
+      {0x01FF, 6, true},  {0x01F9, 6, false},  // every type has QUERY EXTENDED VERSION NUMBER
   };
   for (const auto& c : cases)
     EXPECT_EQ(bSimExpectsAnswer(c.frame, c.enabled), c.expected)

@@ -117,7 +117,8 @@ TEST_F(PortOpenAndUpdate, OlderFirmwareIsUpdatedAndTheFlashedFirmwareRuns) {
   EXPECT_TRUE(DaliAnswers());
 
   const std::string log = sim.tBootLoader().tLogText();
-  EXPECT_EQ(0u, log.find("0x14[0] 0xff[b0] 0xff[b0] 0x14[0] 0x14[0] 0x14[80] 0x14[1] 0x14[2] 0x0f 0x0e[0]")) << log;
+  EXPECT_EQ(0u, log.find("0x14[0] 0xff[b0] 0xff[b0] 0x14[0] 0x14[0] 0x14[80] 0x14[1] 0x14[2] 0x0f 0x0e[0]"))
+      << log;
   const std::string tail = "0x0d 0x14[0] 0x14[0]";
   EXPECT_EQ(log.size() - tail.size(), log.rfind(tail)) << log;
 }
@@ -182,7 +183,8 @@ TEST_F(PortOpenAndUpdate, EepromIsWrittenAndReadThroughTheLink) {
 
   std::vector<u8> image(0x10000, 0xFF);
   for (u32 a = kSimEepromFirst; a <= kSimEepromLast; a++) image[a] = static_cast<u8>(a * 5 + 3);
-  ASSERT_TRUE(boot.ProgramEntireEEprom(image.data(), C_YnBootloader_Port::kProgram | C_YnBootloader_Port::kVerify));
+  ASSERT_TRUE(
+      boot.ProgramEntireEEprom(image.data(), C_YnBootloader_Port::kProgram | C_YnBootloader_Port::kVerify));
   std::vector<u8> eeprom = sim.tBootLoader().tEeprom();
   EXPECT_TRUE(std::equal(eeprom.begin(), eeprom.end(), image.begin()));
 

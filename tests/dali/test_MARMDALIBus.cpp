@@ -59,10 +59,22 @@ TEST(MARMDALIBus, OutputTable) {
       {"Ostra, line 0, instance 3", 0, 3 << 16 | 0x100031, 0, 3, 7, 255, {{0x030F31, 2}}},
       {"Ostra TERMINATE, instance 0", 0, 0x100000 | 256, 0, 3, 7, 0, {{0x10A100, 2}}},
       {"Ostra on line 2, instance 2", 2, 2 << 16 | 0x100031, 0, 3, 7, 255, {{0x420031, 2}}},
-      {"Ostra query on line 2, instance 1", 2, 1 << 16 | 0x100031, 0, 3, 7, 255,
+      {"Ostra query on line 2, instance 1",
+       2,
+       1 << 16 | 0x100031,
+       0,
+       3,
+       7,
+       255,
        {{0x510F31, 2}, {0x420040, 2}}},
       {"line 3 query fetches the answer", 3, 160, 0, 3, 1, 255, {{0x6003A0, 2}, {0x620040, 2}}},
-      {"line 3 fetch after any command with flag 0x200", 3, 5, 0, 0, 0, 0x200,
+      {"line 3 fetch after any command with flag 0x200",
+       3,
+       5,
+       0,
+       0,
+       0,
+       0x200,
        {{0x60FF05, 2}, {0x620040, 2}}},
       {"kind 2 is not sent", 0, 1000, 0x1234, 0, 0, 255, {{0x1234, 0}}},
   };
@@ -91,13 +103,10 @@ TEST(MARMDALIBus, InitialisationPhaseOnALineBus) {
   bus.i32SendDALICommand(260, 0, 0, 0, 255, 4);  // COMPARE: answer read directly
   bus.i32SendDALICommand(256, 0, 0, 0, 255, 4);  // TERMINATE, itself plain
   bus.i32SendDALICommand(19, 0, 0, 0, 255, 4);   // wrapped again
-  EXPECT_EQ(bus.outs, (std::vector<PortOut>{{0x60A500, 2},
-                                            {0x60A500, 2},
-                                            {0xA700, 1},
-                                            {0xA700, 1},
-                                            {0xA900, 1},
-                                            {0xA100, 1},
-                                            {0x60FF13, 2}}));
+  EXPECT_EQ(
+      bus.outs,
+      (std::vector<PortOut>{
+          {0x60A500, 2}, {0x60A500, 2}, {0xA700, 1}, {0xA700, 1}, {0xA900, 1}, {0xA100, 1}, {0x60FF13, 2}}));
   // A single INITIALISE between other commands does not start the phase.
   FakePortBus one;
   one.m_u8Line = 1;

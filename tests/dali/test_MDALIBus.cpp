@@ -181,8 +181,8 @@ TEST(MDALIBus, EveryTableEntryRoundTrips) {
       if (preload) {
         EXPECT_EQ(bus.outs[0].frame, 0xA300u | value);
       }
-      EXPECT_EQ(bus.bDALICmdHasAnswer(code, 0), (code >= 144 && code <= 255) || code == 260 ||
-                                                    code == 268 || code == 269);
+      EXPECT_EQ(bus.bDALICmdHasAnswer(code, 0),
+                (code >= 144 && code <= 255) || code == 260 || code == 268 || code == 269);
     }
   }
 }
@@ -193,10 +193,10 @@ TEST(MDALIBus, OstraTables) {
     bool twice, answer;
   };
   const Case cases[] = {
-      {256, 5, true, false}, {258, 0, true, false}, {64, 0, true, false}, {69, 0, true, false},
-      {64, 2, false, true},  {65, 2, false, true},  {66, 2, false, false},   {32, 1, true, false},
-      {33, 0, false, true},  {0, 9, false, true},   {1, 0, false, true},     {34, 0, false, true},
-      {80, 0, false, true},  {92, 0, false, true},  {93, 0, false, false},   {48, 1, false, true},
+      {256, 5, true, false}, {258, 0, true, false}, {64, 0, true, false},  {69, 0, true, false},
+      {64, 2, false, true},  {65, 2, false, true},  {66, 2, false, false}, {32, 1, true, false},
+      {33, 0, false, true},  {0, 9, false, true},   {1, 0, false, true},   {34, 0, false, true},
+      {80, 0, false, true},  {92, 0, false, true},  {93, 0, false, false}, {48, 1, false, true},
       {52, 3, false, true},  {48, 0, false, false}, {2, 0, false, false},
   };
   for (const Case& c : cases) {
@@ -214,7 +214,7 @@ TEST(MDALIBus, LevelConversions) {
     bool dali;
     u32 level;
   };
-  const Case cases[] = {{0, true, 0},    {1, true, 85},    {50, true, 228}, {100, true, 254},
+  const Case cases[] = {{0, true, 0},     {1, true, 85},     {50, true, 228}, {100, true, 254},
                         {150, true, 254}, {100, false, 255}, {1, false, 1},   {0, false, 0}};
   for (const Case& c : cases)
     EXPECT_EQ(MDALIBus::u32GetDSIVal(c.percent, c.dali), c.level) << c.percent << " " << c.dali;

@@ -50,9 +50,9 @@ TEST(YnFrame, ParserTable) {
   struct Case {
     const char* name;
     std::vector<u8> bytes;
-    size_t chunk;           // feed in chunks of this size
-    size_t frames;          // frames finished
-    i32 lastReturn;         // return of the last chunk that finished a frame
+    size_t chunk;    // feed in chunks of this size
+    size_t frames;   // frames finished
+    i32 lastReturn;  // return of the last chunk that finished a frame
     i32 firstResult;
   };
   std::vector<u8> two = a;
@@ -101,10 +101,10 @@ TEST(YnFrame, DecodingOfTheInterfaceAnswer) {
     u8 code, byte;
   };
   const Case cases[] = {
-      {0x22, 0, 0, 0x77, 0, 0},  {0x22, 0, 1, 0x77, 2, 0},  {0x22, 0, 2, 0x5A, 1, 0x5A},
+      {0x22, 0, 0, 0x77, 0, 0},       {0x22, 0, 1, 0x77, 2, 0}, {0x22, 0, 2, 0x5A, 1, 0x5A},
       {0x22, 0, 0xF2, 0x5A, 1, 0x5A},  // only the low nibble is the status
-      {0x22, 0, 5, 3, 3, 0},     {0x22, 0, 5, 0, 4, 0},     {0x22, 0, 3, 3, 3, 0},
-      {0x22, 0, 7, 3, 3, 0},     {0x22, 0, 8, 3, 4, 0},     {0x22, 0, 15, 0, 4, 0},
+      {0x22, 0, 5, 3, 3, 0},          {0x22, 0, 5, 0, 4, 0},    {0x22, 0, 3, 3, 3, 0},
+      {0x22, 0, 7, 3, 3, 0},          {0x22, 0, 8, 3, 4, 0},    {0x22, 0, 15, 0, 4, 0},
       {0x22, 1, 2, 0x5A, 4, 0},  // another bus
       {0x21, 0, 2, 0x5A, 4, 0},  // another command
   };
@@ -151,9 +151,9 @@ TEST(YnFrame, FramesHeardOnTheBusesReachTheirCallback) {
     u16 code;
   };
   const Case cases[] = {
-      {1, 4, 0, 1, 6}, {1, 3, 0, 1, 7}, {0, 5, 1, 0, 7}, {0, 6, 1, 0, 7},
-      {0, 0x13, 1, 0, 7},  // only the low nibble is the kind
-      {1, 7, 0, 0, 0},     {2, 3, 0, 0, 0},
+      {1, 4, 0, 1, 6}, {1, 3, 0, 1, 7},    {0, 5, 1, 0, 7},
+      {0, 6, 1, 0, 7}, {0, 0x13, 1, 0, 7},  // only the low nibble is the kind
+      {1, 7, 0, 0, 0}, {2, 3, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "bus " << c.bus << " kind " << c.kind);
@@ -189,8 +189,8 @@ TEST(YnFrame, OnlyTheAnswerWithTheRequestsSequenceByteEndsADALIWait) {
     f.au8Data[0] = first;
     return f;
   };
-  const YnFRAME dali = frame(0x22, 11, 7);     // DALI request, sequence 7
-  const YnFRAME version = frame(0x14, 1, 0);   // version query of the firmware check
+  const YnFRAME dali = frame(0x22, 11, 7);    // DALI request, sequence 7
+  const YnFRAME version = frame(0x14, 1, 0);  // version query of the firmware check
   struct Case {
     const char* name;
     const YnFRAME& request;

@@ -19,7 +19,8 @@ inline std::string FuzzScratchHome(const char* name) {
   std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
                                    ? std::filesystem::path("/dev/shm")
                                    : std::filesystem::temp_directory_path();
-  std::string h = (base / (std::string("vantor-fuzz-") + name + "-" + std::to_string(getpid()))).string() + "/";
+  std::string h =
+      (base / (std::string("vantor-fuzz-") + name + "-" + std::to_string(getpid()))).string() + "/";
   std::filesystem::create_directories(h, ec);
   vSetHomePath(h);
   HWSystemInit();

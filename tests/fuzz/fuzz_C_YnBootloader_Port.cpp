@@ -47,10 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (port.bReadoutInfoBlock()) {
     port.bEraseFlash();
     u8* image = port.tGetImage().pu8GetBytes();
-    port.bProgramEntireFlash(image, C_YnBootloader_Port::kProgram | C_YnBootloader_Port::kVerify |
-                                        C_YnBootloader_Port::kRead);
-    port.ProgramEntireEEprom(image, C_YnBootloader_Port::kProgram | C_YnBootloader_Port::kVerify |
-                                        C_YnBootloader_Port::kRead);
+    port.bProgramEntireFlash(
+        image, C_YnBootloader_Port::kProgram | C_YnBootloader_Port::kVerify | C_YnBootloader_Port::kRead);
+    port.ProgramEntireEEprom(
+        image, C_YnBootloader_Port::kProgram | C_YnBootloader_Port::kVerify | C_YnBootloader_Port::kRead);
     port.ReadFlash(image, port.m_atArea[0].u32First, 300);
     port.QueryDevice(100);
   }

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "LDALI.h"
 #include "FuzzScratchHome.h"
+#include "LDALI.h"
 #include "LFlashFile.h"
 #include "LPath.h"
 #include "MConfigData.h"

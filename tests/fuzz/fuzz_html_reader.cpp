@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
       "<a href=\"12#3\">link</a> <a href=\"#4\" name=\"2\">up</a> <a cref=\"7\">do</a>",
       ("<a cdrw=\"5\" type=\"24\" width=\"80\" height=\"30\" lheight=\"4\" caption=\"List\" items=\"3\" "
        "columns=\"2\" hgrid=\"true\" vgrid=\"False\" autoupdate=\"250\"> </a>"),
-      "<a cdrw=\"9\" xleft=\"40\" width=\"50\" autoupdate=\"0\">gauge</a><img src=\"3\" hspace=\"2\" vspace=\"1\">",
+      "<a cdrw=\"9\" xleft=\"40\" width=\"50\" autoupdate=\"0\">gauge</a><img src=\"3\" hspace=\"2\" "
+      "vspace=\"1\">",
       "&Auml;&szlig;&quot;&bogus;&x <b",
   };
   int n = 0;

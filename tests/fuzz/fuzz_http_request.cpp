@@ -26,9 +26,11 @@ int main(int argc, char** argv) {
   if (argc < 2) return 1;
   const char* seeds[] = {
       "\x10GET / HTTP/1.0\r\n\r\n",
-      "\x01GET /index.html HTTP/1.1\r\nHost: a\r\nRange: bytes=1-3\r\nIf-Range: Sun, 06 Nov 1994 08:49:37 GMT\r\n\r\n",
+      "\x01GET /index.html HTTP/1.1\r\nHost: a\r\nRange: bytes=1-3\r\nIf-Range: Sun, 06 Nov 1994 08:49:37 "
+      "GMT\r\n\r\n",
       "\x05HEAD /sub/../sub/ HTTP/1.0\r\nAccept: a\r\nAccept: b\r\nConnection: keep-alive\r\n\r\n",
-      "\x20POST /a.txt?x+y HTTP/1.0\r\nContent-Length: 3\r\nIf-Modified-Since: Sunday, 06-Nov-94 08:49:37 GMT\r\n\r\nabc",
+      "\x20POST /a.txt?x+y HTTP/1.0\r\nContent-Length: 3\r\nIf-Modified-Since: Sunday, 06-Nov-94 08:49:37 "
+      "GMT\r\n\r\nabc",
       "\x03GET http://h/%2e%2e/link HTTP/1.1\r\n\r\n",
       "\x07GET /loop_a\n",
   };

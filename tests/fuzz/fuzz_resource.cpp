@@ -13,7 +13,9 @@
 
 namespace {
 
-u32 Rd32(const u8* p) { return static_cast<u32>(p[0] | p[1] << 8 | p[2] << 16) | static_cast<u32>(p[3]) << 24; }
+u32 Rd32(const u8* p) {
+  return static_cast<u32>(p[0] | p[1] << 8 | p[2] << 16) | static_cast<u32>(p[3]) << 24;
+}
 
 // Reads the glyph's whole bitmap, as the drawing context does.
 class ReadingSink : public MTextSink {
@@ -50,7 +52,8 @@ class ReadingSink : public MTextSink {
   for (int lang : {0, 1, 13, 255}) {
     MfwSetLanguageIndex(lang);
     for (int id : ids) {
-      if (const u8* t = MfwLoadStringResource(id, blob)) sink = sink + strlen(reinterpret_cast<const char*>(t));
+      if (const u8* t = MfwLoadStringResource(id, blob))
+        sink = sink + strlen(reinterpret_cast<const char*>(t));
       if (const u8* t = MfwLoadHtmlResource(id, blob)) sink = sink + strlen(reinterpret_cast<const char*>(t));
       const u8* data = nullptr;
       const int n = MfwLoadCustomResource(&data, id, blob);
@@ -119,8 +122,10 @@ class ReadingSink : public MTextSink {
 extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
   if (size < 1) return 0;
   const std::vector<u8> blob = WithBoundedSize(data + 1, size - 1);
-  if (data[0] & 1) Fonts(blob.data());
-  else Resources(blob.data());
+  if (data[0] & 1)
+    Fonts(blob.data());
+  else
+    Resources(blob.data());
   return 0;
 }
 #else
@@ -131,7 +136,9 @@ int main(int argc, char** argv) {
     const char* name;
     u8 selector;
     const u8* blob;
-  } seeds[] = {{"framework", 0, g_au8MfwResource}, {"application", 0, g_au8AppResource}, {"fonts", 1, g_au8SysFontData}};
+  } seeds[] = {{"framework", 0, g_au8MfwResource},
+               {"application", 0, g_au8AppResource},
+               {"fonts", 1, g_au8SysFontData}};
   for (const auto& s : seeds) {
     FILE* f = fopen((std::string(argv[1]) + "/" + s.name).c_str(), "wb");
     if (!f) return 1;
@@ -141,7 +148,8 @@ int main(int argc, char** argv) {
       n = Rd32(s.blob + 4 + 4);
       n += Rd32(s.blob + 4 + n + 4);
     }
-    const u8 size[4] = {static_cast<u8>(n), static_cast<u8>(n >> 8), static_cast<u8>(n >> 16), static_cast<u8>(n >> 24)};
+    const u8 size[4] = {static_cast<u8>(n), static_cast<u8>(n >> 8), static_cast<u8>(n >> 16),
+                        static_cast<u8>(n >> 24)};
     fputc(s.selector, f);
     fwrite(size, 1, 4, f);
     fwrite(s.blob + 4, 1, n, f);

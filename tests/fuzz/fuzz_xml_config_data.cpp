@@ -23,9 +23,11 @@ std::string List(int n, u32 first, u32 step) {
 const std::string kSeeds[] = {
     "<?xml version=\"1.0\"?>\n<Configuration><CircadianDayLight><Table>" + List(24, 2700, 100) +
         "</Table><MidwinterSunrise>07:43</MidwinterSunrise><MidwinterSunset>16:03</MidwinterSunset>"
-        "<MidsummerSunrise>04:54</MidsummerSunrise><MidsummerSunset>20:59</MidsummerSunset></CircadianDayLight>"
-        "<RgbButton><Table><R>" + List(48, 0, 5) + "</R><G>" + List(48, 10, 1) + "</G><B>" + List(48, 200, 1) +
-        "</B><W>" + List(48, 0, 0) + "</W></Table></RgbButton></Configuration>\n",
+        "<MidsummerSunrise>04:54</MidsummerSunrise><MidsummerSunset>20:59</MidsummerSunset></"
+        "CircadianDayLight>"
+        "<RgbButton><Table><R>" +
+        List(48, 0, 5) + "</R><G>" + List(48, 10, 1) + "</G><B>" + List(48, 200, 1) + "</B><W>" +
+        List(48, 0, 0) + "</W></Table></RgbButton></Configuration>\n",
     "<Configuration><CircadianDayLight><MidwinterSunrise>04:00</MidwinterSunrise><MidwinterSunset>22:00"
     "</MidwinterSunset><MidsummerSunrise>8:00</MidsummerSunrise><MidsummerSunset>16:00</MidsummerSunset>"
     "</CircadianDayLight></Configuration>",

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -15,12 +16,10 @@
 #include <sstream>
 #include <thread>
 
-#include <gtest/gtest.h>
-
 #include "HttpLog.h"
 #include "LHost.h"
-#include "LHostTest.h"
 #include "LHostLoop.h"
+#include "LHostTest.h"
 
 namespace {
 void CaptureSink(int priority, const char* line) {

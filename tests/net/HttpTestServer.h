@@ -12,10 +12,10 @@
 #include "TempDir.h"
 
 struct HttpReply {
-  int status = 0;          // from the status line, 0 when there is none
-  std::string head;        // status line and headers
+  int status = 0;    // from the status line, 0 when there is none
+  std::string head;  // status line and headers
   std::string body;
-  std::string raw;         // everything received
+  std::string raw;                                    // everything received
   std::string Header(const std::string& name) const;  // value or ""
   bool HasHeader(const std::string& name) const;
 };

@@ -1,8 +1,8 @@
 // CGI programs run by the server: arguments, environment, POST bodies, the
 // status line made from the program's header, nph- programs, the kill
 // timers, and which descriptors a program gets.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -44,7 +44,8 @@ class HttpCgiTest : public ::testing::Test {
     hosttest::Reset();
     srv.Write("test.cgi", kEchoScript, 0755);
     srv.Write("location.cgi", "#!/bin/sh\nprintf 'Location: /x\\n\\n'\n", 0755);
-    srv.Write("status.cgi", "#!/bin/sh\nprintf 'Status: 404 Gone\\nContent-Type: text/plain\\n\\nbody\\n'\n", 0755);
+    srv.Write("status.cgi", "#!/bin/sh\nprintf 'Status: 404 Gone\\nContent-Type: text/plain\\n\\nbody\\n'\n",
+              0755);
     srv.Write("nph-test.cgi", "#!/bin/sh\nprintf 'HTTP/1.0 299 Mine\\r\\nX-Nph: yes\\r\\n\\r\\nraw'\n", 0755);
     srv.Mkdir("sub");
     srv.Write("sub/test.cgi", kEchoScript, 0755);
@@ -134,12 +135,16 @@ TEST_F(HttpCgiTest, ProgramRunsAtALowerPriority) {
   int own = getpriority(PRIO_PROCESS, 0);
   ASSERT_EQ(0, errno);
   HttpReply r = srv.Curl({}, "/test.cgi");
-  EXPECT_NE(std::string::npos, r.body.find("NICE:" + std::to_string(std::min(own + 10, 19)) + "\n")) << r.body;
+  EXPECT_NE(std::string::npos, r.body.find("NICE:" + std::to_string(std::min(own + 10, 19)) + "\n"))
+      << r.body;
 }
 
 TEST_F(HttpCgiTest, ProgramThatCannotStartGets500AndALogLine) {
   srv.Write("nointerp.cgi", "#!/nonexistent/interpreter\necho hi\n", 0755);
-  srv.Write("garbage.cgi", std::string("\x7f" "ELF\x01\x01 not really a program"), 0755);
+  srv.Write("garbage.cgi",
+            std::string("\x7f"
+                        "ELF\x01\x01 not really a program"),
+            0755);
   struct {
     const char* path;
     const char* options;
@@ -163,7 +168,8 @@ TEST_F(HttpCgiTest, ProgramThatCannotStartGets500AndALogLine) {
 TEST_F(HttpCgiTest, PostBodyReachesTheProgram) {
   std::string body(3000, 'p');
   srv.m_dir.Write("post.bin", body);
-  HttpReply r = srv.Curl({"-H", "Expect:", "--data-binary", "@" + srv.m_dir.Path() + "post.bin"}, "/test.cgi");
+  HttpReply r =
+      srv.Curl({"-H", "Expect:", "--data-binary", "@" + srv.m_dir.Path() + "post.bin"}, "/test.cgi");
   EXPECT_NE(std::string::npos, r.body.find("REQUEST_METHOD:POST\n"));
   EXPECT_NE(std::string::npos, r.body.find("CONTENT_LENGTH:3000\n"));
   EXPECT_NE(std::string::npos, r.body.find("BODY:3000\n")) << r.body;
@@ -181,7 +187,9 @@ TEST_F(HttpCgiTest, StatusLineFromTheProgramsHeader) {
   struct {
     const char* head;
     int status;
-  } heads[] = {{"HTTP/1.1 201 Made\r\n\r\n", 201}, {"Content-Type: x\n\n", 200}, {"X: y\nStatus: 500\n\n", 500},
+  } heads[] = {{"HTTP/1.1 201 Made\r\n\r\n", 201},
+               {"Content-Type: x\n\n", 200},
+               {"X: y\nStatus: 500\n\n", 500},
                {"Location: /a\r\n\r\n", 302}};
   for (const auto& h : heads) {
     EXPECT_EQ(h.status, cgi_output_status(h.head, strlen(h.head))) << h.head;
@@ -192,8 +200,9 @@ TEST_F(HttpCgiTest, StatusLineFromTheProgramsHeader) {
 TEST_F(HttpCgiTest, RunawayProgramIsInterruptedThenKilled) {
   std::string mark = srv.m_dir.Path() + "got-int";
   srv.Write("slow.cgi",
-            "#!/bin/sh\ntrap 'echo INT > " + mark + "' INT\necho 'Content-Type: text/plain'\necho\n"
-            "while :; do sleep 0.05; done\n",
+            "#!/bin/sh\ntrap 'echo INT > " + mark +
+                "' INT\necho 'Content-Type: text/plain'\necho\n"
+                "while :; do sleep 0.05; done\n",
             0755);
   int fd = srv.Connect();
   send(fd, "GET /slow.cgi HTTP/1.0\r\n\r\n", 26, 0);

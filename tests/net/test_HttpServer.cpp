@@ -1,8 +1,8 @@
 // The server end to end: real clients (curl, or a socket) on loopback, the
 // real poll pass, the document directory built by each test.
-#include <gtest/gtest.h>
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -515,7 +515,7 @@ TEST_F(HttpServerTest, RequestBodyLeftUnreadCutsNoDownloadShort) {
   httpd_set_send_buffer(8192);
   ASSERT_TRUE(srv.Start());
   struct {
-    size_t body;     // bytes sent behind the head
+    size_t body;       // bytes sent behind the head
     size_t announced;  // its Content-Length
   } cases[] = {{20000, 20000}, {0, 5000}};
   for (const auto& c : cases) {
@@ -646,7 +646,8 @@ TEST_F(HttpServerTest, TableLeavesRoomForTheDescriptorsThePanelHolds) {
 TEST_F(HttpServerTest, OneLogLinePerRequest) {
   HttpTestServer::Log().clear();
   srv.Raw("GET /hello.txt HTTP/1.0\r\nReferer: http://r/\r\nUser-Agent: agent\x01x\r\n\r\n");
-  EXPECT_TRUE(HttpTestServer::LogHas("127.0.0.1 - - \"GET /hello.txt HTTP/1.0\" 200 100 \"http://r/\" \"agent?x\""));
+  EXPECT_TRUE(
+      HttpTestServer::LogHas("127.0.0.1 - - \"GET /hello.txt HTTP/1.0\" 200 100 \"http://r/\" \"agent?x\""));
 }
 
 // A stand-in for the application's hook: two generated files sharing one

@@ -32,12 +32,23 @@ TEST(HttpMatch, Patterns) {
     const char* s;
     int want;
   } cases[] = {
-      {"*.cgi", "test.cgi", 1}, {"*.cgi", ".cgi", 1},         {"*.cgi", "sub/test.cgi", 0},
-      {"*.cgi", "TEST.CGI", 0}, {"**MSIE**", "Mozilla/4.0 (compatible; MSIE 6.0)", 1},
-      {"**MSIE**", "a/MSIE/b", 1}, {"**MSIE**", "Mozilla", 0}, {"a|b", "b", 1},
-      {"a|b", "c", 0},          {"", "", 1},                  {"", "x", 0},
-      {"?", "", 0},             {"?", "x", 1},                {"**.cgi", "sub/test.cgi", 1},
-      {"a*b*c", "aXbYc", 1},    {"a*b", "a/b", 0},            {"x|", "", 1},
+      {"*.cgi", "test.cgi", 1},
+      {"*.cgi", ".cgi", 1},
+      {"*.cgi", "sub/test.cgi", 0},
+      {"*.cgi", "TEST.CGI", 0},
+      {"**MSIE**", "Mozilla/4.0 (compatible; MSIE 6.0)", 1},
+      {"**MSIE**", "a/MSIE/b", 1},
+      {"**MSIE**", "Mozilla", 0},
+      {"a|b", "b", 1},
+      {"a|b", "c", 0},
+      {"", "", 1},
+      {"", "x", 0},
+      {"?", "", 0},
+      {"?", "x", 1},
+      {"**.cgi", "sub/test.cgi", 1},
+      {"a*b*c", "aXbYc", 1},
+      {"a*b", "a/b", 0},
+      {"x|", "", 1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.want, match(c.pattern, c.s)) << c.pattern << " / " << c.s;
@@ -285,8 +296,12 @@ TEST_F(HttpRequestTest, RangeAndJoinedHeaders) {
     int has;
     long first, last;
   } cases[] = {
-      {"bytes=100-", 1, 100, -1}, {"bytes=100-200", 1, 100, 200}, {"bytes=-100", 0, 0, -1},
-      {"bytes=1-2,5-6", 0, 0, -1}, {"bytes=x-5", 1, 0, 5},        {"bytes", 0, 0, -1},
+      {"bytes=100-", 1, 100, -1},
+      {"bytes=100-200", 1, 100, 200},
+      {"bytes=-100", 0, 0, -1},
+      {"bytes=1-2,5-6", 0, 0, -1},
+      {"bytes=x-5", 1, 0, 5},
+      {"bytes", 0, 0, -1},
       {"bytes=99999999999999999999999-", 1, 0x7fffffffffffffffL, -1},
   };
   for (const auto& c : cases) {
@@ -322,9 +337,15 @@ TEST_F(HttpRequestTest, SymlinkExpansion) {
     const char* file;
     const char* rest;
   } cases[] = {
-      {"/abs_out", 403, "", ""},   {"/abs_in", 0, "x", ""},        {"/rel", 0, ".", "etc/passwd"},
-      {"/a", 500, "", ""},         {"/c0", 500, "", ""},           {"/c1", 0, ".", "c33"},
-      {"/s/a.txt", 0, "sub/a.txt", ""}, {"/s/../x", 0, "x", ""},   {"/sub/missing/deeper", 0, "sub", "missing/deeper"},
+      {"/abs_out", 403, "", ""},
+      {"/abs_in", 0, "x", ""},
+      {"/rel", 0, ".", "etc/passwd"},
+      {"/a", 500, "", ""},
+      {"/c0", 500, "", ""},
+      {"/c1", 0, ".", "c33"},
+      {"/s/a.txt", 0, "sub/a.txt", ""},
+      {"/s/../x", 0, "x", ""},
+      {"/sub/missing/deeper", 0, "sub", "missing/deeper"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
@@ -341,7 +362,8 @@ TEST(HttpTimers, PhaseOrderAndCancelDuringRun) {
   tmr_init();
   ClientData d;
   d.i = 1;
-  TimerEntry* p = tmr_create(10000, [](ClientData, i64) { fired.push_back("p"); }, d, 5000, 1);
+  TimerEntry* p = tmr_create(
+      10000, [](ClientData, i64) { fired.push_back("p"); }, d, 5000, 1);
   tmr_run(14999);
   EXPECT_TRUE(fired.empty());
   tmr_run(15700);
@@ -357,8 +379,10 @@ TEST(HttpTimers, PhaseOrderAndCancelDuringRun) {
 
   // Equal due times: the newest runs first.
   fired.clear();
-  tmr_create(0, [](ClientData, i64) { fired.push_back("old"); }, d, 100, 0);
-  tmr_create(0, [](ClientData, i64) { fired.push_back("new"); }, d, 100, 0);
+  tmr_create(
+      0, [](ClientData, i64) { fired.push_back("old"); }, d, 100, 0);
+  tmr_create(
+      0, [](ClientData, i64) { fired.push_back("new"); }, d, 100, 0);
   tmr_run(100);
   EXPECT_EQ((std::vector<std::string>{"new", "old"}), fired);
   EXPECT_EQ(0, tmr_active_count());
@@ -368,14 +392,19 @@ TEST(HttpTimers, PhaseOrderAndCancelDuringRun) {
   // is touched.
   static TimerEntry* victim;
   fired.clear();
-  victim = tmr_create(0, [](ClientData, i64) { fired.push_back("victim"); }, d, 200, 0);
-  tmr_create(0, [](ClientData, i64) {
-    fired.push_back("killer");
-    tmr_cancel(victim);
-    ClientData e;
-    e.i = 2;
-    tmr_create(200, [](ClientData, i64) { fired.push_back("late"); }, e, 0, 0);
-  }, d, 200, 0);
+  victim = tmr_create(
+      0, [](ClientData, i64) { fired.push_back("victim"); }, d, 200, 0);
+  tmr_create(
+      0,
+      [](ClientData, i64) {
+        fired.push_back("killer");
+        tmr_cancel(victim);
+        ClientData e;
+        e.i = 2;
+        tmr_create(
+            200, [](ClientData, i64) { fired.push_back("late"); }, e, 0, 0);
+      },
+      d, 200, 0);
   tmr_run(200);
   EXPECT_EQ((std::vector<std::string>{"killer"}), fired);
   tmr_run(201);
@@ -517,7 +546,8 @@ TEST(HttpCache, SharingOwnershipGrowthAndExpiry) {
     time_t now;
     long age_after;
     int maps_after;
-  } steps[] = {{1100, 750, 2}, {1200, 937, 2}, {3000, 1171, 0}, {3001, 1463, 0}, {3002, 1800, 0}, {3003, 1800, 0}};
+  } steps[] = {{1100, 750, 2},  {1200, 937, 2},  {3000, 1171, 0},
+               {3001, 1463, 0}, {3002, 1800, 0}, {3003, 1800, 0}};
   for (const auto& s : steps) {
     mmc_cleanup(s.now);
     EXPECT_EQ(s.age_after, mmc_expire_age()) << s.now;

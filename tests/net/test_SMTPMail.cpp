@@ -3,10 +3,9 @@
 // with a login and a certificate made by the test and trusted through the
 // test's own CA file. The received message is checked: envelope, headers,
 // CR LF line ends, the body.
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -107,14 +106,15 @@ class Mail : public ::testing::Test {
   void MakeCertificates() {
     const std::string d = dir.Path();
     dir.Write("ext.cnf", "subjectAltName=IP:127.0.0.1,DNS:localhost\n");
-    ASSERT_EQ(RunToEnd({"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "ca.key", "-out",
-                   d + "ca.pem", "-days", "2", "-subj", "/CN=Vantor test CA"}),
+    ASSERT_EQ(RunToEnd({"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
+                        d + "ca.key", "-out", d + "ca.pem", "-days", "2", "-subj", "/CN=Vantor test CA"}),
               0);
-    ASSERT_EQ(RunToEnd({"/usr/bin/openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "srv.key", "-out",
-                   d + "srv.csr", "-subj", "/CN=localhost"}),
+    ASSERT_EQ(RunToEnd({"/usr/bin/openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "srv.key",
+                        "-out", d + "srv.csr", "-subj", "/CN=localhost"}),
               0);
-    ASSERT_EQ(RunToEnd({"/usr/bin/openssl", "x509", "-req", "-in", d + "srv.csr", "-CA", d + "ca.pem", "-CAkey", d + "ca.key",
-                   "-CAcreateserial", "-out", d + "srv.pem", "-days", "2", "-extfile", d + "ext.cnf"}),
+    ASSERT_EQ(RunToEnd({"/usr/bin/openssl", "x509", "-req", "-in", d + "srv.csr", "-CA", d + "ca.pem",
+                        "-CAkey", d + "ca.key", "-CAcreateserial", "-out", d + "srv.pem", "-days", "2",
+                        "-extfile", d + "ext.cnf"}),
               0);
   }
   // The received file: the JSON line and the data.
@@ -131,9 +131,12 @@ class Mail : public ::testing::Test {
   void Send(const char* server, const char* user, const char* password, const std::string& body,
             const char* subject = "Hall 2 - Last Test Result: OK") {
     g_result = Result();
-    Send_eMail("b@y.example", "a@x.example", server, user, password, subject, body.data(), body.size(), OnResult);
+    Send_eMail("b@y.example", "a@x.example", server, user, password, subject, body.data(), body.size(),
+               OnResult);
   }
-  std::string Server(const char* scheme = "") { return scheme + std::string("127.0.0.1:") + std::to_string(m_port); }
+  std::string Server(const char* scheme = "") {
+    return scheme + std::string("127.0.0.1:") + std::to_string(m_port);
+  }
 
   TempDir dir;
   int m_pid = -1;
@@ -171,7 +174,8 @@ TEST_F(Mail, APlainMailArrivesWithItsHeadersAndItsBodyIntact) {
   ASSERT_TRUE(StartServer({}));
   // A report-like body of 500 kB with lines that start with a dot.
   std::string body;
-  for (int i = 0; body.size() < 500000; ++i) body += (i % 7 == 0 ? "." : "") + std::string("line ") + std::to_string(i) + "\r\n";
+  for (int i = 0; body.size() < 500000; ++i)
+    body += (i % 7 == 0 ? "." : "") + std::string("line ") + std::to_string(i) + "\r\n";
   Send(Server("smtp://").c_str(), "", "", body);
   EXPECT_EQ(g_result.calls, 1);
   EXPECT_EQ(g_result.ok, 1) << g_result.text;
@@ -183,8 +187,9 @@ TEST_F(Mail, APlainMailArrivesWithItsHeadersAndItsBodyIntact) {
   const size_t end = data.find("\r\n\r\n");
   ASSERT_NE(end, std::string::npos);
   const std::string headers = data.substr(0, end + 2);
-  for (const char* h : {"From: <a@x.example>\r\n", "To: <b@y.example>\r\n", "Subject: Hall 2 - Last Test Result: OK\r\n",
-                        "Date: ", "Message-ID: <", "MIME-Version: 1.0\r\n", "Content-Type: text/plain"})
+  for (const char* h :
+       {"From: <a@x.example>\r\n", "To: <b@y.example>\r\n", "Subject: Hall 2 - Last Test Result: OK\r\n",
+        "Date: ", "Message-ID: <", "MIME-Version: 1.0\r\n", "Content-Type: text/plain"})
     EXPECT_NE(headers.find(h), std::string::npos) << h << "\n" << headers;
   EXPECT_EQ(data.substr(end + 4), body);
 }

@@ -9,22 +9,22 @@
 #include <string>
 #include <vector>
 
-#include "EthernetDlg.h"
-#include "IPPickerDlg.h"
 #include "AddressPage.h"
-#include "GroupSelect.h"
 #include "DevSearchDlg.h"
+#include "EthernetDlg.h"
+#include "GroupSelect.h"
+#include "IPPickerDlg.h"
 #include "MNumPad.h"
 #include "MPageDlg.h"
 #include "MSystemMgr.h"
 #include "PageFixture.h"
 #include "RcCompiler.h"
-#include "ZonePage.h"
-#include "eMailDlg.h"
 #include "RgbWafDlg.h"
 #include "SelectGroupColorMode.h"
 #include "SingleColorSceneDlg.h"
 #include "XY.h"
+#include "ZonePage.h"
+#include "eMailDlg.h"
 
 namespace {
 
@@ -48,7 +48,8 @@ std::vector<tagPAGECTRL> NumPadControls() {
 const std::vector<PageRow>& Pages() {
   static const std::vector<PageRow> rows = {
       // The PIN prompt of the screen saver, the settings lock and the lock pages.
-      {"PIN prompt (numeric pad)", MNUMPAD_TEMPLATE, [] { return std::make_unique<MNumPad>(); }, NumPadControls()},
+      {"PIN prompt (numeric pad)", MNUMPAD_TEMPLATE, [] { return std::make_unique<MNumPad>(); },
+       NumPadControls()},
       {"Ethernet page", EthernetDlg::IDD, [] { return std::make_unique<EthernetDlg>(); }, {}},
       {"address picker", IPPickerDlg::IDD, [] { return std::make_unique<IPPickerDlg>(); }, {}},
       // The group and zone pages and the group selection dialog.
@@ -59,15 +60,21 @@ const std::vector<PageRow>& Pages() {
       {"eMail", EMAIL_TEMPLATE, [] { return std::make_unique<eMailDlg>(); }, {}},
       // The colour dialogs.
       {"RGBWAF dialog", RgbWafDlg::TEMPLATE_ID, [] { return std::make_unique<RgbWafDlg>(); }, {}},
-      {"group colour mode dialog", SelectGroupColorMode::TEMPLATE_ID,
-       [] { return std::make_unique<SelectGroupColorMode>(); }, {}},
-      {"scene colour dialog", SingleColorSceneDlg::TEMPLATE_ID, [] { return std::make_unique<SingleColorSceneDlg>(); },
+      {"group colour mode dialog",
+       SelectGroupColorMode::TEMPLATE_ID,
+       [] { return std::make_unique<SelectGroupColorMode>(); },
+       {}},
+      {"scene colour dialog",
+       SingleColorSceneDlg::TEMPLATE_ID,
+       [] { return std::make_unique<SingleColorSceneDlg>(); },
        {}},
       {"xy colour dialog", XY::TEMPLATE_ID, [] { return std::make_unique<XY>(0, 0, 0xFFFFFFFF, 255); }, {}},
       // The device search page, its progress dialog and the reinitialisation question.
       {"device search", IDD_DEVSEARCH, [] { return std::make_unique<DevSearchDlg>(); }, {}},
       {"device search progress", IDD_SEARCH_PROGRESS, [] { return std::make_unique<SearchProgress>(); }, {}},
-      {"delete all?", IDD_QUERY_REINSTAL, [] { return std::make_unique<QueryReinstal>(); },
+      {"delete all?",
+       IDD_QUERY_REINSTAL,
+       [] { return std::make_unique<QueryReinstal>(); },
        {{MDLG_OK, MFW_CLASS_BUTTON}, {MDLG_CANCEL, MFW_CLASS_BUTTON}}},
   };
   return rows;
@@ -110,10 +117,12 @@ TEST_F(PageControls, EveryPageHasTheControlsItUsesInEveryLanguage) {
       for (const tagPAGECTRL& c : used) {
         MWnd* w = page->GetDlgItem(c.u16Id);
         ASSERT_NE(w, nullptr) << "control " << c.u16Id;
-        const bool textClass = c.u16Class == MFW_CLASS_STATICTEXT &&
-                               (w->m_u16ClassCode == MFW_CLASS_STATICTEXT || w->m_u16ClassCode == MFW_CLASS_EDITTEXT);
+        const bool textClass =
+            c.u16Class == MFW_CLASS_STATICTEXT &&
+            (w->m_u16ClassCode == MFW_CLASS_STATICTEXT || w->m_u16ClassCode == MFW_CLASS_EDITTEXT);
         EXPECT_TRUE(textClass || w->m_u16ClassCode == c.u16Class)
-            << "control " << c.u16Id << " is of class " << w->m_u16ClassCode << ", the page needs " << c.u16Class;
+            << "control " << c.u16Id << " is of class " << w->m_u16ClassCode << ", the page needs "
+            << c.u16Class;
       }
       if (lang == indices.front()) {
         Host().Run(2);

@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
   std::string report = "runs " + std::to_string(runs) + "\n";
   for (int i = 0; i < argc; ++i) report += std::string("arg ") + argv[i] + "\n";
   const int fd = std::atoi(Read(dir + "fd").c_str());
-  report += fd >= 3 && ::fcntl(fd, F_GETFD) == -1 ? "descriptor of the first run closed\n" : "descriptor of the first run open\n";
+  report += fd >= 3 && ::fcntl(fd, F_GETFD) == -1 ? "descriptor of the first run closed\n"
+                                                  : "descriptor of the first run open\n";
   report += HostRebootPending() ? "reboot pending\n" : "no reboot pending\n";
   Write(dir + "report", report);
   return 0;

@@ -13,6 +13,8 @@ class RecordingFrameSink : public IInterfaceFrameSink {
  public:
   RecordingFrameSink() { vSetInterfaceFrameSink(this); }
   ~RecordingFrameSink() override { vSetInterfaceFrameSink(nullptr); }
-  void vSendFrame(u8 cmd, const u8* data, int len) override { frames.push_back({cmd, std::vector<u8>(data, data + len)}); }
+  void vSendFrame(u8 cmd, const u8* data, int len) override {
+    frames.push_back({cmd, std::vector<u8>(data, data + len)});
+  }
   std::vector<RecordedFrame> frames;
 };

@@ -1,9 +1,8 @@
 // A test binary that sets the time zone and the host name without giving a
 // host root: both land below the binary's own temporary root, and the
 // machine's /etc is left exactly as it was.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>

@@ -30,9 +30,10 @@ TEST_F(Device, SetFeatureClampsAndReturnsTheOldValue) {
     int result;  // previous value returned
     int kept;    // stored afterwards
   } cases[] = {
-      {2, 150, 100, 100}, {2, 40, 100, 40},  {3, -1, 50, 0},    {6, -5, 60, 0},     {6, 300, 0, 300},
-      {1, 1, 0, 1},       {1, 7, 1, 0},      {7, 101, 0, 100},  {50, -3, 50, 0},    {4, -20, 1000, -20},
-      {5, 7, 1000, 7},    {52, 0x123456, 0, 0x123456},           {99, 42, 0, 0},
+      {2, 150, 100, 100}, {2, 40, 100, 40},    {3, -1, 50, 0},  {6, -5, 60, 0},
+      {6, 300, 0, 300},   {1, 1, 0, 1},        {1, 7, 1, 0},    {7, 101, 0, 100},
+      {50, -3, 50, 0},    {4, -20, 1000, -20}, {5, 7, 1000, 7}, {52, 0x123456, 0, 0x123456},
+      {99, 42, 0, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(LCDBacklightSetFeature(c.feature, c.value), c.result) << c.feature << "," << c.value;
@@ -75,8 +76,8 @@ TEST_F(Device, KeyClickFrames) {
     bool sent;
     u8 s;
   } cases[] = {
-      {0, 1, true, 0}, {1, 1, true, 1}, {1, 2, true, 0}, {0, 2, true, 0}, {1, 3, false, 0}, {1, 0, false, 0},
-      {2, 1, true, 0},  // only 1 turns the sound on
+      {0, 1, true, 0},  {1, 1, true, 1},  {1, 2, true, 0}, {0, 2, true, 0},
+      {1, 3, false, 0}, {1, 0, false, 0}, {2, 1, true, 0},  // only 1 turns the sound on
   };
   for (const Case& c : cases) {
     RecordingFrameSink sink;
@@ -119,7 +120,8 @@ TEST_F(Device, SettingTheClockSetsItAndRunsTheHostScriptsInOrder) {
   tagMTIME t = {30, 15, 9, 24, 1, 12, 2025};  // Wednesday 2025-12-24 09:15:30 (weekday field ignored)
   EXPECT_TRUE(RTCTimeSet(&t));
   EXPECT_EQ(HostWallNow(), 1766567730);
-  EXPECT_EQ(hosttest::JournalLines(), (std::vector<std::string>{"/etc/init.d/timezone.sh", "/etc/init.d/save-rtc.sh"}));
+  EXPECT_EQ(hosttest::JournalLines(),
+            (std::vector<std::string>{"/etc/init.d/timezone.sh", "/etc/init.d/save-rtc.sh"}));
   EXPECT_EQ(RTCTimeGet(5), 4);
 }
 

@@ -31,9 +31,7 @@ LRect Find(u32 rgb) {
   return box;
 }
 
-LRect Dirty() {
-  return {iLCDUpdateRectLeft, iLCDUpdateRectTop, iLCDUpdateRectRight, iLCDUpdateRectBottom};
-}
+LRect Dirty() { return {iLCDUpdateRectLeft, iLCDUpdateRectTop, iLCDUpdateRectRight, iLCDUpdateRectBottom}; }
 
 std::string WritePng(const TempDir& dir, const char* name, int w, int h, u32 rgb) {
   return WriteSolidPng(dir.File(name), w, h, rgb);
@@ -53,9 +51,8 @@ TEST_F(Display, TranslateColorReplicatesBitsWithRedInTheLowByte) {
     u8 in;
     u32 bgr;
   } cases[] = {
-      {0xFF, 0x00FFFFFF}, {0xE0, 0x000000FF}, {0x1C, 0x0000FF00},
-      {0x03, 0x00FF0000}, {0x24, 0x00002424}, {0x00, 0x00000000},
-      {0x92, 0x00AA9292},  // the window background: r 4, g 4, b 2
+      {0xFF, 0x00FFFFFF}, {0xE0, 0x000000FF}, {0x1C, 0x0000FF00}, {0x03, 0x00FF0000},
+      {0x24, 0x00002424}, {0x00, 0x00000000}, {0x92, 0x00AA9292},  // the window background: r 4, g 4, b 2
   };
   int x = 0;
   for (const Case& c : cases) {
@@ -137,10 +134,12 @@ TEST_F(Display, BitmapIsPlacedByItsAlignmentFlags) {
     u32 flags;
     int x, y;
   } cases[] = {
-      {{0, 0, 100, 100}, 0x50, 45, 45},   {{0, 0, 100, 100}, 0x26, 90, 90},
-      {{0, 0, 100, 100}, 0x00, 0, 0},     {{0, 0, 99, 99}, 0x50, 44, 44},
+      {{0, 0, 100, 100}, 0x50, 45, 45},
+      {{0, 0, 100, 100}, 0x26, 90, 90},
+      {{0, 0, 100, 100}, 0x00, 0, 0},
+      {{0, 0, 99, 99}, 0x50, 44, 44},
       {{200, 100, 300, 120}, 0x22, 290, 110},  // right and bottom by 0x02 alone
-      {{0, 0, 0, 0}, 0x50, 0, 0},          // a box smaller than the image: no shift
+      {{0, 0, 0, 0}, 0x50, 0, 0},              // a box smaller than the image: no shift
   };
   for (const Case& c : cases) {
     SetUp();
@@ -153,8 +152,8 @@ TEST_F(Display, BitmapIsPlacedByItsAlignmentFlags) {
 TEST_F(Display, BitmapPartAndPlatformClip) {
   TempDir dir;
   LBITMAP bmp;
-  ASSERT_TRUE(bmp.LoadFromFile(
-      reinterpret_cast<const u8*>(WritePng(dir, "b.png", 10, 10, 0x0000FF).c_str())));
+  ASSERT_TRUE(
+      bmp.LoadFromFile(reinterpret_cast<const u8*>(WritePng(dir, "b.png", 10, 10, 0x0000FF).c_str())));
   // A 4 x 3 part of the image, then the whole image clipped to 3 x 3.
   const LRect src = {2, 2, 6, 5};
   LCDDrawBitmap(50, 50, 0, 0, 9, &bmp, 13, &src);
@@ -192,8 +191,8 @@ TEST_F(Display, CopiesShareTheImageAndExposeItsPixels) {
   LBITMAP copy;
   {
     LBITMAP bmp;
-    ASSERT_TRUE(bmp.LoadFromFile(
-        reinterpret_cast<const u8*>(WritePng(dir, "c.png", 3, 2, 0x123456).c_str())));
+    ASSERT_TRUE(
+        bmp.LoadFromFile(reinterpret_cast<const u8*>(WritePng(dir, "c.png", 3, 2, 0x123456).c_str())));
     copy = bmp;
   }
   ASSERT_FALSE(copy.bIsEmpty());
@@ -235,10 +234,10 @@ TEST_F(Display, RasterOperations) {
   // Darken: a white bitmap leaves the background, a black one draws.
   TempDir dir;
   LBITMAP white, black;
-  ASSERT_TRUE(white.LoadFromFile(
-      reinterpret_cast<const u8*>(WritePng(dir, "w.png", 4, 4, 0xFFFFFF).c_str())));
-  ASSERT_TRUE(black.LoadFromFile(
-      reinterpret_cast<const u8*>(WritePng(dir, "k.png", 4, 4, 0x000000).c_str())));
+  ASSERT_TRUE(
+      white.LoadFromFile(reinterpret_cast<const u8*>(WritePng(dir, "w.png", 4, 4, 0xFFFFFF).c_str())));
+  ASSERT_TRUE(
+      black.LoadFromFile(reinterpret_cast<const u8*>(WritePng(dir, "k.png", 4, 4, 0x000000).c_str())));
   LCDDrawBitmap(0, 0, 0, 0, 0, &white, 17, nullptr);
   EXPECT_EQ(Pixel(1, 1), 0x00FFFFu);
   LCDDrawBitmap(5, 5, 0, 0, 0, &black, 17, nullptr);
@@ -256,8 +255,7 @@ TEST_F(Display, DragFlagSendsDrawingToTheDragImage) {
   EXPECT_EQ(Pixel(1, 1), 0u);
   ClearDragImage();
   cairo_surface_flush(ptGetDragImageSurface());
-  EXPECT_EQ(reinterpret_cast<const u32*>(cairo_image_surface_get_data(ptGetDragImageSurface()))[0],
-            0u);
+  EXPECT_EQ(reinterpret_cast<const u32*>(cairo_image_surface_get_data(ptGetDragImageSurface()))[0], 0u);
 }
 
 TEST(DisplayWithoutBackBuffer, FillsGoToTheWindowHookOrNowhere) {

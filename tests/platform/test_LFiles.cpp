@@ -1,8 +1,7 @@
 // Paths, files, the USB stick and strings.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -38,9 +37,12 @@ TEST_F(Files, HomeAndResourcePathsFromTheExecutable) {
     int mode;
     const char* path;
   } cases[] = {
-      {"/opt/app/bin/panel", 0, "/opt/app/bin/"},     {"/opt/app/bin/panel", 1, "/opt/app/bin/panel"},
-      {"/opt/app/bin/panel", 2, ""},                  {"/opt/app/bin/panel", 3, "/opt/app/"},
-      {"/opt/app/bin/panel.bin", 2, "/opt/app/bin/panel"}, {"/opt/app/bin/panel", 7, ""},
+      {"/opt/app/bin/panel", 0, "/opt/app/bin/"},
+      {"/opt/app/bin/panel", 1, "/opt/app/bin/panel"},
+      {"/opt/app/bin/panel", 2, ""},
+      {"/opt/app/bin/panel", 3, "/opt/app/"},
+      {"/opt/app/bin/panel.bin", 2, "/opt/app/bin/panel"},
+      {"/opt/app/bin/panel", 7, ""},
   };
   for (const Case& c : cases) {
     vSetExecutablePath(c.exe);
@@ -193,7 +195,8 @@ TEST_F(Files, UsbStickFromTheMountTable) {
   TempDir root;
   HostSetRoot(root.Path());
   std::string many;
-  for (int i = 0; i < 60; ++i) many += "cgroup /sys/fs/cgroup/unit" + std::to_string(i) + " cgroup2 rw,nosuid 0 0\n";
+  for (int i = 0; i < 60; ++i)
+    many += "cgroup /sys/fs/cgroup/unit" + std::to_string(i) + " cgroup2 rw,nosuid 0 0\n";
   struct Case {
     const char* what;
     std::string mounts;

@@ -2,7 +2,6 @@
 // whole-block write-back, safe replacement (the old file survives a failed
 // write), refused writes that would not fit, and damaged files kept aside.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstring>
@@ -126,7 +125,8 @@ TEST_F(FlashFile, AWriteThatFailsOrWouldNotFitKeepsTheOldFile) {
 TEST_F(FlashFile, ATestBookWriteErasesItsBlockAndStoresTheFirst655360Bytes) {
   u8* image = FlashFile_Open(1, 1, nullptr);
   ASSERT_EQ(image, TestBookBuffer + 65536);  // the image lies one block into the aligned buffer
-  EXPECT_EQ(std::string((const char*)TestBookBuffer, sizeof TestBookBuffer), Fill(sizeof TestBookBuffer, '\0'));
+  EXPECT_EQ(std::string((const char*)TestBookBuffer, sizeof TestBookBuffer),
+            Fill(sizeof TestBookBuffer, '\0'));
   std::memset(image, 0x11, 0xA0000);
   u8 rec[16];
   std::memset(rec, 0x22, sizeof rec);
@@ -196,7 +196,7 @@ TEST_F(FlashFile, UserPagesAndResourcesAreNulTerminatedInImagesOfTheirOwn) {
   EXPECT_EQ(len, 100000u);
   pages = FlashFile_Open(4, 1, &len);
   EXPECT_EQ(len, 50u);
-  EXPECT_EQ(std::string((const char*)pages), Fill(50, 'P'));    // ends at the file's end
+  EXPECT_EQ(std::string((const char*)pages), Fill(50, 'P'));            // ends at the file's end
   EXPECT_EQ(std::string((const char*)tar, 100000), Fill(100000, 'T'));  // not overwritten by the pages
   EXPECT_EQ(tar[100000], 0);
   EXPECT_EQ(FlashFile_Open(4, 0, &len), nullptr);

@@ -1,8 +1,7 @@
 // The host seam: paths below the host root, host files written only below
 // it, safe file replacement, and the tests' fake clock and journal.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 

@@ -9,9 +9,9 @@
 #include "LApplication.h"
 #include "LDisplay.h"
 #include "LHost.h"
-#include "LHostTest.h"
 #include "LHostInput.h"
 #include "LHostLoop.h"
+#include "LHostTest.h"
 #include "LNetServices.h"
 #include "TempDir.h"
 
@@ -19,8 +19,12 @@ namespace {
 // The application object records what the host hands it.
 class RecordingApp : public LApplication {
  public:
-  void OnTap(int x, int y) override { events.push_back("tap " + std::to_string(x) + " " + std::to_string(y)); }
-  void OnTapMove(int x, int y) override { events.push_back("move " + std::to_string(x) + " " + std::to_string(y)); }
+  void OnTap(int x, int y) override {
+    events.push_back("tap " + std::to_string(x) + " " + std::to_string(y));
+  }
+  void OnTapMove(int x, int y) override {
+    events.push_back("move " + std::to_string(x) + " " + std::to_string(y));
+  }
   void OnTapRelease(int x, int y) override {
     events.push_back("release " + std::to_string(x) + " " + std::to_string(y));
   }
@@ -35,8 +39,8 @@ std::vector<std::string> g_window;  // what the host asked of the window
 const tagHOSTWINDOW kWindow = {
     [] { g_window.push_back("pump"); },
     [](int x, int y, int w, int h) {
-      g_window.push_back("draw " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) + " " +
-                         std::to_string(h));
+      g_window.push_back("draw " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) +
+                         " " + std::to_string(h));
     },
     [] { g_window.push_back("destroy"); },
 };
@@ -67,9 +71,12 @@ TEST_F(HostInput, PressDebounce) {
     u32 last, now;
     bool accepted;
   } cases[] = {
-      {1000, 1100, false}, {1000, 1150, false}, {1000, 1151, true},
+      {1000, 1100, false},
+      {1000, 1150, false},
+      {1000, 1151, true},
       {0xFFFFFFF0u, 0x10, true},  // the tick wrapped
-      {0xFFFFFF00u, 0xFFFFFF96u, false}, {0xFFFFFF00u, 0xFFFFFF97u, true},
+      {0xFFFFFF00u, 0xFFFFFF96u, false},
+      {0xFFFFFF00u, 0xFFFFFF97u, true},
   };
   for (const Case& c : cases) {
     vHostReset();
@@ -152,7 +159,8 @@ TEST_F(HostInput, MaintenanceKeysNeedAltAndAUsbKeyboard) {
   vHostSetTimeServer("time.example.org");
   hosttest::ClearJournal();
   vHostKey('U', alt);
-  EXPECT_EQ(hosttest::JournalLines(), (std::vector<std::string>{"ntpdate -u time.example.org", "hwclock -lw"}));
+  EXPECT_EQ(hosttest::JournalLines(),
+            (std::vector<std::string>{"ntpdate -u time.example.org", "hwclock -lw"}));
   vHostSetTimeServer("pool.ntp.org");
 }
 

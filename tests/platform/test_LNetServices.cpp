@@ -12,9 +12,10 @@ TEST(HostName, OnlyValidNamesReachTheHost) {
     const char* name;
     bool valid;
   } cases[] = {
-      {"panel-3", true},  {"P4", true},         {"a", true},          {"x;reboot", false}, {"a\nb", false},
-      {"-panel", false},  {"panel-", false},    {"", false},          {"pa nel", false},   {"panel.local", false},
-      {"../etc", false},  {"p\xc3\xa4nel", false}, {nullptr, false},
+      {"panel-3", true}, {"P4", true},           {"a", true},       {"x;reboot", false},
+      {"a\nb", false},   {"-panel", false},      {"panel-", false}, {"", false},
+      {"pa nel", false}, {"panel.local", false}, {"../etc", false}, {"p\xc3\xa4nel", false},
+      {nullptr, false},
   };
   std::string max63(63, 'a'), over(64, 'a');
   for (const Case& c : cases) EXPECT_EQ(bIsValidHostName(c.name), c.valid) << (c.name ? c.name : "(null)");

@@ -19,9 +19,9 @@ bool Parse(std::vector<std::string> args, tagHOSTOPTIONS& opt, std::string& err)
 TEST(Options, AllOptionsTogether) {
   tagHOSTOPTIONS opt;
   std::string err;
-  ASSERT_TRUE(Parse({"--home", "/tmp/h", "--host-root", "/tmp/r", "--exit-after", "3000", "--headless", "--trace", "/tmp/t",
-                     "--time-server", "ntp.example.org", "--serial", "/dev/pts/7", "--http-port", "8080",
-                     "--http-bind", "127.0.0.1", "--message-box"},
+  ASSERT_TRUE(Parse({"--home", "/tmp/h", "--host-root", "/tmp/r", "--exit-after", "3000", "--headless",
+                     "--trace", "/tmp/t", "--time-server", "ntp.example.org", "--serial", "/dev/pts/7",
+                     "--http-port", "8080", "--http-bind", "127.0.0.1", "--message-box"},
                     opt, err))
       << err;
   EXPECT_EQ(opt.strHome, "/tmp/h");
@@ -45,11 +45,23 @@ TEST(Options, AllOptionsTogether) {
 
 TEST(Options, BadCommandLines) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--bogus"}, {"--home"}, {"--exit-after", "soon"}, {"--exit-after", "-5"}, {"--exit-after", "12x"},
-      {"--headless", "extra"}, {"--time-server", "-s"},  {"--home", ""},
+      {"--bogus"},
+      {"--home"},
+      {"--exit-after", "soon"},
+      {"--exit-after", "-5"},
+      {"--exit-after", "12x"},
+      {"--headless", "extra"},
+      {"--time-server", "-s"},
+      {"--home", ""},
       // the machine's own root is never the host root
-      {"--host-root", ""}, {"--host-root", "/"}, {"--host-root", "//"},
-      {"--serial", ""}, {"--http-port", "65536"}, {"--http-port", "-1"}, {"--http-port", "80x"}, {"--http-bind", ""},
+      {"--host-root", ""},
+      {"--host-root", "/"},
+      {"--host-root", "//"},
+      {"--serial", ""},
+      {"--http-port", "65536"},
+      {"--http-port", "-1"},
+      {"--http-port", "80x"},
+      {"--http-bind", ""},
   };
   for (const auto& args : bad) {
     tagHOSTOPTIONS opt;

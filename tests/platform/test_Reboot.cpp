@@ -3,10 +3,9 @@
 // the open dialogs return and no further pass runs; on a desktop the program
 // then starts anew with the same arguments, as a probe program on the
 // desktop's host seam shows.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <fstream>
@@ -104,10 +103,14 @@ TEST(Reboot, OnADesktopTheProgramStartsAnewWithItsArgumentsAndNoOldDescriptors) 
   EXPECT_EQ(WEXITSTATUS(status), 0) << Read(dir.Path() + "report");
   EXPECT_EQ(Read(dir.Path() + "report"),
             "runs 2\n"
-            "arg " + argv[0] + "\n"
-            "arg " + argv[1] + "\n"
-            "arg --home\n"
-            "arg a folder with blanks/\n"
-            "descriptor of the first run closed\n"
-            "no reboot pending\n");
+            "arg " +
+                argv[0] +
+                "\n"
+                "arg " +
+                argv[1] +
+                "\n"
+                "arg --home\n"
+                "arg a folder with blanks/\n"
+                "descriptor of the first run closed\n"
+                "no reboot pending\n");
 }

@@ -6,8 +6,8 @@
 #include "LDevice.h"
 #include "LDisplay.h"
 #include "LHost.h"
-#include "LHostTest.h"
 #include "LHostLoop.h"
+#include "LHostTest.h"
 #include "MResource.h"
 #include "MSystemMgr.h"
 
@@ -108,58 +108,97 @@ HeadlessHost& HeadlessHost::Add(std::function<bool()> run, bool input) {
 HeadlessHost& HeadlessHost::When(std::function<bool()> pred) { return Add(std::move(pred), false); }
 
 HeadlessHost& HeadlessHost::Call(std::function<void()> fn) {
-  return Add([fn] { fn(); return true; }, false);
+  return Add(
+      [fn] {
+        fn();
+        return true;
+      },
+      false);
 }
 
 HeadlessHost& HeadlessHost::Wait(u32 ms) {
   auto start = std::make_shared<std::pair<bool, u32>>(false, 0);
-  return Add([start, ms] {
-    if (!start->first) *start = {true, SysGetTicks()};
-    return SysGetTickDiff(start->second) >= ms;
-  }, false);
+  return Add(
+      [start, ms] {
+        if (!start->first) *start = {true, SysGetTicks()};
+        return SysGetTickDiff(start->second) >= ms;
+      },
+      false);
 }
 
 HeadlessHost& HeadlessHost::PenDown(int x, int y, u16 flags) {
-  return Add([=] { MfwPostMessage(MFWMSG_PENDOWN, flags, Pos(x, y)); return true; }, true);
+  return Add(
+      [=] {
+        MfwPostMessage(MFWMSG_PENDOWN, flags, Pos(x, y));
+        return true;
+      },
+      true);
 }
 
 HeadlessHost& HeadlessHost::PenMove(int x, int y) {
-  return Add([=] { MfwPostMessage(MFWMSG_PENMOVE, 0, Pos(x, y)); return true; }, true);
+  return Add(
+      [=] {
+        MfwPostMessage(MFWMSG_PENMOVE, 0, Pos(x, y));
+        return true;
+      },
+      true);
 }
 
 HeadlessHost& HeadlessHost::PenUp(int x, int y) {
-  return Add([=] { MfwPostMessage(MFWMSG_PENUP, 0, Pos(x, y)); return true; }, true);
+  return Add(
+      [=] {
+        MfwPostMessage(MFWMSG_PENUP, 0, Pos(x, y));
+        return true;
+      },
+      true);
 }
 
 HeadlessHost& HeadlessHost::Tap(int x, int y, u16 flags) { return PenDown(x, y, flags).PenUp(x, y); }
 
 HeadlessHost& HeadlessHost::TapWindow(std::function<MWnd*()> wnd, u16 flags) {
-  return TapAt([wnd] {
-    MWnd* w = wnd();
-    if (!w) return tagMPOINT{-1, -1};
-    return tagMPOINT{(w->m_rcWindow.left + w->m_rcWindow.right) / 2, (w->m_rcWindow.top + w->m_rcWindow.bottom) / 2};
-  }, flags);
+  return TapAt(
+      [wnd] {
+        MWnd* w = wnd();
+        if (!w) return tagMPOINT{-1, -1};
+        return tagMPOINT{(w->m_rcWindow.left + w->m_rcWindow.right) / 2,
+                         (w->m_rcWindow.top + w->m_rcWindow.bottom) / 2};
+      },
+      flags);
 }
 
 HeadlessHost& HeadlessHost::TapAt(std::function<tagMPOINT()> where, u16 flags) {
   auto at = std::make_shared<tagMPOINT>(tagMPOINT{-1, -1});
-  Add([=] {
-    *at = where();
-    if (at->x >= 0) MfwPostMessage(MFWMSG_PENDOWN, flags, Pos(at->x, at->y));
-    return true;
-  }, true);
-  return Add([=] {
-    if (at->x >= 0) MfwPostMessage(MFWMSG_PENUP, 0, Pos(at->x, at->y));
-    return true;
-  }, true);
+  Add(
+      [=] {
+        *at = where();
+        if (at->x >= 0) MfwPostMessage(MFWMSG_PENDOWN, flags, Pos(at->x, at->y));
+        return true;
+      },
+      true);
+  return Add(
+      [=] {
+        if (at->x >= 0) MfwPostMessage(MFWMSG_PENUP, 0, Pos(at->x, at->y));
+        return true;
+      },
+      true);
 }
 
 HeadlessHost& HeadlessHost::Key(u32 sym) {
-  return Add([=] { MfwPostMessage(MFWMSG_CHAR, 1, static_cast<i64>(sym)); return true; }, true);
+  return Add(
+      [=] {
+        MfwPostMessage(MFWMSG_CHAR, 1, static_cast<i64>(sym));
+        return true;
+      },
+      true);
 }
 
 HeadlessHost& HeadlessHost::PassMs(u32 ms) {
-  return Add([this, ms] { m_u32PassMs = ms; return true; }, false);
+  return Add(
+      [this, ms] {
+        m_u32PassMs = ms;
+        return true;
+      },
+      false);
 }
 
 // ---- pixels ----------------------------------------------------------------------

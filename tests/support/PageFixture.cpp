@@ -94,7 +94,9 @@ MWnd* PageTest::ptModalCtrl(int id) {
 }
 
 HeadlessHost& PageTest::TapId(int id) {
-  return m_host->When([id] { return ptModalCtrl(id) != nullptr; }).TapWindow([id] { return ptModalCtrl(id); });
+  return m_host->When([id] { return ptModalCtrl(id) != nullptr; }).TapWindow([id] {
+    return ptModalCtrl(id);
+  });
 }
 
 HeadlessHost& PageTest::TapCtrl(MDialogTmplWnd& page, int id) {

@@ -1,15 +1,14 @@
 // The image generator: every bitmap the framework's resources name is drawn,
 // at the size its layout needs, and the build leaves them where the program
 // looks (the resource directory of its home).
+#include <cairo.h>
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
+#include <cstdint>
 #include <fstream>
 #include <map>
-#include <cstdint>
-#include <sstream>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "ArtGen.h"
@@ -35,9 +34,12 @@ Loaded Load(const std::string& path) {
       for (int x = 0; x < r.w; ++x) {
         const uint32_t px = *reinterpret_cast<const uint32_t*>(d + y * stride + 4 * x);
         const unsigned a = alpha ? px >> 24 : 255;
-        if (a == 255) ++r.opaque;
-        else if (a == 0) ++r.clear;
-        else ++r.translucent;
+        if (a == 255)
+          ++r.opaque;
+        else if (a == 0)
+          ++r.clear;
+        else
+          ++r.translucent;
       }
     }
   }
@@ -56,7 +58,8 @@ std::set<std::string> BitmapNames(const std::string& source) {
     std::string quoted;
     if (!(ls >> id >> quoted) || quoted.size() < 7 || quoted.front() != '"') continue;
     const std::string name = quoted.substr(1, quoted.size() - 2);
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bmp") == 0) names.insert(name.substr(0, name.size() - 4));
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bmp") == 0)
+      names.insert(name.substr(0, name.size() - 4));
   }
   return names;
 }
@@ -90,19 +93,30 @@ TEST_F(ArtGen, EveryFrameworkBitmapRecordHasItsImage) {
 TEST_F(ArtGen, SizesFollowTheLayouts) {
   const std::map<std::string, std::pair<int, int>> sizes = {
       // Scroll arrows and track tiles: 20-pixel images centred in the bar.
-      {"System/upscroll.png", {20, 20}},  {"System/dnscroll.png", {20, 20}},
-      {"System/vscroll.png", {20, 20}},   {"System/hscroll.png", {20, 20}},
-      {"System/leftscroll.png", {20, 20}}, {"System/rightscroll.png", {20, 20}},
+      {"System/upscroll.png", {20, 20}},
+      {"System/dnscroll.png", {20, 20}},
+      {"System/vscroll.png", {20, 20}},
+      {"System/hscroll.png", {20, 20}},
+      {"System/leftscroll.png", {20, 20}},
+      {"System/rightscroll.png", {20, 20}},
       // Message-box icons: the text starts 42 pixels right of the client edge.
-      {"System/IDB_MB_ICONSTOP.png", {32, 32}}, {"System/IDB_MB_ICONQUESTION.png", {32, 32}},
+      {"System/IDB_MB_ICONSTOP.png", {32, 32}},
+      {"System/IDB_MB_ICONQUESTION.png", {32, 32}},
       // Check images: the caption starts 32 pixels right of the box's edge.
-      {"System/check.png", {28, 28}}, {"System/uncheck.png", {28, 28}}, {"System/checkdis.png", {28, 28}},
+      {"System/check.png", {28, 28}},
+      {"System/uncheck.png", {28, 28}},
+      {"System/checkdis.png", {28, 28}},
       // Sheet buttons: 28 wide; 20 high in the column, 27 for the card buttons.
-      {"System/exit.png", {28, 20}}, {"System/id_help.png", {28, 20}}, {"System/id_into.png", {28, 20}},
-      {"System/id_next.png", {28, 27}}, {"System/id_prev.png", {28, 27}},
+      {"System/exit.png", {28, 20}},
+      {"System/id_help.png", {28, 20}},
+      {"System/id_into.png", {28, 20}},
+      {"System/id_next.png", {28, 27}},
+      {"System/id_prev.png", {28, 27}},
       // Card pieces: 22-pixel steps; the card band is 46 high, the sub-page row 30.
-      {"System/id_card1.png", {22, 46}}, {"System/id_card12.png", {22, 46}},
-      {"System/id_card1s.png", {22, 30}}, {"System/id_card12s.png", {22, 30}},
+      {"System/id_card1.png", {22, 46}},
+      {"System/id_card12.png", {22, 46}},
+      {"System/id_card1s.png", {22, 30}},
+      {"System/id_card12s.png", {22, 30}},
       // The cleaning picture fits between x 52 and the text at 161.
       {"System/clean.png", {96, 96}},
       {"FADING_LAYER.png", {800, 480}},
@@ -130,7 +144,8 @@ TEST_F(ArtGen, ScreenSaverCoversTheWholeScreen) {
 TEST_F(ArtGen, GlyphsLeaveTheControlBehindVisible) {
   // Button and scroll images are glyphs on a clear ground: the control's own
   // fill and pressed colour show around them.
-  for (const char* path : {"System/exit.png", "System/upscroll.png", "System/id_next.png", "System/id_help.png"}) {
+  for (const char* path :
+       {"System/exit.png", "System/upscroll.png", "System/id_next.png", "System/id_help.png"}) {
     const Loaded img = Load(s_dir->Path() + "/" + path);
     EXPECT_GT(img.clear, img.w * img.h / 2) << path;
   }

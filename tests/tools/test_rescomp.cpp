@@ -28,25 +28,27 @@ TEST(Rescomp, WritesExactRecordBytes) {
   rc::Compiler c;
   ASSERT_TRUE(Compile(&c, {"en", "cs"}, {{"strings", "a.str", "300 en \"ac\"\n300 cs \"\xC4\x8D\"\n"}}));
   const rc::Bytes expected = {
-      23, 0, 0, 0,                                    // bytes of records
-      0x2C, 0x01, 3, 0, 1, 12, 0, 0, 0, 'a', 'c', 0,  // id 300, string, English
-      0x2C, 0x01, 3, 0, 20, 11, 0, 0, 0, 0xE8, 0,     // Czech: c with caron is 0xE8 in code page 1250
+      23,   0,    0, 0,                                 // bytes of records
+      0x2C, 0x01, 3, 0, 1,  12, 0, 0, 0, 'a',  'c', 0,  // id 300, string, English
+      0x2C, 0x01, 3, 0, 20, 11, 0, 0, 0, 0xE8, 0,       // Czech: c with caron is 0xE8 in code page 1250
   };
   EXPECT_EQ(c.Blob(), expected);
 }
 
 TEST(Rescomp, DumpListsEveryKindOfRecord) {
   rc::Compiler c;
-  ASSERT_TRUE(Compile(&c, {"en", "de"},
-                      {{"strings", "s.str", "14 *:ru \"\xD0\xA0\xD1\x83\"\n5 * \"Espa\xC3\xB1ol\"\n282 en \"Sunday\"\n282 de \"Sonntag\"\n"},
-                       {"bitmaps", "b.bmps", "1007 \"check.bmp\"\n"},
-                       {"dialogs", "d.dlg",
-                        "DIALOG 168 113 61\nCAPTION en \"Time\"\nCAPTION de \"Zeit\"\n"
-                        "CONTROL 100 button 9 36 45 20\nTEXT en \"OK\"\n"
-                        "CONTROL 5 bitmap 1 2 3 4 style=0x23 bitmap=1007\n"},
-                       {"html", "help/7.en.html", "<p>a&amp;b</p>"},
-                       {"custom", "9.bin", "xyz"},
-                       {"file", "files/a.txt", "hello"}}));
+  ASSERT_TRUE(Compile(
+      &c, {"en", "de"},
+      {{"strings", "s.str",
+        "14 *:ru \"\xD0\xA0\xD1\x83\"\n5 * \"Espa\xC3\xB1ol\"\n282 en \"Sunday\"\n282 de \"Sonntag\"\n"},
+       {"bitmaps", "b.bmps", "1007 \"check.bmp\"\n"},
+       {"dialogs", "d.dlg",
+        "DIALOG 168 113 61\nCAPTION en \"Time\"\nCAPTION de \"Zeit\"\n"
+        "CONTROL 100 button 9 36 45 20\nTEXT en \"OK\"\n"
+        "CONTROL 5 bitmap 1 2 3 4 style=0x23 bitmap=1007\n"},
+       {"html", "help/7.en.html", "<p>a&amp;b</p>"},
+       {"custom", "9.bin", "xyz"},
+       {"file", "files/a.txt", "hello"}}));
   EXPECT_EQ(DumpOf(c),
             "14 string lang=255 len=12 \"\\xD0\\xF3\"\n"
             "5 string lang=255 len=17 \"Espa\\xF1ol\"\n"
@@ -69,11 +71,14 @@ TEST(Rescomp, DumpListsEveryKindOfRecord) {
 
 TEST(Rescomp, FillsEveryOfferedLanguageFromEnglishAndCountsThem) {
   rc::Compiler c;
-  ASSERT_TRUE(Compile(&c, {"de", "en", "hu", "ru"}, {{"strings", "s.str", "1 en \"Cancel\"\n1 de \"Abbrechen\"\n2 en \"OK\"\n"}}));
+  ASSERT_TRUE(Compile(&c, {"de", "en", "hu", "ru"},
+                      {{"strings", "s.str", "1 en \"Cancel\"\n1 de \"Abbrechen\"\n2 en \"OK\"\n"}}));
   std::vector<std::pair<int, std::string>> got;
-  for (const rc::Record& r : c.Records()) got.push_back({r.lang, std::string(r.payload.begin(), r.payload.end() - 1)});
-  const std::vector<std::pair<int, std::string>> want = {{0, "Abbrechen"}, {1, "Cancel"}, {12, "Cancel"}, {13, "Cancel"},
-                                                         {0, "OK"},        {1, "OK"},     {12, "OK"},     {13, "OK"}};
+  for (const rc::Record& r : c.Records())
+    got.push_back({r.lang, std::string(r.payload.begin(), r.payload.end() - 1)});
+  const std::vector<std::pair<int, std::string>> want = {{0, "Abbrechen"}, {1, "Cancel"}, {12, "Cancel"},
+                                                         {13, "Cancel"},   {0, "OK"},     {1, "OK"},
+                                                         {12, "OK"},       {13, "OK"}};
   EXPECT_EQ(got, want);
   EXPECT_EQ(c.Missing(), 5);
   EXPECT_EQ(c.MissingReport(), (std::vector<std::string>{"de: 1", "hu: 2", "ru: 2"}));
@@ -100,26 +105,41 @@ TEST_P(RescompRefuses, TheSource) {
 }
 
 const Refused kRefused[] = {
-    {"unmappable", {"strings", "s.str", "1 en \"ok\"\n1 de \"Gr\xC5\x91\xC3\x9F\"\n"}, "s.str:2: '\xC5\x91' has no place in CP1252"},
-    {"latin in cyrillic", {"strings", "s.str", "1 en \"ok\"\n1 ru \"\xC3\xA9t\xC3\xA9\"\n"}, "no place in CP1251"},
+    {"unmappable",
+     {"strings", "s.str", "1 en \"ok\"\n1 de \"Gr\xC5\x91\xC3\x9F\"\n"},
+     "s.str:2: '\xC5\x91' has no place in CP1252"},
+    {"latin in cyrillic",
+     {"strings", "s.str", "1 en \"ok\"\n1 ru \"\xC3\xA9t\xC3\xA9\"\n"},
+     "no place in CP1251"},
     {"duplicate id", {"strings", "s.str", "1 en \"a\"\n1 en \"b\"\n"}, "language 'en' given twice"},
-    {"duplicate across files", {"bitmaps", "b.bmps", "4 \"a.bmp\"\n4 \"b.bmp\"\n"}, "already stands at b.bmps:1"},
-    {"any beside one language", {"strings", "s.str", "1 * \"a\"\n1 en \"b\"\n"}, "for one language and for every"},
+    {"duplicate across files",
+     {"bitmaps", "b.bmps", "4 \"a.bmp\"\n4 \"b.bmp\"\n"},
+     "already stands at b.bmps:1"},
+    {"any beside one language",
+     {"strings", "s.str", "1 * \"a\"\n1 en \"b\"\n"},
+     "for one language and for every"},
     {"no English", {"strings", "s.str", "1 de \"a\"\n"}, "no English text"},
     {"language not offered", {"strings", "s.str", "1 en \"a\"\n1 fr \"b\"\n"}, "not offered"},
     {"unknown language", {"strings", "s.str", "1 xx \"a\"\n"}, "unknown language"},
     {"id out of range", {"strings", "s.str", "70000 en \"a\"\n"}, "expected"},
     {"unterminated", {"strings", "s.str", "1 en \"a\n"}, "unterminated"},
-    {"control id twice", {"dialogs", "d.dlg", "DIALOG 1 10 10\nCONTROL 5 text 0 0 1 1\nCONTROL 5 text 0 0 1 1\n"}, "control id 5 twice"},
-    {"control text for one language in a shared template", {"dialogs", "d.dlg", "DIALOG 1 10 10 *\nCONTROL 5 text 0 0 1 1\nTEXT en \"a\"\n"}, "one text for every language"},
-    {"bitmap on a button", {"dialogs", "d.dlg", "DIALOG 1 10 10\nCONTROL 5 button 0 0 1 1 bitmap=3\n"}, "bitmap control"},
+    {"control id twice",
+     {"dialogs", "d.dlg", "DIALOG 1 10 10\nCONTROL 5 text 0 0 1 1\nCONTROL 5 text 0 0 1 1\n"},
+     "control id 5 twice"},
+    {"control text for one language in a shared template",
+     {"dialogs", "d.dlg", "DIALOG 1 10 10 *\nCONTROL 5 text 0 0 1 1\nTEXT en \"a\"\n"},
+     "one text for every language"},
+    {"bitmap on a button",
+     {"dialogs", "d.dlg", "DIALOG 1 10 10\nCONTROL 5 button 0 0 1 1 bitmap=3\n"},
+     "bitmap control"},
     {"control before dialog", {"dialogs", "d.dlg", "CONTROL 5 text 0 0 1 1\n"}, "DIALOG expected"},
     {"bitmap name", {"bitmaps", "b.bmps", "4 \"sub/a.bmp\"\n"}, "plain ASCII file name"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, RescompRefuses, testing::ValuesIn(kRefused),
                          [](const testing::TestParamInfo<Refused>& i) {
                            std::string n;
-                           for (const char* p = i.param.what; *p; ++p) n += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                           for (const char* p = i.param.what; *p; ++p)
+                             n += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                            return n;
                          });
 

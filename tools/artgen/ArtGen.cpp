@@ -38,7 +38,8 @@ int ArtWriteAll(const std::string& dir, std::string* err) {
     // Written beside the target and renamed, so a reader never sees half a file.
     const std::string tmp = path + ".tmp";
     cairo_surface_t* s = ArtRender(img);
-    const bool ok = bMakeParents(path) && cairo_surface_write_to_png(s, tmp.c_str()) == CAIRO_STATUS_SUCCESS &&
+    const bool ok = bMakeParents(path) &&
+                    cairo_surface_write_to_png(s, tmp.c_str()) == CAIRO_STATUS_SUCCESS &&
                     std::rename(tmp.c_str(), path.c_str()) == 0;
     cairo_surface_destroy(s);
     if (!ok) {

@@ -302,9 +302,9 @@ void DrawClean(cairo_t* cr, int w, int h) {
 enum { CARD_NONE = 0, CARD_ACTIVE, CARD_INACTIVE };
 
 struct CardPiece {
-  int iBehind;    // card kind drawn first
+  int iBehind;  // card kind drawn first
   double dBehindStart, dBehindEnd;
-  int iFront;     // card kind drawn over it
+  int iFront;  // card kind drawn over it
   double dFrontStart, dFrontEnd;
 };
 
@@ -471,7 +471,6 @@ void DrawScreenSaver(cairo_t* cr, int w, int h) {
   }
 }
 
-
 // ---- the group and zone pages ---------------------------------------------------
 
 // The address selector's tile: a raised blue plate the white address text
@@ -554,7 +553,8 @@ u32Colour StripColour(int X, int Y) {
   }
   if (Y >= 82)
     for (int& v : c) v = ((164 - Y) * v) / 82 + (85 * Y - 6970) / 82;
-  return static_cast<u32Colour>(c[0]) << 16 | static_cast<u32Colour>(c[1]) << 8 | static_cast<u32Colour>(c[2]);
+  return static_cast<u32Colour>(c[0]) << 16 | static_cast<u32Colour>(c[1]) << 8 |
+         static_cast<u32Colour>(c[2]);
 }
 
 template <int strip>
@@ -613,7 +613,8 @@ u32Colour WheelColour(int x, int y, int grey) {
     c[0] = c[1] = c[2] = grey;
   else if (r < 133)
     for (int& v : c) v = ((r - 17) * v / 115 + (132 - r) * grey / 115) & 0xFF;
-  return static_cast<u32Colour>(c[0]) << 16 | static_cast<u32Colour>(c[1]) << 8 | static_cast<u32Colour>(c[2]);
+  return static_cast<u32Colour>(c[0]) << 16 | static_cast<u32Colour>(c[1]) << 8 |
+         static_cast<u32Colour>(c[2]);
 }
 
 template <bool active>
@@ -623,8 +624,8 @@ void DrawDt8Page(cairo_t* cr, int w, int h) {
   const RGB face = active ? RGB{0.55, 0.62, 0.85} : RGB{0.30, 0.32, 0.45};
   struct Key {
     int x, y, w, h, sym;  // sym: 0 none, 1 power, 2 up, 3 down, 4 left, 5 right, 6 plus
-  } keys[] = {{10, 68, 76, 318, 1},  {710, 68, 78, 158, 2},  {710, 226, 78, 159, 3}, {250, 416, 68, 53, 4},
-              {510, 416, 68, 53, 5}, {622, 314, 77, 77, 6},  {318, 416, 192, 53, 0}};
+  } keys[] = {{10, 68, 76, 318, 1},  {710, 68, 78, 158, 2}, {710, 226, 78, 159, 3}, {250, 416, 68, 53, 4},
+              {510, 416, 68, 53, 5}, {622, 314, 77, 77, 6}, {318, 416, 192, 53, 0}};
   for (const Key& k : keys) {
     RoundedRect(cr, k.x + 2, k.y + 2, k.w - 4, k.h - 4, 8);
     Set(cr, face);
@@ -639,10 +640,18 @@ void DrawDt8Page(cairo_t* cr, int w, int h) {
         cairo_line_to(cr, cx, cy);
         Stroke(cr, kWhite, 4);
         break;
-      case 2: Triangle(cr, cx - 18, cy - 14, 36, 28, 0, kWhite); break;
-      case 3: Triangle(cr, cx - 18, cy - 14, 36, 28, 2, kWhite); break;
-      case 4: Triangle(cr, cx - 12, cy - 14, 24, 28, 3, kWhite); break;
-      case 5: Triangle(cr, cx - 12, cy - 14, 24, 28, 1, kWhite); break;
+      case 2:
+        Triangle(cr, cx - 18, cy - 14, 36, 28, 0, kWhite);
+        break;
+      case 3:
+        Triangle(cr, cx - 18, cy - 14, 36, 28, 2, kWhite);
+        break;
+      case 4:
+        Triangle(cr, cx - 12, cy - 14, 24, 28, 3, kWhite);
+        break;
+      case 5:
+        Triangle(cr, cx - 12, cy - 14, 24, 28, 1, kWhite);
+        break;
       case 6:
         cairo_move_to(cr, cx - 16, cy);
         cairo_line_to(cr, cx + 16, cy);
@@ -650,7 +659,8 @@ void DrawDt8Page(cairo_t* cr, int w, int h) {
         cairo_line_to(cr, cx, cy + 16);
         Stroke(cr, kWhite, 5);
         break;
-      default: break;
+      default:
+        break;
     }
   }
   // The wheel, pixel by pixel.
@@ -720,9 +730,10 @@ void DrawDeviceSearch(cairo_t* cr, int w, int h) {
 }
 
 // Card pieces: the main row (22 x 46) and the sub-page row (22 x 30).
-#define CARD_PIECES(name, piece)                                \
-  {"System/id_" name ".png", 22, 46, &DrawCard<piece>},         \
-  {"System/id_" name "s.png", 22, 30, &DrawCard<piece>}
+#define CARD_PIECES(name, piece)                          \
+  {"System/id_" name ".png", 22, 46, &DrawCard<piece>}, { \
+    "System/id_" name "s.png", 22, 30, &DrawCard<piece>   \
+  }
 
 const std::vector<tagARTIMAGE> kImages = {
     {"System/upscroll.png", 20, 20, &DrawArrowUp},

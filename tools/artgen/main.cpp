@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
     }
   }
   if (list) {
-    for (const tagARTIMAGE& img : ArtImages()) std::printf("%s %d %d\n", img.pszPath, img.iWidth, img.iHeight);
+    for (const tagARTIMAGE& img : ArtImages())
+      std::printf("%s %d %d\n", img.pszPath, img.iWidth, img.iHeight);
     return 0;
   }
   if (out.empty()) {

@@ -81,8 +81,8 @@ bool CSimBootLoader::bOnFrame(const YnFRAME& request, std::vector<YnFRAME>& repl
   bool forFirmware = request.u8Cmd == YN_BL_INFO || request.u8Cmd == YN_BL_ENTER ||
                      (request.u8Cmd >= YN_BL_DEVICE_PRESENT && request.u8Cmd <= YN_BL_READ_ANSWER);
   if (!m_bBootLoader && !forFirmware) return false;
-  m_atLog.push_back({request.u8Cmd, std::vector<u8>(request.au8Data, request.au8Data + request.u8Len),
-                     m_bBootLoader});
+  m_atLog.push_back(
+      {request.u8Cmd, std::vector<u8>(request.au8Data, request.au8Data + request.u8Len), m_bBootLoader});
   if (m_bBootLoader)
     vHandleBootLoader(request, replies);
   else
@@ -117,7 +117,8 @@ void CSimBootLoader::vHandleBootLoader(const YnFRAME& req, std::vector<YnFRAME>&
       if (len < 1) return;
       u8 a[12] = {};
       if (d[0] == 0) {
-        const u8 info[5] = {0, kBootLoaderNumber, 2, static_cast<u8>(pageSize), static_cast<u8>(pageSize >> 8)};
+        const u8 info[5] = {0, kBootLoaderNumber, 2, static_cast<u8>(pageSize),
+                            static_cast<u8>(pageSize >> 8)};
         replies.push_back(tFrame(YN_BL_INFO_ANSWER, info, 5));
       } else if (d[0] == 0x80) {
         vPutLe32(a + 2, kSimSumAddress);
@@ -169,7 +170,9 @@ void CSimBootLoader::vHandleBootLoader(const YnFRAME& req, std::vector<YnFRAME>&
       if (len < 6) return vRefuse();
       u32 address = u32GetLe32(d), count = d[4];
       const std::vector<u8>& mem = d[5] == 1 ? m_au8Eeprom : m_au8Flash;
-      if (d[5] > 1 || count == 0 || count > YN_MAX_DATA || address >= mem.size() || count > mem.size() - address) return vRefuse();
+      if (d[5] > 1 || count == 0 || count > YN_MAX_DATA || address >= mem.size() ||
+          count > mem.size() - address)
+        return vRefuse();
       replies.push_back(tFrame(YN_BL_READ_ANSWER, &mem[address], count));
       return;
     }
@@ -268,11 +271,17 @@ bool bParseBootOption(int& i, int argc, char** argv, tagSimBootConfig& config) {
     return true;
   };
   long v;
-  if (a == "--old-hardware") config.bOldHardware = true;
-  else if (a == "--in-bootloader") config.bStartInBootLoader = true;
-  else if (a == "--silent-bootloader") config.bSilentBootLoader = true;
-  else if (a == "--refuse-page" && number(0, 0xFFFF, v)) config.iRefusePage = static_cast<int>(v);
-  else if (a == "--page-size" && number(1, 0x8000, v)) config.u16PageSize = static_cast<u16>(v);
-  else return false;
+  if (a == "--old-hardware")
+    config.bOldHardware = true;
+  else if (a == "--in-bootloader")
+    config.bStartInBootLoader = true;
+  else if (a == "--silent-bootloader")
+    config.bSilentBootLoader = true;
+  else if (a == "--refuse-page" && number(0, 0xFFFF, v))
+    config.iRefusePage = static_cast<int>(v);
+  else if (a == "--page-size" && number(1, 0x8000, v))
+    config.u16PageSize = static_cast<u16>(v);
+  else
+    return false;
   return true;
 }

@@ -17,10 +17,10 @@
 
 struct tagSimBootConfig {
   u32 u32FactoryVersion = kDaliFirmwareVersion;  // firmware in the flash at power-up
-  bool bOldHardware = false;        // the old V1.0 hardware: no boot loader, 0xFF is ignored
-  bool bStartInBootLoader = false;  // no firmware in the flash: the boot loader runs at power-up
-  int iRefusePage = -1;             // the write of this page is refused every time
-  bool bSilentBootLoader = false;   // once entered, the boot loader answers nothing
+  bool bOldHardware = false;                     // the old V1.0 hardware: no boot loader, 0xFF is ignored
+  bool bStartInBootLoader = false;               // no firmware in the flash: the boot loader runs at power-up
+  int iRefusePage = -1;                          // the write of this page is refused every time
+  bool bSilentBootLoader = false;                // once entered, the boot loader answers nothing
   u16 u16PageSize = kSimPageSize;
   static tagSimBootConfig tFactory(u32 version) {
     tagSimBootConfig c;

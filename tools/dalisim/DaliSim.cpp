@@ -21,19 +21,26 @@ const u8 YN_MONITOR = 0x21, YN_DALI = 0x22, YN_FRAMELIGHT = 0x50, YN_CLICK = 0x6
 std::string tStatusText(u8 status, u8 answer) {
   char b[32];
   switch (status) {
-    case 0: return "sent";
-    case 1: return "no backward frame";
-    case 2: snprintf(b, sizeof b, "answer 0x%02X (%u)", answer, answer); return b;
-    case 3: return "collision";
-    default: snprintf(b, sizeof b, "status %u", status); return b;
+    case 0:
+      return "sent";
+    case 1:
+      return "no backward frame";
+    case 2:
+      snprintf(b, sizeof b, "answer 0x%02X (%u)", answer, answer);
+      return b;
+    case 3:
+      return "collision";
+    default:
+      snprintf(b, sizeof b, "status %u", status);
+      return b;
   }
 }
 }  // namespace
 
 std::string tagSimLogEntry::tLine() const {
   char b[96];
-  snprintf(b, sizeof b, "%8llu ms  %c  %2d  %0*X  %-8s ", static_cast<unsigned long long>(u64Ms), iBus == 0 ? 'A' : 'B', iBits,
-           iBits == 24 ? 6 : 4, u32Frame, bInjected ? "heard" : "panel");
+  snprintf(b, sizeof b, "%8llu ms  %c  %2d  %0*X  %-8s ", static_cast<unsigned long long>(u64Ms),
+           iBus == 0 ? 'A' : 'B', iBits, iBits == 24 ? 6 : 4, u32Frame, bInjected ? "heard" : "panel");
   std::string s = b;
   s += strText;
   if (!bInjected) s += "  -> " + tStatusText(u8Status, u8Answer);
@@ -125,8 +132,10 @@ void CDaliSim::vServe() {
           size_t done = 0;
           for (int tries = 0; done < o.bytes.size() && tries < 100; ++tries) {
             ssize_t n = write(m_iMaster, o.bytes.data() + done, o.bytes.size() - done);
-            if (n > 0) done += static_cast<size_t>(n);
-            else poll(nullptr, 0, 1);
+            if (n > 0)
+              done += static_cast<size_t>(n);
+            else
+              poll(nullptr, 0, 1);
           }
         } else {
           if (o.u64DueUs < next) next = o.u64DueUs;
@@ -199,8 +208,8 @@ void CDaliSim::vHandleFirmware(const YnFRAME& f) {
         m_atFrameLights.push_back({f.au8Data[1], f.au8Data[2], f.au8Data[3], f.au8Data[4], f.au8Data[5]});
         char b[80];
         snprintf(b, sizeof b, "%8llu ms  frame light %02X%02X%02X, level %u, mode %u",
-                 static_cast<unsigned long long>((now - m_u64StartUs) / 1000), f.au8Data[3], f.au8Data[4], f.au8Data[5],
-                 f.au8Data[1], f.au8Data[2]);
+                 static_cast<unsigned long long>((now - m_u64StartUs) / 1000), f.au8Data[3], f.au8Data[4],
+                 f.au8Data[5], f.au8Data[1], f.au8Data[2]);
         if (m_fnLog) m_fnLog(b);
       }
       m_cv.notify_all();
@@ -243,8 +252,7 @@ void CDaliSim::vHandleDALI(const YnFRAME& f) {
   if (bus > 1 || !bits) {
     ans[2] = 8;  // not a bus or frame type of this interface
   } else {
-    const u32 frame = bits == 16 ? (u32(d[6]) << 8 | d[7])
-                                 : (u32(d[5]) << 16 | u32(d[6]) << 8 | d[7]);
+    const u32 frame = bits == 16 ? (u32(d[6]) << 8 | d[7]) : (u32(d[5]) << 16 | u32(d[6]) << 8 | d[7]);
     tagSimResult r = m_atBus[bus].tFrame(frame, bits, (now - m_u64StartUs) / 1000);
     due += bits == 24 ? m_tTiming.u32Forward24Us : m_tTiming.u32Forward16Us;
     u8 status = 0;
@@ -467,8 +475,10 @@ bool CDaliSim::bLoadInstallation(const std::string& text, std::string* err) {
       const std::string key = kv.substr(0, eq), val = kv.substr(eq + 1);
       u32 n = 0;
       if (kind == "ostra") {
-        if (key == "address" && bNumber(val, 63, &n)) o.u8Address = static_cast<u8>(n);
-        else if (key == "instances" && bNumber(val, 0xFFFF, &n)) o.u8Instances = static_cast<u8>(n);
+        if (key == "address" && bNumber(val, 63, &n))
+          o.u8Address = static_cast<u8>(n);
+        else if (key == "instances" && bNumber(val, 0xFFFF, &n))
+          o.u8Instances = static_cast<u8>(n);
         else if (key == "value") {
           std::vector<std::string> p = tSplit(val, ':');
           u32 i, op, v;
@@ -480,9 +490,12 @@ bool CDaliSim::bLoadInstallation(const std::string& text, std::string* err) {
         continue;
       }
       if (key == "short") {
-        if (val == "none") g.u8Short = 255;
-        else if (bNumber(val, 63, &n)) g.u8Short = static_cast<u8>(n);
-        else return fail("short must be 0-63 or none");
+        if (val == "none")
+          g.u8Short = 255;
+        else if (bNumber(val, 63, &n))
+          g.u8Short = static_cast<u8>(n);
+        else
+          return fail("short must be 0-63 or none");
       } else if (key == "random" && bNumber(val, 0xFFFFFF, &n)) {
         g.u32Random = n;
       } else if (key == "type" && bNumber(val, 255, &n)) {
@@ -513,19 +526,26 @@ bool CDaliSim::bLoadInstallation(const std::string& text, std::string* err) {
         g.u8TestResultFailure = static_cast<u8>(n);
       } else if (key == "colour") {
         for (const std::string& s : tSplit(val, ',')) {
-          if (s == "xy") g.u8ColourFeatures |= 0x01;
-          else if (s == "tc") g.u8ColourFeatures |= 0x02;
-          else if (s == "rgbwaf") g.u8ColourFeatures |= 6 << 5;
-          else if (s == "rgb") g.u8ColourFeatures |= 3 << 5;
-          else return fail("colour is a list of xy, tc, rgb, rgbwaf");
+          if (s == "xy")
+            g.u8ColourFeatures |= 0x01;
+          else if (s == "tc")
+            g.u8ColourFeatures |= 0x02;
+          else if (s == "rgbwaf")
+            g.u8ColourFeatures |= 6 << 5;
+          else if (s == "rgb")
+            g.u8ColourFeatures |= 3 << 5;
+          else
+            return fail("colour is a list of xy, tc, rgb, rgbwaf");
         }
       } else if (bSimEmergencySetting(g, key, val)) {
       } else {
         return fail("bad gear setting '" + kv + "'");
       }
     }
-    if (kind == "gear") buses[bus].m_atGear.push_back(g);
-    else buses[bus].m_atOstra.push_back(o);
+    if (kind == "gear")
+      buses[bus].m_atGear.push_back(g);
+    else
+      buses[bus].m_atOstra.push_back(o);
   }
   std::lock_guard<std::mutex> lk(m_mtx);
   for (int b = 0; b < 2; ++b) m_atBus[b] = buses[b];

@@ -26,26 +26,26 @@ struct tagSimTiming {
 
 // Fault switches; each stays on until switched off.
 struct tagSimFaults {
-  bool bNoAnswer = false;        // 0x22 requests are not answered
-  u32 u32LateAnswerMs = 0;       // answer this long after the request (0 = on time)
-  u32 u32LateAnswerCount = 0;    // ...only the next that many answers (0 = every one)
-  bool bChecksumError = false;   // the answer's checksum is wrong
-  bool bWrongBus = false;        // the answer names the other bus
-  int iForceStatus = -1;         // status nibble of every answer (e.g. 3, 8); -1 = real
-  u8 u8ForceSubCode = 0;         // data[6] with a forced status
+  bool bNoAnswer = false;           // 0x22 requests are not answered
+  u32 u32LateAnswerMs = 0;          // answer this long after the request (0 = on time)
+  u32 u32LateAnswerCount = 0;       // ...only the next that many answers (0 = every one)
+  bool bChecksumError = false;      // the answer's checksum is wrong
+  bool bWrongBus = false;           // the answer names the other bus
+  int iForceStatus = -1;            // status nibble of every answer (e.g. 3, 8); -1 = real
+  u8 u8ForceSubCode = 0;            // data[6] with a forced status
   bool bMonitorDuringWait = false;  // a 0x21 frame goes out between request and answer
-  u32 u32MonitorFrame = 0xFF05;  // ...carrying this 16-bit frame
-  bool bSameChunk = false;       // ...in the same write as the answer
-  bool bReportOwnFrames = false; // the panel's own frames come back as 0x21
+  u32 u32MonitorFrame = 0xFF05;     // ...carrying this 16-bit frame
+  bool bSameChunk = false;          // ...in the same write as the answer
+  bool bReportOwnFrames = false;    // the panel's own frames come back as 0x21
 };
 
 struct tagSimLogEntry {
-  u64 u64Ms;         // since the simulator started
+  u64 u64Ms;  // since the simulator started
   int iBus;
-  int iBits;         // 16 or 24
+  int iBits;  // 16 or 24
   u32 u32Frame;
-  bool bInjected;    // heard from another bus master (not the panel)
-  u8 u8Status;       // status nibble answered to the panel (0, 1, 2, 3)
+  bool bInjected;  // heard from another bus master (not the panel)
+  u8 u8Status;     // status nibble answered to the panel (0, 1, 2, 3)
   u8 u8Answer;
   std::string strText;
   std::string tLine() const;
@@ -88,8 +88,8 @@ class CDaliSim {
   std::string tBusLogText() const;
   void vClearLog();
   std::vector<tagSimFrameLight> tFrameLights() const;
-  int iClicks(bool sounding) const;       // 0x60 frames with [1] = 1 (or = 0)
-  u32 u32Requests() const;                // 0x22 requests received
+  int iClicks(bool sounding) const;  // 0x60 frames with [1] = 1 (or = 0)
+  u32 u32Requests() const;           // 0x22 requests received
   // Gear by index on a bus, in installation order; the bus lists for setup.
   tagSimGear tGear(int bus, size_t index) const;
   size_t nGear(int bus) const;
@@ -133,9 +133,9 @@ class CDaliSim {
   tagSimFaults m_tFaults;
   CSimBootLoader m_tBoot;
   std::vector<tagOut> m_atOut;
-  u64 m_u64BusFreeUs = 0;   // the buses are busy until then
-  u64 m_u64AnswerDueUs = 0; // the last answer queued goes out then
-  u32 m_u32LateLeft = 0;    // late answers still to give (u32LateAnswerCount)
+  u64 m_u64BusFreeUs = 0;    // the buses are busy until then
+  u64 m_u64AnswerDueUs = 0;  // the last answer queued goes out then
+  u32 m_u32LateLeft = 0;     // late answers still to give (u32LateAnswerCount)
 
   std::vector<tagSimLogEntry> m_atLog;
   std::vector<tagSimFrameLight> m_atFrameLights;

@@ -78,8 +78,14 @@ bool bAddressed(const tagSimGear& g, const tagDALIFRAME& f) {
 bool bColour(tagSimGear& g, u32 code, u8* a) {
   tagSimColour& t = g.tTemp;
   switch (code) {
-    case 224: t.u16X = u16Word(g); t.u8Type = 0x10; return false;
-    case 225: t.u16Y = u16Word(g); t.u8Type = 0x10; return false;
+    case 224:
+      t.u16X = u16Word(g);
+      t.u8Type = 0x10;
+      return false;
+    case 225:
+      t.u16Y = u16Word(g);
+      t.u8Type = 0x10;
+      return false;
     case 226:  // ACTIVATE: the temporary colour becomes the actual one
       if (t.u8Type) {
         g.tColour = t;
@@ -87,46 +93,99 @@ bool bColour(tagSimGear& g, u32 code, u8* a) {
       }
       t = kNoColour;
       return false;
-    case 227: if (g.tColour.u16X != 0xFFFF) g.tColour.u16X += 256; return false;
-    case 228: if (g.tColour.u16X != 0xFFFF) g.tColour.u16X -= 256; return false;
-    case 229: if (g.tColour.u16Y != 0xFFFF) g.tColour.u16Y += 256; return false;
-    case 230: if (g.tColour.u16Y != 0xFFFF) g.tColour.u16Y -= 256; return false;
-    case 231: t.u16Mirek = u16Word(g); t.u8Type = 0x20; return false;
-    case 232: if (g.tColour.u16Mirek != 0xFFFF && g.tColour.u16Mirek > 50) --g.tColour.u16Mirek; return false;
-    case 233: if (g.tColour.u16Mirek != 0xFFFF && g.tColour.u16Mirek < 1000) ++g.tColour.u16Mirek; return false;
-    case 235: t.au8RGBWAF[0] = g.u8DTR; t.au8RGBWAF[1] = g.u8DTR1; t.au8RGBWAF[2] = g.u8DTR2; t.u8Type = 0x80; return false;
-    case 236: t.au8RGBWAF[3] = g.u8DTR; t.au8RGBWAF[4] = g.u8DTR1; t.au8RGBWAF[5] = g.u8DTR2; t.u8Type = 0x80; return false;
-    case 237: g.u8RGBWAFControl = g.u8DTR; return false;
-    case 238: t = g.tColour; return false;
-    case 247: *a = 0; return true;
-    case 248: *a = g.tColour.u8Type; return true;
-    case 249: *a = g.u8ColourFeatures; return true;
+    case 227:
+      if (g.tColour.u16X != 0xFFFF) g.tColour.u16X += 256;
+      return false;
+    case 228:
+      if (g.tColour.u16X != 0xFFFF) g.tColour.u16X -= 256;
+      return false;
+    case 229:
+      if (g.tColour.u16Y != 0xFFFF) g.tColour.u16Y += 256;
+      return false;
+    case 230:
+      if (g.tColour.u16Y != 0xFFFF) g.tColour.u16Y -= 256;
+      return false;
+    case 231:
+      t.u16Mirek = u16Word(g);
+      t.u8Type = 0x20;
+      return false;
+    case 232:
+      if (g.tColour.u16Mirek != 0xFFFF && g.tColour.u16Mirek > 50) --g.tColour.u16Mirek;
+      return false;
+    case 233:
+      if (g.tColour.u16Mirek != 0xFFFF && g.tColour.u16Mirek < 1000) ++g.tColour.u16Mirek;
+      return false;
+    case 235:
+      t.au8RGBWAF[0] = g.u8DTR;
+      t.au8RGBWAF[1] = g.u8DTR1;
+      t.au8RGBWAF[2] = g.u8DTR2;
+      t.u8Type = 0x80;
+      return false;
+    case 236:
+      t.au8RGBWAF[3] = g.u8DTR;
+      t.au8RGBWAF[4] = g.u8DTR1;
+      t.au8RGBWAF[5] = g.u8DTR2;
+      t.u8Type = 0x80;
+      return false;
+    case 237:
+      g.u8RGBWAFControl = g.u8DTR;
+      return false;
+    case 238:
+      t = g.tColour;
+      return false;
+    case 247:
+      *a = 0;
+      return true;
+    case 248:
+      *a = g.tColour.u8Type;
+      return true;
+    case 249:
+      *a = g.u8ColourFeatures;
+      return true;
     case 250: {  // QUERY COLOUR VALUE: DTR selects; answer the high byte, DTR gets the low one
       u16 v = 0xFFFF;
       const u8 sel = g.u8DTR;
-      if (sel == 0) v = g.tColour.u16X;
-      else if (sel == 1) v = g.tColour.u16Y;
-      else if (sel == 2) v = g.tColour.u16Mirek;
-      else if (sel >= 9 && sel <= 14) { *a = g.tColour.au8RGBWAF[sel - 9]; return true; }
-      else if (sel == 224) v = t.u16X;
-      else if (sel == 225) v = t.u16Y;
-      else if (sel == 226) v = t.u16Mirek;
-      else if (sel >= 233 && sel <= 238) { *a = t.au8RGBWAF[sel - 233]; return true; }
+      if (sel == 0)
+        v = g.tColour.u16X;
+      else if (sel == 1)
+        v = g.tColour.u16Y;
+      else if (sel == 2)
+        v = g.tColour.u16Mirek;
+      else if (sel >= 9 && sel <= 14) {
+        *a = g.tColour.au8RGBWAF[sel - 9];
+        return true;
+      } else if (sel == 224)
+        v = t.u16X;
+      else if (sel == 225)
+        v = t.u16Y;
+      else if (sel == 226)
+        v = t.u16Mirek;
+      else if (sel >= 233 && sel <= 238) {
+        *a = t.au8RGBWAF[sel - 233];
+        return true;
+      }
       *a = static_cast<u8>(v >> 8);
       g.u8DTR = static_cast<u8>(v);
       return true;
     }
-    case 251: *a = g.u8RGBWAFControl; return true;
-    case 252: *a = 0; return true;
-    case 255: *a = 2; return true;
-    default: return false;  // stored configuration is not modelled further
+    case 251:
+      *a = g.u8RGBWAFControl;
+      return true;
+    case 252:
+      *a = 0;
+      return true;
+    case 255:
+      *a = 2;
+      return true;
+    default:
+      return false;  // stored configuration is not modelled further
   }
 }
 
 u8 u8Status(const tagSimGear& g) {
-  return static_cast<u8>((g.bLampFailure ? 0x02 : 0) | (g.u8Level ? 0x04 : 0) |
-                         (g.bLimitError ? 0x08 : 0) | (g.bResetState ? 0x20 : 0) |
-                         (g.u8Short == 255 ? 0x40 : 0) | (g.bPowerFailure ? 0x80 : 0));
+  return static_cast<u8>((g.bLampFailure ? 0x02 : 0) | (g.u8Level ? 0x04 : 0) | (g.bLimitError ? 0x08 : 0) |
+                         (g.bResetState ? 0x20 : 0) | (g.u8Short == 255 ? 0x40 : 0) |
+                         (g.bPowerFailure ? 0x80 : 0));
 }
 
 // One command or query to one addressed gear. Returns true with an answer.
@@ -165,59 +224,166 @@ bool bCommand(tagSimGear& g, u32 code, u8 edt, u8* a) {
     if (g.u8DeviceType == 8 && g.tTemp.u8Type) g.tTemp = kNoColour;
     return false;
   }
-  if (code >= 80 && code <= 95) { g.au8Scene[code - 80] = 255; return false; }
-  if (code >= 96 && code <= 111) { g.u16Groups |= 1u << (code - 96); return false; }
-  if (code >= 112 && code <= 127) { g.u16Groups &= ~(1u << (code - 112)); return false; }
-  if (code >= 176 && code <= 191) { *a = g.au8Scene[code - 176]; return true; }
+  if (code >= 80 && code <= 95) {
+    g.au8Scene[code - 80] = 255;
+    return false;
+  }
+  if (code >= 96 && code <= 111) {
+    g.u16Groups |= 1u << (code - 96);
+    return false;
+  }
+  if (code >= 112 && code <= 127) {
+    g.u16Groups &= ~(1u << (code - 112));
+    return false;
+  }
+  if (code >= 176 && code <= 191) {
+    *a = g.au8Scene[code - 176];
+    return true;
+  }
   switch (code) {
-    case 0: g.u8Level = 0; return false;
-    case 1: if (g.u8Level && g.u8Level < g.u8Max) ++g.u8Level; return false;
-    case 2: if (g.u8Level > g.u8Min) --g.u8Level; return false;
-    case 3: if (g.u8Level && g.u8Level < g.u8Max) ++g.u8Level; return false;
-    case 4: if (g.u8Level > g.u8Min) --g.u8Level; return false;
-    case 5: vArc(g, g.u8Max); return false;
-    case 6: vArc(g, g.u8Min); return false;
-    case 7: if (g.u8Level == g.u8Min) g.u8Level = 0; else if (g.u8Level) --g.u8Level; return false;
-    case 8: if (!g.u8Level) vArc(g, g.u8Min); else if (g.u8Level < g.u8Max) ++g.u8Level; return false;
-    case 10: vArc(g, g.u8LastActive); return false;
-    case 32: vReset(g); return false;
-    case 33: g.u8DTR = g.u8Level; return false;
-    case 42: g.u8Max = g.u8DTR < g.u8Min ? g.u8Min : g.u8DTR == 255 ? 254 : g.u8DTR; return false;
-    case 43: g.u8Min = g.u8DTR < g.u8PhysMin ? g.u8PhysMin : g.u8DTR > g.u8Max ? g.u8Max : g.u8DTR; return false;
-    case 44: g.u8SysFail = g.u8DTR; return false;
-    case 45: g.u8PowerOn = g.u8DTR; return false;
-    case 46: g.u8FadeTime = g.u8DTR > 15 ? 15 : g.u8DTR; return false;
-    case 47: g.u8FadeRate = g.u8DTR == 0 ? 1 : g.u8DTR > 15 ? 15 : g.u8DTR; return false;
-    case 128:
-      if (g.u8DTR == 255) g.u8Short = 255;
-      else if ((g.u8DTR & 0x81) == 1) g.u8Short = (g.u8DTR >> 1) & 63;
+    case 0:
+      g.u8Level = 0;
       return false;
-    case 144: *a = u8Status(g); return true;
-    case 145: *a = YES; return true;
-    case 146: *a = YES; return g.bLampFailure;
-    case 147: *a = YES; return g.u8Level != 0;
-    case 148: *a = YES; return g.bLimitError;
-    case 149: *a = YES; return g.bResetState;
-    case 150: *a = YES; return g.u8Short == 255;
-    case 151: *a = 1; return true;
-    case 152: *a = g.u8DTR; return true;
-    case 153: *a = u8DeviceTypeAnswer(g); return true;
-    case 154: *a = g.u8PhysMin; return true;
-    case 155: *a = YES; return g.bPowerFailure;
-    case 156: *a = g.u8DTR1; return true;
-    case 157: *a = g.u8DTR2; return true;
-    case 160: *a = g.u8Level; return true;
-    case 161: *a = g.u8Max; return true;
-    case 162: *a = g.u8Min; return true;
-    case 163: *a = g.u8PowerOn; return true;
-    case 164: *a = g.u8SysFail; return true;
-    case 165: *a = static_cast<u8>(g.u8FadeTime << 4 | g.u8FadeRate); return true;
-    case 192: *a = static_cast<u8>(g.u16Groups); return true;
-    case 193: *a = static_cast<u8>(g.u16Groups >> 8); return true;
-    case 194: *a = static_cast<u8>(g.u32Random >> 16); return true;
-    case 195: *a = static_cast<u8>(g.u32Random >> 8); return true;
-    case 196: *a = static_cast<u8>(g.u32Random); return true;
-    default: return false;
+    case 1:
+      if (g.u8Level && g.u8Level < g.u8Max) ++g.u8Level;
+      return false;
+    case 2:
+      if (g.u8Level > g.u8Min) --g.u8Level;
+      return false;
+    case 3:
+      if (g.u8Level && g.u8Level < g.u8Max) ++g.u8Level;
+      return false;
+    case 4:
+      if (g.u8Level > g.u8Min) --g.u8Level;
+      return false;
+    case 5:
+      vArc(g, g.u8Max);
+      return false;
+    case 6:
+      vArc(g, g.u8Min);
+      return false;
+    case 7:
+      if (g.u8Level == g.u8Min)
+        g.u8Level = 0;
+      else if (g.u8Level)
+        --g.u8Level;
+      return false;
+    case 8:
+      if (!g.u8Level)
+        vArc(g, g.u8Min);
+      else if (g.u8Level < g.u8Max)
+        ++g.u8Level;
+      return false;
+    case 10:
+      vArc(g, g.u8LastActive);
+      return false;
+    case 32:
+      vReset(g);
+      return false;
+    case 33:
+      g.u8DTR = g.u8Level;
+      return false;
+    case 42:
+      g.u8Max = g.u8DTR < g.u8Min ? g.u8Min : g.u8DTR == 255 ? 254 : g.u8DTR;
+      return false;
+    case 43:
+      g.u8Min = g.u8DTR < g.u8PhysMin ? g.u8PhysMin : g.u8DTR > g.u8Max ? g.u8Max : g.u8DTR;
+      return false;
+    case 44:
+      g.u8SysFail = g.u8DTR;
+      return false;
+    case 45:
+      g.u8PowerOn = g.u8DTR;
+      return false;
+    case 46:
+      g.u8FadeTime = g.u8DTR > 15 ? 15 : g.u8DTR;
+      return false;
+    case 47:
+      g.u8FadeRate = g.u8DTR == 0 ? 1 : g.u8DTR > 15 ? 15 : g.u8DTR;
+      return false;
+    case 128:
+      if (g.u8DTR == 255)
+        g.u8Short = 255;
+      else if ((g.u8DTR & 0x81) == 1)
+        g.u8Short = (g.u8DTR >> 1) & 63;
+      return false;
+    case 144:
+      *a = u8Status(g);
+      return true;
+    case 145:
+      *a = YES;
+      return true;
+    case 146:
+      *a = YES;
+      return g.bLampFailure;
+    case 147:
+      *a = YES;
+      return g.u8Level != 0;
+    case 148:
+      *a = YES;
+      return g.bLimitError;
+    case 149:
+      *a = YES;
+      return g.bResetState;
+    case 150:
+      *a = YES;
+      return g.u8Short == 255;
+    case 151:
+      *a = 1;
+      return true;
+    case 152:
+      *a = g.u8DTR;
+      return true;
+    case 153:
+      *a = u8DeviceTypeAnswer(g);
+      return true;
+    case 154:
+      *a = g.u8PhysMin;
+      return true;
+    case 155:
+      *a = YES;
+      return g.bPowerFailure;
+    case 156:
+      *a = g.u8DTR1;
+      return true;
+    case 157:
+      *a = g.u8DTR2;
+      return true;
+    case 160:
+      *a = g.u8Level;
+      return true;
+    case 161:
+      *a = g.u8Max;
+      return true;
+    case 162:
+      *a = g.u8Min;
+      return true;
+    case 163:
+      *a = g.u8PowerOn;
+      return true;
+    case 164:
+      *a = g.u8SysFail;
+      return true;
+    case 165:
+      *a = static_cast<u8>(g.u8FadeTime << 4 | g.u8FadeRate);
+      return true;
+    case 192:
+      *a = static_cast<u8>(g.u16Groups);
+      return true;
+    case 193:
+      *a = static_cast<u8>(g.u16Groups >> 8);
+      return true;
+    case 194:
+      *a = static_cast<u8>(g.u32Random >> 16);
+      return true;
+    case 195:
+      *a = static_cast<u8>(g.u32Random >> 8);
+      return true;
+    case 196:
+      *a = static_cast<u8>(g.u32Random);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -226,10 +392,19 @@ bool bCommand(tagSimGear& g, u32 code, u8 edt, u8* a) {
 bool bSpecial(tagSimGear& g, u32 code, u8 data, u8* a) {
   const bool selected = g.bInitialise && !g.bWithdrawn && g.u32Random == g.u32Search;
   switch (code) {
-    case DALI_TERMINATE: g.bInitialise = false; g.bWithdrawn = false; return false;
-    case DALI_DTR: g.u8DTR = data; return false;
-    case DALI_DTR1: g.u8DTR1 = data; return false;
-    case DALI_DTR2: g.u8DTR2 = data; return false;
+    case DALI_TERMINATE:
+      g.bInitialise = false;
+      g.bWithdrawn = false;
+      return false;
+    case DALI_DTR:
+      g.u8DTR = data;
+      return false;
+    case DALI_DTR1:
+      g.u8DTR1 = data;
+      return false;
+    case DALI_DTR2:
+      g.u8DTR2 = data;
+      return false;
     case DALI_INITIALISE:
       if (data == 0 || (data == 0xFF && g.u8Short == 255) ||
           ((data & 0x81) == 1 && g.u8Short == ((data >> 1) & 63))) {
@@ -245,15 +420,27 @@ bool bSpecial(tagSimGear& g, u32 code, u8 data, u8* a) {
         g.u32Random = u32NextRandom(g);
       }
       return false;
-    case DALI_COMPARE: *a = YES; return g.bInitialise && !g.bWithdrawn && g.u32Random <= g.u32Search;
-    case DALI_WITHDRAW: if (selected) g.bWithdrawn = true; return false;
-    case DALI_SEARCHADDRH: if (g.bInitialise) g.u32Search = (g.u32Search & 0x00FFFF) | u32(data) << 16; return false;
-    case DALI_SEARCHADDRM: if (g.bInitialise) g.u32Search = (g.u32Search & 0xFF00FF) | u32(data) << 8; return false;
-    case DALI_SEARCHADDRL: if (g.bInitialise) g.u32Search = (g.u32Search & 0xFFFF00) | data; return false;
+    case DALI_COMPARE:
+      *a = YES;
+      return g.bInitialise && !g.bWithdrawn && g.u32Random <= g.u32Search;
+    case DALI_WITHDRAW:
+      if (selected) g.bWithdrawn = true;
+      return false;
+    case DALI_SEARCHADDRH:
+      if (g.bInitialise) g.u32Search = (g.u32Search & 0x00FFFF) | u32(data) << 16;
+      return false;
+    case DALI_SEARCHADDRM:
+      if (g.bInitialise) g.u32Search = (g.u32Search & 0xFF00FF) | u32(data) << 8;
+      return false;
+    case DALI_SEARCHADDRL:
+      if (g.bInitialise) g.u32Search = (g.u32Search & 0xFFFF00) | data;
+      return false;
     case DALI_PROGRAM_SHORT_ADDRESS:
       if (g.bInitialise && g.u32Random == g.u32Search && !g.bIgnoreProgram) {
-        if (data == 255) g.u8Short = 255;
-        else if ((data & 0x81) == 1) g.u8Short = (data >> 1) & 63;
+        if (data == 255)
+          g.u8Short = 255;
+        else if ((data & 0x81) == 1)
+          g.u8Short = (data >> 1) & 63;
       }
       return false;
     case DALI_VERIFY_SHORT_ADDRESS:
@@ -262,16 +449,25 @@ bool bSpecial(tagSimGear& g, u32 code, u8 data, u8* a) {
     case DALI_QUERY_SHORT_ADDRESS:
       *a = g.u8Short == 255 ? 0xFF : static_cast<u8>(g.u8Short << 1 | 1);
       return selected;
-    default: return false;
+    default:
+      return false;
   }
 }
 
 void vFormatAddress(const tagDALIFRAME& f, char* buf, size_t n) {
   switch (f.eAddress) {
-    case tagDALIFRAME::BROADCAST: snprintf(buf, n, "broadcast"); break;
-    case tagDALIFRAME::GROUP: snprintf(buf, n, "group %u", f.u8Address); break;
-    case tagDALIFRAME::SHORT: snprintf(buf, n, "short %u", f.u8Address); break;
-    default: buf[0] = 0; break;
+    case tagDALIFRAME::BROADCAST:
+      snprintf(buf, n, "broadcast");
+      break;
+    case tagDALIFRAME::GROUP:
+      snprintf(buf, n, "group %u", f.u8Address);
+      break;
+    case tagDALIFRAME::SHORT:
+      snprintf(buf, n, "short %u", f.u8Address);
+      break;
+    default:
+      buf[0] = 0;
+      break;
   }
 }
 }  // namespace
@@ -330,8 +526,8 @@ tagSimResult CSimBus::tFrame(u32 frame, int bits, u64 ms) {
 tagSimResult CSimBus::tFrame16(u16 frame, u64 ms) {
   tagSimResult r;
   tagDALIFRAME f;
-  const bool repeat = m_bLastValid && !m_bLastPaired && frame == m_u16LastFrame &&
-                      ms - m_u64LastMs <= kTwiceWindowMs;
+  const bool repeat =
+      m_bLastValid && !m_bLastPaired && frame == m_u16LastFrame && ms - m_u64LastMs <= kTwiceWindowMs;
   u8 edt = repeat ? m_u8LastEnabledType : m_u8EnabledType;
   m_u8EnabledType = 0;
   m_u16LastFrame = frame;
@@ -368,10 +564,12 @@ tagSimResult CSimBus::tFrame16(u16 frame, u64 ms) {
   if (special)
     snprintf(t, sizeof t, "%s %u", c ? c->pszName : "?", f.u8Data);
   else
-    snprintf(t, sizeof t, "%s %s%s%s", addr, type == 8 ? "DT8 " : type == 1 ? "DT1 " : "",
+    snprintf(t, sizeof t, "%s %s%s%s", addr,
+             type == 8   ? "DT8 "
+             : type == 1 ? "DT1 "
+                         : "",
              c ? c->pszName : "?",
-             (c && c->u16First != c->u16Last) ? (" " + std::to_string(f.u32Code - c->u16First)).c_str()
-                                               : "");
+             (c && c->u16First != c->u16Last) ? (" " + std::to_string(f.u32Code - c->u16First)).c_str() : "");
   r.strText = t;
   r.bAnswerExpected = bSimExpectsAnswer(frame, edt);
 
@@ -401,8 +599,10 @@ tagSimResult CSimBus::tFrame16(u16 frame, u64 ms) {
     if (g.bSilent) answered = false;
     if (!answered || !r.bAnswerExpected) continue;
     ++r.iAnswers;
-    if (first) r.u8Answer = a;
-    else if (a != r.u8Answer || m_bCollideIdentical) r.bCollision = true;
+    if (first)
+      r.u8Answer = a;
+    else if (a != r.u8Answer || m_bCollideIdentical)
+      r.bCollision = true;
     first = false;
   }
   return r;
@@ -423,8 +623,8 @@ tagSimResult CSimBus::tFrame24(u32 frame) {
   const u8 instance = prefix & 15;
   const bool special = prefix & 0x10;
   if (addrByte == 0xFF)
-    snprintf(t, sizeof t, "device broadcast instance %u %s %02X", instance,
-             special ? "special" : "opcode", op);
+    snprintf(t, sizeof t, "device broadcast instance %u %s %02X", instance, special ? "special" : "opcode",
+             op);
   else
     snprintf(t, sizeof t, "device %u instance %u %s %02X", addrByte >> 1, instance,
              special ? "special" : "opcode", op);
@@ -438,8 +638,10 @@ tagSimResult CSimBus::tFrame24(u32 frame) {
     if (!r.bAnswerExpected) continue;
     const u8 a = d.au8Value[instance][op];
     ++r.iAnswers;
-    if (first) r.u8Answer = a;
-    else if (a != r.u8Answer) r.bCollision = true;
+    if (first)
+      r.u8Answer = a;
+    else if (a != r.u8Answer)
+      r.bCollision = true;
     first = false;
   }
   return r;

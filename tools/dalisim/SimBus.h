@@ -10,23 +10,22 @@
 #include "LTypes.h"
 
 struct tagSimColour {
-  u8 u8Type;          // 0 none, 0x10 xy, 0x20 colour temperature, 0x80 RGBWAF
-  u16 u16X, u16Y;     // 0xFFFF = not set
-  u16 u16Mirek;       // 0xFFFF = not set
-  u8 au8RGBWAF[6];    // 0xFF = not set
+  u8 u8Type;        // 0 none, 0x10 xy, 0x20 colour temperature, 0x80 RGBWAF
+  u16 u16X, u16Y;   // 0xFFFF = not set
+  u16 u16Mirek;     // 0xFFFF = not set
+  u8 au8RGBWAF[6];  // 0xFF = not set
 };
 
 struct tagSimGear {
   // Installation.
-  u8 u8DeviceType = 6;       // 6 LED, 8 colour, 1 emergency, ...
-  u8 u8ColourFeatures = 0;   // QUERY COLOUR TYPE FEATURES (type 8)
+  u8 u8DeviceType = 6;      // 6 LED, 8 colour, 1 emergency, ...
+  u8 u8ColourFeatures = 0;  // QUERY COLOUR TYPE FEATURES (type 8)
   u8 u8PhysMin = 1;
   // Persistent variables.
-  u8 u8Short = 255;          // 255 = no short address
+  u8 u8Short = 255;  // 255 = no short address
   u32 u32Random = 0xFFFFFF;
   u16 u16Groups = 0;
-  u8 au8Scene[16] = {255, 255, 255, 255, 255, 255, 255, 255,
-                     255, 255, 255, 255, 255, 255, 255, 255};
+  u8 au8Scene[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
   tagSimColour atSceneColour[16] = {};
   u8 u8Max = 254, u8Min = 1, u8PowerOn = 254, u8SysFail = 254;
   u8 u8FadeTime = 0, u8FadeRate = 7;
@@ -42,44 +41,44 @@ struct tagSimGear {
   tagSimColour tTemp = {0, 0xFFFF, 0xFFFF, 0xFFFF, {255, 255, 255, 255, 255, 255}};
   u8 u8RGBWAFControl = 0;
   // Emergency (type 1).
-  u8 u8EmMode = 0x02;        // normal mode
+  u8 u8EmMode = 0x02;  // normal mode
   u8 u8EmFeatures = 0x07;
-  u8 u8EmFailure = 0;        // failure status
-  u8 u8EmStatus = 0x08;      // battery fully charged
+  u8 u8EmFailure = 0;    // failure status
+  u8 u8EmStatus = 0x08;  // battery fully charged
   u8 u8EmLevel = 254, u8EmMin = 1, u8EmMax = 254;
   u8 u8BatteryCharge = 254, u8RatedDuration = 90;  // 2-minute units
   u8 u8DurationResult = 0;
-  u8 u8TestResultFailure = 0; // failure bits a started test reports
-  u8 au8EmTiming[8] = {};    // test timing selected by DTR
+  u8 u8TestResultFailure = 0;  // failure bits a started test reports
+  u8 au8EmTiming[8] = {};      // test timing selected by DTR
   u8 u8LampEmTime = 0, u8LampOpTime = 0;
   // Emergency tests over time (SimEmergency.cpp): how long a started test runs
   // on the simulator's clock (0 = done at once, kSimEmergencyNever = never).
   u32 u32EmFunctionTestMs = 0, u32EmDurationTestMs = 0;
   u64 u64EmFunctionTestEndMs = 0, u64EmDurationTestEndMs = 0, u64EmIdentifyEndMs = 0;
   u8 u8EmProlong = 0;
-  u8 u8EmFlaky = 0;          // each emergency query is answered only after this many tries
+  u8 u8EmFlaky = 0;  // each emergency query is answered only after this many tries
   u8 u8EmFlakyMissed = 0;
-  bool bSilent = false;      // the unit has stopped answering
+  bool bSilent = false;  // the unit has stopped answering
   // Commissioning.
-  u16 u16TypeSet = 0;        // bit n: also supports device type n; two or more
-                             // bits make QUERY DEVICE TYPE answer 0xFF
-  u8 u8KeepRandom = 0;       // RANDOMISE keeps u32Random this many times (255 always)
+  u16 u16TypeSet = 0;           // bit n: also supports device type n; two or more
+                                // bits make QUERY DEVICE TYPE answer 0xFF
+  u8 u8KeepRandom = 0;          // RANDOMISE keeps u32Random this many times (255 always)
   bool bIgnoreProgram = false;  // PROGRAM SHORT ADDRESS is not stored
 };
 
 struct tagSimOstra {
   u8 u8Address = 0;
-  u8 u8Instances = 1;                 // bit mask of instances
-  u8 au8Value[16][256] = {};          // answers: [instance][opcode]
+  u8 u8Instances = 1;         // bit mask of instances
+  u8 au8Value[16][256] = {};  // answers: [instance][opcode]
 };
 
 // What a forward frame led to on the bus.
 struct tagSimResult {
   bool bAnswerExpected = false;
-  int iAnswers = 0;       // gear that answered
+  int iAnswers = 0;  // gear that answered
   bool bCollision = false;
   u8 u8Answer = 0;
-  std::string strText;    // readable meaning
+  std::string strText;  // readable meaning
 };
 
 class CSimBus {
@@ -107,7 +106,7 @@ class CSimBus {
   bool m_bLastValid = false;
   bool m_bLastPaired = false;
   u64 m_u64LastMs = 0;
-  u8 m_u8EnabledType = 0;   // ENABLE DEVICE TYPE for the next command
+  u8 m_u8EnabledType = 0;  // ENABLE DEVICE TYPE for the next command
   u8 m_u8LastEnabledType = 0;
 };
 

@@ -14,13 +14,12 @@ const u8 kStatusInhibit = 0x01, kStatusFunctionDone = 0x02, kStatusDurationDone 
 const u8 kFailFunctionTest = 0x40, kFailDurationTest = 0x80;
 const u64 kIdentifyMs = 10000;
 
-u64 u64End(u64 ms, u32 duration) {
-  return duration == kSimEmergencyNever ? ~0ull : ms + duration;
-}
+u64 u64End(u64 ms, u32 duration) { return duration == kSimEmergencyNever ? ~0ull : ms + duration; }
 
 void vEndFunctionTest(tagSimGear& g) {
   g.u8EmMode = static_cast<u8>(g.u8EmMode & ~kModeFunctionTest);
-  g.u8EmFailure = static_cast<u8>((g.u8EmFailure & ~(kFailFunctionTest | 0x0F)) | (g.u8TestResultFailure & 0x0F));
+  g.u8EmFailure =
+      static_cast<u8>((g.u8EmFailure & ~(kFailFunctionTest | 0x0F)) | (g.u8TestResultFailure & 0x0F));
   if (g.u8TestResultFailure) g.u8EmFailure |= kFailFunctionTest;
   g.u8EmStatus |= kStatusFunctionDone;
   g.u64EmFunctionTestEndMs = 0;
@@ -28,7 +27,8 @@ void vEndFunctionTest(tagSimGear& g) {
 
 void vEndDurationTest(tagSimGear& g) {
   g.u8EmMode = static_cast<u8>(g.u8EmMode & ~kModeDurationTest);
-  g.u8EmFailure = static_cast<u8>((g.u8EmFailure & ~(kFailDurationTest | 0x0F)) | (g.u8TestResultFailure & 0x0F));
+  g.u8EmFailure =
+      static_cast<u8>((g.u8EmFailure & ~(kFailDurationTest | 0x0F)) | (g.u8TestResultFailure & 0x0F));
   if (g.u8TestResultFailure) g.u8EmFailure |= kFailDurationTest;
   // The battery lasted the rated time, or half of it when the test failed.
   g.u8DurationResult = g.u8TestResultFailure ? g.u8RatedDuration / 2 : g.u8RatedDuration;
@@ -61,9 +61,13 @@ bool bSimEmergencyCommand(tagSimGear& g, u32 code, u64 ms, bool repeat, u8* a) {
     return false;  // the second of a pair: the command has acted already
   }
   switch (code) {
-    case 224: g.u8EmMode = kModeRest; return false;                            // REST
-    case 225: g.u8EmStatus |= kStatusInhibit; return false;                    // INHIBIT
-    case 226:                                                                  // RE-LIGHT / RESET INHIBIT
+    case 224:
+      g.u8EmMode = kModeRest;
+      return false;  // REST
+    case 225:
+      g.u8EmStatus |= kStatusInhibit;
+      return false;  // INHIBIT
+    case 226:        // RE-LIGHT / RESET INHIBIT
       g.u8EmStatus = static_cast<u8>(g.u8EmStatus & ~kStatusInhibit);
       if (g.u8EmMode & kModeRest) g.u8EmMode = kModeNormal;
       return false;
@@ -82,33 +86,76 @@ bool bSimEmergencyCommand(tagSimGear& g, u32 code, u64 ms, bool repeat, u8* a) {
       g.u64EmFunctionTestEndMs = g.u64EmDurationTestEndMs = 0;
       g.u8EmStatus = static_cast<u8>(g.u8EmStatus & ~0x30);
       return false;
-    case 230: g.u8EmStatus = static_cast<u8>(g.u8EmStatus & ~kStatusFunctionDone); return false;
-    case 231: g.u8EmStatus = static_cast<u8>(g.u8EmStatus & ~kStatusDurationDone); return false;
-    case 232: g.u8LampEmTime = 0; return false;                                // RESET LAMP TIME
-    case 233: g.u8EmLevel = g.u8DTR; return false;                             // STORE DTR AS EMERGENCY LEVEL
-    case 234: case 235: case 236: case 237: case 238:                         // test timing
+    case 230:
+      g.u8EmStatus = static_cast<u8>(g.u8EmStatus & ~kStatusFunctionDone);
+      return false;
+    case 231:
+      g.u8EmStatus = static_cast<u8>(g.u8EmStatus & ~kStatusDurationDone);
+      return false;
+    case 232:
+      g.u8LampEmTime = 0;
+      return false;  // RESET LAMP TIME
+    case 233:
+      g.u8EmLevel = g.u8DTR;
+      return false;  // STORE DTR AS EMERGENCY LEVEL
+    case 234:
+    case 235:
+    case 236:
+    case 237:
+    case 238:  // test timing
       g.au8EmTiming[code - 232] = g.u8DTR;
       return false;
-    case 239: g.u8EmProlong = g.u8DTR; return false;                           // STORE PROLONG TIME
-    case 240:                                                                  // START IDENTIFICATION
+    case 239:
+      g.u8EmProlong = g.u8DTR;
+      return false;  // STORE PROLONG TIME
+    case 240:        // START IDENTIFICATION
       g.u8EmStatus |= kStatusIdentify;
       g.u64EmIdentifyEndMs = ms + kIdentifyMs;
       return false;
-    case 241: *a = g.u8BatteryCharge; return true;
-    case 242: *a = g.au8EmTiming[g.u8DTR & 7]; return true;
-    case 243: *a = g.u8DurationResult; return true;
-    case 244: *a = g.u8LampEmTime; return true;
-    case 245: *a = g.u8LampOpTime; return true;
-    case 246: *a = g.u8EmLevel; return true;
-    case 247: *a = g.u8EmMin; return true;
-    case 248: *a = g.u8EmMax; return true;
-    case 249: *a = g.u8RatedDuration; return true;
-    case 250: *a = g.u8EmMode; return true;
-    case 251: *a = g.u8EmFeatures; return true;
-    case 252: *a = g.u8EmFailure; return true;
-    case 253: *a = g.u8EmStatus; return true;
-    case 255: *a = 1; return true;
-    default: return false;
+    case 241:
+      *a = g.u8BatteryCharge;
+      return true;
+    case 242:
+      *a = g.au8EmTiming[g.u8DTR & 7];
+      return true;
+    case 243:
+      *a = g.u8DurationResult;
+      return true;
+    case 244:
+      *a = g.u8LampEmTime;
+      return true;
+    case 245:
+      *a = g.u8LampOpTime;
+      return true;
+    case 246:
+      *a = g.u8EmLevel;
+      return true;
+    case 247:
+      *a = g.u8EmMin;
+      return true;
+    case 248:
+      *a = g.u8EmMax;
+      return true;
+    case 249:
+      *a = g.u8RatedDuration;
+      return true;
+    case 250:
+      *a = g.u8EmMode;
+      return true;
+    case 251:
+      *a = g.u8EmFeatures;
+      return true;
+    case 252:
+      *a = g.u8EmFailure;
+      return true;
+    case 253:
+      *a = g.u8EmStatus;
+      return true;
+    case 255:
+      *a = 1;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -118,16 +165,23 @@ bool bSimEmergencySetting(tagSimGear& g, const std::string& key, const std::stri
   const bool number = !value.empty() && end && *end == 0 && value[0] != '-';
   if (key == "ftms" || key == "dtms") {
     u32 ms;
-    if (value == "never") ms = kSimEmergencyNever;
-    else if (number && n < kSimEmergencyNever) ms = static_cast<u32>(n);
-    else return false;
+    if (value == "never")
+      ms = kSimEmergencyNever;
+    else if (number && n < kSimEmergencyNever)
+      ms = static_cast<u32>(n);
+    else
+      return false;
     (key == "ftms" ? g.u32EmFunctionTestMs : g.u32EmDurationTestMs) = ms;
     return true;
   }
   if (!number) return false;
-  if (key == "duration" && n <= 255) g.u8RatedDuration = static_cast<u8>(n);
-  else if (key == "flaky" && n <= 255) g.u8EmFlaky = static_cast<u8>(n);
-  else if (key == "silent" && n <= 1) g.bSilent = n == 1;
-  else return false;
+  if (key == "duration" && n <= 255)
+    g.u8RatedDuration = static_cast<u8>(n);
+  else if (key == "flaky" && n <= 255)
+    g.u8EmFlaky = static_cast<u8>(n);
+  else if (key == "silent" && n <= 1)
+    g.bSilent = n == 1;
+  else
+    return false;
   return true;
 }

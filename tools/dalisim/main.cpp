@@ -31,12 +31,18 @@ int main(int argc, char** argv) {
   tagSimBootConfig boot;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--install" && i + 1 < argc) install = argv[++i];
-    else if (a == "--link" && i + 1 < argc) link = argv[++i];
-    else if (a == "--firmware" && i + 1 < argc) firmware = argv[++i];
-    else if (a == "--zero-timing") zero = true;
-    else if (a == "--quiet") quiet = true;
-    else if (bParseBootOption(i, argc, argv, boot)) continue;
+    if (a == "--install" && i + 1 < argc)
+      install = argv[++i];
+    else if (a == "--link" && i + 1 < argc)
+      link = argv[++i];
+    else if (a == "--firmware" && i + 1 < argc)
+      firmware = argv[++i];
+    else if (a == "--zero-timing")
+      zero = true;
+    else if (a == "--quiet")
+      quiet = true;
+    else if (bParseBootOption(i, argc, argv, boot))
+      continue;
     else {
       vUsage();
       return 2;

@@ -76,7 +76,8 @@ uint32_t ToUnicode(uint8_t code, const char* codePage) {
 class Rasteriser {
  public:
   bool Open(const char* path) {
-    return FT_Init_FreeType(&m_lib) == 0 && FT_New_Face(m_lib, path, 0, &m_face) == 0 && m_face->units_per_EM > 0;
+    return FT_Init_FreeType(&m_lib) == 0 && FT_New_Face(m_lib, path, 0, &m_face) == 0 &&
+           m_face->units_per_EM > 0;
   }
   ~Rasteriser() {
     if (m_face) FT_Done_Face(m_face);
@@ -114,8 +115,8 @@ class Rasteriser {
           const int y = top + static_cast<int>(r), x = left + static_cast<int>(c);
           if (y < 0 || y >= f.height || x >= g->width) continue;
           const uint8_t* row = s->bitmap.buffer + static_cast<long>(r) * s->bitmap.pitch;
-          const bool on = s->bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (row[c >> 3] >> (7 - (c & 7))) & 1
-                                                                     : row[c] >= 128;
+          const bool on =
+              s->bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (row[c >> 3] >> (7 - (c & 7))) & 1 : row[c] >= 128;
           if (on) g->ink[static_cast<size_t>(y * g->width + x)] = 1;
         }
       }
@@ -139,7 +140,8 @@ Glyph DesignedGlyph(int code, const FontSpec& f, double ppem) {
   const int bottom = f.ascent - 1, left = 1, right = g.width - 2;
   for (int y = top; y <= bottom; ++y)
     for (int x = left; x <= right; ++x)
-      if (code == 30 || y == top || y == bottom || x == left || x == right) g.ink[static_cast<size_t>(y * g.width + x)] = 1;
+      if (code == 30 || y == top || y == bottom || x == left || x == right)
+        g.ink[static_cast<size_t>(y * g.width + x)] = 1;
   return g;
 }
 
@@ -182,7 +184,8 @@ bool BuildFont(Rasteriser& ras, const FontSpec& f, Bytes* out) {
         uint8_t byte = 0;
         for (int k = 0; k < 8; ++k) {
           const int x = b * 8 + k;
-          if (x < g.width && g.ink[static_cast<size_t>(y * g.width + x)]) byte |= static_cast<uint8_t>(0x80 >> k);
+          if (x < g.width && g.ink[static_cast<size_t>(y * g.width + x)])
+            byte |= static_cast<uint8_t>(0x80 >> k);
         }
         bitmaps.push_back(byte);
       }
@@ -206,8 +209,8 @@ bool BuildFont(Rasteriser& ras, const FontSpec& f, Bytes* out) {
                              static_cast<uint8_t>(f.last),
                              static_cast<uint8_t>(f.defaultChar)};
   out->insert(out->end(), header, header + 7);
-  Put32(out, 4);                                      // the table follows the next field
-  Put32(out, static_cast<uint32_t>(table.size()));    // the bitmaps follow the table
+  Put32(out, 4);                                    // the table follows the next field
+  Put32(out, static_cast<uint32_t>(table.size()));  // the bitmaps follow the table
   out->insert(out->end(), table.begin(), table.end());
   out->insert(out->end(), bitmaps.begin(), bitmaps.end());
   return true;
@@ -219,11 +222,16 @@ int main(int argc, char** argv) {
   std::string font, bin, cpp, symbol;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
-    if (a == "--font") font = argv[i + 1];
-    else if (a == "--bin") bin = argv[i + 1];
-    else if (a == "--cpp") cpp = argv[i + 1];
-    else if (a == "--symbol") symbol = argv[i + 1];
-    else font.clear(), i = argc;
+    if (a == "--font")
+      font = argv[i + 1];
+    else if (a == "--bin")
+      bin = argv[i + 1];
+    else if (a == "--cpp")
+      cpp = argv[i + 1];
+    else if (a == "--symbol")
+      symbol = argv[i + 1];
+    else
+      font.clear(), i = argc;
   }
   if (font.empty() || (argc % 2) == 0 || (!cpp.empty() && symbol.empty())) {
     std::cerr << "usage: fontgen --font <regular.ttf> [--bin <out.bin>] [--cpp <out.cpp> --symbol <name>]\n";

@@ -34,10 +34,14 @@ int CodePageByte(long cp, bool cyrillic) {
   if (!cyrillic) return (cp >= 0xA1 && cp <= 0xFF) ? static_cast<int>(cp) : -1;
   if (cp >= 0x0410 && cp <= 0x044F) return static_cast<int>(cp - 0x0410 + 0xC0);
   switch (cp) {
-    case 0x0401: return 0xA8;  // Ё
-    case 0x0451: return 0xB8;  // ё
-    case 0x2116: return 0xB9;  // №
-    default: return -1;
+    case 0x0401:
+      return 0xA8;  // Ё
+    case 0x0451:
+      return 0xB8;  // ё
+    case 0x2116:
+      return 0xB9;  // №
+    default:
+      return -1;
   }
 }
 
@@ -83,7 +87,8 @@ bool ReadTable(std::istream& in, std::vector<unsigned long>* keys) {
       if (row != kRows) return Fail(lineNo, "layout " + std::to_string(layout) + " has fewer than 5 rows");
       if (toks.size() != 3) return Fail(lineNo, "expected: layout <n> <latin1|cp1251>");
       layout = std::atoi(toks[1].c_str());
-      if (layout < 0 || layout >= kLayouts || toks[1] != std::to_string(layout)) return Fail(lineNo, "bad layout number");
+      if (layout < 0 || layout >= kLayouts || toks[1] != std::to_string(layout))
+        return Fail(lineNo, "bad layout number");
       if (seen[layout]) return Fail(lineNo, "layout given twice");
       seen[layout] = true;
       if (toks[2] != "latin1" && toks[2] != "cp1251") return Fail(lineNo, "unknown code page " + toks[2]);

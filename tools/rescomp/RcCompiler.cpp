@@ -92,12 +92,24 @@ bool Tokenize(const std::string& line, std::vector<Token>* out, std::string* err
           if (i >= line.size()) break;
           const char e = line[i++];
           switch (e) {
-            case 'n': d = '\n'; break;
-            case 't': d = '\t'; break;
-            case '0': d = '\0'; break;
-            case '\\': d = '\\'; break;
-            case '"': d = '"'; break;
-            default: *err = std::string("unknown escape \\") + e; return false;
+            case 'n':
+              d = '\n';
+              break;
+            case 't':
+              d = '\t';
+              break;
+            case '0':
+              d = '\0';
+              break;
+            case '\\':
+              d = '\\';
+              break;
+            case '"':
+              d = '"';
+              break;
+            default:
+              *err = std::string("unknown escape \\") + e;
+              return false;
           }
         }
         t.text += d;
@@ -109,7 +121,8 @@ bool Tokenize(const std::string& line, std::vector<Token>* out, std::string* err
       out->push_back(t);
     } else {
       Token t{"", false};
-      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '"') t.text += line[i++];
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '"')
+        t.text += line[i++];
       out->push_back(t);
     }
   }
@@ -127,11 +140,13 @@ bool ParseNumber(const std::string& s, long min, long max, long* v) {
 }
 
 // key=value options after the fixed fields of a line.
-bool ParseOptions(const std::vector<Token>& t, size_t from, std::map<std::string, long>* opts, std::string* err) {
+bool ParseOptions(const std::vector<Token>& t, size_t from, std::map<std::string, long>* opts,
+                  std::string* err) {
   for (size_t i = from; i < t.size(); ++i) {
     const size_t eq = t[i].text.find('=');
     long v = 0;
-    if (t[i].quoted || eq == std::string::npos || !ParseNumber(t[i].text.substr(eq + 1), 0, 0xFFFFFFFFL, &v)) {
+    if (t[i].quoted || eq == std::string::npos ||
+        !ParseNumber(t[i].text.substr(eq + 1), 0, 0xFFFFFFFFL, &v)) {
       *err = "bad option '" + t[i].text + "'";
       return false;
     }
@@ -168,14 +183,19 @@ std::string Printable(const uint8_t* p, size_t n) {
   char buf[8];
   for (size_t i = 0; i < n; ++i) {
     const uint8_t c = p[i];
-    if (c == '\n') s += "\\n";
-    else if (c == '\t') s += "\\t";
-    else if (c == '\\') s += "\\\\";
-    else if (c == '"') s += "\\\"";
+    if (c == '\n')
+      s += "\\n";
+    else if (c == '\t')
+      s += "\\t";
+    else if (c == '\\')
+      s += "\\\\";
+    else if (c == '"')
+      s += "\\\"";
     else if (c < 0x20 || c >= 0x7F) {
       snprintf(buf, sizeof buf, "\\x%02X", c);
       s += buf;
-    } else s += static_cast<char>(c);
+    } else
+      s += static_cast<char>(c);
   }
   return s;
 }
@@ -214,9 +234,12 @@ bool ToCodePage(const std::string& utf8, const char* codePage, std::string* out,
     const size_t at = in.size() - il;
     size_t n = 1;
     const unsigned char lead = static_cast<unsigned char>(in[at]);
-    if (lead >= 0xF0) n = 4;
-    else if (lead >= 0xE0) n = 3;
-    else if (lead >= 0xC0) n = 2;
+    if (lead >= 0xF0)
+      n = 4;
+    else if (lead >= 0xE0)
+      n = 3;
+    else if (lead >= 0xC0)
+      n = 2;
     *bad = in.substr(at, n);
   }
   iconv_close(cd);
@@ -234,7 +257,8 @@ bool Compiler::SetLanguages(const std::vector<std::string>& codes) {
   for (const std::string& c : codes) {
     const Language* l = FindLanguage(c);
     if (!l || !l->codePage) return Error("languages", "'" + c + "' is not a language the panel has texts in");
-    if (std::find(m_langs.begin(), m_langs.end(), l) != m_langs.end()) return Error("languages", "'" + c + "' twice");
+    if (std::find(m_langs.begin(), m_langs.end(), l) != m_langs.end())
+      return Error("languages", "'" + c + "' twice");
     m_langs.push_back(l);
   }
   if (std::find(m_langs.begin(), m_langs.end(), FindLanguage("en")) == m_langs.end())
@@ -261,13 +285,20 @@ bool Compiler::AddSource(const std::string& path) {
   if (!ReadFile(path, &text)) return Error(path, "cannot read");
   const std::string base = BaseName(path);
   std::string kind;
-  if (path.find("/files/") != std::string::npos || path.rfind("files/", 0) == 0) kind = "file";
-  else if (EndsWith(base, ".str")) kind = "strings";
-  else if (EndsWith(base, ".bmps")) kind = "bitmaps";
-  else if (EndsWith(base, ".dlg")) kind = "dialogs";
-  else if (EndsWith(base, ".html")) kind = "html";
-  else if (EndsWith(base, ".bin")) kind = "custom";
-  else return Error(path, "unknown kind of source");
+  if (path.find("/files/") != std::string::npos || path.rfind("files/", 0) == 0)
+    kind = "file";
+  else if (EndsWith(base, ".str"))
+    kind = "strings";
+  else if (EndsWith(base, ".bmps"))
+    kind = "bitmaps";
+  else if (EndsWith(base, ".dlg"))
+    kind = "dialogs";
+  else if (EndsWith(base, ".html"))
+    kind = "html";
+  else if (EndsWith(base, ".bin"))
+    kind = "custom";
+  else
+    return Error(path, "unknown kind of source");
   return AddText(kind, text, kind == "file" ? base : path);
 }
 
@@ -281,7 +312,8 @@ bool Compiler::AddText(const std::string& kind, const std::string& text, const s
     const size_t d1 = base.find('.');
     const size_t d2 = base.find('.', d1 + 1);
     long id = 0;
-    if (d1 == std::string::npos || d2 == std::string::npos || !ParseNumber(base.substr(0, d1), 0, 0xFFFF, &id))
+    if (d1 == std::string::npos || d2 == std::string::npos ||
+        !ParseNumber(base.substr(0, d1), 0, 0xFFFF, &id))
       return Error(name, "an HTML page is named <id>.<lang>.html");
     const Text t{base.substr(d1 + 1, d2 - d1 - 1), text, name};
     for (Multi& m : m_multi) {
@@ -296,9 +328,11 @@ bool Compiler::AddText(const std::string& kind, const std::string& text, const s
   }
   if (kind == "custom") {
     long id = 0;
-    if (!ParseNumber(base.substr(0, base.find('.')), 0, 0xFFFF, &id)) return Error(name, "custom data is named <id>.bin");
+    if (!ParseNumber(base.substr(0, base.find('.')), 0, 0xFFFF, &id))
+      return Error(name, "custom data is named <id>.bin");
     m_order.push_back("r" + std::to_string(m_raw.size()));
-    m_raw.push_back(Record{static_cast<uint16_t>(id), kCustom, kAnyLanguage, Bytes(text.begin(), text.end()), name});
+    m_raw.push_back(
+        Record{static_cast<uint16_t>(id), kCustom, kAnyLanguage, Bytes(text.begin(), text.end()), name});
     return true;
   }
   if (kind == "file") {
@@ -306,7 +340,8 @@ bool Compiler::AddText(const std::string& kind, const std::string& text, const s
     uint16_t crc = 0xFFFF;
     for (unsigned char c : base) {
       crc ^= c;
-      for (int b = 0; b < 8; ++b) crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0x8408) : static_cast<uint16_t>(crc >> 1);
+      for (int b = 0; b < 8; ++b)
+        crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0x8408) : static_cast<uint16_t>(crc >> 1);
     }
     Bytes p(base.begin(), base.end());
     p.push_back(0);
@@ -330,7 +365,8 @@ bool Compiler::ParseStrings(const std::string& text, const std::string& name) {
     if (!Tokenize(line, &t, &err)) return Error(where, err);
     if (t.empty()) continue;
     long id = 0;
-    if (t.size() != 3 || t[0].quoted || t[1].quoted || !t[2].quoted || !ParseNumber(t[0].text, 0, 0xFFFF, &id))
+    if (t.size() != 3 || t[0].quoted || t[1].quoted || !t[2].quoted ||
+        !ParseNumber(t[0].text, 0, 0xFFFF, &id))
       return Error(where, "expected: <id> <language> \"<text>\"");
     const Text tx{t[1].text, t[2].text, where};
     auto it = index.find(static_cast<uint16_t>(id));
@@ -403,34 +439,51 @@ bool Compiler::ParseDialogs(const std::string& text, const std::string& name) {
       for (auto& o : opts)
         if (o.first != "style") return Error(where, "unknown option '" + o.first + "'");
       m_order.push_back("d" + std::to_string(m_dialogs.size()));
-      m_dialogs.push_back(Dialog{static_cast<uint16_t>(id), static_cast<int16_t>(w), static_cast<int16_t>(h),
-                                 static_cast<uint32_t>(opts["style"]), any, {}, {}, where});
+      m_dialogs.push_back(Dialog{static_cast<uint16_t>(id),
+                                 static_cast<int16_t>(w),
+                                 static_cast<int16_t>(h),
+                                 static_cast<uint32_t>(opts["style"]),
+                                 any,
+                                 {},
+                                 {},
+                                 where});
       dlg = &m_dialogs.back();
     } else if (!dlg) {
       return Error(where, "DIALOG expected first");
     } else if (kw == "CAPTION" || kw == "TEXT") {
-      if (t.size() != 3 || t[1].quoted || !t[2].quoted) return Error(where, "expected: " + kw + " <language> \"<text>\"");
+      if (t.size() != 3 || t[1].quoted || !t[2].quoted)
+        return Error(where, "expected: " + kw + " <language> \"<text>\"");
       const Text tx{t[1].text, t[2].text, where};
-      if (kw == "CAPTION") dlg->captions.push_back(tx);
-      else if (dlg->controls.empty()) return Error(where, "TEXT before any CONTROL");
-      else dlg->controls.back().texts.push_back(tx);
+      if (kw == "CAPTION")
+        dlg->captions.push_back(tx);
+      else if (dlg->controls.empty())
+        return Error(where, "TEXT before any CONTROL");
+      else
+        dlg->controls.back().texts.push_back(tx);
     } else if (kw == "CONTROL") {
       long v[6] = {0};
       uint16_t cls = 0;
       bool ok = t.size() >= 7 && ParseNumber(t[1].text, 0, 0xFFFF, &v[0]) && ParseClass(t[2].text, &cls);
       for (int k = 2; ok && k < 6; ++k) ok = ParseNumber(t[k + 1].text, 0, 0xFFFF, &v[k]);
-      if (!ok) return Error(where, "expected: CONTROL <id> <class> <x> <y> <w> <h> [style=N] [bitmap=N] [extra=N]");
+      if (!ok)
+        return Error(where, "expected: CONTROL <id> <class> <x> <y> <w> <h> [style=N] [bitmap=N] [extra=N]");
       if (!ParseOptions(t, 7, &opts, &err)) return Error(where, err);
       for (auto& o : opts)
         if (o.first != "style" && o.first != "bitmap" && o.first != "extra")
           return Error(where, "unknown option '" + o.first + "'");
       if (opts.count("bitmap") && cls != 26) return Error(where, "bitmap= belongs to a bitmap control");
       if (opts["bitmap"] > 0xFFFF || opts["extra"] > 0xFFFF) return Error(where, "value out of range");
-      dlg->controls.push_back(Control{static_cast<uint16_t>(v[0]), cls, static_cast<uint16_t>(v[2]),
-                                      static_cast<uint16_t>(v[3]), static_cast<uint16_t>(v[4]),
-                                      static_cast<uint16_t>(v[5]), static_cast<uint32_t>(opts["style"]),
-                                      static_cast<uint16_t>(opts["extra"]), static_cast<uint16_t>(opts["bitmap"]),
-                                      {}, where});
+      dlg->controls.push_back(Control{static_cast<uint16_t>(v[0]),
+                                      cls,
+                                      static_cast<uint16_t>(v[2]),
+                                      static_cast<uint16_t>(v[3]),
+                                      static_cast<uint16_t>(v[4]),
+                                      static_cast<uint16_t>(v[5]),
+                                      static_cast<uint32_t>(opts["style"]),
+                                      static_cast<uint16_t>(opts["extra"]),
+                                      static_cast<uint16_t>(opts["bitmap"]),
+                                      {},
+                                      where});
     } else {
       return Error(where, "unknown keyword '" + kw + "'");
     }
@@ -462,12 +515,14 @@ bool Compiler::CheckTexts(const std::vector<Text>& texts, const std::string& whe
   }
   // The first match wins in the panel, so a text for every language beside
   // texts for single languages would let the record order decide.
-  if (any && (specific || texts.size() > 1)) return Error(where, "texts for one language and for every language");
+  if (any && (specific || texts.size() > 1))
+    return Error(where, "texts for one language and for every language");
   if (specific && !english) return Error(where, "no English text to fill the missing translations");
   return true;
 }
 
-const Compiler::Text* Compiler::Pick(const std::vector<Text>& texts, const std::string& code, bool* filled) const {
+const Compiler::Text* Compiler::Pick(const std::vector<Text>& texts, const std::string& code,
+                                     bool* filled) const {
   const Text* en = nullptr;
   *filled = false;
   for (const Text& t : texts) {
@@ -482,7 +537,8 @@ bool Compiler::Encode(const Text& t, const Language* lang, Bytes* out) {
   std::string cp, bad;
   if (!ToCodePage(t.utf8, lang->codePage, &cp, &bad)) {
     if (bad.size() && bad.compare(0, 3, "no ") == 0) return Error(t.where, bad);
-    return Error(t.where, "'" + bad + "' has no place in " + lang->codePage + " (language " + lang->code + ")");
+    return Error(t.where,
+                 "'" + bad + "' has no place in " + lang->codePage + " (language " + lang->code + ")");
   }
   out->assign(cp.begin(), cp.end());
   return true;
@@ -532,10 +588,13 @@ bool Compiler::Build() {
       std::set<uint16_t> ids;
       bool anyText = !d.captions.empty();
       for (const Control& c : d.controls) {
-        if (!ids.insert(c.id).second) ok = Error(c.where, "control id " + std::to_string(c.id) + " twice in the template");
+        if (!ids.insert(c.id).second)
+          ok = Error(c.where, "control id " + std::to_string(c.id) + " twice in the template");
         if (!CheckTexts(c.texts, c.where, d.any)) ok = false;
         for (const Text& t : c.texts)
-          if ((t.lang == "*") != d.any) ok = Error(t.where, d.any ? "this template has one text for every language" : "texts per language");
+          if ((t.lang == "*") != d.any)
+            ok = Error(t.where,
+                       d.any ? "this template has one text for every language" : "texts per language");
         anyText = anyText || !c.texts.empty();
       }
       if (!ok) continue;
@@ -543,13 +602,15 @@ bool Compiler::Build() {
       // texts differ. A template without a single text still counts as
       // translated.
       for (const Text& t : d.captions)
-        if ((t.lang == "*") != d.any) ok = Error(t.where, d.any ? "this template has one text for every language" : "texts per language");
+        if ((t.lang == "*") != d.any)
+          ok = Error(t.where, d.any ? "this template has one text for every language" : "texts per language");
       if (!ok) continue;
       const size_t variants = d.any ? 1 : m_langs.size();
       for (size_t li = 0; li < variants; ++li) {
         const Language* lang = d.any ? FindLanguage("en") : m_langs[li];
         const std::string code = d.any ? "*" : lang->code;
-        const uint8_t langByte = d.any ? static_cast<uint8_t>(kAnyLanguage) : static_cast<uint8_t>(lang->index);
+        const uint8_t langByte =
+            d.any ? static_cast<uint8_t>(kAnyLanguage) : static_cast<uint8_t>(lang->index);
         bool filledAny = false, filled = false;
         Bytes p;
         Put16(&p, 0);
@@ -606,11 +667,15 @@ bool Compiler::Build() {
   for (const Record& r : m_records) {
     std::map<int, std::string>& langs = seen[static_cast<uint32_t>(r.id) << 16 | r.type];
     std::string clash;
-    if (langs.count(r.lang)) clash = langs[r.lang];
-    else if (r.lang == kAnyLanguage && !langs.empty()) clash = langs.begin()->second;
-    else if (r.lang != kAnyLanguage && langs.count(kAnyLanguage)) clash = langs[kAnyLanguage];
+    if (langs.count(r.lang))
+      clash = langs[r.lang];
+    else if (r.lang == kAnyLanguage && !langs.empty())
+      clash = langs.begin()->second;
+    else if (r.lang != kAnyLanguage && langs.count(kAnyLanguage))
+      clash = langs[kAnyLanguage];
     if (!clash.empty()) {
-      Error(r.where, "id " + std::to_string(r.id) + " of type " + std::to_string(r.type) + " already stands at " + clash);
+      Error(r.where, "id " + std::to_string(r.id) + " of type " + std::to_string(r.type) +
+                         " already stands at " + clash);
       continue;
     }
     langs[r.lang] = r.where;
@@ -626,7 +691,8 @@ bool Compiler::Build() {
 std::vector<std::string> Compiler::MissingReport() const {
   std::vector<std::string> out;
   for (size_t li = 0; li < m_langs.size() && li < m_missingPerLang.size(); ++li)
-    if (m_missingPerLang[li]) out.push_back(std::string(m_langs[li]->code) + ": " + std::to_string(m_missingPerLang[li]));
+    if (m_missingPerLang[li])
+      out.push_back(std::string(m_langs[li]->code) + ": " + std::to_string(m_missingPerLang[li]));
   return out;
 }
 
@@ -673,13 +739,20 @@ bool WriteFile(const std::string& path, const std::string& data) {
 namespace {
 const char* TypeName(uint16_t t) {
   switch (t) {
-    case kBitmap: return "bitmap";
-    case kString: return "string";
-    case kDialog: return "dialog";
-    case kHtml: return "html";
-    case kCustom: return "custom";
-    case kFile: return "file";
-    default: return "type";
+    case kBitmap:
+      return "bitmap";
+    case kString:
+      return "string";
+    case kDialog:
+      return "dialog";
+    case kHtml:
+      return "html";
+    case kCustom:
+      return "custom";
+    case kFile:
+      return "file";
+    default:
+      return "type";
   }
 }
 
@@ -696,8 +769,8 @@ bool DumpDialog(const uint8_t* p, size_t n, std::string* out) {
   if (cl < 0 || static_cast<size_t>(8 + cl + 1 + 4) > n) return false;
   char buf[160];
   snprintf(buf, sizeof buf, " rect=%d,%d,%d,%d style=0x%X caption=\"", static_cast<int16_t>(Get16(p)),
-           static_cast<int16_t>(Get16(p + 2)), static_cast<int16_t>(Get16(p + 4)), static_cast<int16_t>(Get16(p + 6)),
-           Get32(p + 9 + cl));
+           static_cast<int16_t>(Get16(p + 2)), static_cast<int16_t>(Get16(p + 4)),
+           static_cast<int16_t>(Get16(p + 6)), Get32(p + 9 + cl));
   *out += buf + Printable(p + 8, static_cast<size_t>(cl)) + "\"\n";
   const uint8_t* c = p + 8 + cl + 1 + 4;
   while (end - c >= 9) {
@@ -709,8 +782,9 @@ bool DumpDialog(const uint8_t* p, size_t n, std::string* out) {
     const size_t need = 17 + static_cast<size_t>(tl) + 1 + 6 + (cls == 26 ? 2 : 0);
     if (tl < 0 || need > len) return false;
     const uint8_t* q = c + 17 + tl + 1;
-    snprintf(buf, sizeof buf, "  control id=%u class=%u lang=%u at=%u,%u size=%u,%u style=0x%X extra=%u", Get16(c), cls,
-             c[4], Get16(c + 9), Get16(c + 11), Get16(c + 13), Get16(c + 15), Get32(q), Get16(q + 4));
+    snprintf(buf, sizeof buf, "  control id=%u class=%u lang=%u at=%u,%u size=%u,%u style=0x%X extra=%u",
+             Get16(c), cls, c[4], Get16(c + 9), Get16(c + 11), Get16(c + 13), Get16(c + 15), Get32(q),
+             Get16(q + 4));
     *out += buf;
     if (cls == 26) *out += " bitmap=" + std::to_string(Get16(q + 6));
     *out += " text=\"" + Printable(c + 17, static_cast<size_t>(tl)) + "\"\n";
@@ -728,7 +802,8 @@ bool Dump(const Bytes& blob, std::string* out) {
   }
   const uint32_t n = Get32(blob.data());
   if (n != blob.size() - 4) {
-    *out = "error: size field " + std::to_string(n) + " but " + std::to_string(blob.size() - 4) + " bytes follow\n";
+    *out = "error: size field " + std::to_string(n) + " but " + std::to_string(blob.size() - 4) +
+           " bytes follow\n";
     return false;
   }
   const uint8_t* p = blob.data() + 4;
@@ -763,7 +838,8 @@ bool Dump(const Bytes& blob, std::string* out) {
         *out += " error: name without its end\n";
         return false;
       }
-      *out += " name=\"" + Printable(d, static_cast<size_t>(tl)) + "\" bytes=" + std::to_string(dn - tl - 1) + "\n";
+      *out += " name=\"" + Printable(d, static_cast<size_t>(tl)) + "\" bytes=" + std::to_string(dn - tl - 1) +
+              "\n";
     } else {
       *out += " bytes=" + std::to_string(dn) + "\n";
     }

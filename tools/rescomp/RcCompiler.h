@@ -92,8 +92,8 @@ class Compiler {
   void Emit(uint16_t id, uint16_t type, uint8_t lang, Bytes payload, const std::string& where);
 
   std::vector<const Language*> m_langs;
-  std::vector<Multi> m_multi;     // strings and HTML pages, in source order
-  std::vector<Record> m_raw;      // bitmaps, custom data and files
+  std::vector<Multi> m_multi;  // strings and HTML pages, in source order
+  std::vector<Record> m_raw;   // bitmaps, custom data and files
   std::vector<Dialog> m_dialogs;
   std::vector<std::string> m_order;  // "m<n>", "r<n>", "d<n>": source order across kinds
   std::vector<Record> m_records;

@@ -12,7 +12,8 @@
 
 namespace {
 int Usage() {
-  std::cerr << "usage: rescomp --languages <file> [--bin <out.bin>] [--cpp <out.cpp> --symbol <name>] <sources...>\n"
+  std::cerr << "usage: rescomp --languages <file> [--bin <out.bin>] [--cpp <out.cpp> --symbol <name>] "
+               "<sources...>\n"
                "       rescomp --dump <blob.bin>\n";
   return 2;
 }
@@ -25,13 +26,20 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool hasValue = i + 1 < argc;
-    if (a == "--languages" && hasValue) languages = argv[++i];
-    else if (a == "--bin" && hasValue) bin = argv[++i];
-    else if (a == "--cpp" && hasValue) cpp = argv[++i];
-    else if (a == "--symbol" && hasValue) symbol = argv[++i];
-    else if (a == "--dump" && hasValue) dump = argv[++i];
-    else if (a.rfind("--", 0) == 0) return Usage();
-    else sources.push_back(a);
+    if (a == "--languages" && hasValue)
+      languages = argv[++i];
+    else if (a == "--bin" && hasValue)
+      bin = argv[++i];
+    else if (a == "--cpp" && hasValue)
+      cpp = argv[++i];
+    else if (a == "--symbol" && hasValue)
+      symbol = argv[++i];
+    else if (a == "--dump" && hasValue)
+      dump = argv[++i];
+    else if (a.rfind("--", 0) == 0)
+      return Usage();
+    else
+      sources.push_back(a);
   }
   if (!dump.empty()) {
     std::ifstream f(dump, std::ios::binary);
@@ -57,7 +65,8 @@ int main(int argc, char** argv) {
   if (!ok) return 1;
   if (c.Missing() > 0) {
     const std::string blobName = !symbol.empty() ? symbol : !bin.empty() ? bin : "blob";
-    std::cout << "rescomp: " << blobName << ": " << c.Missing() << " texts still lack a translation (English used):";
+    std::cout << "rescomp: " << blobName << ": " << c.Missing()
+              << " texts still lack a translation (English used):";
     for (const std::string& m : c.MissingReport()) std::cout << " " << m;
     std::cout << "\n";
   }

@@ -40,13 +40,14 @@ class ScaffoldPage : public MPageDlg {
 
   // OK recalls the maximum level of group 4 on bus A.
   bool OnCloseDialog(int code) override {
-    if (code == MDLG_OK && m_bRecallMaxOnOk) ptGetAppData()->u32SendDALICommand(0, 5, 0, 2, 4, DALI_FLAG_STANDARD);
+    if (code == MDLG_OK && m_bRecallMaxOnOk)
+      ptGetAppData()->u32SendDALICommand(0, 5, 0, 2, 4, DALI_FLAG_STANDARD);
     return MPageDlg::OnCloseDialog(code);
   }
 
   const tagPAGECTRL* ptUsedControls(int* count) const override {
-    static const tagPAGECTRL kUsed[] = {{kLock, MFW_CLASS_CHECKBOX}, {kName, MFW_CLASS_STATICTEXT},
-                                        {kDevices, MFW_CLASS_LIST}};
+    static const tagPAGECTRL kUsed[] = {
+        {kLock, MFW_CLASS_CHECKBOX}, {kName, MFW_CLASS_STATICTEXT}, {kDevices, MFW_CLASS_LIST}};
     *count = 3;
     return kUsed;
   }
@@ -62,7 +63,9 @@ class ScaffoldPage : public MPageDlg {
     SetDlgItemCheck(kLock, data->m_u8PanelLock != 0, false);
     m_tDevices.i32Fill(this, data);
   }
-  bool bHasUnsavedChanges() override { return (GetDlgItemCheck(kLock) != 0) != (ptGetAppData()->m_u8PanelLock != 0); }
+  bool bHasUnsavedChanges() override {
+    return (GetDlgItemCheck(kLock) != 0) != (ptGetAppData()->m_u8PanelLock != 0);
+  }
   bool bSaveChanges() override {
     if (!m_bSaveWorks) return false;
     ptGetAppData()->m_u8PanelLock = GetDlgItemCheck(kLock) ? 1 : 0;

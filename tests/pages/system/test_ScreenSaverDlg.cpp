@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-
 #include <memory>
 
 #include "HeadlessHost.h"
@@ -11,8 +10,8 @@
 #include "LHostTest.h"
 #include "MNumPad.h"
 #include "MSystemMgr.h"
-#include "PageFixture.h"
 #include "MdimoraAppData.h"
+#include "PageFixture.h"
 #include "ScreenSaverDlg.h"
 
 namespace {
