@@ -13,6 +13,7 @@
 #include "UserResourceFile.h"
 #include "classMacro.h"
 
+#ifdef VANTOR_FUZZ_SEEDS
 namespace {
 const char* const kSeeds[] = {
     "<macro><macro-cmds><macro-cmd><type>DALI</type><cmd>5</cmd><net>1</net><data>0</data>"
@@ -21,7 +22,6 @@ const char* const kSeeds[] = {
 };
 }  // namespace
 
-#ifdef VANTOR_FUZZ_SEEDS
 int main(int argc, char** argv) {
   if (argc < 2) return 1;
   int i = 0;

@@ -11,6 +11,7 @@
 #include "MdimoraAppData.h"
 #include "UserPage.h"
 
+#ifdef VANTOR_FUZZ_SEEDS
 namespace {
 const char* const kSeeds[] = {
     "<Configuration><Site><SiteNumber>10107</SiteNumber></Site><Site><SiteNumber>1</SiteNumber>"
@@ -26,7 +27,6 @@ const char* const kSeeds[] = {
 };
 }  // namespace
 
-#ifdef VANTOR_FUZZ_SEEDS
 int main(int argc, char** argv) {
   if (argc < 2) return 1;
   int i = 0;
