@@ -1,6 +1,7 @@
 #include "HeadlessHost.h"
 
 #include <cairo.h>
+#include <unistd.h>
 
 #include "BackBuffer.h"
 #include "LDevice.h"
@@ -121,7 +122,12 @@ HeadlessHost& HeadlessHost::Wait(u32 ms) {
   return Add(
       [start, ms] {
         if (!start->first) *start = {true, SysGetTicks()};
-        return SysGetTickDiff(start->second) >= ms;
+        if (SysGetTickDiff(start->second) >= ms) return true;
+        // On real time (a test with the simulator's serial link) nothing paces
+        // the passes: without a pause here the pass limit comes long before the
+        // clock has moved on by the wait.
+        usleep(1000);
+        return false;
       },
       false);
 }

@@ -43,6 +43,8 @@ class HeadlessHost {
   // ---- the script -------------------------------------------------------------
   HeadlessHost& When(std::function<bool()> pred);
   HeadlessHost& Call(std::function<void()> fn);
+  // Holds the rest back until the clock moved on by ms; on real time it
+  // pauses a millisecond in each pass it holds, so the wait ends in time.
   HeadlessHost& Wait(u32 ms);
   // Pen messages as the GTK host posts them: 100 down (flags 3: no click sound,
   // no backlight wake), 102 move, 101 up.
