@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "GroupWnd.h"
 #include "HomeLayouts.h"
 #include "LDevice.h"
 #include "MSystemMgr.h"
@@ -16,16 +17,16 @@ using namespace homelayout;
 // The pages shown on the configuration layouts. A page that is not built yet
 // has no creator: its layout shows the frame and the footer buttons only.
 const tagEMBEDDEDPAGE g_atEmbeddedPages[] = {
-    {LAYOUT_ADDRESSING, nullptr},         // AddressWnd (mode 0) or ZonePage (modes 1, 2)
-    {LAYOUT_SCENES, nullptr},             // GroupWnd
-    {LAYOUT_SEQUENCES, nullptr},          // SequenceWnd, sequence mode
-    {LAYOUT_SCHEDULES, nullptr},          // SequenceWnd, schedule mode
-    {LAYOUT_CONFIGURATION, nullptr},      // SystemWnd
-    {LAYOUT_WEEKLY_PLAN, nullptr},        // ScheduleList
-    {LAYOUT_COLOUR_SCENE_PAGE, nullptr},  // ColorSceneWnd
-    {LAYOUT_COMBINED_LAMP, nullptr},      // combined-lamp addressing
-    {LAYOUT_CIRCADIAN, nullptr},          // DaylightWnd
-    {LAYOUT_DEVICE_SEARCH, nullptr},      // DevSearchWnd
+    {LAYOUT_ADDRESSING, nullptr},                         // AddressWnd (mode 0) or ZonePage (modes 1, 2)
+    {LAYOUT_SCENES, &ptCreateGroupWndPage},               // GroupWnd
+    {LAYOUT_SEQUENCES, nullptr},                          // SequenceWnd, sequence mode
+    {LAYOUT_SCHEDULES, nullptr},                          // SequenceWnd, schedule mode
+    {LAYOUT_CONFIGURATION, nullptr},                      // SystemWnd
+    {LAYOUT_WEEKLY_PLAN, nullptr},                        // ScheduleList
+    {LAYOUT_COLOUR_SCENE_PAGE, &ptCreateColorScenePage},  // ColorSceneWnd
+    {LAYOUT_COMBINED_LAMP, nullptr},                      // combined-lamp addressing
+    {LAYOUT_CIRCADIAN, nullptr},                          // DaylightWnd
+    {LAYOUT_DEVICE_SEARCH, nullptr},                      // DevSearchWnd
 };
 const int g_iEmbeddedPageCount = sizeof g_atEmbeddedPages / sizeof g_atEmbeddedPages[0];
 

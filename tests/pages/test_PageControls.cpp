@@ -12,6 +12,7 @@
 #include "AddressPage.h"
 #include "DevSearchDlg.h"
 #include "EthernetDlg.h"
+#include "GroupPage.h"
 #include "GroupSelect.h"
 #include "IPPickerDlg.h"
 #include "MNumPad.h"
@@ -20,6 +21,7 @@
 #include "PageFixture.h"
 #include "RcCompiler.h"
 #include "RgbWafDlg.h"
+#include "SceneSelect.h"
 #include "SelectGroupColorMode.h"
 #include "SingleColorSceneDlg.h"
 #include "XY.h"
@@ -76,6 +78,9 @@ const std::vector<PageRow>& Pages() {
        IDD_QUERY_REINSTAL,
        [] { return std::make_unique<QueryReinstal>(); },
        {{MDLG_OK, MFW_CLASS_BUTTON}, {MDLG_CANCEL, MFW_CLASS_BUTTON}}},
+      // The group scene editor and its scene chooser.
+      {"group scene editor", GroupPage::TEMPLATE_ID, [] { return std::make_unique<GroupPage>(); }, {}},
+      {"scene chooser", SceneSelect::TEMPLATE_ID, [] { return std::make_unique<SceneSelect>(); }, {}},
   };
   return rows;
 }

@@ -696,6 +696,51 @@ void DrawColorSceneGoBack(cairo_t* cr, int w, int h) {
   Triangle(cr, w * 0.12, h * 0.30, w * 0.26, h * 0.30, 3, kInk);
 }
 
+// The scene editor's level and colour temperature steps: a narrow arrow.
+void DrawPrevSmall(cairo_t* cr, int w, int h) { Triangle(cr, w * 0.2, h * 0.3, w * 0.6, h * 0.4, 3, kInk); }
+void DrawNextSmall(cairo_t* cr, int w, int h) { Triangle(cr, w * 0.2, h * 0.3, w * 0.6, h * 0.4, 1, kInk); }
+// The swatch of a colour scene entry: a small arrow into a frame (the colour
+// dialog opens from it); with WAF a "W" beside it.
+void JumpArrow(cairo_t* cr, int w, int h) {
+  cairo_rectangle(cr, w * 0.2, h * 0.2, w * 0.6, h * 0.6);
+  Stroke(cr, kInk, 2);
+  cairo_move_to(cr, w * 0.35, h * 0.65);
+  cairo_line_to(cr, w * 0.62, h * 0.38);
+  Stroke(cr, kInk, 2.5);
+  Triangle(cr, w * 0.52, h * 0.28, w * 0.2, h * 0.2, 0, kInk);
+}
+void DrawJumpColorScene(cairo_t* cr, int w, int h) { JumpArrow(cr, w, h); }
+void DrawJumpColorSceneWaf(cairo_t* cr, int w, int h) {
+  JumpArrow(cr, w, h);
+  cairo_move_to(cr, w * 0.05, h * 0.95);
+  cairo_line_to(cr, w * 0.12, h * 0.83);
+  cairo_line_to(cr, w * 0.19, h * 0.95);
+  cairo_line_to(cr, w * 0.26, h * 0.83);
+  cairo_line_to(cr, w * 0.33, h * 0.95);
+  Stroke(cr, kAccent, 1.5);
+}
+// The reset key of the colour scene page: a waste bin.
+void DrawTrashSmall(cairo_t* cr, int w, int h) {
+  cairo_move_to(cr, w * 0.15, h * 0.25);
+  cairo_line_to(cr, w * 0.85, h * 0.25);
+  Stroke(cr, kInk, 2);
+  cairo_move_to(cr, w * 0.25, h * 0.3);
+  cairo_line_to(cr, w * 0.32, h * 0.9);
+  cairo_line_to(cr, w * 0.68, h * 0.9);
+  cairo_line_to(cr, w * 0.75, h * 0.3);
+  Stroke(cr, kInk, 2);
+  cairo_rectangle(cr, w * 0.4, h * 0.1, w * 0.2, h * 0.15);
+  Stroke(cr, kInk, 1.5);
+}
+// A scene whose groups disagree: diagonal stripes over the whole button.
+void DrawSceneStripped(cairo_t* cr, int w, int h) {
+  for (int x = -h; x < w; x += 12) {
+    cairo_move_to(cr, x, h);
+    cairo_line_to(cr, x + h, 0);
+  }
+  Stroke(cr, kGrey, 4);
+}
+
 // The device search picture: lamps on a bus line under a magnifying glass.
 void DrawDeviceSearch(cairo_t* cr, int w, int h) {
   const double y = h * 0.72;
@@ -796,6 +841,12 @@ const std::vector<tagARTIMAGE> kImages = {
     {"colorstrip_3.png", 800, 164, &DrawColorStrip<2>},
     {"IDB_DEVSEARCH.png", 160, 160, &DrawDeviceSearch},
     {"IDB_DELETE_ALL.png", 32, 32, &DrawIconExclamation},
+    {"IDB_PREV_SMALL.png", 30, 50, &DrawPrevSmall},
+    {"IDB_NEXT_SMALL.png", 30, 50, &DrawNextSmall},
+    {"IDB_JUMP_COLORSCENE.png", 40, 40, &DrawJumpColorScene},
+    {"IDB_JUMP_COLORSCENE_WAF.png", 40, 40, &DrawJumpColorSceneWaf},
+    {"IDB_TRASH_SMALL.png", 24, 24, &DrawTrashSmall},
+    {"IDB_SCENE_STRIPPED.png", 84, 78, &DrawSceneStripped},
 };
 
 }  // namespace
