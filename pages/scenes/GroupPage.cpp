@@ -15,7 +15,14 @@
 #include "XY.h"
 
 namespace {
-enum { BACKGROUND = 146, VALUE_BACKGROUND = 219, BITMAP_CENTRED = 0x50, REPEAT_MS = 200, TITLE_FONT = 10 };
+enum {
+  BACKGROUND = 146,
+  VALUE_BACKGROUND = 219,
+  BITMAP_CENTRED = 0x50,
+  REPEAT_MS = 200,
+  TITLE_FONT = 10,
+  VALUE_FONT = 8
+};
 enum {
   BMP_SAVE_SMALL = 5352,
   BMP_LOAD_SMALL = 5353,
@@ -203,6 +210,8 @@ void GroupPage::UpdateColorControls() {
     SetDlgItemAutoRepeat(ID_LEVEL_DOWN + k, REPEAT_MS);
     SetDlgItemAutoRepeat(ID_LEVEL_UP + k, REPEAT_MS);
     SetDlgItemBorderColor(ID_LEVEL_VALUE + k, VALUE_BACKGROUND, false);
+    // One font size down: "100 %" fits the narrow value field on one line.
+    SetDlgItemFont(ID_LEVEL_VALUE + k, VALUE_FONT, false);
     SetDlgItemBkgndColor(ID_LEVEL_VALUE + k, VALUE_BACKGROUND);
     const u8 mode = g < 16 ? u8Mode(u8ColorMode(m_tWorkScene, g)) : 0;
     if (mode == COLORMODE_RGBWAF) {

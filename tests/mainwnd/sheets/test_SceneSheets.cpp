@@ -94,7 +94,14 @@ TEST_F(SceneSheets, FourGroupsEditedLiveAndStoredAsAnotherScene) {
   // Row 0: level up from 0; row 1: Tc up by a click; row 3: OFF.
   TapPage(GroupPage::ID_LEVEL_UP + 0);
   TapPage(GroupPage::ID_LEVEL_UP + 0);
+  ASSERT_TRUE(Host().RunScript());
+  Sim().vClearLog();
   TapPage(GroupPage::ID_TC_UP + 1);
+  ASSERT_TRUE(Host().RunScript());
+  // 4001 K as 249 mirek (DTR1, DTR), SET TEMPORARY COLOUR TEMPERATURE and
+  // ACTIVATE to group 1, each after ENABLE DEVICE TYPE 8, on both buses.
+  EXPECT_EQ(Frames(0), "C300 A3F9 C108 83E7 C108 83E2");
+  EXPECT_EQ(Frames(1), "C300 A3F9 C108 83E7 C108 83E2");
   TapPage(GroupPage::ID_LEVEL_UP + 1);
   TapPage(GroupPage::ID_OFF + 3);
   ASSERT_TRUE(Host().RunScript());

@@ -11,6 +11,7 @@
 #include "GroupSelect.h"
 #include "MSystemMgr.h"
 #include "PageFooter.h"
+#include "RgbWafDlg.h"
 #include "ScenePageTest.h"
 
 namespace {
@@ -101,6 +102,8 @@ TEST_F(ColourScenes, ASecondSceneOnlyDeselectsTheFirstAndReverts) {
   // The marker went to the scene's colour, found on strip 1.
   EXPECT_EQ(Page().m_tCanvas.m_u8Strip, 1);
   EXPECT_EQ(Data().m_atScene[5].au32RGB[3], u32ColorStripFormula(1200, 40));
+  const std::string label = reinterpret_cast<const char*>(Page().m_atScene[5].m_au8Text);
+  EXPECT_TRUE(label == "   S5 \nSave" || label == "   S5 \n    ") << label;
   SaveScreen("scene5_selected");
   TapScene(3);
   EXPECT_EQ(cur_selected_Scene, -1);
@@ -225,6 +228,29 @@ TEST_F(ColourScenes, StripArrowsWrapAndTheMarkerStaysOnItsStrip) {
     // The marker belongs to strip 0, where the pen went down.
     EXPECT_EQ(Page().m_tCanvas.m_u8PenDownStrip, 0);
   }
+}
+
+TEST_F(ColourScenes, MoreRefinesTheSelectedEntryInTheRgbwafDialog) {
+  StartWithSimulator(kGear);
+  vSetEntry(7, 3, 0x102030, 0x203040, 60, 0xFFFFFF);
+  Open();
+  ChooseNextGroup();
+  TapScene(7);
+  Host().Tap(710 + 40, 15 + 13);  // more
+  WhenModal(RgbWafDlg::TEMPLATE_ID);
+  Host().Call([&] { SaveScreen("rgbwaf"); });
+  TapIdOf(RgbWafDlg::TEMPLATE_ID, 1356);  // red MASK: not on the strips
+  TapIdOf(RgbWafDlg::TEMPLATE_ID, 100);
+  ASSERT_TRUE(Host().RunScript());
+  const tagScene& s = Data().m_atScene[7];
+  EXPECT_EQ(s.au32RGB[3], 0xFF2030u);
+  EXPECT_EQ(s.au32DisplayColor[3], 0x9191AAu);
+  EXPECT_EQ(s.au8Level[3], 60);
+  EXPECT_EQ(Page().m_tCanvas.m_i32PenX, -1);
+  EXPECT_EQ(cur_selected_Scene, 7);
+  // Stored with the refined colour.
+  TapScene(7);
+  EXPECT_EQ(Sim().tGear(0, 0).atSceneColour[7].au8RGBWAF[1], 0x20);
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include "MNumPad.h"
 #include "MSystemMgr.h"
 #include "ScenePageTest.h"
+#include "SelectGroupColorMode.h"
 #include "SingleColorSceneDlg.h"
+#include "XY.h"
 
 namespace {
 
@@ -252,6 +254,50 @@ TEST_F(GroupScene, LoadPreviewsAndSaveStoresOnlyTheUsedGroupsByTheirColourMode) 
   Sim().vClearLog();
   page.Save(16);
   EXPECT_EQ(Frames(0), "");
+}
+
+TEST_F(GroupScene, TheXyDialogAndTheColourModeOfARow) {
+  StartWithSimulator(kGear);
+  GroupPage page;
+  vPrepare(page);
+  Data().m_atScene[2].au8ColorMode[3] = COLORCAP_XY | COLORCAP_TC | COLORMODE_XY;
+  page.LoadScene();
+  // x up by one step in the xy dialog, taken on OK and played on group 3.
+  TapId(GroupPage::ID_XY_VALUE + 3);
+  WhenModal(XY::TEMPLATE_ID);
+  TapIdOf(XY::TEMPLATE_ID, 1381);
+  Host().Call([&] { SaveScreen("xy"); });
+  TapIdOf(XY::TEMPLATE_ID, 100);
+  Host().When([&] { return theSystem.GetSysModalWnd() == &page; }).Call([&] {
+    EXPECT_EQ(Text(page, GroupPage::ID_XY_VALUE + 3), "   x:0.310\ny:0.333");
+  });
+  // The group name: the colour mode dialog; Cancel keeps the mode, Tc is taken.
+  TapId(GroupPage::ID_GROUP_NAME + 3);
+  WhenModal(SelectGroupColorMode::TEMPLATE_ID);
+  TapIdOf(SelectGroupColorMode::TEMPLATE_ID, 1370);
+  TapIdOf(SelectGroupColorMode::TEMPLATE_ID, 101);
+  Host().When([&] { return theSystem.GetSysModalWnd() == &page; }).Call([&] {
+    EXPECT_EQ(page.m_tWorkScene.au8ColorMode[3], COLORCAP_XY | COLORCAP_TC | COLORMODE_XY);
+  });
+  TapId(GroupPage::ID_GROUP_NAME + 3);
+  WhenModal(SelectGroupColorMode::TEMPLATE_ID);
+  TapIdOf(SelectGroupColorMode::TEMPLATE_ID, 1370);
+  TapIdOf(SelectGroupColorMode::TEMPLATE_ID, 100);
+  Host().When([&] { return theSystem.GetSysModalWnd() == &page; }).Call([&] {
+    EXPECT_TRUE(page.GetDlgItem(GroupPage::ID_TC_VALUE + 3)->IsWindowVisible());
+    EXPECT_FALSE(page.GetDlgItem(GroupPage::ID_XY_VALUE + 3)->IsWindowVisible());
+    SaveScreen();
+  });
+  Host().Call([&] { page.EndDialog(100); });
+  RunPage(page, GroupPage::TEMPLATE_ID);
+  EXPECT_FALSE(Host().PassLimitHit());
+  EXPECT_EQ(page.m_tWorkScene.au8ColorMode[3], COLORCAP_XY | COLORCAP_TC | COLORMODE_TC);
+  EXPECT_NEAR(static_cast<double>(page.m_tWorkScene.au32XY[4] >> 16) / 65535.0, 0.31, 0.0001);
+  EXPECT_EQ(page.m_tWorkScene.au32XY[4] & 0xFFFF, 0x5555u);
+  EXPECT_EQ(Sim().tGear(0, 3).tColour.u16X, page.m_tWorkScene.au32XY[4] >> 16);
+  // Only the working copy changed.
+  EXPECT_EQ(Data().m_atScene[2].au8ColorMode[3], COLORCAP_XY | COLORCAP_TC | COLORMODE_XY);
+  EXPECT_EQ(Data().m_atScene[2].au32XY[4], 0x4CCC5555u);
 }
 
 }  // namespace
