@@ -4,7 +4,9 @@
 // data model and at the simulator's gear.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "ColorSceneWnd.h"
@@ -251,6 +253,24 @@ TEST_F(ColourScenes, MoreRefinesTheSelectedEntryInTheRgbwafDialog) {
   // Stored with the refined colour.
   TapScene(7);
   EXPECT_EQ(Sim().tGear(0, 0).atSceneColour[7].au8RGBWAF[1], 0x20);
+}
+
+TEST_F(ColourScenes, LeavingByHomeRevertsAnUnstoredSceneAndSavesTheConfiguration) {
+  StartWithSimulator(kGear);
+  vSetEntry(8, 3, 0x102030, 0x203040, 60, 0xFFFFFF);
+  Open();
+  ChooseNextGroup();
+  TapScene(8);
+  Host().Tap(400, 180);
+  ASSERT_TRUE(Host().RunScript());
+  ASSERT_NE(Data().m_atScene[8].au32RGB[3], 0x102030u);
+  const std::string config = m_home.Path() + "ConfigData.bin";
+  std::remove(config.c_str());
+  EXPECT_EQ(sheet.i64SendMsg(MFWMSG_NOTIFY, NN_SKW_RELEASED, FOOTER_KEY_HOME), 1);
+  EXPECT_EQ(Data().m_atScene[8].au32RGB[3], 0x102030u);
+  EXPECT_EQ(Data().m_atScene[8].au32DisplayColor[3], 0x203040u);
+  EXPECT_EQ(Sim().tGear(0, 0).atSceneColour[8].au8RGBWAF[0], 0x10);
+  EXPECT_TRUE(std::ifstream(config).good());
 }
 
 }  // namespace
