@@ -39,6 +39,13 @@ struct DALIDEVPOS {
   DEVPOS tPos = {{-1, -1}, {0, 0}};
 };
 
+// The same cursor over the Ostra devices of one class on both buses.
+struct OSTRADEVPOS {
+  MDALIBusEx* ptBus = nullptr;
+  OstraDevice* ptDevice = nullptr;
+  DEVPOS tPos = {{-1, -1}, {0, 0}};
+};
+
 // Appends text at dst + pos and returns its length (callers advance pos by it).
 u32 u32Append_(u8* dst, const u8* text, u32 pos);
 
@@ -172,6 +179,11 @@ class MdimoraAppData {
   i32 i32GetCurrentDeviceAddress(DALIDEVPOS* pos);
   DALIBallast* ptGetCurrentDevice(DALIDEVPOS* pos, int flags);
   bool bIsDeviceInstalled(int addr, int unused);
+  // The same walks over the Ostra devices of class cls (any type bits).
+  OstraDevice* ptGetFirstOstraDevice(OSTRADEVPOS* pos, int flags, u8 cls);
+  OstraDevice* ptGetNextOstraDevice(OSTRADEVPOS* pos, int flags, u8 cls);
+  OstraDevice* ptGetPreviousOstraDevice(OSTRADEVPOS* pos, int flags, u8 cls);
+  OstraDevice* ptGetOstraDeviceAt(OSTRADEVPOS* pos, int addr, u8 cls);
   // "A%d" / "B%d" in m_au8DeviceAddressString (one buffer for every call).
   u8* pu8GetDeviceAddressString(u32 addr, MDALIBusEx* bus);
   u8* pu8GetDeviceAddressString(u32 addr);

@@ -40,7 +40,11 @@ int i32Number(MdimoraAppData* data, const DALIDEVPOS& pos) {
 }
 }  // namespace
 
-AddressPage::AddressPage() : m_tSel(bTypeText, true) { m_u8BackgroundColor = kBackground; }
+AddressPage::AddressPage() : AddressPage(std::make_unique<DeviceSelector>(bTypeText, true)) {}
+AddressPage::AddressPage(std::unique_ptr<DeviceSelector> selector)
+    : m_pSelector(std::move(selector)), m_tSel(*m_pSelector) {
+  m_u8BackgroundColor = kBackground;
+}
 AddressPage::~AddressPage() = default;
 
 const tagPAGECTRL* AddressPage::ptUsedControls(int* count) const {
@@ -139,15 +143,22 @@ void AddressPage::AddAddrInGroupArray(u32 group, int addr) {
   m_atGroupSet[group].vAdd(addr + (m_tSel.m_pBus == &data->m_tDALIBusB ? 64 : 0));
 }
 
-void AddressPage::vLoadGroupSets() {
-  for (tagDEVSET& s : m_atGroupSet) s.vClear();
+void AddressPage::vForEachDevice(const DEVICEVISIT& f) {
   MdimoraAppData* data = ptGetAppData();
   if (!data) return;
   DALIDEVPOS pos;
   for (DALIBallast* d = data->ptGetFirstDevice(&pos, kWalkPlain, SELECTOR_ANY_TYPE); d;
        d = data->ptGetNextDevice(&pos, kWalkPlain, SELECTOR_ANY_TYPE))
+    f(i32Number(data, pos), pos.ptBus == &data->m_tDALIBusB ? DALI_BUS_B : DALI_BUS_A, d->m_u8ShortAddress,
+      d->m_u16GroupMask);
+}
+
+void AddressPage::vLoadGroupSets() {
+  for (tagDEVSET& s : m_atGroupSet) s.vClear();
+  vForEachDevice([this](int n, u8, u8, u16& mask) {
     for (int g = 0; g < 16; ++g)
-      if (d->m_u16GroupMask >> g & 1) m_atGroupSet[g].vAdd(i32Number(data, pos));
+      if (mask >> g & 1) m_atGroupSet[g].vAdd(n);
+  });
 }
 
 void AddressPage::vSetRowCount() {
@@ -239,28 +250,25 @@ void AddressPage::vSaveGroup() {
   m_u32Group = g;
   vSetRowCount();
   MdimoraAppData* data = ptGetAppData();
-  if (data) {
-    DALIDEVPOS pos;
-    for (DALIBallast* d = data->ptGetFirstDevice(&pos, kWalkPlain, SELECTOR_ANY_TYPE); d;
-         d = data->ptGetNextDevice(&pos, kWalkPlain, SELECTOR_ANY_TYPE)) {
-      const int n = i32Number(data, pos);
+  if (data)
+    vForEachDevice([&](int n, u8 bus, u8 address, u16& mask) {
       const bool want = m_tEditSet.bHas(n), was = m_atGroupSet[g].bHas(n);
-      if (want == was) continue;
-      const u8 bus = pos.ptBus == &data->m_tDALIBusB ? DALI_BUS_B : DALI_BUS_A;
+      if (want == was) return;
       // The bus object sends these configuration commands twice.
-      data->u32SendDALICommand(bus, (want ? kAddToGroup : kRemoveFromGroup) + g, 0, ADDR_SHORT,
-                               d->m_u8ShortAddress, DALI_FLAG_STANDARD);
-      if (want)
-        d->m_u16GroupMask = static_cast<u16>(d->m_u16GroupMask | 1u << g);
-      else
-        d->m_u16GroupMask = static_cast<u16>(d->m_u16GroupMask & ~(1u << g));
-    }
-  }
+      data->u32SendDALICommand(bus, (want ? kAddToGroup : kRemoveFromGroup) + g, 0, ADDR_SHORT, address,
+                               DALI_FLAG_STANDARD);
+      mask = static_cast<u16>(want ? mask | 1u << g : mask & ~(1u << g));
+    });
   m_atGroupSet[g] = m_tEditSet;
   m_tSel.vRestore();
-  if (data) data->vSetAutomaticallyColorModeOfGroupInAllScenes(static_cast<u8>(g));
+  vGroupSaved(g);
   RepaintDlgItem(ADDRPAGE_LIST);
   UpdateControls(true);
+}
+
+void AddressPage::vGroupSaved(u32 g) {
+  if (MdimoraAppData* data = ptGetAppData())
+    data->vSetAutomaticallyColorModeOfGroupInAllScenes(static_cast<u8>(g));
 }
 
 i64 AddressPage::i64OnPageNotify(u16 code, i64 lParam) {
@@ -276,7 +284,7 @@ i64 AddressPage::i64OnPageNotify(u16 code, i64 lParam) {
     case NN_DRAWITEM: {
       tagMLISTCELL* c = reinterpret_cast<tagMLISTCELL*>(lParam);
       if (c && c->u32Id == ADDRPAGE_LIST && c->i32Row >= 0)
-        m_tSel.vDrawRow(*c, m_tEditSet.i32At(c->i32Row), ROW_COLON);
+        m_tSel.vDrawRow(*c, m_tEditSet.i32At(c->i32Row), eRowStyle());
       return 0;
     }
     case NN_CHECKCHANGED: {
