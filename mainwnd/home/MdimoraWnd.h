@@ -94,6 +94,10 @@ class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost {
 
   void vPowerUpDALICommands();
   void vDrawStatusFieldAndUpdateUI();
+  // The reordering mode: the page-number field (translated press codes) and,
+  // while the mode is on, the previous and next keys (code 300) move the page
+  // shown within the page cycle.
+  void vExecuteKeyPressOverLayoutOrderDigit(MdimoraAppData* data, int id, short code);
 
   MWnd* m_pActivePage;
   MSkin m_tHomeSkin;
@@ -101,6 +105,7 @@ class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost {
   u8 m_u8LayoutDirection;
   u8 m_u8ReorderState;
   u8 m_u8ReorderLayout;
+  u8 m_u8ReorderCounter;  // blinks the page number while reordering
   u8 m_u8Locked;
   u8 m_u8RunBlink;
   u8 m_u8RunIndicatorShown;
@@ -125,6 +130,8 @@ class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost {
 
  private:
   MdimoraAppData* ptData();
+  // The page-number text of a layout: its position plus 1, "1" off the cycle.
+  static void vPageNumberText(const MdimoraAppData& d, u32 layout, char* text, int size);
   void vComposeFrame(u32 layout);
   void vComposeContent(u32 layout, bool& showRunKey);
   void vComposeHomePage(u32 layout);

@@ -331,6 +331,16 @@ i64 MdimoraWnd::OnNotify(u16 code, i64 lParam) {
   if (code < NN_SKW_PRESSED || code > NN_SKW_RELEASED) return MSkinableWnd::OnNotify(code, lParam);
   const int id = static_cast<int>(lParam);
   if (bGroupKeys(code, id)) return 0;
+  if (id == ID_PAGE_NUMBER) {
+    static u16 s_wCode = 0;
+    vExecuteKeyPressOverLayoutOrderDigit(d, id, static_cast<short>(i32TranslateCode(s_wCode, code)));
+    return 0;
+  }
+  // While a page is being moved, previous and next move it instead of paging.
+  if (m_u8ReorderState && code == NN_SKW_RELEASED && (id == ID_PREV || id == ID_NEXT)) {
+    vExecuteKeyPressOverLayoutOrderDigit(d, id, NN_SKW_PRESSED);
+    return 0;
+  }
   if (code == NN_SKW_PRESSED) {
     if (id >= ID_SCENE_FIRST && id <= ID_SCENE_LAST) {
       m_u8KeyWasLit = IsControlStyleSet(id, ST_LIT);
