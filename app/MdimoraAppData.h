@@ -483,6 +483,14 @@ class MdimoraAppData {
   // keep here; never stored.
   u8 m_bStatusFieldDirty = 0;          // set when an emergency test is started
   u8 m_au8CombinedLampBackup[3] = {};  // the edited lamp's red, green and blue codes before the edit
+  // The four combined lamps: each channel's coded address (0-63 bus A,
+  // 64-127 bus B + 64, 128-143 group + 128, 144-255 none; stored), and the
+  // colour 0xRRGGBB and brightness the lamp is driven with (not stored).
+  u8 m_au8CombinedLampRed[4] = {255, 255, 255, 255};
+  u8 m_au8CombinedLampGreen[4] = {255, 255, 255, 255};
+  u8 m_au8CombinedLampBlue[4] = {255, 255, 255, 255};
+  u32 m_au32CombinedLampColour[4] = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
+  u8 m_au8CombinedLampBrightness[4] = {255, 255, 255, 255};
 
   MdimoraAppData(const MdimoraAppData&) = delete;
   MdimoraAppData& operator=(const MdimoraAppData&) = delete;

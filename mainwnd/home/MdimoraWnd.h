@@ -7,6 +7,7 @@
 // 50 ms and ticks the data model once a second.
 #pragma once
 #include "BusMonitorReactions.h"
+#include "CombinedLamp.h"
 #include "MButton.h"
 #include "MSkinableWnd.h"
 #include "SequenceStatus.h"
@@ -94,6 +95,13 @@ class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost {
 
   void vPowerUpDALICommands();
   void vDrawStatusFieldAndUpdateUI();
+  // The combined-lamp addressing page (layout 74): its composition, its keys
+  // with the translated press codes, and its texts.
+  void vComposeCombinedLampAddrPage(MdimoraAppData* data);
+  void vExecuteKeyPressOverPageCombinedLampAddressing(MdimoraAppData* data, int id, short pressCode);
+  void vRefreshTextsCombinedLampPage(MdimoraAppData* data);
+  MCombinedLamp m_tCombinedLamp;
+
   // The reordering mode: the page-number field (translated press codes) and,
   // while the mode is on, the previous and next keys (code 300) move the page
   // shown within the page cycle.

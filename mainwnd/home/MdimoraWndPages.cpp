@@ -75,7 +75,7 @@ u32 MdimoraWnd::u32GetStartLayout() const {
 }
 
 void MdimoraWnd::vPageNumberText(const MdimoraAppData& d, u32 layout, char* text, int size) {
-  const u8 p = layout < 64 ? d.m_au8LayoutOrder[layout] : NO_POSITION;
+  const u8 p = layout < 64 ? d.m_au8LayoutOrder[layout] : static_cast<u8>(NO_POSITION);
   std::snprintf(text, static_cast<size_t>(size), "%d", p >= 64 ? 1 : p + 1);
 }
 
@@ -327,7 +327,10 @@ void MdimoraWnd::vComposeEmbedded(u32 layout) {
     vAddFooterButton(ID_HOME, 25, "IDB_HOME.png", "IDB_HOME_2.png", 0, 0);
     vAddFooterButton(ID_SETTINGS, 142, "IDB_SETTINGS.png", "IDB_SETTINGS_2.png", 0, 0);
   }
-  if (layout == LAYOUT_COMBINED_LAMP) return;
+  if (layout == LAYOUT_COMBINED_LAMP) {
+    vComposeCombinedLampAddrPage(d);
+    return;
+  }
   if (layout == LAYOUT_SCENES || layout == LAYOUT_COLOUR_SCENE_PAGE) {
     vAddFooterButton(ID_FOOTER_PREV, 598, nullptr, nullptr, ID_PREV, 5338);
     vAddFooterButton(ID_FOOTER_NEXT, 731, nullptr, nullptr, ID_NEXT, 5337);

@@ -12,7 +12,7 @@ const u32 kHandOverOstra = 8;
 const tagSHEETFOOTER kFooter = {{
     {0, FOOTER_CARD_STYLE, nullptr, 5195, 5340, 290},
     {0, FOOTER_CARD_STYLE, nullptr, 5196, 5341, 369},
-    {0, FOOTER_CARD_STYLE, nullptr, 296, 5344, 731},
+    {FOOTER_KEY_COMBINED_LAMPS, FOOTER_CARD_STYLE, nullptr, 296, 5344, 731},
 }};
 }  // namespace
 
