@@ -106,16 +106,21 @@ int AddressPage::GetDeviceTypeText(u8 type, u8 features, char* text, int size) {
   }
 }
 
-int AddressPage::GetDeviceTypeTextFromAddress(MDALIBusEx* bus, int n, char* text, int size) {
-  if (text && size > 0) text[0] = 0;
+MDALIBusEx* AddressPage::ptBusOfNumber(MDALIBusEx* bus, int& n) {
   MdimoraAppData* data = ptGetAppData();
-  if (!data || n < 0) return 0;
+  if (!data || n < 0) return nullptr;
   if (!bus) {
-    if (n > 127) return 0;
+    if (n > 127) return nullptr;
     bus = n > 63 ? &data->m_tDALIBusB : &data->m_tDALIBusA;
     n &= 63;
   }
-  if (n > 63) return 0;
+  return n > 63 ? nullptr : bus;
+}
+
+int AddressPage::GetDeviceTypeTextFromAddress(MDALIBusEx* bus, int n, char* text, int size) {
+  if (text && size > 0) text[0] = 0;
+  bus = ptBusOfNumber(bus, n);
+  if (!bus) return 0;
   const DALIBallast* d = bus->ptGetDeviceAt(static_cast<u32>(n), 3, SELECTOR_ANY_TYPE);
   return d ? GetDeviceTypeText(d->m_u8DeviceType, d->m_u8ColourFeatures, text, size) : 0;
 }

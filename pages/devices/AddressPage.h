@@ -58,6 +58,9 @@ class AddressPage : public MPageDlg {
   static void GetDeviceDT8Text(u8 features, char* text, int size);
   // The type text of short address n on bus; without a bus n above 63 is bus B.
   static int GetDeviceTypeTextFromAddress(MDALIBusEx* bus, int n, char* text, int size);
+  // The bus of a device number: without a bus n above 63 is bus B and n is
+  // made its address; null for a number out of range.
+  static MDALIBusEx* ptBusOfNumber(MDALIBusEx* bus, int& n);
 
  private:
   std::unique_ptr<DeviceSelector> m_pSelector;  // m_tSel names it

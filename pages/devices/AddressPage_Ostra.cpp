@@ -25,14 +25,8 @@ int AddressPage_Ostra::Get_OstraDeviceTypeText(u8 type, char* text, int size) {
 
 int AddressPage_Ostra::Get_OstraDeviceTypeTextFromAddress(MDALIBusEx* bus, int n, char* text, int size) {
   if (text && size > 0) text[0] = 0;
-  MdimoraAppData* data = ptGetAppData();
-  if (!data || n < 0) return 0;
-  if (!bus) {
-    if (n > 127) return 0;
-    bus = n > 63 ? &data->m_tDALIBusB : &data->m_tDALIBusA;
-    n &= 63;
-  }
-  if (n > 63) return 0;
+  bus = ptBusOfNumber(bus, n);
+  if (!bus) return 0;
   const OstraDevice* d = bus->ptGetOstraDeviceAt(MARMDALIBus::kOstraClass, static_cast<u32>(n), kAnyType);
   return d ? Get_OstraDeviceTypeText(d->m_u8TypeBits, text, size) : 0;
 }
