@@ -285,11 +285,13 @@ u32 MDeviceSearch::Get_OstraDeviceInformation(OstraDevice* rec) {
   const i32 t = i32Send(u32Ostra(kOstraQueryType, rec->m_u8Class), 0, 3, a);
   if (t < 0) return 0;
   rec->m_u8TypeBits = static_cast<u8>(t);
-  rec->m_u16Word = static_cast<u16>(rec->m_u8Class | t << 8);
+  // Class and type side by side (class low) tell the devices with the extra
+  // query; the record's word is its group mask and is not touched here.
+  const u16 classAndType = static_cast<u16>(rec->m_u8Class | t << 8);
   const i32 s = i32Send(u32Ostra(kOstraQueryState, rec->m_u8Class), 0, 3, a);
   if (s < 0) return 1;
   rec->m_u8Byte1 = static_cast<u8>(s);
-  if (rec->m_u16Word == 0x0705) {
+  if (classAndType == 0x0705) {
     const i32 x = i32Send(u32Ostra(kOstraQueryExtra, rec->m_u8Class), 0, 3, a);
     if (x >= 0) rec->m_u8Byte2 = static_cast<u8>(x);
   }

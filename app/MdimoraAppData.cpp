@@ -359,6 +359,12 @@ void MdimoraAppData::vSetFactoryDefaults() {
 
   bInitSolstice(true);
   bInitRgbPlusMinusTable(true);
+  // No channel of a combined lamp is assigned; the lamps start white at full brightness.
+  for (int l = 0; l < 4; l++) {
+    m_au8CombinedLampRed[l] = m_au8CombinedLampGreen[l] = m_au8CombinedLampBlue[l] = 255;
+    m_au32CombinedLampColour[l] = 0xFFFFFF;
+    m_au8CombinedLampBrightness[l] = 255;
+  }
 }
 
 // ---- firmware version text ------------------------------------------------------

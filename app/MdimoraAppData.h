@@ -39,6 +39,13 @@ struct DALIDEVPOS {
   DEVPOS tPos = {{-1, -1}, {0, 0}};
 };
 
+// The same cursor over the Ostra devices of one class on both buses.
+struct OSTRADEVPOS {
+  MDALIBusEx* ptBus = nullptr;
+  OstraDevice* ptDevice = nullptr;
+  DEVPOS tPos = {{-1, -1}, {0, 0}};
+};
+
 // Appends text at dst + pos and returns its length (callers advance pos by it).
 u32 u32Append_(u8* dst, const u8* text, u32 pos);
 
@@ -172,6 +179,11 @@ class MdimoraAppData {
   i32 i32GetCurrentDeviceAddress(DALIDEVPOS* pos);
   DALIBallast* ptGetCurrentDevice(DALIDEVPOS* pos, int flags);
   bool bIsDeviceInstalled(int addr, int unused);
+  // The same walks over the Ostra devices of class cls (any type bits).
+  OstraDevice* ptGetFirstOstraDevice(OSTRADEVPOS* pos, int flags, u8 cls);
+  OstraDevice* ptGetNextOstraDevice(OSTRADEVPOS* pos, int flags, u8 cls);
+  OstraDevice* ptGetPreviousOstraDevice(OSTRADEVPOS* pos, int flags, u8 cls);
+  OstraDevice* ptGetOstraDeviceAt(OSTRADEVPOS* pos, int addr, u8 cls);
   // "A%d" / "B%d" in m_au8DeviceAddressString (one buffer for every call).
   u8* pu8GetDeviceAddressString(u32 addr, MDALIBusEx* bus);
   u8* pu8GetDeviceAddressString(u32 addr);
@@ -471,6 +483,14 @@ class MdimoraAppData {
   // keep here; never stored.
   u8 m_bStatusFieldDirty = 0;          // set when an emergency test is started
   u8 m_au8CombinedLampBackup[3] = {};  // the edited lamp's red, green and blue codes before the edit
+  // The four combined lamps: each channel's coded address (0-63 bus A,
+  // 64-127 bus B + 64, 128-143 group + 128, 144-255 none; stored), and the
+  // colour 0xRRGGBB and brightness the lamp is driven with (not stored).
+  u8 m_au8CombinedLampRed[4] = {255, 255, 255, 255};
+  u8 m_au8CombinedLampGreen[4] = {255, 255, 255, 255};
+  u8 m_au8CombinedLampBlue[4] = {255, 255, 255, 255};
+  u32 m_au32CombinedLampColour[4] = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
+  u8 m_au8CombinedLampBrightness[4] = {255, 255, 255, 255};
 
   MdimoraAppData(const MdimoraAppData&) = delete;
   MdimoraAppData& operator=(const MdimoraAppData&) = delete;

@@ -16,7 +16,7 @@
 
 namespace {
 
-const i32 kWriteVersion = 1156;
+const i32 kWriteVersion = 1157;
 const u32 kOldDisplayWhite = 0xFFFFFF;
 const u32 kDisplayDefault = 0x9191AA;
 
@@ -301,6 +301,16 @@ const Row kRows[] = {
        io.Flag(d.m_bCircadianNorth);
        io.U32(d.m_u32RgbPlusMinusIndex);
        for (u32& c : d.m_au32RgbPlusMinusTable) io.U32(c);
+     }},
+    // The channel codes of the combined lamps, lamp by lamp red, green, blue.
+    // Readers of the earlier versions stop before this row.
+    {1157,
+     [](MdimoraAppData& d, Io& io, u16&) {
+       for (int l = 0; l < 4; l++) {
+         io.U8(d.m_au8CombinedLampRed[l]);
+         io.U8(d.m_au8CombinedLampGreen[l]);
+         io.U8(d.m_au8CombinedLampBlue[l]);
+       }
      }},
 };
 

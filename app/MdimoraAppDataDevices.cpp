@@ -28,65 +28,133 @@ u32 u32Append_(u8* dst, const u8* text, u32 pos) {
   return static_cast<u32>(n);
 }
 
-DALIBallast* MdimoraAppData::ptGetFirstDevice(DALIDEVPOS* pos, int flags, int type) {
-  if (!pos) return nullptr;
-  const u32 f = static_cast<u32>(flags) & ~static_cast<u32>(MARMDALIBus::DEV_WRAP);
-  pos->ptBus = &m_tDALIBusA;
-  pos->ptDevice = m_tDALIBusA.ptGetFirstDevice(&pos->tPos, f, type);
+namespace {
+
+// The walks of both buses as one list, for either kind of record. A bus's
+// own walk ends at its last record; the wrap flag (8) goes round both buses
+// here. Walk is a functor with first, next and previous over one bus.
+template <class Pos, class Walk>
+auto ptFirstOfBoth(MDALIBusEx& a, MDALIBusEx& b, Pos* pos, u32 f, const Walk& walk) {
+  pos->ptBus = &a;
+  pos->ptDevice = walk.first(a, &pos->tPos, f);
   if (!pos->ptDevice) {
-    pos->ptBus = &m_tDALIBusB;
-    pos->ptDevice = m_tDALIBusB.ptGetFirstDevice(&pos->tPos, f, type);
+    pos->ptBus = &b;
+    pos->ptDevice = walk.first(b, &pos->tPos, f);
   }
   return pos->ptDevice;
 }
 
-DALIBallast* MdimoraAppData::ptGetNextDevice(DALIDEVPOS* pos, int flags, int type) {
-  if (!pos) return nullptr;
+template <class Pos, class Walk>
+auto ptNextOfBoth(MDALIBusEx& a, MDALIBusEx& b, Pos* pos, int flags, const Walk& walk) {
   const u32 f = static_cast<u32>(flags) & ~static_cast<u32>(MARMDALIBus::DEV_WRAP);
-  if (!pos->ptBus) pos->ptBus = &m_tDALIBusA;
-  DALIBallast* d = pos->ptBus->ptGetNextDevice(&pos->tPos, f, type);
-  if (!d && pos->ptBus == &m_tDALIBusA) {
-    pos->ptBus = &m_tDALIBusB;
-    d = m_tDALIBusB.ptGetFirstDevice(&pos->tPos, f, type);
+  if (!pos->ptBus) pos->ptBus = &a;
+  auto d = walk.next(*pos->ptBus, &pos->tPos, f);
+  if (!d && pos->ptBus == &a) {
+    pos->ptBus = &b;
+    d = walk.first(b, &pos->tPos, f);
   }
-  if (!d && (flags & MARMDALIBus::DEV_WRAP)) {
-    pos->ptBus = &m_tDALIBusA;
-    d = m_tDALIBusA.ptGetFirstDevice(&pos->tPos, f, type);
-    if (!d) {
-      pos->ptBus = &m_tDALIBusB;
-      d = m_tDALIBusB.ptGetFirstDevice(&pos->tPos, f, type);
-    }
-  }
+  if (!d && (flags & MARMDALIBus::DEV_WRAP)) d = ptFirstOfBoth(a, b, pos, f, walk);
   pos->ptDevice = d;
   return d;
 }
 
-DALIBallast* MdimoraAppData::ptGetPreviousDevice(DALIDEVPOS* pos, int flags, int type) {
-  if (!pos) return nullptr;
+template <class Pos, class Walk>
+auto ptPreviousOfBoth(MDALIBusEx& a, MDALIBusEx& b, Pos* pos, int flags, const Walk& walk) {
   const u32 f = static_cast<u32>(flags) & ~static_cast<u32>(MARMDALIBus::DEV_WRAP);
   const int k = iCursorIndex(flags);
-  if (!pos->ptBus) pos->ptBus = &m_tDALIBusA;
+  if (!pos->ptBus) pos->ptBus = &a;
   // A step back on the cursor's bus; the bus walk goes round from its first
   // device to its last, which here is the other bus's turn.
   const DEVPOS before = pos->tPos;
-  DALIBallast* d = pos->ptBus->ptGetPreviousDevice(&pos->tPos, f, type);
+  auto d = walk.previous(*pos->ptBus, &pos->tPos, f);
   if (d && before.cur[k] >= 0 && pos->tPos.cur[k] >= before.cur[k]) {
     pos->tPos = before;
     d = nullptr;
   }
   // The last device of a bus: its first, then one wrapping step back.
-  auto last = [&](MDALIBusEx* bus) -> DALIBallast* {
-    if (!bus->ptGetFirstDevice(&pos->tPos, f, type)) return nullptr;
+  auto last = [&](MDALIBusEx* bus) -> decltype(d) {
+    if (!walk.first(*bus, &pos->tPos, f)) return nullptr;
     pos->ptBus = bus;
-    return bus->ptGetPreviousDevice(&pos->tPos, f | MARMDALIBus::DEV_WRAP, type);
+    return walk.previous(*bus, &pos->tPos, f | MARMDALIBus::DEV_WRAP);
   };
   if (!d) {
     MDALIBusEx* own = pos->ptBus;
-    MDALIBusEx* other = own == &m_tDALIBusA ? &m_tDALIBusB : &m_tDALIBusA;
+    MDALIBusEx* other = own == &a ? &b : &a;
     d = last(other);
     if (!d) d = last(own);
   }
   pos->ptDevice = d;
+  return d;
+}
+
+struct tagGEARWALK {
+  u32 type;
+  DALIBallast* first(MDALIBusEx& bus, DEVPOS* p, u32 f) const { return bus.ptGetFirstDevice(p, f, type); }
+  DALIBallast* next(MDALIBusEx& bus, DEVPOS* p, u32 f) const { return bus.ptGetNextDevice(p, f, type); }
+  DALIBallast* previous(MDALIBusEx& bus, DEVPOS* p, u32 f) const {
+    return bus.ptGetPreviousDevice(p, f, type);
+  }
+};
+
+// Ostra records of any type bits.
+const u32 kAnyOstraType = 0xFFFFFFFFu;
+struct tagOSTRAWALK {
+  u8 cls;
+  OstraDevice* first(MDALIBusEx& bus, DEVPOS* p, u32 f) const {
+    return bus.ptGetFirstOstraDevice(p, f, cls, kAnyOstraType);
+  }
+  OstraDevice* next(MDALIBusEx& bus, DEVPOS* p, u32 f) const {
+    return bus.ptGetNextOstraDevice(p, f, cls, kAnyOstraType);
+  }
+  OstraDevice* previous(MDALIBusEx& bus, DEVPOS* p, u32 f) const {
+    return bus.ptGetPreviousOstraDevice(p, f, cls, kAnyOstraType);
+  }
+};
+
+}  // namespace
+
+DALIBallast* MdimoraAppData::ptGetFirstDevice(DALIDEVPOS* pos, int flags, int type) {
+  if (!pos) return nullptr;
+  const u32 f = static_cast<u32>(flags) & ~static_cast<u32>(MARMDALIBus::DEV_WRAP);
+  return ptFirstOfBoth(m_tDALIBusA, m_tDALIBusB, pos, f, tagGEARWALK{static_cast<u32>(type)});
+}
+
+DALIBallast* MdimoraAppData::ptGetNextDevice(DALIDEVPOS* pos, int flags, int type) {
+  return pos ? ptNextOfBoth(m_tDALIBusA, m_tDALIBusB, pos, flags, tagGEARWALK{static_cast<u32>(type)})
+             : nullptr;
+}
+
+DALIBallast* MdimoraAppData::ptGetPreviousDevice(DALIDEVPOS* pos, int flags, int type) {
+  return pos ? ptPreviousOfBoth(m_tDALIBusA, m_tDALIBusB, pos, flags, tagGEARWALK{static_cast<u32>(type)})
+             : nullptr;
+}
+
+OstraDevice* MdimoraAppData::ptGetFirstOstraDevice(OSTRADEVPOS* pos, int flags, u8 cls) {
+  if (!pos) return nullptr;
+  const u32 f = static_cast<u32>(flags) & ~static_cast<u32>(MARMDALIBus::DEV_WRAP);
+  return ptFirstOfBoth(m_tDALIBusA, m_tDALIBusB, pos, f, tagOSTRAWALK{cls});
+}
+
+OstraDevice* MdimoraAppData::ptGetNextOstraDevice(OSTRADEVPOS* pos, int flags, u8 cls) {
+  return pos ? ptNextOfBoth(m_tDALIBusA, m_tDALIBusB, pos, flags, tagOSTRAWALK{cls}) : nullptr;
+}
+
+OstraDevice* MdimoraAppData::ptGetPreviousOstraDevice(OSTRADEVPOS* pos, int flags, u8 cls) {
+  return pos ? ptPreviousOfBoth(m_tDALIBusA, m_tDALIBusB, pos, flags, tagOSTRAWALK{cls}) : nullptr;
+}
+
+OstraDevice* MdimoraAppData::ptGetOstraDeviceAt(OSTRADEVPOS* pos, int addr, u8 cls) {
+  MDALIBusEx* bus = addr < 64 ? &m_tDALIBusA : &m_tDALIBusB;
+  OstraDevice* d = addr < 0 || addr > 127
+                       ? nullptr
+                       : bus->ptGetOstraDeviceAt(cls, static_cast<u32>(addr & 63), kAnyOstraType);
+  if (pos) {
+    pos->ptBus = bus;
+    pos->ptDevice = d;
+    // The walks by address go on from the device found.
+    pos->tPos.cur[1] = d ? d->m_u8Address : 0;
+    pos->tPos.start[0] = pos->tPos.start[1] = 0;
+  }
   return d;
 }
 

@@ -77,7 +77,7 @@ struct OstraDevice {
   u8 m_u8Address;   // 0-63, 255 = slot free
   u8 m_u8Byte1;
   u8 m_u8Byte2;
-  u16 m_u16Word;
+  u16 m_u16Word;  // the group mask: bit g set = member of group g
   u8 m_au8Bytes[4];
   char m_szLocation[50];
   char m_szName[50];

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "CombinedLamp.h"
 #include "MApplication.h"
 #include "MDialog.h"
 #include "MSystemMgr.h"
@@ -16,6 +17,7 @@ const int kWheelRadius = 177;
 const int kGreyRadius = 17;
 const int kHueRadius = 133;
 const u32 kCmdUp = 1, kCmdDown = 2, kCmdOnAndStepUp = 8, kCmdDirectLevel = 999;
+const int kSmallFont = 7;
 const u32 kKeyStyle = 0x10000003;
 const char* const kOverlayNormal = "DT8_COLOR_CTRL_A_NEW_plus_more.png";
 const char* const kOverlayActive = "DT8_COLOR_CTRL_B_NEW_plus_more.png";
@@ -100,31 +102,95 @@ void MDT8ColorPage::vComposePageDT8ColorCtrl(MdimoraAppData* data) {
 
 void MDT8ColorPage::vRefreshOnOffKey(MdimoraAppData* data) {
   int on = 0, up = 0;
-  if (data && data->bGetStatusFlags(m_u8Dt8TargetBus, m_u8Dt8TargetKind, m_u8Dt8TargetAddr, on, up) && on)
+  if (data && m_u8CombinedLampMode
+          ? bCombinedLampOn(*data)
+          : data && data->bGetStatusFlags(m_u8Dt8TargetBus, m_u8Dt8TargetKind, m_u8Dt8TargetAddr, on, up) &&
+                on)
     SetControlStyle(ID_ON_OFF, MSKC_LATCHED, false);
   else
     RemoveControlStyle(ID_ON_OFF, MSKC_LATCHED, false);
+  // "Combined Lamp %d" is longer than a group name: a smaller font keeps it
+  // inside the key.
+  SetControlFont(ID_ON_OFF, m_u8CombinedLampMode ? kSmallFont : MSKIN_DEFAULT_FONT, false);
   char name[64];
   vGenerateAddressTextPageDT8ColorCtrl(name, sizeof name,
                                        data ? static_cast<u8>(data->m_u32NumberingFromOne) : 0);
   SetControlText(ID_ON_OFF, reinterpret_cast<const u8*>(name), true);
 }
 
-u8 MDT8ColorPage::u8SetNextAddressPageDT8ColorCtrl(MdimoraAppData* data) {
-  const u8 from = m_u8Dt8TargetKind == 2 ? m_u8Dt8TargetAddr : 255;
-  const u8 g = u8NextRgbTarget(from, data ? data->u16GetGroupContainRgbDeviceMask() : 0);
+namespace {
+// The combined lamps with at least one channel assigned follow the RGB groups
+// in the target cycle: all, the groups, the lamps, all again.
+bool bLampInUse(MdimoraAppData& d, int l) {
+  return d.m_au8CombinedLampRed[l] < 144 || d.m_au8CombinedLampGreen[l] < 144 ||
+         d.m_au8CombinedLampBlue[l] < 144;
+}
+int iNextLamp(MdimoraAppData* d, int from) {
+  for (int l = from + 1; d && l < COMBINED_LAMPS; l++)
+    if (bLampInUse(*d, l)) return l;
+  return -1;
+}
+int iPrevLamp(MdimoraAppData* d, int from) {
+  for (int l = from - 1; d && l >= 0; l--)
+    if (bLampInUse(*d, l)) return l;
+  return -1;
+}
+}  // namespace
+
+void MDT8ColorPage::vSetGroupTarget(u8 g) {
+  m_u8CombinedLampMode = 0;
   m_u8Dt8TargetKind = g > 15 ? 255 : 2;
   m_u8Dt8TargetAddr = g;
   m_u8Dt8TargetBus = 255;
+}
+
+void MDT8ColorPage::vSetLampTarget(int lamp) {
+  m_u8CombinedLampMode = 1;
+  m_u8CombinedLamp = static_cast<u8>(lamp);
+}
+
+u8 MDT8ColorPage::u8SetNextAddressPageDT8ColorCtrl(MdimoraAppData* data) {
+  if (m_u8CombinedLampMode) {
+    const int l = iNextLamp(data, m_u8CombinedLamp);
+    if (l >= 0) {
+      vSetLampTarget(l);
+      return 255;
+    }
+    vSetGroupTarget(255);
+    return 255;
+  }
+  const u8 from = m_u8Dt8TargetKind == 2 ? m_u8Dt8TargetAddr : 255;
+  const u8 g = u8NextRgbTarget(from, data ? data->u16GetGroupContainRgbDeviceMask() : 0);
+  const int lamp = g > 15 ? iNextLamp(data, -1) : -1;
+  if (lamp >= 0) {
+    vSetLampTarget(lamp);
+    return 255;
+  }
+  vSetGroupTarget(g);
   return g;
 }
 
 u8 MDT8ColorPage::u8SetPrevAddressPageDT8ColorCtrl(MdimoraAppData* data) {
+  const u16 mask = data ? data->u16GetGroupContainRgbDeviceMask() : 0;
+  if (m_u8CombinedLampMode) {
+    const int l = iPrevLamp(data, m_u8CombinedLamp);
+    if (l >= 0) {
+      vSetLampTarget(l);
+      return 255;
+    }
+    // Before the first lamp: the last group, or all.
+    const u8 g = u8PrevRgbTarget(255, mask);
+    vSetGroupTarget(g);
+    return g;
+  }
   const u8 from = m_u8Dt8TargetKind == 2 ? m_u8Dt8TargetAddr : 255;
-  const u8 g = u8PrevRgbTarget(from, data ? data->u16GetGroupContainRgbDeviceMask() : 0);
-  m_u8Dt8TargetKind = g > 15 ? 255 : 2;
-  m_u8Dt8TargetAddr = g;
-  m_u8Dt8TargetBus = 255;
+  const int lamp = from == 255 ? iPrevLamp(data, COMBINED_LAMPS) : -1;
+  if (lamp >= 0) {
+    vSetLampTarget(lamp);
+    return 255;
+  }
+  const u8 g = u8PrevRgbTarget(from, mask);
+  vSetGroupTarget(g);
   return g;
 }
 
@@ -161,8 +227,64 @@ void MDT8ColorPage::vDim(MdimoraAppData* data, u32 command) {
   }
 }
 
+bool MDT8ColorPage::bCombinedLampKey(MdimoraAppData& data, int id, short pressCode) {
+  MCombinedLamp lamp;
+  lamp.m_u8CombinedLamp = m_u8CombinedLamp & 3;
+  const int l = lamp.m_u8CombinedLamp;
+  u8& brightness = data.m_au8CombinedLampBrightness[l];
+  u32& colour = data.m_au32CombinedLampColour[l];
+  switch (id) {
+    case ID_DIM_UP:
+      brightness = static_cast<u8>(brightness > 252 ? 255 : brightness + 3);
+      lamp.vSendColour(data, colour, brightness);
+      return true;
+    case ID_DIM_DOWN:
+      if (pressCode == PRESS_RELEASED) return true;
+      brightness = static_cast<u8>(brightness < 3 ? 0 : brightness - 3);
+      lamp.vSendColour(data, colour, brightness);
+      return true;
+    case ID_ON_OFF:
+      if (pressCode != PRESS_CLICK && pressCode != PRESS_HELD) return true;
+      if (bCombinedLampOn(data)) {
+        lamp.vSendColour(data, colour, 0);
+      } else {
+        if (!brightness) brightness = 255;
+        lamp.vSendColour(data, colour, brightness);
+      }
+      return true;
+    case ID_WHEEL:
+      if (m_i32ColorWheelValue < 0) return true;
+      m_i32Dt8LastColour = m_i32ColorWheelValue;
+      colour = static_cast<u32>(m_i32ColorWheelValue);
+      lamp.vSendColour(data, colour, brightness);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool MDT8ColorPage::bCombinedLampOn(MdimoraAppData& data) const {
+  // On while any of its channels is on: a lamp showing one primary colour
+  // has the other two channels at 0 and must still be switched off.
+  const int l = m_u8CombinedLamp & 3;
+  const u8 codes[3] = {data.m_au8CombinedLampRed[l], data.m_au8CombinedLampGreen[l],
+                       data.m_au8CombinedLampBlue[l]};
+  for (u8 code : codes) {
+    u8 bus, address, kind;
+    vDecompresAddressCombinedLamp(code, &bus, &address, &kind);
+    if (bus == COMBINED_NONE_BUS) continue;
+    int on = 0, up = 0;
+    if (data.bGetStatusFlags(bus, kind, address, on, up) && on) return true;
+  }
+  return false;
+}
+
 void MDT8ColorPage::vExecuteKeyPressOverPageDT8ColorCtrl(MdimoraAppData* data, int id, short pressCode) {
   if (pressCode == PRESS_DOWN || !data) return;
+  if (m_u8CombinedLampMode && bCombinedLampKey(*data, id, pressCode)) {
+    vRefreshOnOffKey(data);
+    return;
+  }
   switch (id) {
     case ID_NEXT:
       u8SetNextAddressPageDT8ColorCtrl(data);

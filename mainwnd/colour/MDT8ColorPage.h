@@ -66,6 +66,12 @@ class MDT8ColorPage : public MSkinableWnd {
   u32 m_u32LayoutOptions = 0;
 
  private:
+  // The target: a group (255 all), or a combined lamp driven by direct levels.
+  void vSetGroupTarget(u8 g);
+  void vSetLampTarget(int lamp);
+  // The dimming, on/off and wheel keys on a combined lamp (false: another key).
+  bool bCombinedLampKey(MdimoraAppData& data, int id, short pressCode);
+  bool bCombinedLampOn(MdimoraAppData& data) const;
   void vRefreshOnOffKey(MdimoraAppData* data);
   void vDim(MdimoraAppData* data, u32 command);
   void vWheelAt(int x, int y);

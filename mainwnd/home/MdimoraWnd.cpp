@@ -20,6 +20,7 @@ MdimoraWnd::MdimoraWnd()
       m_u8LayoutDirection(1),
       m_u8ReorderState(0),
       m_u8ReorderLayout(0),
+      m_u8ReorderCounter(0),
       m_u8Locked(0),
       m_u8RunBlink(0),
       m_u8RunIndicatorShown(0),
@@ -104,6 +105,14 @@ void MdimoraWnd::OnTimer(u16 id) {
   } else {
     vDrawStatusFieldAndUpdateUI();
   }
+  // The page being moved blinks its number: 500 ms shown, 500 ms blank.
+  if (!m_u8ReorderState) {
+    m_u8ReorderCounter = 0;
+    return;
+  }
+  char text[8] = "";
+  if (!(++m_u8ReorderCounter & 2)) vPageNumberText(*data, m_u8ReorderLayout, text, sizeof text);
+  SetControlText(ID_PAGE_NUMBER, reinterpret_cast<const u8*>(text), true);
 }
 
 void MdimoraWnd::vPowerUpDALICommands() {

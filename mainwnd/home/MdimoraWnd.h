@@ -7,6 +7,7 @@
 // 50 ms and ticks the data model once a second.
 #pragma once
 #include "BusMonitorReactions.h"
+#include "CombinedLamp.h"
 #include "MButton.h"
 #include "MSkinableWnd.h"
 #include "SequenceStatus.h"
@@ -94,6 +95,17 @@ class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost {
 
   void vPowerUpDALICommands();
   void vDrawStatusFieldAndUpdateUI();
+  // The combined-lamp addressing page (layout 74): its composition, its keys
+  // with the translated press codes, and its texts.
+  void vComposeCombinedLampAddrPage(MdimoraAppData* data);
+  void vExecuteKeyPressOverPageCombinedLampAddressing(MdimoraAppData* data, int id, short pressCode);
+  void vRefreshTextsCombinedLampPage(MdimoraAppData* data);
+  MCombinedLamp m_tCombinedLamp;
+
+  // The reordering mode: the page-number field (translated press codes) and,
+  // while the mode is on, the previous and next keys (code 300) move the page
+  // shown within the page cycle.
+  void vExecuteKeyPressOverLayoutOrderDigit(MdimoraAppData* data, int id, short code);
 
   MWnd* m_pActivePage;
   MSkin m_tHomeSkin;
@@ -101,6 +113,7 @@ class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost {
   u8 m_u8LayoutDirection;
   u8 m_u8ReorderState;
   u8 m_u8ReorderLayout;
+  u8 m_u8ReorderCounter;  // blinks the page number while reordering
   u8 m_u8Locked;
   u8 m_u8RunBlink;
   u8 m_u8RunIndicatorShown;
@@ -125,6 +138,8 @@ class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost {
 
  private:
   MdimoraAppData* ptData();
+  // The page-number text of a layout: its position plus 1, "1" off the cycle.
+  static void vPageNumberText(const MdimoraAppData& d, u32 layout, char* text, int size);
   void vComposeFrame(u32 layout);
   void vComposeContent(u32 layout, bool& showRunKey);
   void vComposeHomePage(u32 layout);

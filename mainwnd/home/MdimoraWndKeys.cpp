@@ -331,6 +331,28 @@ i64 MdimoraWnd::OnNotify(u16 code, i64 lParam) {
   if (code < NN_SKW_PRESSED || code > NN_SKW_RELEASED) return MSkinableWnd::OnNotify(code, lParam);
   const int id = static_cast<int>(lParam);
   if (bGroupKeys(code, id)) return 0;
+  // The combined-lamp page's keys, with their own press, hold and click.
+  if (m_u32CurLayout == LAYOUT_COMBINED_LAMP &&
+      (id == ID_CL_SAVE || (id >= ID_CL_NAME && id <= ID_CL_LAST))) {
+    static u16 s_wCode = 0;
+    vExecuteKeyPressOverPageCombinedLampAddressing(d, id,
+                                                   static_cast<short>(i32TranslateCode(s_wCode, code)));
+    return 0;
+  }
+  if (id == ID_COMBINED_LAMP_PAGE) {
+    if (code == NN_SKW_RELEASED && bLeaveAllowed(ID_SETTINGS)) vGoTo(LAYOUT_COMBINED_LAMP);
+    return 0;
+  }
+  if (id == ID_PAGE_NUMBER) {
+    static u16 s_wCode = 0;
+    vExecuteKeyPressOverLayoutOrderDigit(d, id, static_cast<short>(i32TranslateCode(s_wCode, code)));
+    return 0;
+  }
+  // While a page is being moved, previous and next move it instead of paging.
+  if (m_u8ReorderState && code == NN_SKW_RELEASED && (id == ID_PREV || id == ID_NEXT)) {
+    vExecuteKeyPressOverLayoutOrderDigit(d, id, NN_SKW_PRESSED);
+    return 0;
+  }
   if (code == NN_SKW_PRESSED) {
     if (id >= ID_SCENE_FIRST && id <= ID_SCENE_LAST) {
       m_u8KeyWasLit = IsControlStyleSet(id, ST_LIT);

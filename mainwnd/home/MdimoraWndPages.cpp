@@ -2,6 +2,7 @@
 // (frame, content, home bar) and the date and time field.
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "GroupWnd.h"
 #include "HomeLayouts.h"
@@ -72,6 +73,49 @@ u32 MdimoraWnd::u32GetStartLayout() const {
     if (l >= 0) return static_cast<u32>(l);
   }
   return 0;
+}
+
+void MdimoraWnd::vPageNumberText(const MdimoraAppData& d, u32 layout, char* text, int size) {
+  const u8 p = layout < 64 ? d.m_au8LayoutOrder[layout] : static_cast<u8>(NO_POSITION);
+  std::snprintf(text, static_cast<size_t>(size), "%d", p >= 64 ? 1 : p + 1);
+}
+
+void MdimoraWnd::vExecuteKeyPressOverLayoutOrderDigit(MdimoraAppData* d, int id, short code) {
+  // Consecutive holds seen on the page number: the eleventh (about a second
+  // of holding) opens the mode.
+  static u8 delay_counter = 0;
+  if (!d) return;
+  if (id == ID_PAGE_NUMBER) {
+    if (code != NN_SKW_LONGPRESS) delay_counter = 0;
+    if (!m_u8ReorderState) {
+      if (code != NN_SKW_LONGPRESS) return;
+      if (delay_counter + 1 < 11) {
+        delay_counter++;
+        return;
+      }
+      delay_counter = 0;
+      PlaySystemSound(1);
+      if (!bTestConfigLock()) {
+        m_u8ReorderState = 2;
+        m_u8ReorderLayout = static_cast<u8>(m_u32CurLayout);
+        ResetControl(ID_PAGE_NUMBER, false);
+      }
+      m_u8Locked = d->m_u8ConfigLock;
+    } else if (code == NN_SKW_CLICK || code == NN_SKW_RELEASED) {
+      m_u8ReorderState = 0;
+      char text[8];
+      vPageNumberText(*d, m_u8ReorderLayout, text, sizeof text);
+      SetControlText(ID_PAGE_NUMBER, T(text), true);
+      d->bSaveAll();
+    }
+    return;
+  }
+  if (!m_u8ReorderState || (id != ID_PREV && id != ID_NEXT)) return;
+  // The neighbour in the cycle swaps places with the page being moved; the
+  // page shown stays.
+  m_u8LayoutDirection = id == ID_NEXT ? 1 : 0;
+  const u32 other = u32Neighbour(*d, m_u8ReorderLayout, id == ID_NEXT ? 1 : -1);
+  std::swap(d->m_au8LayoutOrder[other], d->m_au8LayoutOrder[m_u8ReorderLayout]);
 }
 
 void MdimoraWnd::vReleaseFooterButtons() {
@@ -241,8 +285,7 @@ void MdimoraWnd::vComposeHomeBar(u32 layout, bool showRunKey) {
   }
   if (layout < 64 && d->bGetPageNumberingVisibiliety()) {
     char t[8];
-    const u8 p = d->m_au8LayoutOrder[layout];
-    std::snprintf(t, sizeof t, "%d", p >= 64 ? 1 : p + 1);
+    vPageNumberText(*d, layout, t, sizeof t);
     const tagHOMEKEY& k = kPageNumber;
     s.AddControl(k.iId, k.u32Style, k.x, k.y, k.w, k.h, T(t), 0, 0);
     SetControlTextColor(k.iId, 109, 0, 146, false);
@@ -285,7 +328,10 @@ void MdimoraWnd::vComposeEmbedded(u32 layout) {
     vAddFooterButton(ID_HOME, 25, "IDB_HOME.png", "IDB_HOME_2.png", 0, 0);
     vAddFooterButton(ID_SETTINGS, 142, "IDB_SETTINGS.png", "IDB_SETTINGS_2.png", 0, 0);
   }
-  if (layout == LAYOUT_COMBINED_LAMP) return;
+  if (layout == LAYOUT_COMBINED_LAMP) {
+    vComposeCombinedLampAddrPage(d);
+    return;
+  }
   if (layout == LAYOUT_SCENES || layout == LAYOUT_COLOUR_SCENE_PAGE) {
     vAddFooterButton(ID_FOOTER_PREV, 598, nullptr, nullptr, ID_PREV, 5338);
     vAddFooterButton(ID_FOOTER_NEXT, 731, nullptr, nullptr, ID_NEXT, 5337);

@@ -92,6 +92,19 @@ enum : int {
   ID_MENU_COLOUR_SCENES = 5060,
   ID_MENU_ADDRESSING = 5028,
   ID_MENU_CONFIGURATION = 5029,
+  // The combined-lamp addressing page (layout 74).
+  ID_COMBINED_LAMP_PAGE = 5041,  // a released key with this id shows the page
+  ID_CL_SAVE = 5034,
+  ID_CL_BACK = 5327,
+  ID_CL_NAME = 5314,
+  ID_CL_PREV_LAMP = 5315,
+  ID_CL_NEXT_LAMP = 5316,
+  ID_CL_PREV_FIRST = 5317,  // previous address of the red, green, blue channel
+  ID_CL_NEXT_FIRST = 5320,  // next address of the red, green, blue channel
+  ID_CL_TEXT_FIRST = 5323,  // the channel's address text; pressed: the next kind
+  ID_CL_LAST = 5327,
+  BMP_CL_SAVE = 5196,
+  BMP_CL_BACK = 297,
   // Running-indicator images.
   BMP_RUNNING = 369,
   BMP_RUNNING1 = 370,
@@ -121,6 +134,25 @@ constexpr tagHOMEKEY kHomeBar[] = {
 constexpr tagHOMEKEY kPageNumber = {ID_PAGE_NUMBER, 0x10000003, 671, 426, 58, 33, 0, 0};
 constexpr tagHOMEKEY kFooterBar = {ID_FOOTER_BAR, 0x40001, 0, 405, 800, 75, 0, 0};
 constexpr tagHOMEKEY kOffKey = {ID_OFF, ST_FACE_TEXT_REPEAT, 7, 63, 82, 328, 20, 0};
+
+// The combined-lamp addressing page: keys repeat at once while held.
+constexpr std::uint32_t ST_CL_KEY = 0x10000003;
+constexpr tagHOMEKEY kCombinedLampKeys[] = {
+    {ID_CL_PREV_LAMP, ST_CL_KEY, 294, 38, 64, 52, 1, 0},
+    {ID_CL_NAME, 0x40003, 365, 42, 57, 44, 1, 0},
+    {ID_CL_NEXT_LAMP, ST_CL_KEY, 429, 38, 64, 52, 1, 0},
+    {ID_CL_PREV_FIRST, ST_CL_KEY, 504, 169, 63, 52, 1, 0},
+    {ID_CL_PREV_FIRST + 1, ST_CL_KEY, 504, 236, 63, 52, 1, 0},
+    {ID_CL_PREV_FIRST + 2, ST_CL_KEY, 504, 300, 63, 52, 1, 0},
+    {ID_CL_TEXT_FIRST, ST_FACE_TEXT, 574, 173, 57, 44, 1, 0},
+    {ID_CL_TEXT_FIRST + 1, ST_FACE_TEXT, 574, 240, 57, 44, 1, 0},
+    {ID_CL_TEXT_FIRST + 2, ST_FACE_TEXT, 574, 304, 57, 44, 1, 0},
+    {ID_CL_NEXT_FIRST, ST_CL_KEY, 639, 169, 63, 52, 1, 0},
+    {ID_CL_NEXT_FIRST + 1, ST_CL_KEY, 639, 236, 63, 52, 1, 0},
+    {ID_CL_NEXT_FIRST + 2, ST_CL_KEY, 639, 300, 63, 52, 1, 0},
+};
+constexpr tagHOMEKEY kCombinedLampSave = {ID_CL_SAVE, 260, 504, 428, 128, 30, 1, 0};
+constexpr tagHOMEKEY kCombinedLampBack = {ID_CL_BACK, 260, 670, 425, 128, 30, 1, 0};
 
 // Settings-menu key texts: the application's strings of this block.
 enum : int {

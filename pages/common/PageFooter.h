@@ -10,10 +10,11 @@ enum {
   FOOTER_KEY_HOME = 5030,
   FOOTER_KEY_PREV = 5031,  // previous home page
   FOOTER_KEY_SETTINGS = 5032,
-  FOOTER_KEY_NEXT_CARD = 5037,  // a sheet's next card
-  FOOTER_KEY_PREV_CARD = 5038,  // a sheet's previous card
-  FOOTER_KEY_RUNNING = 5039,    // the running indicator
-  FOOTER_KEY_TEST_LOG = 5110,   // the emergency edition's test-log key
+  FOOTER_KEY_NEXT_CARD = 5037,       // a sheet's next card
+  FOOTER_KEY_PREV_CARD = 5038,       // a sheet's previous card
+  FOOTER_KEY_RUNNING = 5039,         // the running indicator
+  FOOTER_KEY_TEST_LOG = 5110,        // the emergency edition's test-log key
+  FOOTER_KEY_COMBINED_LAMPS = 5041,  // the combined-lamp addressing page (from the group pages)
   FOOTER_IMAGE_LEFT = 5031,
   FOOTER_IMAGE_RIGHT = 5024,
   FOOTER_IMAGE_LEFT_PRESSED = 5338,

@@ -40,7 +40,11 @@ int i32Number(MdimoraAppData* data, const DALIDEVPOS& pos) {
 }
 }  // namespace
 
-AddressPage::AddressPage() : m_tSel(bTypeText, true) { m_u8BackgroundColor = kBackground; }
+AddressPage::AddressPage() : AddressPage(std::make_unique<DeviceSelector>(bTypeText, true)) {}
+AddressPage::AddressPage(std::unique_ptr<DeviceSelector> selector)
+    : m_pSelector(std::move(selector)), m_tSel(*m_pSelector) {
+  m_u8BackgroundColor = kBackground;
+}
 AddressPage::~AddressPage() = default;
 
 const tagPAGECTRL* AddressPage::ptUsedControls(int* count) const {
@@ -102,16 +106,21 @@ int AddressPage::GetDeviceTypeText(u8 type, u8 features, char* text, int size) {
   }
 }
 
-int AddressPage::GetDeviceTypeTextFromAddress(MDALIBusEx* bus, int n, char* text, int size) {
-  if (text && size > 0) text[0] = 0;
+MDALIBusEx* AddressPage::ptBusOfNumber(MDALIBusEx* bus, int& n) {
   MdimoraAppData* data = ptGetAppData();
-  if (!data || n < 0) return 0;
+  if (!data || n < 0) return nullptr;
   if (!bus) {
-    if (n > 127) return 0;
+    if (n > 127) return nullptr;
     bus = n > 63 ? &data->m_tDALIBusB : &data->m_tDALIBusA;
     n &= 63;
   }
-  if (n > 63) return 0;
+  return n > 63 ? nullptr : bus;
+}
+
+int AddressPage::GetDeviceTypeTextFromAddress(MDALIBusEx* bus, int n, char* text, int size) {
+  if (text && size > 0) text[0] = 0;
+  bus = ptBusOfNumber(bus, n);
+  if (!bus) return 0;
   const DALIBallast* d = bus->ptGetDeviceAt(static_cast<u32>(n), 3, SELECTOR_ANY_TYPE);
   return d ? GetDeviceTypeText(d->m_u8DeviceType, d->m_u8ColourFeatures, text, size) : 0;
 }
@@ -139,15 +148,22 @@ void AddressPage::AddAddrInGroupArray(u32 group, int addr) {
   m_atGroupSet[group].vAdd(addr + (m_tSel.m_pBus == &data->m_tDALIBusB ? 64 : 0));
 }
 
-void AddressPage::vLoadGroupSets() {
-  for (tagDEVSET& s : m_atGroupSet) s.vClear();
+void AddressPage::vForEachDevice(const DEVICEVISIT& f) {
   MdimoraAppData* data = ptGetAppData();
   if (!data) return;
   DALIDEVPOS pos;
   for (DALIBallast* d = data->ptGetFirstDevice(&pos, kWalkPlain, SELECTOR_ANY_TYPE); d;
        d = data->ptGetNextDevice(&pos, kWalkPlain, SELECTOR_ANY_TYPE))
+    f(i32Number(data, pos), pos.ptBus == &data->m_tDALIBusB ? DALI_BUS_B : DALI_BUS_A, d->m_u8ShortAddress,
+      d->m_u16GroupMask);
+}
+
+void AddressPage::vLoadGroupSets() {
+  for (tagDEVSET& s : m_atGroupSet) s.vClear();
+  vForEachDevice([this](int n, u8, u8, u16& mask) {
     for (int g = 0; g < 16; ++g)
-      if (d->m_u16GroupMask >> g & 1) m_atGroupSet[g].vAdd(i32Number(data, pos));
+      if (mask >> g & 1) m_atGroupSet[g].vAdd(n);
+  });
 }
 
 void AddressPage::vSetRowCount() {
@@ -239,28 +255,25 @@ void AddressPage::vSaveGroup() {
   m_u32Group = g;
   vSetRowCount();
   MdimoraAppData* data = ptGetAppData();
-  if (data) {
-    DALIDEVPOS pos;
-    for (DALIBallast* d = data->ptGetFirstDevice(&pos, kWalkPlain, SELECTOR_ANY_TYPE); d;
-         d = data->ptGetNextDevice(&pos, kWalkPlain, SELECTOR_ANY_TYPE)) {
-      const int n = i32Number(data, pos);
+  if (data)
+    vForEachDevice([&](int n, u8 bus, u8 address, u16& mask) {
       const bool want = m_tEditSet.bHas(n), was = m_atGroupSet[g].bHas(n);
-      if (want == was) continue;
-      const u8 bus = pos.ptBus == &data->m_tDALIBusB ? DALI_BUS_B : DALI_BUS_A;
+      if (want == was) return;
       // The bus object sends these configuration commands twice.
-      data->u32SendDALICommand(bus, (want ? kAddToGroup : kRemoveFromGroup) + g, 0, ADDR_SHORT,
-                               d->m_u8ShortAddress, DALI_FLAG_STANDARD);
-      if (want)
-        d->m_u16GroupMask = static_cast<u16>(d->m_u16GroupMask | 1u << g);
-      else
-        d->m_u16GroupMask = static_cast<u16>(d->m_u16GroupMask & ~(1u << g));
-    }
-  }
+      data->u32SendDALICommand(bus, (want ? kAddToGroup : kRemoveFromGroup) + g, 0, ADDR_SHORT, address,
+                               DALI_FLAG_STANDARD);
+      mask = static_cast<u16>(want ? mask | 1u << g : mask & ~(1u << g));
+    });
   m_atGroupSet[g] = m_tEditSet;
   m_tSel.vRestore();
-  if (data) data->vSetAutomaticallyColorModeOfGroupInAllScenes(static_cast<u8>(g));
+  vGroupSaved(g);
   RepaintDlgItem(ADDRPAGE_LIST);
   UpdateControls(true);
+}
+
+void AddressPage::vGroupSaved(u32 g) {
+  if (MdimoraAppData* data = ptGetAppData())
+    data->vSetAutomaticallyColorModeOfGroupInAllScenes(static_cast<u8>(g));
 }
 
 i64 AddressPage::i64OnPageNotify(u16 code, i64 lParam) {
@@ -276,7 +289,7 @@ i64 AddressPage::i64OnPageNotify(u16 code, i64 lParam) {
     case NN_DRAWITEM: {
       tagMLISTCELL* c = reinterpret_cast<tagMLISTCELL*>(lParam);
       if (c && c->u32Id == ADDRPAGE_LIST && c->i32Row >= 0)
-        m_tSel.vDrawRow(*c, m_tEditSet.i32At(c->i32Row), ROW_COLON);
+        m_tSel.vDrawRow(*c, m_tEditSet.i32At(c->i32Row), eRowStyle());
       return 0;
     }
     case NN_CHECKCHANGED: {

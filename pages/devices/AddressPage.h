@@ -6,6 +6,9 @@
 // GROUP to exactly the devices whose membership changes. The sheet
 // AddressWnd shows it on the main window.
 #pragma once
+#include <functional>
+#include <memory>
+
 #include "DeviceSelector.h"
 #include "DeviceSet.h"
 #include "MPageDlg.h"
@@ -55,13 +58,30 @@ class AddressPage : public MPageDlg {
   static void GetDeviceDT8Text(u8 features, char* text, int size);
   // The type text of short address n on bus; without a bus n above 63 is bus B.
   static int GetDeviceTypeTextFromAddress(MDALIBusEx* bus, int n, char* text, int size);
+  // The bus of a device number: without a bus n above 63 is bus B and n is
+  // made its address; null for a number out of range.
+  static MDALIBusEx* ptBusOfNumber(MDALIBusEx* bus, int& n);
 
+ private:
+  std::unique_ptr<DeviceSelector> m_pSelector;  // m_tSel names it
+
+ public:
   u32 m_u32Group = 0;
-  DeviceSelector m_tSel;
+  DeviceSelector& m_tSel;
   tagDEVSET m_atGroupSet[16];
   tagDEVSET m_tEditSet;
 
  protected:
+  // A page over another kind of device brings its own selector.
+  explicit AddressPage(std::unique_ptr<DeviceSelector> selector);
+  // Calls f(device number, bus, address, group mask) for every device the
+  // page assigns; f may change the mask.
+  typedef std::function<void(int n, u8 bus, u8 address, u16& mask)> DEVICEVISIT;
+  virtual void vForEachDevice(const DEVICEVISIT& f);
+  // After group g was programmed into the devices.
+  virtual void vGroupSaved(u32 g);
+  virtual tagROWSTYLE eRowStyle() const { return ROW_COLON; }
+
   i64 i64OnPageNotify(u16 code, i64 lParam) override;
   bool bHasUnsavedChanges() override { return GroupChanged(); }
   int i32AnswerLeave() override { return i32AskDiscardBeforeLeaving(); }

@@ -1,6 +1,6 @@
 #include "AddressWnd.h"
 
-#include "LTrace.h"
+#include "AddressPage_Ostra.h"
 #include "MdimoraAppData.h"
 #include "ZonePage.h"
 
@@ -12,7 +12,7 @@ const u32 kHandOverOstra = 8;
 const tagSHEETFOOTER kFooter = {{
     {0, FOOTER_CARD_STYLE, nullptr, 5195, 5340, 290},
     {0, FOOTER_CARD_STYLE, nullptr, 5196, 5341, 369},
-    {0, FOOTER_CARD_STYLE, nullptr, 296, 5344, 731},
+    {FOOTER_KEY_COMBINED_LAMPS, FOOTER_CARD_STYLE, nullptr, 296, 5344, 731},
 }};
 }  // namespace
 
@@ -26,15 +26,18 @@ bool AddressWnd::OnCreate() {
 
 MWnd* AddressWnd::ptCreatePage(const MRect& rect) {
   MdimoraAppData* data = ptGetAppData();
-  // The device search leaves the method it used behind once; the Ostra
-  // group page it would select is not part of this panel, so the DALI page
-  // is shown in every case and the hand-over is used up.
-  if (data) {
-    if (static_cast<u32>(data->m_u32PageHandOver) == kHandOverOstra)
-      debugmsg("AddressWnd: Ostra hand-over, DALI page shown\n");
-    data->m_u32PageHandOver = -1;
+  // The device search leaves the method it used behind once: after the
+  // physical selection the Ostra devices of class 5 are assigned, after any
+  // other method the DALI control gear.
+  AddressPage* page = nullptr;
+  if (data && static_cast<u32>(data->m_u32PageHandOver) == kHandOverOstra) {
+    auto* ostra = new AddressPage_Ostra;
+    ostra->m_u8Class = MARMDALIBus::kOstraClass;
+    page = ostra;
+  } else {
+    page = new AddressPage;
   }
-  auto* page = new AddressPage;
+  if (data) data->m_u32PageHandOver = -1;
   if (!page->bCreateEmbedded(this, ADDRESSPAGE_TEMPLATE, rect)) {
     page->DestroyWindow();
     delete page;

@@ -1,7 +1,7 @@
 // The sheet of the group assignment on the main window (layout 66 in
 // application type 0): one page without cards or a button column, the DALI
-// group page. Leaving it through home or settings asks the page it shows
-// about unsaved edits; the configuration is then saved.
+// group page, or the Ostra group page after a physical selection. Leaving it through home or settings asks
+// the page it shows about unsaved edits; the configuration is then saved.
 #pragma once
 #include "AddressPage.h"
 #include "MOnePageSheet.h"

@@ -68,9 +68,46 @@ u8 DeviceSelector::u8BusOf(const MDALIBusEx* bus) const {
   return data && bus == &data->m_tDALIBusB ? DALI_BUS_B : DALI_BUS_A;
 }
 
-void DeviceSelector::vIdentify(DALIBallast* d, MDALIBusEx* bus, MDALIBusEx* oldBus) {
+MDALIBusEx* DeviceSelector::ptWalk(int step, int* address) {
+  DALIBallast* d = step == 0 ? ptFirst() : step > 0 ? ptNext() : ptPrevious();
+  if (!d) return nullptr;
+  *address = d->m_u8ShortAddress;
+  return m_tCursor.ptBus;
+}
+
+MDALIBusEx* DeviceSelector::ptCursorTo(int n, int* address) {
   MdimoraAppData* data = ptGetAppData();
-  if (!data || !d || !bus) return;
+  if (!data || n < 0 || n > 127) return nullptr;
+  DALIDEVPOS pos;
+  DALIBallast* d = data->ptGetDeviceAt(&pos, n, SELECTOR_ANY_TYPE);
+  if (!d) return nullptr;
+  m_tCursor = pos;
+  *address = d->m_u8ShortAddress;
+  return pos.ptBus;
+}
+
+bool DeviceSelector::bHasDevice(const MDALIBusEx* bus, int address) const {
+  return bus && address >= 0 && address <= 63 &&
+         const_cast<MDALIBusEx*>(bus)->ptGetDeviceAt(static_cast<u32>(address), 3, SELECTOR_ANY_TYPE);
+}
+
+bool DeviceSelector::bTypeTextAt(const MDALIBusEx* bus, int address, char* text, int size) const {
+  text[0] = 0;
+  if (!bHasDevice(bus, address) || !m_pfnTypeText) return false;
+  const DALIBallast* d =
+      const_cast<MDALIBusEx*>(bus)->ptGetDeviceAt(static_cast<u32>(address), 3, SELECTOR_ANY_TYPE);
+  return m_pfnTypeText(d, text, size) && text[0];
+}
+
+void DeviceSelector::vTakeShown(MDALIBusEx* bus, int address) {
+  m_i32SelAddr = address;
+  m_pBus = bus;
+  m_bSelValid = 1;
+}
+
+void DeviceSelector::vIdentify(MDALIBusEx* bus, int address, MDALIBusEx* oldBus, bool) {
+  MdimoraAppData* data = ptGetAppData();
+  if (!data || !bus) return;
   const DALIBallast* old = m_bSelValid && oldBus && m_i32SelAddr >= 0 && m_i32SelAddr <= 63
                                ? oldBus->ptGetDeviceAt(static_cast<u32>(m_i32SelAddr), 3, SELECTOR_ANY_TYPE)
                                : nullptr;
@@ -79,51 +116,51 @@ void DeviceSelector::vIdentify(DALIBallast* d, MDALIBusEx* bus, MDALIBusEx* oldB
     data->u32SendDALICommand(u8BusOf(oldBus), cmd, 0, ADDR_SHORT, static_cast<u8>(m_i32SelAddr),
                              DALI_FLAG_STANDARD);
   }
-  m_i32SelAddr = d->m_u8ShortAddress;
-  m_pBus = bus;
-  m_bSelValid = 1;
+  vTakeShown(bus, address);
   data->u32SendDALICommand(u8BusOf(bus), kRecallMax, 0, ADDR_SHORT, static_cast<u8>(m_i32SelAddr),
                            DALI_FLAG_STANDARD);
 }
 
 bool DeviceSelector::bShowFirst() {
   m_bSelValid = 0;
-  DALIBallast* d = ptFirst();
-  if (!d) return false;
-  vIdentify(d, m_tCursor.ptBus, nullptr);
+  int address = 0;
+  MDALIBusEx* bus = ptWalk(0, &address);
+  if (!bus) return false;
+  vIdentify(bus, address, nullptr, false);
   return true;
 }
 
 bool DeviceSelector::bStep(bool next) {
   // The walk moves the bus on; the device shown so far is still on this one.
   MDALIBusEx* shownBus = m_pBus;
-  DALIBallast* d = next ? ptNext() : ptPrevious();
-  if (!d) {
+  int address = 0;
+  MDALIBusEx* bus = ptWalk(next ? 1 : -1, &address);
+  if (!bus) {
     m_pBus = shownBus;
     vRestore();
     return false;
   }
-  vIdentify(d, m_tCursor.ptBus, shownBus);
+  vIdentify(bus, address, shownBus, false);
   return true;
 }
 
 bool DeviceSelector::bShowDevice(int n) {
-  MdimoraAppData* data = ptGetAppData();
-  if (!data || n < 0 || n > 127) return false;
-  DALIDEVPOS pos;
-  DALIBallast* d = data->ptGetDeviceAt(&pos, n, SELECTOR_ANY_TYPE);
-  if (!d) return false;
-  m_tCursor = pos;
-  vIdentify(d, pos.ptBus, m_pBus);
+  int address = 0;
+  MDALIBusEx* bus = ptCursorTo(n, &address);
+  if (!bus) return false;
+  vIdentify(bus, address, m_pBus, true);
   return true;
 }
 
 void DeviceSelector::vRestore() {
   MdimoraAppData* data = ptGetAppData();
   if (!data || !m_bSelValid || !m_pBus) return;
-  const int n = m_i32SelAddr + (m_pBus == &data->m_tDALIBusB ? 64 : 0);
-  DALIDEVPOS pos;
-  if (data->ptGetDeviceAt(&pos, n, SELECTOR_ANY_TYPE)) m_tCursor = pos;
+  int address = 0;
+  ptCursorTo(m_i32SelAddr + (m_pBus == &data->m_tDALIBusB ? 64 : 0), &address);
+}
+
+bool DeviceSelector::bShownValid() const {
+  return m_bSelValid && m_pBus && m_i32SelAddr >= 0 && m_i32SelAddr <= 63 && bHasDevice(m_pBus, m_i32SelAddr);
 }
 
 DALIBallast* DeviceSelector::ptShown() const {
@@ -133,7 +170,7 @@ DALIBallast* DeviceSelector::ptShown() const {
 
 int DeviceSelector::i32ShownNumber() const {
   MdimoraAppData* data = ptGetAppData();
-  if (!data || !ptShown()) return -1;
+  if (!data || !bShownValid()) return -1;
   return m_i32SelAddr + (m_pBus == &data->m_tDALIBusB ? 64 : 0);
 }
 
@@ -143,14 +180,82 @@ int DeviceSelector::i32CursorNumber() {
   return data->i32GetCurrentDeviceAddress(&m_tCursor);
 }
 
+// ---- the Ostra devices ------------------------------------------------------------
+
+MDALIBusEx* OstraSelector::ptWalk(int step, int* address) {
+  MdimoraAppData* data = ptGetAppData();
+  if (!data) return nullptr;
+  OstraDevice* d = step == 0  ? data->ptGetFirstOstraDevice(&m_tOstraCursor, SELECTOR_WALK, m_u8Class)
+                   : step > 0 ? data->ptGetNextOstraDevice(&m_tOstraCursor, SELECTOR_WALK, m_u8Class)
+                              : data->ptGetPreviousOstraDevice(&m_tOstraCursor, SELECTOR_WALK, m_u8Class);
+  if (!d) return nullptr;
+  *address = d->m_u8Address;
+  return m_tOstraCursor.ptBus;
+}
+
+MDALIBusEx* OstraSelector::ptCursorTo(int n, int* address) {
+  MdimoraAppData* data = ptGetAppData();
+  if (!data || n < 0 || n > 127) return nullptr;
+  OSTRADEVPOS pos;
+  OstraDevice* d = data->ptGetOstraDeviceAt(&pos, n, m_u8Class);
+  if (!d) return nullptr;
+  m_tOstraCursor = pos;
+  *address = d->m_u8Address;
+  return pos.ptBus;
+}
+
+bool OstraSelector::bHasDevice(const MDALIBusEx* bus, int address) const {
+  return bus && address >= 0 && address <= 63 &&
+         const_cast<MDALIBusEx*>(bus)->bIsOstraDeviceInstalled(m_u8Class, static_cast<u32>(address),
+                                                               0xFFFFFFFFu);
+}
+
+bool OstraSelector::bTypeTextAt(const MDALIBusEx* bus, int address, char* text, int size) const {
+  text[0] = 0;
+  if (!bHasDevice(bus, address) || !m_pfnOstraText) return false;
+  const OstraDevice* d =
+      const_cast<MDALIBusEx*>(bus)->ptGetOstraDeviceAt(m_u8Class, static_cast<u32>(address), 0xFFFFFFFFu);
+  return m_pfnOstraText(d->m_u8TypeBits, text, size) && text[0];
+}
+
+void OstraSelector::vIdentify(MDALIBusEx* bus, int address, MDALIBusEx*, bool touched) {
+  MdimoraAppData* data = ptGetAppData();
+  if (!data || !bus) return;
+  vTakeShown(bus, address);
+  if (touched)
+    data->u32SendDALICommand(u8BusOf(bus), kRecallMax, 0, ADDR_SHORT, static_cast<u8>(address),
+                             DALI_FLAG_STANDARD);
+}
+
+int OstraSelector::i32CursorNumber() {
+  MdimoraAppData* data = ptGetAppData();
+  if (!data || !m_tOstraCursor.ptBus || !m_tOstraCursor.ptDevice) return -1;
+  OstraDevice* d = m_tOstraCursor.ptBus->ptGetCurrentOstraDevice(&m_tOstraCursor.tPos, 2, m_u8Class);
+  if (!d) return -1;
+  return d->m_u8Address + (m_tOstraCursor.ptBus == &data->m_tDALIBusB ? 64 : 0);
+}
+
 // ---- drawing ----------------------------------------------------------------------
+
+namespace {
+// A DT8 text too long for the tile is shown as "DT8-Mult".
+void vTileRule(char* text, int size) {
+  if (std::strstr(text, "DT8") && std::strlen(text) > static_cast<size_t>(kMultLimit))
+    std::snprintf(text, static_cast<size_t>(size), "DT8-Mult");
+}
+}  // namespace
 
 bool DeviceSelector::bTileTypeText(const DALIBallast* d, char* text, int size) const {
   if (!text || size <= 0) return false;
   text[0] = 0;
   if (!d || !m_pfnTypeText || !m_pfnTypeText(d, text, size) || !text[0]) return false;
-  if (std::strstr(text, "DT8") && std::strlen(text) > static_cast<size_t>(kMultLimit))
-    std::snprintf(text, static_cast<size_t>(size), "DT8-Mult");
+  vTileRule(text, size);
+  return true;
+}
+
+bool DeviceSelector::bTileText(const MDALIBusEx* bus, int address, char* text, int size) const {
+  if (!bTypeTextAt(bus, address, text, size)) return false;
+  vTileRule(text, size);
   return true;
 }
 
@@ -165,15 +270,14 @@ void DeviceSelector::DrawAddrSelector(MDC* dc, bool) {
     dc->PutBitmap(&tile, &bmp, kBitmapCentred, 0, nullptr);
   const i32 oldFont = dc->SetFont(SELECTOR_ADDRESS_FONT);
   MdimoraAppData* data = ptGetAppData();
-  const DALIBallast* d = ptShown();
-  if (data && d) {
+  if (data && bShownValid()) {
     char address[32];
     std::snprintf(address, sizeof address, "%s",
                   reinterpret_cast<const char*>(
                       data->pu8GetDeviceAddressString(static_cast<u32>(m_i32SelAddr), m_pBus)));
     dc->TextOut(&tile, reinterpret_cast<u8*>(address), kAddressFormat, SELECTOR_TEXT_COLOUR);
     char type[64];
-    if (bTileTypeText(d, type, sizeof type)) {
+    if (bTileText(m_pBus, m_i32SelAddr, type, sizeof type)) {
       dc->SetFont(SELECTOR_TYPE_FONT);
       MRect top = {tile.left, tile.top + 4, tile.right, tile.bottom};
       dc->TextOut(&top, reinterpret_cast<u8*>(type), kTypeFormat, SELECTOR_TEXT_COLOUR);
@@ -204,7 +308,7 @@ void DeviceSelector::DrawDraggedAddr(MDC* dc, int width, int height) {
     dc->PutBitmap(&tile, &bmp, kBitmapCentred, 0, nullptr);
   const i32 oldFont = dc->SetFont(SELECTOR_ADDRESS_FONT);
   MdimoraAppData* data = ptGetAppData();
-  if (data && ptShown()) {
+  if (data && bShownValid()) {
     char address[32];
     std::snprintf(address, sizeof address, "%s",
                   reinterpret_cast<const char*>(
@@ -231,10 +335,8 @@ void DeviceSelector::vRowText(int n, tagROWSTYLE style, char* text, int size) co
   if (!conv || std::strchr(conv + 2, '%') || std::strchr(format, '%') != conv) format = "Address %s";
   int used = std::snprintf(text, static_cast<size_t>(size), format, address);
   if (used < 0 || used >= size) return;
-  DALIDEVPOS pos;
-  const DALIBallast* d = data->ptGetDeviceAt(&pos, n, SELECTOR_ANY_TYPE);
   char type[64];
-  if (!d || !m_pfnTypeText || !m_pfnTypeText(d, type, sizeof type) || !type[0]) return;
+  if (!bTypeTextAt(n < 64 ? &data->m_tDALIBusA : &data->m_tDALIBusB, n & 63, type, sizeof type)) return;
   if (style == ROW_COLON)
     std::snprintf(text + used, static_cast<size_t>(size - used), ": %s", type);
   else

@@ -43,6 +43,7 @@ class DeviceSelector {
   // typeText: the page's type table. groupPage: the group pages fill the
   // tile with the page colour first and their drag image sits one pixel lower.
   DeviceSelector(DEVTYPETEXT typeText, bool groupPage);
+  virtual ~DeviceSelector() = default;
 
   // Takes the tile's place from the page's placeholder button, which is hidden.
   void vAttach(MDialogTmplWnd* page);
@@ -69,7 +70,9 @@ class DeviceSelector {
   // The shown device's number (0-127), -1 when none is shown.
   int i32ShownNumber() const;
   // The device at the cursor (the one a drop adds), its number or -1.
-  int i32CursorNumber();
+  virtual int i32CursorNumber();
+  // The control gear shown (null when none, or when the selector walks
+  // another kind of device).
   DALIBallast* ptShown() const;
 
   // ---- drawing ----
@@ -98,6 +101,25 @@ class DeviceSelector {
   // text longer than 7 characters).
   bool bTileTypeText(const DALIBallast* d, char* text, int size) const;
 
+  // The selector's walk and records: the control gear of both buses here,
+  // other kinds of device in a derived selector.
+ protected:
+  // Moves the cursor to the first (step 0), next (1) or previous (-1)
+  // device; its bus, or null when there is none (*address then untouched).
+  virtual MDALIBusEx* ptWalk(int step, int* address);
+  // Moves the cursor onto device number n (0-127); its bus, or null (cursor
+  // untouched) when there is no such device.
+  virtual MDALIBusEx* ptCursorTo(int n, int* address);
+  virtual bool bHasDevice(const MDALIBusEx* bus, int address) const;
+  // The page's type text of the device (false, text empty: none).
+  virtual bool bTypeTextAt(const MDALIBusEx* bus, int address, char* text, int size) const;
+  // The device at address on bus becomes the shown one. touched: chosen on
+  // a list row, not by the arrows or on opening.
+  virtual void vIdentify(MDALIBusEx* bus, int address, MDALIBusEx* oldBus, bool touched);
+  void vTakeShown(MDALIBusEx* bus, int address);
+  u8 u8BusOf(const MDALIBusEx* bus) const;
+
+ public:
   // Members as the pages name them.
   i32 m_i32SelAddr = 0;
   u8 m_bSelValid = 0;
@@ -109,12 +131,40 @@ class DeviceSelector {
 
  private:
   DALIBallast* ptTake(DALIBallast* d);
-  // The device shown so far is driven down (OFF for emergency and HID gear,
-  // else RECALL MIN LEVEL), the new one becomes shown and gets RECALL MAX.
-  void vIdentify(DALIBallast* d, MDALIBusEx* bus, MDALIBusEx* oldBus);
-  u8 u8BusOf(const MDALIBusEx* bus) const;
+  bool bShownValid() const;
+  bool bTileText(const MDALIBusEx* bus, int address, char* text, int size) const;
 
   DEVTYPETEXT m_pfnTypeText;
   bool m_bGroupPage;
   MDialogTmplWnd* m_pPage = nullptr;
+};
+
+// The Ostra type text of a record's type byte; false (text empty) for a type
+// without one.
+typedef bool (*OSTRATYPETEXT)(u8 type, char* text, int size);
+
+// The selector over the Ostra devices of one class on both buses. Stepping
+// and opening send nothing; only a device chosen on a list row is driven to
+// maximum level (a standard frame at its address), the one shown before is
+// left as it is.
+class OstraSelector : public DeviceSelector {
+ public:
+  OstraSelector(OSTRATYPETEXT typeText, u8 cls)
+      : DeviceSelector(nullptr, true), m_pfnOstraText(typeText), m_u8Class(cls) {}
+  void vSetClass(u8 cls) { m_u8Class = cls; }
+  u8 u8Class() const { return m_u8Class; }
+  int i32CursorNumber() override;
+
+  OSTRADEVPOS m_tOstraCursor;
+
+ protected:
+  MDALIBusEx* ptWalk(int step, int* address) override;
+  MDALIBusEx* ptCursorTo(int n, int* address) override;
+  bool bHasDevice(const MDALIBusEx* bus, int address) const override;
+  bool bTypeTextAt(const MDALIBusEx* bus, int address, char* text, int size) const override;
+  void vIdentify(MDALIBusEx* bus, int address, MDALIBusEx* oldBus, bool touched) override;
+
+ private:
+  OSTRATYPETEXT m_pfnOstraText;
+  u8 m_u8Class;
 };

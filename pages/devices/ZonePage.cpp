@@ -28,7 +28,7 @@ const int kLabelId[ZONEPAGE_CHANNELS] = {ZONEPAGE_LABEL_WHITE, ZONEPAGE_LABEL_RE
 const tagSHEETFOOTER kFooter = {{
     {PAGE_CMD_LOAD, FOOTER_CARD_STYLE, nullptr, 5195, 5340, 290},
     {PAGE_CMD_SAVE, FOOTER_CARD_STYLE, nullptr, 5196, 5341, 369},
-    {0, 0, nullptr, 0, 0, 0},
+    {FOOTER_KEY_COMBINED_LAMPS, FOOTER_CARD_STYLE, nullptr, 296, 5344, 731},
 }};
 
 bool bTypeText(const DALIBallast* d, char* text, int size) {

@@ -84,7 +84,7 @@ TEST_F(ConfigData, SaveWritesTheWholeBlockAndLoadBringsTheSettingsBack) {
   EXPECT_EQ(std::memcmp(f.data(), version, 4), 0);
   EXPECT_EQ(f[60], 9);     // language
   EXPECT_EQ(f[68], 4);     // time zone
-  EXPECT_EQ(f[80], 0x84);  // the archive, version 1156
+  EXPECT_EQ(f[80], 0x85);  // the archive, version 1157
   EXPECT_EQ(f[81], 0x04);
   // The archive's own size, then erased bytes to the end.
   MArchive probe(const_cast<u8*>(f.data()) + 80, 65536 - 80, false);

@@ -154,7 +154,9 @@ struct OldFile {
             [&] {
               for (int i = 0; i < 273; i++) I32(0x12345678);
             }) &&
-        row(1156, [&] { Zeros(312); });
+        row(1156, [&] { Zeros(312); }) && row(1157, [&] {
+          for (int i = 0; i < 12; i++) U8(i == 0 ? 3 : 255);
+        });
     return b;
   }
 };
@@ -172,7 +174,7 @@ TEST_F(Archive, FreshModelHasTheLayoutOfTheFormat) {
   // The application's name, as the running program gives it to the model.
   std::strcpy(data->m_au8FriendlyName, "Vantor");
   const Bytes b = Store(*data);
-  EXPECT_EQ(Rd32(b, 0), 1156u);
+  EXPECT_EQ(Rd32(b, 0), 1157u);
   // Row 3 (scene levels, 255 each), then the first user sequence at 268.
   EXPECT_EQ(b[12], 255);
   EXPECT_EQ(Rd32(b, 268), 67u);
@@ -200,7 +202,9 @@ TEST_F(Archive, FreshModelHasTheLayoutOfTheFormat) {
   for (const char* t : {data->m_au8MailRecipient, data->m_au8MailServer, data->m_au8MailUser,
                         data->m_au8MailPassword, data->m_au8MailSender})
     mail += std::strlen(t) + 1;
-  EXPECT_EQ(b.size(), 22110u + mail);
+  EXPECT_EQ(b.size(), 22122u + mail);
+  // The last row: the combined lamps' channels, none assigned.
+  for (size_t i = b.size() - 12; i < b.size(); i++) EXPECT_EQ(b[i], 255) << i;
 }
 
 TEST_F(Archive, PopulatedModelComesBackWhole) {
@@ -236,6 +240,7 @@ TEST_F(Archive, PopulatedModelComesBackWhole) {
   m.m_tDALIMonitorMailbox.m_u16DALIRouting = 0x0102;
   m.m_au8LayoutOrder[40] = 14;
   m.m_au32RgbPlusMinusTable[47] = 0x123456;
+  m.m_au8CombinedLampBlue[3] = 130;
   m.m_u32PanelPin = 1234;
   Gear(0, 5, 0x0003, 8, 0x10);
   DALIBallast* em = Gear(1, 20, 0x8000, 1);
@@ -261,6 +266,7 @@ TEST_F(Archive, PopulatedModelComesBackWhole) {
   EXPECT_EQ(back->m_u16SavedActiveSequence, 5);
   EXPECT_EQ(back->m_u32SavedSequenceState, 1);
   EXPECT_NE(back->m_u64PageMask & (u64(1) << 40), 0u);
+  EXPECT_EQ(back->m_au8CombinedLampBlue[3], 130);
 }
 
 TEST_F(Archive, OlderVersionsLoadWithTheirMigrations) {
@@ -347,11 +353,16 @@ TEST_F(Archive, OlderVersionsLoadWithTheirMigrations) {
          EXPECT_EQ(d.m_u8IndicatorLampAddrA, 62);
          EXPECT_EQ(d.m_u8IndicatorLampAddrB, 63);
        }},
+      {"v1156: no combined-lamp row, no channel assigned", [](OldFile&) {},
+       [](MdimoraAppData& d) {
+         for (int l = 0; l < 4; l++) EXPECT_EQ(d.m_au8CombinedLampRed[l] & d.m_au8CombinedLampBlue[l], 255);
+       }},
       {"a newer version is read as the current one", [](OldFile& f) { f.v = 2000; },
        [](MdimoraAppData& d) {
          EXPECT_EQ(d.m_u32DefaultXY, 0x12345678u);
          EXPECT_STREQ(d.m_au8FriendlyName, "Old panel");
          EXPECT_EQ(d.m_u32PanelPin, 1111);
+         EXPECT_EQ(d.m_au8CombinedLampRed[0], 3);
        }},
   };
   for (const Case& c : cases) {

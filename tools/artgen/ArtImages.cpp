@@ -739,6 +739,49 @@ void DrawSceneStripped(cairo_t* cr, int w, int h) {
     cairo_line_to(cr, x + h, 0);
   }
   Stroke(cr, kGrey, 4);
+// The combined-lamp page's save and back keys: a framed key with the save
+// tray or the return arrow at its left.
+void KeyFrame(cairo_t* cr, int w, int h) {
+  RoundedRect(cr, 1, 1, w - 2, h - 2, 6);
+  Set(cr, kAccent);
+  cairo_fill_preserve(cr);
+  Stroke(cr, kWhite, 1.5);
+}
+void DrawSaveKey(cairo_t* cr, int w, int h) {
+  KeyFrame(cr, w, h);
+  cairo_move_to(cr, 14, h * 0.5);
+  cairo_line_to(cr, 14, h * 0.8);
+  cairo_line_to(cr, 36, h * 0.8);
+  cairo_line_to(cr, 36, h * 0.5);
+  Stroke(cr, kWhite, 2);
+  cairo_move_to(cr, 25, h * 0.15);
+  cairo_line_to(cr, 25, h * 0.55);
+  Stroke(cr, kWhite, 2.5);
+  Triangle(cr, 20, h * 0.5, 10, 6, 2, kWhite);
+}
+void DrawBackKey(cairo_t* cr, int w, int h) {
+  KeyFrame(cr, w, h);
+  cairo_move_to(cr, 38, h * 0.75);
+  cairo_line_to(cr, 38, h * 0.45);
+  cairo_line_to(cr, 22, h * 0.45);
+  Stroke(cr, kWhite, 2.5);
+  Triangle(cr, 12, h * 0.28, 10, h * 0.34, 3, kWhite);
+}
+
+// The key that opens the combined-lamp page: three channel discs.
+template <bool kPressed>
+void DrawCombinedLampKey(cairo_t* cr, int w, int h) {
+  if (kPressed) {
+    RoundedRect(cr, 2, 2, w - 4, h - 4, 8);
+    Set(cr, kAccent, 0.35);
+    cairo_fill(cr);
+  }
+  static const RGB kChannel[3] = {{0.85, 0.15, 0.15}, {0.15, 0.70, 0.20}, {0.15, 0.35, 0.90}};
+  for (int i = 0; i < 3; i++) {
+    Set(cr, kChannel[i]);
+    cairo_arc(cr, w / 2.0 + (i - 1) * 16, h / 2.0 + (i == 1 ? -6 : 6), 9, 0, 2 * M_PI);
+    cairo_fill(cr);
+  }
 }
 
 // The device search picture: lamps on a bus line under a magnifying glass.
@@ -847,6 +890,10 @@ const std::vector<tagARTIMAGE> kImages = {
     {"IDB_JUMP_COLORSCENE_WAF.png", 40, 40, &DrawJumpColorSceneWaf},
     {"IDB_TRASH_SMALL.png", 24, 24, &DrawTrashSmall},
     {"IDB_SCENE_STRIPPED.png", 84, 78, &DrawSceneStripped},
+    {"IDB_SAVE.png", 128, 30, &DrawSaveKey},
+    {"IDB_GOBACK.png", 128, 30, &DrawBackKey},
+    {"IDB_COMBINED_LAMP.png", 68, 53, &DrawCombinedLampKey<false>},
+    {"IDB_COMBINED_LAMP_2.png", 68, 53, &DrawCombinedLampKey<true>},
 };
 
 }  // namespace

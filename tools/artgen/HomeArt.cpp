@@ -206,6 +206,30 @@ void DrawPlayPause(cairo_t* cr, int w, int h) {
   }
 }
 
+// The combined-lamp page: its keys, arrows on the stepping keys, and a swatch
+// of each channel's colour beside its row.
+template <bool kLit>
+void DrawCombinedLampKeys(cairo_t* cr, int, int) {
+  for (const tagHOMEKEY& k : kCombinedLampKeys) {
+    if (k.iId == ID_CL_NAME) continue;
+    Face(cr, k, kLit);
+    const bool prev = k.iId == ID_CL_PREV_LAMP || (k.iId >= ID_CL_PREV_FIRST && k.iId < ID_CL_PREV_FIRST + 3);
+    const bool next = k.iId == ID_CL_NEXT_LAMP || (k.iId >= ID_CL_NEXT_FIRST && k.iId < ID_CL_NEXT_FIRST + 3);
+    if (prev || next) Tri(cr, k.x + k.w / 2.0, k.y + k.h / 2.0, 12, prev ? 3 : 1);
+  }
+}
+
+void DrawCombinedLampBackground(cairo_t* cr, int w, int h) {
+  DrawBackground<0>(cr, w, h);
+  static const C kChannel[3] = {{0.85, 0.15, 0.15}, {0.15, 0.70, 0.20}, {0.15, 0.35, 0.90}};
+  const int rows[3] = {169, 236, 300};
+  for (int i = 0; i < 3; i++) {
+    Set(cr, kChannel[i]);
+    cairo_arc(cr, 460, rows[i] + 26, 14, 0, 6.2832);
+    cairo_fill(cr);
+  }
+}
+
 #define PAGE_PAIR(name, layout, dim)                          \
   {name "_A.png", 800, 480, &DrawPage<layout, dim, false>}, { \
     name "_B.png", 800, 480, &DrawPage<layout, dim, true>     \
@@ -227,6 +251,9 @@ const std::vector<tagARTIMAGE> kHome = {
     PAGE_PAIR("SEQUENCER", 12, false),
     PAGE_PAIR("ONOFF", 13, false),
     PAGE_PAIR("SETTINGS", 65, false),
+    {"IDB_COMBINED_LAMP_A.png", 800, 480, &DrawCombinedLampKeys<false>},
+    {"IDB_COMBINED_LAMP_B.png", 800, 480, &DrawCombinedLampKeys<true>},
+    {"IDB_COMBINED_LAMP_BGND.png", 800, 480, &DrawCombinedLampBackground},
     {"IDB_HOME.png", 68, 53, &DrawButton<ID_HOME, false>},
     {"IDB_HOME_2.png", 68, 53, &DrawButton<ID_HOME, true>},
     {"IDB_SETTINGS.png", 68, 53, &DrawButton<ID_SETTINGS, false>},

@@ -129,4 +129,60 @@ TEST_F(DT8ColorPage, OnOffKeyAndWheelSendToTheTarget) {
   SaveScreen();
 }
 
+// A combined lamp follows the RGB groups in the target cycle; the wheel,
+// the dimming keys and the on/off key drive its three channels with direct
+// levels.
+TEST_F(DT8ColorPage, ACombinedLampIsATargetDrivenByDirectLevels) {
+  StartWithSimulator("gear A short=3 type=6\ngear A short=4 type=6\ngear A short=5 type=6\n");
+  Data().m_au8CombinedLampRed[1] = 3;
+  Data().m_au8CombinedLampGreen[1] = 4;
+  Data().m_au8CombinedLampBlue[1] = 5;
+  Data().m_u16GroupContainRgbDeviceMask = 1u << 9;
+  auto w = Create(1);
+  MDT8ColorPage& p = Page(w);
+  Tap(p, MDT8ColorPage::ID_NEXT);  // group 9, then the lamp, then all
+  Tap(p, MDT8ColorPage::ID_NEXT);
+  ASSERT_EQ(p.m_u8CombinedLampMode, 1);
+  EXPECT_EQ(p.m_u8CombinedLamp, 1);
+  Sim().vClearLog();
+  Host().Tap(MDT8ColorPage::WHEEL_CX + 150, MDT8ColorPage::WHEEL_CY);  // red at full brightness
+  Host().Run(4);
+  EXPECT_EQ(Frames(0), "06FE 0800 0A00");
+  EXPECT_EQ(Data().m_au32CombinedLampColour[1], 0xFE0000u);
+  EXPECT_TRUE(p.IsControlStyleSet(MDT8ColorPage::ID_ON_OFF, MSKC_LATCHED));
+  SaveScreen("combined_lamp");
+  // Dimming down: brightness 252, which the logarithmic curve still shows
+  // at the top level; 30 steps further red is lower.
+  Sim().vClearLog();
+  Tap(p, MDT8ColorPage::ID_DIM_DOWN);
+  EXPECT_EQ(Data().m_au8CombinedLampBrightness[1], 252);
+  EXPECT_EQ(Frames(0), "06FE 0800 0A00");
+  Data().m_au8CombinedLampBrightness[1] = 93;
+  Sim().vClearLog();
+  Tap(p, MDT8ColorPage::ID_DIM_DOWN);  // 90: 35 %, level 216
+  EXPECT_EQ(Frames(0), "06D8 0800 0A00");
+  // The lamp is on (red is): the key switches it off and keeps the
+  // brightness, and on again at that brightness.
+  Sim().vClearLog();
+  Tap(p, MDT8ColorPage::ID_ON_OFF);
+  EXPECT_EQ(Frames(0), "0600 0800 0A00");
+  EXPECT_EQ(Data().m_au8CombinedLampBrightness[1], 90);
+  EXPECT_FALSE(p.IsControlStyleSet(MDT8ColorPage::ID_ON_OFF, MSKC_LATCHED));
+  Sim().vClearLog();
+  Tap(p, MDT8ColorPage::ID_ON_OFF);
+  EXPECT_EQ(Frames(0), "06D8 0800 0A00");
+  EXPECT_TRUE(p.IsControlStyleSet(MDT8ColorPage::ID_ON_OFF, MSKC_LATCHED));
+  Tap(p, MDT8ColorPage::ID_ON_OFF);
+  EXPECT_FALSE(p.IsControlStyleSet(MDT8ColorPage::ID_ON_OFF, MSKC_LATCHED));
+  // Past the last lamp the target is all again; back from all is the lamp.
+  Tap(p, MDT8ColorPage::ID_NEXT);
+  EXPECT_EQ(p.m_u8CombinedLampMode, 0);
+  EXPECT_EQ(p.m_u8Dt8TargetKind, 255);
+  Tap(p, MDT8ColorPage::ID_PREV);
+  EXPECT_EQ(p.m_u8CombinedLampMode, 1);
+  Tap(p, MDT8ColorPage::ID_PREV);
+  EXPECT_EQ(p.m_u8CombinedLampMode, 0);
+  EXPECT_EQ(p.m_u8Dt8TargetAddr, 9);
+}
+
 }  // namespace

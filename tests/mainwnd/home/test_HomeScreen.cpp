@@ -3,10 +3,14 @@
 // behave, and each screen is saved as a PNG in the build tree.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include "HomeLayouts.h"
 #include "LDevice.h"
+#include "MConfigData.h"
 #include "MNumPad.h"
 #include "MSystemMgr.h"
 #include "MTime.h"
@@ -422,6 +426,142 @@ TEST_F(HomeScreen, SettingsMenuKeysOpenTheirFramesAndTheHomeButtonReturns) {
   ASSERT_TRUE(Host().RunScript());
   EXPECT_EQ(wnd.m_u32CurLayout, 0u);
   EXPECT_EQ(wnd.m_u8FooterButtonCount, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The reordering mode: a hold of about a second on the page number opens it
+// (a shorter one does not), previous swaps the page shown with the one before
+// it in the cycle while the page stays, the number blinks, and a click ends
+// the mode and stores the new order, which a restart reads back.
+TEST_F(HomeScreen, HoldingThePageNumberMovesThePageWithinTheCycle) {
+  std::memset(Data().m_au8LayoutOrder, NO_POSITION, sizeof Data().m_au8LayoutOrder);
+  Data().m_au8LayoutOrder[0] = 0;
+  Data().m_au8LayoutOrder[3] = 1;
+  Data().m_au8LayoutOrder[11] = 2;
+  Data().m_bPageNumberingVisible = 1;
+  Data().m_u8ConfigLock = 0;
+  Open();
+  TapKey(ID_NEXT);
+  TapKey(ID_NEXT);
+  ASSERT_EQ(wnd.m_u32CurLayout, 11u);
+  MRect r{-1, -1, -1, -1};
+  wnd.GetControlRect(ID_PAGE_NUMBER, &r);
+  ASSERT_GE(r.left, 0);
+  const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  auto text = [&] {
+    u8* t = nullptr;
+    wnd.GetControlText(ID_PAGE_NUMBER, &t);
+    return std::string(t ? reinterpret_cast<const char*>(t) : "");
+  };
+
+  Host().PenDown(x, y).Wait(600).PenUp(x, y);
+  ASSERT_TRUE(Host().RunScript());
+  EXPECT_EQ(wnd.m_u8ReorderState, 0);
+  Host().PenDown(x, y).Wait(1600).PenUp(x, y);
+  ASSERT_TRUE(Host().RunScript());
+  ASSERT_EQ(wnd.m_u8ReorderState, 2);
+  EXPECT_EQ(wnd.m_u8ReorderLayout, 11);
+
+  TapKey(ID_PREV);
+  EXPECT_EQ(wnd.m_u32CurLayout, 11u);
+  EXPECT_EQ(Data().m_au8LayoutOrder[0], 0);
+  EXPECT_EQ(Data().m_au8LayoutOrder[11], 1);
+  EXPECT_EQ(Data().m_au8LayoutOrder[3], 2);
+  TapKey(ID_PREV);
+  EXPECT_EQ(Data().m_au8LayoutOrder[11], 0);
+  EXPECT_EQ(Data().m_au8LayoutOrder[0], 1);
+  // Moved back from position 0, the page wraps to the highest position used.
+  TapKey(ID_PREV);
+  EXPECT_EQ(Data().m_au8LayoutOrder[11], 2);
+  EXPECT_EQ(Data().m_au8LayoutOrder[3], 0);
+  EXPECT_EQ(Data().m_au8LayoutOrder[0], 1);
+
+  std::set<std::string> shown;
+  for (int i = 0; i < 6; ++i) {
+    Host().Wait(250);
+    ASSERT_TRUE(Host().RunScript());
+    shown.insert(text());
+  }
+  EXPECT_EQ(shown, (std::set<std::string>{"", "3"}));
+  SaveScreen("reordering");
+
+  TapKey(ID_PAGE_NUMBER);
+  EXPECT_EQ(wnd.m_u8ReorderState, 0);
+  EXPECT_EQ(text(), "3");
+  MdimoraAppData restarted;
+  restarted.vSetFactoryDefaults();  // not bInit: the program's model stays the one the window uses
+  ASSERT_EQ(MConfigData::tLoad(restarted), MConfigData::LOADED);
+  EXPECT_EQ(restarted.m_au8LayoutOrder[3], 0);
+  EXPECT_EQ(restarted.m_au8LayoutOrder[0], 1);
+  EXPECT_EQ(restarted.m_au8LayoutOrder[11], 2);
+  // With the mode off, previous pages again.
+  TapKey(ID_PREV);
+  EXPECT_EQ(wnd.m_u32CurLayout, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The combined-lamp page, opened by the group pages' key: stepping a channel
+// lights the gear chosen and dims the one before, an edit is kept by save or
+// undone by a change of lamp, and back returns to the group assignment.
+TEST_F(HomeScreen, TheCombinedLampPageAssignsAndLightsTheChannels) {
+  StartWithSimulator("gear A short=3 type=6 groups=2\ngear A short=7 type=6\n");
+  Data().m_tDALIBusA.AddDevice(255, 3, 6, 0)->m_u16GroupMask = 1 << 2;
+  Data().m_tDALIBusA.AddDevice(255, 7, 6, 0);
+  Data().vGetShortToGroupRelationGroupisUsedAndGroupContainRgbOrXyMask();
+  Data().m_u32NumberingFromOne = 0;
+  Open();
+  Sim().vClearLog();
+  wnd.i64SendMsg(MFWMSG_NOTIFY, NN_SKW_RELEASED, ID_COMBINED_LAMP_PAGE);
+  Host().Run(2);
+  ASSERT_EQ(wnd.m_u32CurLayout, static_cast<u32>(LAYOUT_COMBINED_LAMP));
+  EXPECT_EQ(Frames(0), "");  // lamp 0 has no channel yet
+  auto text = [&](int id) {
+    u8* t = nullptr;
+    wnd.GetControlText(id, &t);
+    return std::string(t ? reinterpret_cast<const char*>(t) : "");
+  };
+  EXPECT_EQ(text(ID_CL_NAME), "L0");
+  EXPECT_EQ(text(ID_CL_TEXT_FIRST), "n.a.");
+
+  TapKey(ID_CL_NEXT_FIRST);  // red: A3 comes up
+  TapKey(ID_CL_NEXT_FIRST + 1);
+  TapKey(ID_CL_NEXT_FIRST + 1);  // green: A3, then A7 (A3 back down)
+  EXPECT_EQ(Frames(0), "0705 0705 0706 0F05");
+  EXPECT_EQ(text(ID_CL_TEXT_FIRST), "A3");
+  EXPECT_EQ(text(ID_CL_TEXT_FIRST + 1), "A7");
+  EXPECT_EQ(wnd.m_tCombinedLamp.m_u8CombinedLampLearn, 1);
+  SaveScreen("editing");
+  TapKey(ID_CL_SAVE);
+  EXPECT_EQ(wnd.m_tCombinedLamp.m_u8CombinedLampLearn, 0);
+  MdimoraAppData restarted;
+  restarted.vSetFactoryDefaults();  // not bInit: the program's model stays the one the window uses
+  ASSERT_EQ(MConfigData::tLoad(restarted), MConfigData::LOADED);
+  EXPECT_EQ(restarted.m_au8CombinedLampRed[0], 3);
+  EXPECT_EQ(restarted.m_au8CombinedLampGreen[0], 7);
+
+  // Lamp 1 and back: the old lamp's channels go down, the new one's come up.
+  Sim().vClearLog();
+  TapKey(ID_CL_NEXT_LAMP);
+  EXPECT_EQ(Frames(0), "0706 0F06");
+  EXPECT_EQ(text(ID_CL_NAME), "L1");
+  TapKey(ID_CL_PREV_LAMP);
+  EXPECT_EQ(text(ID_CL_NAME), "L0");
+  // An edit undone by changing the lamp: red goes back to A3.
+  TapKey(ID_CL_NEXT_FIRST);
+  EXPECT_EQ(Data().m_au8CombinedLampRed[0], 7);
+  TapKey(ID_CL_PREV_LAMP);
+  EXPECT_EQ(Data().m_au8CombinedLampRed[0], 3);
+  EXPECT_EQ(text(ID_CL_NAME), "L3");
+  SaveScreen("lamp3");
+
+  TapKey(ID_CL_BACK);
+  EXPECT_EQ(wnd.m_u32CurLayout, static_cast<u32>(LAYOUT_ADDRESSING));
 }
 
 }  // namespace

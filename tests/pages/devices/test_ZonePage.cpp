@@ -46,8 +46,9 @@ TEST_F(Zones, TheZonesGroupsAndFooterKeysAreAsTheMainWindowNeedsThem) {
   EXPECT_TRUE(page.ExtButtons(1, &id, nullptr, nullptr, &image, nullptr, &x));
   EXPECT_EQ(id, 5034u);
   EXPECT_EQ(x, 369);
+  // The combined-lamp page is reached from here.
   EXPECT_TRUE(page.ExtButtons(2, &id, nullptr, nullptr, nullptr, nullptr, nullptr));
-  EXPECT_EQ(id, 0u);
+  EXPECT_EQ(id, 5041u);
 }
 
 TEST_F(Zones, SavingAZoneWritesItsFourGroupsInOrderAndOnlyTheDifferences) {
