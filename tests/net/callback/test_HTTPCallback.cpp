@@ -52,6 +52,20 @@ int FailingTar(const std::vector<std::string>&) { return 2; }
 
 class HttpCallbackRoad : public SimFixture {
  protected:
+  // Two results in the data model's test book: a function test of short 0
+  // on bus A that passed and a duration test of short 0 on bus B that failed.
+  void StoreTwoResults() {
+    TestEntry pass;
+    pass.u8Kind = 2;
+    pass.u8Device = 0;
+    pass.u32Result = 0;
+    ASSERT_TRUE(data->m_tTestBook.bStore(&pass));
+    TestEntry fail;
+    fail.u8Kind = 1;
+    fail.u8Device = 64;
+    fail.u32Result = 0x11;
+    ASSERT_TRUE(data->m_tTestBook.bStore(&fail));
+  }
   void SetUp() override {
     StartSim(kInstallation);
     docs = home.Path() + "HttpServerRes/";
@@ -112,6 +126,7 @@ class HttpCallbackRoad : public SimFixture {
 // with the length and type of text files.
 TEST_F(HttpCallbackRoad, ReportsAreTheGeneratedTextsByteForByte) {
   std::strcpy(data->m_au8FriendlyName, "Office 2");
+  StoreTwoResults();
   static u8 buf[HTTP_SEND_BUFFER_SIZE];
   struct {
     const char* path;
@@ -127,6 +142,7 @@ TEST_F(HttpCallbackRoad, ReportsAreTheGeneratedTextsByteForByte) {
     EXPECT_EQ(r.Header("Content-Type"), "text/plain; charset=iso-8859-1");
     EXPECT_EQ(r.Header("Content-Length"), std::to_string(want.size()));
     EXPECT_EQ(r.body, want);
+    EXPECT_GT(r.body.size(), 40u);
   }
   EXPECT_EQ(Get("/Status.txt").body.compare(0, 16, "Name= Office 2\r\n"), 0);
   // Names are exact: another case is no virtual file.
@@ -139,6 +155,7 @@ TEST_F(HttpCallbackRoad, StoredFilesWithTheirTypesAndLengths) {
   const std::string pages = "<?xml version=\"1.0\"?>\n<pages><page n=\"1\"/></pages>\n";
   mkdir((home.Path() + "user_resource").c_str(), 0755);
   WriteFile(home.Path() + "user_resource/pages.xml", pages);
+  StoreTwoResults();
   std::string book = ReadFile(home.Path() + "TestBook.bin");
   book.resize(HTTP_TESTBOOK_SIZE, '\0');
 
