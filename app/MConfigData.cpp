@@ -138,6 +138,49 @@ bool MConfigData::bIsLoadable(const u8* block, u32 size) {
   return bArchiveParses(ar, h.emergency);
 }
 
+bool MConfigData::bSharedCopy(const u8* block, u32 size, u8* out) {
+  std::memset(out, 0, FLASH_DATASTORE_SIZE);
+  if (!bIsLoadable(block, size)) return false;
+  MArchive in(const_cast<u8*>(block), size, true);
+  Header h;
+  bReadHeader(in, h);
+  // The rows are read into a scratch data model: the running panel's
+  // settings stay as they are.
+  std::unique_ptr<MdimoraAppData> scratch(new MdimoraAppData);
+  if (h.emergency) {
+    i32 e = 0;
+    scratch->bSerializeEMRows(in, e);
+  } else {
+    u16 mask = 0;
+    scratch->i32SerializeRows(in, mask);
+  }
+  if (in.bFailed()) return false;
+  std::memset(scratch->m_au8MailPassword, 0, sizeof scratch->m_au8MailPassword);
+  std::memset(scratch->m_au8BtPIN, 0, sizeof scratch->m_au8BtPIN);
+  scratch->m_u32PanelPin = 0;
+  scratch->m_u32ConfigPin = 0;
+
+  // The header as bStore writes it, with the values the file holds.
+  MArchive ar(out, FLASH_DATASTORE_SIZE, false);
+  ar.vStoreI32(VERSION_WRITTEN);
+  ar.vStoreI32(h.contrast);
+  for (i32 f : h.feature) ar.vStoreI32(f);
+  for (i32 t : h.touch) ar.vStoreI32(t);
+  ar.vStoreI32(h.language);
+  ar.vStoreI32(h.sound);
+  ar.vStoreI32(h.zone);
+  ar.vStoreI32(h.clock);
+  ar.vStoreI32(h.date);
+  if (!scratch->bSerialize(ar) || ar.bFailed()) {
+    std::memset(out, 0, FLASH_DATASTORE_SIZE);
+    return false;
+  }
+  // The rest of the block as a written file has it.
+  const u32 len = static_cast<u32>(ar.u64GetDataSize());
+  std::memset(out + len, 0xFF, FLASH_DATASTORE_SIZE - len);
+  return true;
+}
+
 MConfigData::Result MConfigData::tLoad(MdimoraAppData& data) {
   u8* block = FlashFile_Open(2, 1, nullptr);
   const i64 size = FlashFile_GetLoadedFileSize(2);

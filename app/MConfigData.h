@@ -32,6 +32,11 @@ class MConfigData {
   static Result tLoad(MdimoraAppData& data);
   // Whether a block would be taken by the loader (no setting is touched).
   static bool bIsLoadable(const u8* block, u32 size);
+  // The copy of a stored block that is handed out (a download): the same
+  // settings in the format this panel writes, with the SMTP password and the
+  // PINs blanked; 65,536 bytes into out. A block the loader would not take
+  // has no settings to hand out: out is then all zeros and the result false.
+  static bool bSharedCopy(const u8* block, u32 size, u8* out);
 
   // The language index a loaded file ends with in an application mode.
   static int i32MapLanguage(int appMode, int index);

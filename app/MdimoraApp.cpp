@@ -15,6 +15,7 @@
 #include "UserPage.h"
 #include "XmlConfigData.h"
 #ifdef VANTOR_HAVE_NET
+#include "HTTPCallback.h"
 #include "HTTPServer.h"
 #endif
 
@@ -22,12 +23,6 @@ namespace {
 MdimoraApp dimoraApp;
 MdimoraApp::SCREENSAVERRUNNER g_pfnScreenSaver = ScreenSaverDlg::i32Run;
 bool g_bExitHookInstalled = false;
-
-#ifdef VANTOR_HAVE_NET
-// The application's HTTP hook: no file or action of its own yet, so the
-// server answers every request from its document directory.
-int i32HTTPServerCallback(int, char*, char*, struct stat*, void**, unsigned) { return 0; }
-#endif
 }  // namespace
 
 MdimoraApp* GetApp() { return &dimoraApp; }

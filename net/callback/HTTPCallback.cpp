@@ -1,0 +1,410 @@
+#include "HTTPCallback.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "HTTPServer.h"
+#include "LFlashFile.h"
+#include "LHost.h"
+#include "LPath.h"
+#include "LTrace.h"
+#include "MApplication.h"
+#include "MConfigData.h"
+#include "MSystemMgr.h"
+#include "MWnd.h"
+#include "MdimoraAppData.h"
+
+u8 u8GSendBuffer[HTTP_SEND_BUFFER_SIZE];
+
+namespace {
+
+enum : u16 {
+  SCENE_KEY_BASE = 5001,  // scene key n has the id 5001 + n
+  OFF_KEY_ID = 1024,
+};
+
+const char kTestBookText[] =
+    "<p>&nbsp;&nbsp;&nbsp;&nbsp;<img src=\"arrow.gif\" alt=\" \" align=\"baseline\"> <a "
+    "href=\"TestBook.bin\">get testbook data bin file</a> </p>";
+const char kVarnixFilesText[] =
+    "<p>Test files: </p><p>&nbsp;&nbsp;&nbsp;&nbsp;<img src=\"arrow.gif\" alt=\" \" align=\"baseline\"> <a "
+    "href=\"LastTest.txt\">get last test</a> </p><p>&nbsp;&nbsp;&nbsp;&nbsp;<img src=\"arrow.gif\" alt=\" \" "
+    "align=\"baseline\"> <a href=\"TestBook.txt\">get complete test book</a> </p><p>&nbsp;</p>";
+static_assert(sizeof kTestBookText - 1 == 132, "the test book paragraph");
+static_assert(sizeof kVarnixFilesText - 1 == 279, "the test files paragraph");
+
+// What follows the white space that starts a placeholder inside an anchor.
+const char kPlaceholder[] = "href=\"DTEXT%20";
+const size_t kPlaceholderLen = sizeof kPlaceholder - 1;
+
+HTTPARCHIVERUNNER g_pfnArchiveRunner = nullptr;
+
+int i32RunArchiver(const std::vector<std::string>& argv) {
+  return g_pfnArchiveRunner ? g_pfnArchiveRunner(argv) : HostRunCommand(argv);
+}
+
+MWnd* ptMainWindow() {
+  MApplication* app = theSystem.GetApp();
+  return app ? app->ptGetMainWindow() : nullptr;
+}
+
+// A press and a release of a key of the main window, as its touch gives them.
+void vPressKey(u16 id) {
+  MWnd* main = ptMainWindow();
+  if (!main) return;
+  main->vPostMsg(MFWMSG_NOTIFY, NN_SKW_PRESSED, id);
+  main->vPostMsg(MFWMSG_NOTIFY, NN_SKW_RELEASED, id);
+}
+
+// Appends s HTML-escaped, as much as fits in size - 1 bytes (an entity is
+// never cut). Returns the new length.
+int i32AppendEscaped(unsigned char* out, int len, int size, const char* s, size_t n) {
+  for (size_t i = 0; i < n; i++) {
+    const char* rep = nullptr;
+    switch (s[i]) {
+      case '&':
+        rep = "&amp;";
+        break;
+      case '<':
+        rep = "&lt;";
+        break;
+      case '>':
+        rep = "&gt;";
+        break;
+      case '"':
+        rep = "&quot;";
+        break;
+      default:
+        break;
+    }
+    const int need = rep ? static_cast<int>(std::strlen(rep)) : 1;
+    if (len + need > size - 1) break;
+    if (rep) {
+      std::memcpy(out + len, rep, static_cast<size_t>(need));
+    } else {
+      out[len] = static_cast<unsigned char>(s[i]);
+    }
+    len += need;
+  }
+  return len;
+}
+
+int i32CopyText(unsigned char* out, int size, const char* text, size_t n) {
+  if (static_cast<int>(n) > size - 1) n = static_cast<size_t>(size - 1);
+  std::memcpy(out, text, n);
+  out[n] = 0;
+  return static_cast<int>(n);
+}
+
+bool bStartsAnchor(const unsigned char* s, long long i, long long n) {
+  return i + 2 < n && s[i] == '<' && (s[i + 1] == 'a' || s[i + 1] == 'A') && s[i + 2] == ' ';
+}
+
+// The end of an anchor that starts at i: just after the next "</a>" or
+// "</A>", or the end of the text.
+long long i64AnchorEnd(const unsigned char* s, long long i, long long n) {
+  for (long long j = i + 3; j + 3 < n; j++)
+    if (s[j] == '<' && s[j + 1] == '/' && (s[j + 2] == 'a' || s[j + 2] == 'A') && s[j + 3] == '>')
+      return j + 4;
+  return n;
+}
+
+// The last placeholder id inside the anchor [i, end) into id; false when the
+// anchor has none. An id too long for the id buffer is kept as far as it
+// fits plus one more character, so it matches no known id.
+bool bPlaceholderId(const unsigned char* s, long long i, long long end, char* id) {
+  bool found = false;
+  for (long long j = i; j + 1 + static_cast<long long>(kPlaceholderLen) <= end; j++) {
+    const unsigned char c = s[j];
+    if (c != ' ' && c != '\r' && c != '\n' && c != '\t') continue;
+    if (std::memcmp(s + j + 1, kPlaceholder, kPlaceholderLen) != 0) continue;
+    long long k = j + 1 + static_cast<long long>(kPlaceholderLen);
+    int n = 0;
+    while (k < end && s[k] != '"' && n < HTTP_DTEXT_ID_SIZE - 1) id[n++] = static_cast<char>(s[k++]);
+    if (k < end && s[k] != '"') id[n - 1] = '\x01';  // longer than the buffer: no id of ours
+    id[n] = 0;
+    found = true;
+  }
+  return found;
+}
+
+// The stream of the rewritten page; bytes at positions [offset, offset +
+// size) go to the destination.
+struct Stream {
+  unsigned char* dst;
+  long long offset, size, pos;
+  bool bFull() const { return size > 0 && pos >= offset + size; }
+  void vPut(const unsigned char* p, long long n) {
+    for (long long k = 0; k < n && !bFull(); k++, pos++)
+      if (size > 0 && pos >= offset) dst[pos - offset] = p[k];
+  }
+};
+
+bool bReadAll(int fd, unsigned char* p, long long n) {
+  long long got = 0;
+  while (got < n) {
+    const ssize_t r = read(fd, p + got, static_cast<size_t>(n - got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    got += r;
+  }
+  return true;
+}
+
+// The last stored file read for a download. The server copies what it is
+// handed, so the copy may change with the next download.
+std::vector<u8> g_au8StoredCopy;
+
+// A stored file into g_au8StoredCopy: want bytes, the part the file does not
+// fill zeroed (as a missing file reads); with want 0 as long as the file is,
+// but false when it is missing or longer than cap.
+bool bLoadStoredFile(const std::string& path, u32 want, u32 cap) {
+  g_au8StoredCopy.clear();
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!want) {
+    if (!f) return false;
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > cap) {
+      std::fclose(f);
+      debugmsg("HTTP: %s is missing or too large to be served\n", path.c_str());
+      return false;
+    }
+    want = static_cast<u32>(st.st_size);
+  }
+  g_au8StoredCopy.assign(want, 0);
+  if (f) {
+    const size_t got = std::fread(g_au8StoredCopy.data(), 1, want, f);
+    std::fclose(f);
+    if (cap && got != want) return false;  // changed while it was read
+  }
+  return true;
+}
+
+// The packed user resources: a gzip-compressed tar archive of the user
+// resource directory, made beside it in a temporary file and renamed when
+// complete, so an interrupted run never leaves a half-written archive to
+// serve. Returns the content (server-owned) and its length, or 0.
+int i32PackUserResources(void** data) {
+  const std::string home = GetHomePath(0);
+  if (home.empty()) return 0;
+  const std::string tarFile = home + "user_resource.tar";
+  const std::string tmp = tarFile + ".new";
+  unlink(tarFile.c_str());
+  unlink((home + "user_resource.zip").c_str());
+  unlink(tmp.c_str());
+  mkdir((home + "user_resource").c_str(), 0755);
+  const int rc = i32RunArchiver({"tar", "-zcf", tmp, "-C", home, "user_resource"});
+  if (rc != 0 || rename(tmp.c_str(), tarFile.c_str()) != 0) {
+    unlink(tmp.c_str());
+    return 0;
+  }
+  const bool loaded = bLoadStoredFile(tarFile, 0, FLASH_FILESYSTEM_BUFFER);
+  unlink(tarFile.c_str());
+  if (!loaded || g_au8StoredCopy.empty()) return 0;
+  *data = g_au8StoredCopy.data();
+  return static_cast<int>(g_au8StoredCopy.size());
+}
+
+int i32ServeConfigData(void** data) {
+  std::vector<u8> stored;
+  if (bLoadStoredFile(strDataStoreFile.c_str(), FLASH_DATASTORE_SIZE, 0)) stored.swap(g_au8StoredCopy);
+  if (stored.size() != FLASH_DATASTORE_SIZE) return 0;
+  // The copy handed out: the stored settings with the SMTP password and the
+  // PINs blanked; the stored file itself is not touched.
+  g_au8StoredCopy.assign(FLASH_DATASTORE_SIZE, 0);
+  MConfigData::bSharedCopy(stored.data(), FLASH_DATASTORE_SIZE, g_au8StoredCopy.data());
+  *data = g_au8StoredCopy.data();
+  return static_cast<int>(FLASH_DATASTORE_SIZE);
+}
+
+int i32RewritePage(int fd, const char* name, struct stat* sb, void** data) {
+  if (fd <= 0 || sb->st_size <= 0) return 0;
+  const long long size = sb->st_size;
+  unsigned char* page = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(size)));
+  if (!page) return 0;
+  if (!bReadAll(fd, page, size)) {
+    std::free(page);
+    return 0;
+  }
+  const long long n = ParseAndChangeHTML(nullptr, page, 0, size);
+  if (n == 0) {
+    // Nothing is left of the page: an empty response, not the page as stored.
+    std::free(page);
+    sb->st_size = 0;
+    return 0;
+  }
+  unsigned char* out = static_cast<unsigned char*>(httpd_alloc_content(static_cast<size_t>(n)));
+  if (!out) {
+    std::free(page);
+    return 0;
+  }
+  ParseAndChangeHTML(out, page, n, size);
+  std::free(page);
+  *data = out;
+  sb->st_size = n;
+  if (std::strcmp(name, "Qvelmobile.htm") == 0) sb->st_mtime = 0;
+  return static_cast<int>(n);
+}
+
+}  // namespace
+
+void vSetHTTPArchiveRunner(HTTPARCHIVERUNNER run) { g_pfnArchiveRunner = run; }
+
+void GetFileStructForSendBuffer(struct stat* sb, int size) {
+  std::memset(sb, 0, sizeof *sb);
+  sb->st_mode = 0x8004;
+  sb->st_size = size;
+  const time_t now = HostWallNow();
+  sb->st_atime = now;
+  sb->st_mtime = now;
+  sb->st_ctime = now;
+}
+
+int OnGetDText(const unsigned char* id, unsigned char* out, int size) {
+  if (!out || size < 1) return 0;
+  out[0] = 0;
+  if (!id) return 0;
+  const char* s = reinterpret_cast<const char*>(id);
+  MdimoraAppData* data = ptGetAppData();
+  if (std::strcmp(s, "IDDT_PANELNAME") == 0) {
+    if (!data) return 0;
+    const char* name = reinterpret_cast<const char*>(data->pu8GetFriendlyName());
+    const int n = i32AppendEscaped(out, 0, size, name, strnlen(name, APP_FRIENDLY_NAME));
+    out[n] = 0;
+    return n;
+  }
+  const bool emergency = data && data->m_u32ApplicationType == APPTYPE_EMERGENCY;
+  if (emergency && std::strcmp(s, "IDDT_TESTBOOK") == 0)
+    return i32CopyText(out, size, kTestBookText, sizeof kTestBookText - 1);
+  if (emergency && std::strcmp(s, "IDDT_VARNIXFILES") == 0)
+    return i32CopyText(out, size, kVarnixFilesText, sizeof kVarnixFilesText - 1);
+  return 0;
+}
+
+long long GetDHtml(const unsigned char* source, unsigned char* destination, long long offset, long long size,
+                   long long sourceSize) {
+  Stream out{destination, offset, destination ? size : 0, 0};
+  if (!source || sourceSize <= 0) return 0;
+  long long i = 0;
+  char id[HTTP_DTEXT_ID_SIZE];
+  unsigned char text[HTTP_DTEXT_SIZE];
+  while (i < sourceSize && !out.bFull()) {
+    if (!bStartsAnchor(source, i, sourceSize)) {
+      out.vPut(source + i, 1);
+      i++;
+      continue;
+    }
+    const long long end = i64AnchorEnd(source, i, sourceSize);
+    if (bPlaceholderId(source, i, end, id)) {
+      const int n = OnGetDText(reinterpret_cast<const unsigned char*>(id), text, sizeof text);
+      out.vPut(text, n);
+    } else {
+      out.vPut(source + i, end - i);
+    }
+    i = end;
+  }
+  return out.pos;
+}
+
+long long ParseAndChangeHTML(void* destination, const void* source, long long destinationSize,
+                             long long sourceSize) {
+  return GetDHtml(static_cast<const unsigned char*>(source), static_cast<unsigned char*>(destination), 0,
+                  destination ? destinationSize : 0, sourceSize);
+}
+
+void vDoAction(const unsigned char* query) {
+  if (!query) return;
+  const char* q = reinterpret_cast<const char*>(query);
+  if (std::strncmp(q, "action=", 7) != 0) return;
+  const char* a = q + 7;
+  if (std::strncmp(a, "scene", 5) == 0 && a[5] != '\0') {
+    const u8 n = static_cast<u8>(static_cast<u8>(a[5]) - '0');
+    if (n >= 1 && n <= 16) vPressKey(static_cast<u16>(SCENE_KEY_BASE + n));
+    return;
+  }
+  if (std::strcmp(a, "off") == 0) {
+    vPressKey(OFF_KEY_ID);
+    return;
+  }
+  MdimoraAppData* data = ptGetAppData();
+  if (!data) return;
+  if (std::strcmp(a, "startseq") == 0) {
+    data->m_tSequencer.StartSequence(APP_ACTIVE_SEQUENCE, -1);
+  } else if (std::strcmp(a, "stopseq") == 0) {
+    data->m_tSequencer.StopSequence(APP_ACTIVE_SEQUENCE);
+  } else if (std::strcmp(a, "resetseq") == 0) {
+    data->m_tSequencer.ResetSequence(APP_ACTIVE_SEQUENCE);
+  }
+}
+
+int i32HTTPServerCallback(int fd, char* name, char* text, struct stat* sb, void** data, unsigned kind) {
+  if (kind == 3) {
+    if (text) vDoAction(reinterpret_cast<const unsigned char*>(text));
+    return 0;
+  }
+  if (!name || (kind != 1 && kind != 2) || !sb) return 0;
+  MdimoraAppData* model = ptGetAppData();
+  const std::string n = name;
+  const bool report = n == "TestBook.txt" || n == "LastTest.txt" || n == "Status.txt";
+  if (kind == 2) {
+    int size = 0;
+    if (report) {
+      // Each request generates its text anew.
+      u8GSendBuffer[0] = 0;
+      if (model) {
+        if (n == "Status.txt")
+          size = static_cast<int>(model->u32GetStatusFile(u8GSendBuffer, HTTP_SEND_BUFFER_SIZE));
+        else
+          size =
+              model->i32GetTestResult(u8GSendBuffer, HTTP_SEND_BUFFER_SIZE, n == "TestBook.txt" ? 1 : 0, 0);
+      }
+      if (size < 0) size = 0;
+    } else if (n == "ConfigData.bin") {
+      size = HTTP_CONFIGDATA_SIZE;
+    } else if (n == "TestBook.bin") {
+      size = HTTP_TESTBOOK_SIZE;
+    } else if (n == "pages.xml" || n == "user_resource.tar") {
+      size = HTTP_STORED_FILE_SIZE;
+    } else {
+      return 0;
+    }
+    GetFileStructForSendBuffer(sb, size);
+    return 1;
+  }
+
+  if (!data) return 0;
+  if (report) {
+    // The server copies the text, so the response keeps it as it was.
+    *data = u8GSendBuffer;
+    return static_cast<int>(sb->st_size);
+  }
+  if (n == "ConfigData.bin") return i32ServeConfigData(data);
+  if (n == "TestBook.bin") {
+    // The stored book as its file holds it (the live image is not reloaded).
+    if (!bLoadStoredFile(strTestBookFile.c_str(), HTTP_TESTBOOK_SIZE, 0)) return 0;
+    *data = g_au8StoredCopy.data();
+    return static_cast<int>(g_au8StoredCopy.size());
+  }
+  if (n == "pages.xml") {
+    u32 len = 0;
+    u8* p = FlashFile_Open(4, 1, &len);
+    sb->st_size = p ? len : 0;
+    if (!p || !len) return 0;
+    *data = p;
+    return static_cast<int>(len);
+  }
+  if (n == "user_resource.tar") {
+    const int len = i32PackUserResources(data);
+    sb->st_size = len;
+    return len;
+  }
+  if (text && std::strncmp(text, "text/html", 9) == 0) return i32RewritePage(fd, name, sb, data);
+  return 0;
+}

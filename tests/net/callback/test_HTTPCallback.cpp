@@ -1,0 +1,441 @@
+// The application's HTTP callback in the running panel: the framework starts
+// the application object against the interface simulator, its HTTP server
+// listens on a free loopback port, curl asks for the panel's files and
+// actions, and the test reads the bytes received, the panel's state and the
+// simulator's bus log.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "AppSimFixture.h"
+#include "HTTPCallback.h"
+#include "HTTPServer.h"
+#include "HttpTestServer.h"
+#include "LHostExec.h"
+#include "LNetServices.h"
+#include "MArchive.h"
+#include "MConfigData.h"
+#include "MSystemMgr.h"
+#include "MdimoraApp.h"
+
+namespace {
+
+const char* kInstallation = R"(
+gear A short=0 type=6 groups=0 level=0
+gear A short=1 type=6 groups=1 level=0
+gear B short=0 type=6 groups=3 level=0
+)";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+void WriteFile(const std::string& path, const std::string& data) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f << data;
+}
+
+int RealTar(const std::vector<std::string>& argv) { return HostExecWait(argv, nullptr); }
+int FailingTar(const std::vector<std::string>&) { return 2; }
+
+class HttpCallbackRoad : public SimFixture {
+ protected:
+  // Two results in the data model's test book: a function test of short 0
+  // on bus A that passed and a duration test of short 0 on bus B that failed.
+  void StoreTwoResults() {
+    TestEntry pass;
+    pass.u8Kind = 2;
+    pass.u8Device = 0;
+    pass.u32Result = 0;
+    ASSERT_TRUE(data->m_tTestBook.bStore(&pass));
+    TestEntry fail;
+    fail.u8Kind = 1;
+    fail.u8Device = 64;
+    fail.u32Result = 0x11;
+    ASSERT_TRUE(data->m_tTestBook.bStore(&fail));
+  }
+  void SetUp() override {
+    StartSim(kInstallation);
+    docs = home.Path() + "HttpServerRes/";
+    ASSERT_EQ(mkdir(docs.c_str(), 0755), 0);
+    theSystem.vResetForTest();
+    vSetHTTPListenSettings("127.0.0.1", 0);
+    ASSERT_EQ(MfwFrameworkStart(0, nullptr, 0), 0);
+    data = &GetApp()->m_tAppData;
+    port = HTTPServerPort();
+    ASSERT_GT(port, 0);
+    Passes([] { return false; }, 5);
+  }
+  void TearDown() override {
+    vSetHTTPArchiveRunner(nullptr);
+    MfwFrameworkStop();
+    StopHTTPServer();
+    vSetHTTPListenSettings("", 80);
+    StopSim();
+  }
+  // System-loop passes every 10 ms until pred holds.
+  template <class P>
+  bool Passes(P pred, int max = 300) {
+    for (int i = 0; i < max; i++) {
+      MfwFrameworkStepRun();
+      if (pred()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  // curl -i against the panel while the system loop runs.
+  HttpReply Curl(const std::vector<std::string>& options, const std::string& path) {
+    const std::string out = home.Path() + "curl.out";
+    const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::vector<std::string> argv = {"/usr/bin/curl", "-s", "-i", "--max-time", "20"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back("http://127.0.0.1:" + std::to_string(port) + path);
+    const int pid = HostSpawnChild(argv, {}, -1, fd, -1, nullptr);
+    close(fd);
+    EXPECT_GT(pid, 0);
+    int status = 0;
+    const bool done = pid > 0 && Passes([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 2500);
+    if (pid > 0 && !done) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      ADD_FAILURE() << "curl did not finish: " << path;
+    }
+    return HttpTestServer::Parse(ReadFile(out));
+  }
+  HttpReply Get(const std::string& path) { return Curl({}, path); }
+  HttpReply Head(const std::string& path) { return Curl({"-I"}, path); }
+
+  std::string docs;
+  int port = 0;
+  MdimoraAppData* data = nullptr;
+};
+
+// The three reports are the texts the data model generates, byte for byte,
+// with the length and type of text files.
+TEST_F(HttpCallbackRoad, ReportsAreTheGeneratedTextsByteForByte) {
+  std::strcpy(data->m_au8FriendlyName, "Office 2");
+  StoreTwoResults();
+  static u8 buf[HTTP_SEND_BUFFER_SIZE];
+  struct {
+    const char* path;
+    int which;  // 0 newest per device, 1 whole book, 2 status
+  } cases[] = {{"/LastTest.txt", 0}, {"/TestBook.txt", 1}, {"/Status.txt", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const HttpReply r = Get(c.path);
+    const int n = c.which == 2 ? static_cast<int>(data->u32GetStatusFile(buf, HTTP_SEND_BUFFER_SIZE))
+                               : data->i32GetTestResult(buf, HTTP_SEND_BUFFER_SIZE, c.which, 0);
+    const std::string want(reinterpret_cast<char*>(buf), static_cast<size_t>(n));
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.Header("Content-Type"), "text/plain; charset=iso-8859-1");
+    EXPECT_EQ(r.Header("Content-Length"), std::to_string(want.size()));
+    EXPECT_EQ(r.body, want);
+    EXPECT_GT(r.body.size(), 40u);
+  }
+  EXPECT_EQ(Get("/Status.txt").body.compare(0, 16, "Name= Office 2\r\n"), 0);
+  // Names are exact: another case is no virtual file.
+  EXPECT_EQ(Get("/status.txt").status, 404);
+}
+
+// The stored files: the test book as its file holds it, the user pages as
+// long as they are, and the lengths HEAD announces before anything is read.
+TEST_F(HttpCallbackRoad, StoredFilesWithTheirTypesAndLengths) {
+  const std::string pages = "<?xml version=\"1.0\"?>\n<pages><page n=\"1\"/></pages>\n";
+  mkdir((home.Path() + "user_resource").c_str(), 0755);
+  WriteFile(home.Path() + "user_resource/pages.xml", pages);
+  StoreTwoResults();
+  std::string book = ReadFile(home.Path() + "TestBook.bin");
+  book.resize(HTTP_TESTBOOK_SIZE, '\0');
+
+  HttpReply r = Get("/TestBook.bin");
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.Header("Content-Type"), "application/octet-stream");
+  EXPECT_EQ(r.body.size(), 655360u);
+  EXPECT_TRUE(r.body == book) << "the test book as stored";
+
+  r = Get("/pages.xml");
+  EXPECT_EQ(r.Header("Content-Type"), "text/xml");
+  EXPECT_EQ(r.Header("Content-Length"), std::to_string(pages.size()));
+  EXPECT_EQ(r.body, pages);
+
+  struct {
+    const char* path;
+    const char* length;
+  } heads[] = {{"/TestBook.bin", "655360"},
+               {"/ConfigData.bin", "65536"},
+               {"/pages.xml", "131072"},
+               {"/user_resource.tar", "131072"}};
+  for (const auto& h : heads) {
+    SCOPED_TRACE(h.path);
+    r = Head(h.path);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.Header("Content-Length"), h.length);
+    EXPECT_TRUE(r.HasHeader("Last-Modified"));
+    EXPECT_EQ(r.body, "");
+  }
+}
+
+// The configuration download hands out the stored settings in their format
+// without the SMTP password and the PINs; the stored file stays as it is.
+TEST_F(HttpCallbackRoad, ConfigurationDownloadHasItsSecretsBlanked) {
+  std::strcpy(data->m_au8FriendlyName, "Lobby");
+  std::strcpy(data->m_au8MailUser, "mailer");
+  std::strcpy(data->m_au8MailPassword, "s3cret-mail-pass");
+  std::strcpy(data->m_au8BtPIN, "97531");
+  data->m_u32PanelPin = 4321;
+  data->m_u32ConfigPin = 8765;
+  std::strcpy(data->m_au8SceneName[2], "Evening");
+  ASSERT_TRUE(data->bSaveAll());
+  const std::string stored = ReadFile(home.Path() + "ConfigData.bin");
+  ASSERT_EQ(stored.size(), 65536u);
+
+  const HttpReply r = Get("/ConfigData.bin");
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.Header("Content-Type"), "application/octet-stream");
+  ASSERT_EQ(r.body.size(), 65536u);
+  EXPECT_EQ(r.body.find("s3cret-mail-pass"), std::string::npos);
+  EXPECT_EQ(r.body.find("97531"), std::string::npos);
+  EXPECT_EQ(ReadFile(home.Path() + "ConfigData.bin"), stored) << "the stored file is untouched";
+  EXPECT_EQ(data->m_u32PanelPin, 4321) << "the running panel keeps its settings";
+  EXPECT_STREQ(data->m_au8MailPassword, "s3cret-mail-pass");
+
+  // The copy loads as a configuration: everything but the secrets kept.
+  std::string copy = r.body;
+  ASSERT_TRUE(MConfigData::bIsLoadable(reinterpret_cast<const u8*>(copy.data()), 65536));
+  std::unique_ptr<MdimoraAppData> loaded(new MdimoraAppData);
+  MArchive ar(reinterpret_cast<u8*>(&copy[0]) + 80, 65536 - 80, true);
+  u16 mask = 0;
+  loaded->i32SerializeRows(ar, mask);
+  ASSERT_FALSE(ar.bFailed());
+  EXPECT_STREQ(loaded->m_au8FriendlyName, "Lobby");
+  EXPECT_STREQ(loaded->m_au8MailUser, "mailer");
+  EXPECT_STREQ(loaded->m_au8SceneName[2], "Evening");
+  EXPECT_STREQ(loaded->m_au8MailPassword, "");
+  EXPECT_STREQ(loaded->m_au8BtPIN, "");
+  EXPECT_EQ(loaded->m_u32PanelPin, 0);
+  EXPECT_EQ(loaded->m_u32ConfigPin, 0);
+  EXPECT_EQ(copy.substr(0, 80), stored.substr(0, 80)) << "the header as stored";
+
+  // With no secret set the copy is the stored file byte for byte.
+  data->m_au8MailPassword[0] = 0;
+  data->m_au8BtPIN[0] = 0;
+  data->m_u32PanelPin = 0;
+  data->m_u32ConfigPin = 0;
+  ASSERT_TRUE(data->bSaveAll());
+  EXPECT_TRUE(Get("/ConfigData.bin").body == ReadFile(home.Path() + "ConfigData.bin"));
+
+  // A damaged file has no settings to hand out: zeros, and it stays on disk.
+  std::string damaged(65536, '\x5A');
+  damaged.replace(100, 12, "s3cret-again");
+  WriteFile(home.Path() + "ConfigData.bin", damaged);
+  EXPECT_TRUE(Get("/ConfigData.bin").body == std::string(65536, '\0'));
+  EXPECT_EQ(ReadFile(home.Path() + "ConfigData.bin"), damaged);
+}
+
+// Remote actions are key presses of the main window and sequencer calls;
+// their frames reach the simulator on both buses. Actions not in the table
+// do nothing.
+TEST_F(HttpCallbackRoad, RemoteActionsPressKeysAndDriveTheSequence) {
+  data->m_atSceneKeyConfig[2].i32Action = 1;  // scene key 3: scene 5
+  data->m_atSceneKeyConfig[2].i32Scene = 5;
+  data->m_atSceneKeyConfig[15].i32Action = 1;  // scene key 16: scene 9
+  data->m_atSceneKeyConfig[15].i32Scene = 9;
+  data->m_atSceneKeyConfig[0].i32Action = 1;  // scene key 1: scene 1
+  data->m_atSceneKeyConfig[0].i32Scene = 1;
+  data->m_i32OffKeyMode = 3;  // the OFF key recalls scene 7
+  data->m_i32OffKeyScene = 7;
+  data->m_bOffKeyStopsScheduler = 0;
+  struct {
+    const char* path;
+    const char* frame;  // the GO TO SCENE frame on both buses, or "" for none
+  } cases[] = {
+      {"/?action=scene3", "FF15"},
+      {"/index.htm?action=scene3x", "FF15"},  // any path; the rest after the digit is not read
+      {"/?action=scene@", "FF19"},
+      {"/?action=scene1", "FF11"},
+      {"/?action=off", "FF17"},
+      {"/?action=scene0", ""},
+      {"/?action=scene", ""},
+      {"/?action=sceneA", ""},
+      {"/?action=scene%31", ""},  // the query is not decoded
+      {"/?action=off2", ""},
+      {"/?ACTION=off", ""},
+      {"/?x=1&action=off", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    sim.vClearLog();
+    Get(c.path);
+    if (*c.frame) {
+      EXPECT_TRUE(Passes([&] {
+        return Frames(0).find(c.frame) != std::string::npos && Frames(1).find(c.frame) != std::string::npos;
+      })) << Frames(0)
+          << " / " << Frames(1);
+    } else {
+      Passes([] { return false; }, 20);
+      EXPECT_EQ(Frames(0), "");
+      EXPECT_EQ(Frames(1), "");
+    }
+  }
+
+  // The active sequence: scene 4 at its start.
+  Sequence& s = *data->ptGetSequenceSlot(0);
+  s.bAddEntry(0, 4, 16, EVENT_SCENE, 0, false);
+  s.bAddEntry(3000, 6, 16, EVENT_SCENE, 0, false);
+  data->m_i32SequenceMode = 1;
+  data->m_u16ActiveSequence = 0;
+  sim.vClearLog();
+  Get("/?action=startseq2");
+  Passes([] { return false; }, 20);
+  EXPECT_EQ(s.m_u8State, SEQSTATE_IDLE);
+  Get("/Status.txt?action=startseq");
+  EXPECT_EQ(s.m_u8State, SEQSTATE_RUNNING) << "started before the answer";
+  EXPECT_TRUE(Passes([&] {
+    return Frames(0).find("FF14") != std::string::npos && Frames(1).find("FF14") != std::string::npos;
+  })) << Frames(0)
+      << " / " << Frames(1);
+  Get("/?action=stopseq");
+  EXPECT_EQ(s.m_u8State, SEQSTATE_PAUSED);
+  EXPECT_GT(s.m_i32NextEvent, 0);
+  Get("/?action=resetseq");
+  EXPECT_EQ(s.m_u8State, SEQSTATE_IDLE);
+  EXPECT_EQ(s.m_i32NextEvent, 0);
+}
+
+// HTML pages of the document folder come back with their placeholders
+// replaced and the panel's texts escaped; other files are served as stored.
+TEST_F(HttpCallbackRoad, HtmlPagesHaveTheirPlaceholdersFilledAndEscaped) {
+  std::strcpy(data->m_au8FriendlyName, "<script>x</script> & \"co\"");
+  const std::string page =
+      "<html><h1><a href=\"DTEXT%20IDDT_PANELNAME\">name</a></h1>\n"
+      "<a href=\"DTEXT%20IDDT_TESTBOOK\">book</a><a href=\"Status.txt\">status</a></html>\n";
+  WriteFile(docs + "page.htm", page);
+  WriteFile(docs + "plain.txt", page);
+  chmod((docs + "page.htm").c_str(), 0644);
+  chmod((docs + "plain.txt").c_str(), 0644);
+  const std::string name = "&lt;script&gt;x&lt;/script&gt; &amp; &quot;co&quot;";
+
+  data->m_u32ApplicationType = 0;
+  HttpReply r = Get("/page.htm");
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.Header("Content-Type"), "text/html; charset=iso-8859-1");
+  const std::string want0 = "<html><h1>" + name + "</h1>\n<a href=\"Status.txt\">status</a></html>\n";
+  EXPECT_EQ(r.body, want0);
+  EXPECT_EQ(r.Header("Content-Length"), std::to_string(want0.size()));
+
+  data->m_u32ApplicationType = 3;
+  r = Get("/page.htm");
+  EXPECT_NE(r.body.find("<a href=\"TestBook.bin\">get testbook data bin file</a>"), std::string::npos)
+      << r.body;
+  EXPECT_EQ(r.body.find("DTEXT"), std::string::npos);
+  data->m_u32ApplicationType = 0;
+
+  EXPECT_EQ(Get("/plain.txt").body, page) << "only HTML is rewritten";
+  // A page with nothing left after the rewrite is empty, not the stored page.
+  WriteFile(docs + "gone.html", "<a href=\"DTEXT%20IDDT_OTHER\">x</a>");
+  r = Get("/gone.html");
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, "");
+}
+
+// The packed user resources: a gzip archive of the user resource folder made
+// beside it, with no archive left behind; a failing tar gives an empty file.
+TEST_F(HttpCallbackRoad, UserResourcesArePackedFreshForEachDownload) {
+  mkdir((home.Path() + "user_resource").c_str(), 0755);
+  WriteFile(home.Path() + "user_resource/key.png", "not really a picture");
+  WriteFile(home.Path() + "user_resource.zip", "old");
+  vSetHTTPArchiveRunner(RealTar);
+  HttpReply r = Get("/user_resource.tar");
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.Header("Content-Type"), "application/x-tar");
+  ASSERT_GT(r.body.size(), 2u);
+  EXPECT_EQ(static_cast<u8>(r.body[0]), 0x1F);
+  EXPECT_EQ(static_cast<u8>(r.body[1]), 0x8B);
+  EXPECT_EQ(r.Header("Content-Length"), std::to_string(r.body.size()));
+  // Unpacked, it holds the folder.
+  WriteFile(home.Path() + "got.tgz", r.body);
+  std::string list;
+  EXPECT_EQ(HostExecWait({"tar", "-tzf", home.Path() + "got.tgz"}, &list), 0);
+  EXPECT_NE(list.find("user_resource/key.png"), std::string::npos) << list;
+  EXPECT_NE(access((home.Path() + "user_resource.tar").c_str(), F_OK), 0);
+  EXPECT_NE(access((home.Path() + "user_resource.tar.new").c_str(), F_OK), 0);
+  EXPECT_NE(access((home.Path() + "user_resource.zip").c_str(), F_OK), 0);
+
+  vSetHTTPArchiveRunner(FailingTar);
+  WriteFile(home.Path() + "user_resource.tar", "an old archive");
+  r = Get("/user_resource.tar");
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.Header("Content-Length"), "0");
+  EXPECT_EQ(r.body, "");
+  EXPECT_NE(access((home.Path() + "user_resource.tar").c_str(), F_OK), 0);
+
+  // The command has a fixed argument vector on paths of the home.
+  vSetHTTPArchiveRunner(nullptr);
+  hosttest::ClearJournal();
+  Get("/user_resource.tar");
+  ASSERT_FALSE(hosttest::Journal().empty());
+  const std::vector<std::string> want = {"tar", "-zcf",      home.Path() + "user_resource.tar.new",
+                                         "-C",  home.Path(), "user_resource"};
+  EXPECT_EQ(hosttest::Journal().back(), want);
+}
+
+// Bad and oversized requests get the server's answers; an action in them
+// does nothing unless the request was read whole.
+TEST_F(HttpCallbackRoad, BadAndOversizedRequestsGetTheDefinedAnswers) {
+  data->m_atSceneKeyConfig[0].i32Action = 1;
+  data->m_atSceneKeyConfig[0].i32Scene = 1;
+  sim.vClearLog();
+  HttpReply r = Curl({"-X", "DELETE"}, "/?action=scene1");
+  EXPECT_EQ(r.status, 501);
+  r = Curl({"-H", "X-Long: " + std::string(9000, 'a')}, "/?action=scene1");
+  EXPECT_EQ(r.status, 400);
+  // A request head too long for the server is refused before its action.
+  r = Get("/?action=scene1" + std::string(9000, 'x'));
+  EXPECT_EQ(r.status, 400);
+  Passes([] { return false; }, 20);
+  EXPECT_EQ(Frames(0), "");
+  EXPECT_EQ(Frames(1), "");
+  // A placeholder id longer than its buffer drops its anchor.
+  WriteFile(docs + "long.htm", "a<a href=\"DTEXT%20IDDT_PANELNAME" + std::string(500, 'Z') + "\">x</a>b");
+  EXPECT_EQ(Get("/long.htm").body, "ab");
+}
+
+// The document folder the build makes beside the program: its pages are
+// served with their placeholders filled, and the image they show is a GIF.
+TEST_F(HttpCallbackRoad, TheBuiltDocumentFolderIsServed) {
+  const std::string built = std::string(VANTOR_BINARY_DIR) + "/HttpServerRes/";
+  for (const char* f : {"index.htm", "Qvelmobile.htm", "arrow.gif"}) {
+    const std::string content = ReadFile(built + f);
+    ASSERT_FALSE(content.empty()) << f;
+    WriteFile(docs + f, content);
+    chmod((docs + f).c_str(), 0644);
+  }
+  std::strcpy(data->m_au8FriendlyName, "Foyer");
+  HttpReply r = Get("/");
+  EXPECT_EQ(r.status, 200);
+  EXPECT_NE(r.body.find("<h1>Foyer</h1>"), std::string::npos) << r.body;
+  EXPECT_EQ(r.body.find("DTEXT"), std::string::npos);
+  EXPECT_NE(r.body.find("href=\"ConfigData.bin\""), std::string::npos);
+  r = Get("/Qvelmobile.htm");
+  EXPECT_EQ(r.status, 200);
+  EXPECT_NE(r.body.find("?action=startseq"), std::string::npos);
+  EXPECT_EQ(r.body.find("DTEXT"), std::string::npos);
+  r = Get("/arrow.gif");
+  EXPECT_EQ(r.Header("Content-Type"), "image/gif");
+  EXPECT_EQ(r.body.compare(0, 6, "GIF89a"), 0);
+  EXPECT_EQ(static_cast<u8>(r.body.back()), 0x3B);
+}
+
+}  // namespace
