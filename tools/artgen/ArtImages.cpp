@@ -739,6 +739,8 @@ void DrawSceneStripped(cairo_t* cr, int w, int h) {
     cairo_line_to(cr, x + h, 0);
   }
   Stroke(cr, kGrey, 4);
+}
+
 // The combined-lamp page's save and back keys: a framed key with the save
 // tray or the return arrow at its left.
 void KeyFrame(cairo_t* cr, int w, int h) {
