@@ -9,6 +9,7 @@
 #include "MTime.h"
 #include "MdimoraAppData.h"
 #include "MdimoraWnd.h"
+#include "SystemWnd.h"
 #include "UserPage.h"
 
 using namespace homelayout;
@@ -16,11 +17,11 @@ using namespace homelayout;
 // The pages shown on the configuration layouts. A page that is not built yet
 // has no creator: its layout shows the frame and the footer buttons only.
 const tagEMBEDDEDPAGE g_atEmbeddedPages[] = {
-    {LAYOUT_ADDRESSING, nullptr},         // AddressWnd (mode 0) or ZonePage (modes 1, 2)
-    {LAYOUT_SCENES, nullptr},             // GroupWnd
-    {LAYOUT_SEQUENCES, nullptr},          // SequenceWnd, sequence mode
-    {LAYOUT_SCHEDULES, nullptr},          // SequenceWnd, schedule mode
-    {LAYOUT_CONFIGURATION, nullptr},      // SystemWnd
+    {LAYOUT_ADDRESSING, nullptr},  // AddressWnd (mode 0) or ZonePage (modes 1, 2)
+    {LAYOUT_SCENES, nullptr},      // GroupWnd
+    {LAYOUT_SEQUENCES, nullptr},   // SequenceWnd, sequence mode
+    {LAYOUT_SCHEDULES, nullptr},   // SequenceWnd, schedule mode
+    {LAYOUT_CONFIGURATION, [](MdimoraWnd& w, u32) { return SystemWnd::ptCreate(&w); }},
     {LAYOUT_WEEKLY_PLAN, nullptr},        // ScheduleList
     {LAYOUT_COLOUR_SCENE_PAGE, nullptr},  // ColorSceneWnd
     {LAYOUT_COMBINED_LAMP, nullptr},      // combined-lamp addressing
@@ -285,7 +286,7 @@ void MdimoraWnd::vComposeEmbedded(u32 layout) {
     vAddFooterButton(ID_SETTINGS, 142, "IDB_SETTINGS.png", "IDB_SETTINGS_2.png", 0, 0);
   }
   if (layout == LAYOUT_COMBINED_LAMP) return;
-  if (layout == LAYOUT_SCENES || layout == LAYOUT_COLOUR_SCENE_PAGE) {
+  if (layout == LAYOUT_SCENES || layout == LAYOUT_COLOUR_SCENE_PAGE || layout == LAYOUT_CONFIGURATION) {
     vAddFooterButton(ID_FOOTER_PREV, 598, nullptr, nullptr, ID_PREV, 5338);
     vAddFooterButton(ID_FOOTER_NEXT, 731, nullptr, nullptr, ID_NEXT, 5337);
   }
