@@ -17,11 +17,11 @@ using namespace homelayout;
 // The pages shown on the configuration layouts. A page that is not built yet
 // has no creator: its layout shows the frame and the footer buttons only.
 const tagEMBEDDEDPAGE g_atEmbeddedPages[] = {
-    {LAYOUT_ADDRESSING, nullptr},  // AddressWnd (mode 0) or ZonePage (modes 1, 2)
-    {LAYOUT_SCENES, nullptr},      // GroupWnd
-    {LAYOUT_SEQUENCES, nullptr},   // SequenceWnd, sequence mode
-    {LAYOUT_SCHEDULES, nullptr},   // SequenceWnd, schedule mode
-    {LAYOUT_CONFIGURATION, [](MdimoraWnd& w, u32) { return SystemWnd::ptCreate(&w); }},
+    {LAYOUT_ADDRESSING, nullptr},         // AddressWnd (mode 0) or ZonePage (modes 1, 2)
+    {LAYOUT_SCENES, nullptr},             // GroupWnd
+    {LAYOUT_SEQUENCES, nullptr},          // SequenceWnd, sequence mode
+    {LAYOUT_SCHEDULES, nullptr},          // SequenceWnd, schedule mode
+    {LAYOUT_CONFIGURATION, ptSystemWnd},  // SystemWnd
     {LAYOUT_WEEKLY_PLAN, nullptr},        // ScheduleList
     {LAYOUT_COLOUR_SCENE_PAGE, nullptr},  // ColorSceneWnd
     {LAYOUT_COMBINED_LAMP, nullptr},      // combined-lamp addressing

@@ -7,6 +7,7 @@
 #include "MApplication.h"
 #include "MSystemMgr.h"
 #include "MdimoraAppData.h"
+#include "MdimoraWnd.h"
 #include "UserPage.h"
 #include "UserResourceFile.h"
 
@@ -73,7 +74,13 @@ MWnd* ptStandInCard(MWnd* sheet, int kind, const MRect& r) {
 // ---- end of the stand-ins ----------------------------------------------------
 }  // namespace
 
-SystemWnd::SystemWnd() : m_bEmergency(false) { m_u32CardStyle = CARD_STYLE; }
+// The framework lays out the sheet's button column for the full screen; on
+// the main window's page area it would lie over the footer's card keys, so
+// the sheet has none (its pages fit their card without scrolling).
+SystemWnd::SystemWnd() : m_bEmergency(false) {
+  m_u32CardStyle = CARD_STYLE;
+  m_bButtonColumn = 0;
+}
 SystemWnd::~SystemWnd() = default;
 
 bool SystemWnd::bUserPagesExist() {
@@ -249,3 +256,5 @@ MWnd* SystemWnd::ptCreate(MWnd* parent) {
   sheet.SetActivePage(0, 0, true);
   return &sheet;
 }
+
+MWnd* ptSystemWnd(MdimoraWnd& wnd, u32) { return SystemWnd::ptCreate(&wnd); }

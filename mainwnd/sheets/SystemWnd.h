@@ -14,6 +14,7 @@
 #include "eMailDlg.h"
 
 class MdimoraAppData;
+class MdimoraWnd;
 
 // The number of cards before the application type's own (5, or 6 with user
 // pages), counted each time the sheet is created.
@@ -77,3 +78,6 @@ class SystemWnd : public MPropSheet {
  private:
   bool m_bEmergency;
 };
+
+// The main window's page of layout 70: the configuration sheet.
+MWnd* ptSystemWnd(MdimoraWnd& wnd, u32 layout);
