@@ -62,10 +62,9 @@ class BlankCard : public MWnd {
     return true;
   }
 };
-BlankCard g_atBlankCard[SystemWnd::CARD_EMAIL + 1];
-
 MWnd* ptStandInCard(MWnd* sheet, int kind, const MRect& r) {
-  BlankCard& card = g_atBlankCard[kind];
+  static BlankCard cards[SystemWnd::CARD_EMAIL + 1];
+  BlankCard& card = cards[kind];
   if (!card.Create(sheet, static_cast<u16>(10180 + kind), r.left, r.top, r.right - r.left, r.bottom - r.top,
                    reinterpret_cast<const u8*>(""), SystemWnd::PAGE_STYLE))
     return nullptr;
