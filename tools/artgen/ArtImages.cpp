@@ -742,7 +742,7 @@ void DrawLayoutPicture(cairo_t* cr, int w, int h) {
   const double top = h * 0.12, kh = h * 0.3;
   if (kMode == 0) {
     for (int i = 0; i < 4; ++i) {
-      Set(cr, i == 1 ? kAccent : kWhite);
+      Set(cr, i == 1 ? kAccent : kInactive);
       RoundedRect(cr, w * (0.08 + 0.2 * (i % 2)), top + (i / 2) * (kh + h * 0.08), w * 0.17, kh, 3);
       cairo_fill(cr);
     }
