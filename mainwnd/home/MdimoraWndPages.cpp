@@ -11,6 +11,7 @@
 #include "MTime.h"
 #include "MdimoraAppData.h"
 #include "MdimoraWnd.h"
+#include "SystemWnd.h"
 #include "UserPage.h"
 
 using namespace homelayout;
@@ -22,7 +23,7 @@ const tagEMBEDDEDPAGE g_atEmbeddedPages[] = {
     {LAYOUT_SCENES, &ptCreateGroupWndPage},               // GroupWnd
     {LAYOUT_SEQUENCES, nullptr},                          // SequenceWnd, sequence mode
     {LAYOUT_SCHEDULES, nullptr},                          // SequenceWnd, schedule mode
-    {LAYOUT_CONFIGURATION, nullptr},                      // SystemWnd
+    {LAYOUT_CONFIGURATION, ptSystemWnd},                  // SystemWnd
     {LAYOUT_WEEKLY_PLAN, nullptr},                        // ScheduleList
     {LAYOUT_COLOUR_SCENE_PAGE, &ptCreateColorScenePage},  // ColorSceneWnd
     {LAYOUT_COMBINED_LAMP, nullptr},                      // combined-lamp addressing
@@ -332,7 +333,7 @@ void MdimoraWnd::vComposeEmbedded(u32 layout) {
     vComposeCombinedLampAddrPage(d);
     return;
   }
-  if (layout == LAYOUT_SCENES || layout == LAYOUT_COLOUR_SCENE_PAGE) {
+  if (layout == LAYOUT_SCENES || layout == LAYOUT_COLOUR_SCENE_PAGE || layout == LAYOUT_CONFIGURATION) {
     vAddFooterButton(ID_FOOTER_PREV, 598, nullptr, nullptr, ID_PREV, 5338);
     vAddFooterButton(ID_FOOTER_NEXT, 731, nullptr, nullptr, ID_NEXT, 5337);
   }

@@ -154,7 +154,7 @@ void EthernetDlg::vPickAddress(int field) {
 
 i64 EthernetDlg::i64OnPageNotify(u16 code, i64 lParam) {
   MWnd* from = reinterpret_cast<MWnd*>(lParam);
-  const int id = from ? from->m_u16Id : -1;
+  const int id = MfwIsWindowAlive(from) ? from->m_u16Id : -1;
   if (code == NN_TEXTTRIGGER && (id == IDC_IP || id == IDC_MASK || id == IDC_GATEWAY)) {
     vPickAddress(id);
     return 0;

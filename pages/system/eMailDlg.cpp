@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "MSystemMgr.h"
 #include "MdimoraAppData.h"
 
 namespace {
@@ -117,7 +118,7 @@ void eMailDlg::OnTimer(u16 id) {
 
 i64 eMailDlg::i64OnPageNotify(u16 code, i64 lParam) {
   MWnd* from = reinterpret_cast<MWnd*>(lParam);
-  const int id = from ? from->m_u16Id : -1;
+  const int id = MfwIsWindowAlive(from) ? from->m_u16Id : -1;
   if (code == NN_CLICKED && id == EMAIL_ID_SEND_TEST) {
     UpdateFromUI();
     if (MdimoraAppData* data = ptGetAppData()) data->vSendMail(nullptr, &eMailDlg::ResultCallback);

@@ -15,15 +15,20 @@
 #include "GroupPage.h"
 #include "GroupSelect.h"
 #include "IPPickerDlg.h"
+#include "MAppSettingsDlg.h"
 #include "MNumPad.h"
 #include "MPageDlg.h"
 #include "MSystemMgr.h"
+#include "MTimeAndDatePickerDlgNew.h"
+#include "NamePage.h"
 #include "PageFixture.h"
 #include "RcCompiler.h"
 #include "RgbWafDlg.h"
 #include "SceneSelect.h"
+#include "SaveBackupDlg.h"
 #include "SelectGroupColorMode.h"
 #include "SingleColorSceneDlg.h"
+#include "SystemPage.h"
 #include "XY.h"
 #include "ZonePage.h"
 #include "eMailDlg.h"
@@ -60,6 +65,14 @@ const std::vector<PageRow>& Pages() {
       {"group selection", GROUPSELECT_TEMPLATE, [] { return std::make_unique<GroupSelect>(); }, {}},
       // The e-mail settings page of the configuration sheet.
       {"eMail", EMAIL_TEMPLATE, [] { return std::make_unique<eMailDlg>(); }, {}},
+      {"system page", SystemPage::IDD, [] { return std::make_unique<SystemPage>(); }, {}},
+      {"USB backup", SaveBackupDlg::IDD, [] { return std::make_unique<SaveBackupDlg>(); }, {}},
+      {"application mode", MAppSettingsDlg::IDD, [] { return std::make_unique<MAppSettingsDlg>(); }, {}},
+      {"naming page", NamePage::IDD, [] { return std::make_unique<NamePage>(); }, {}},
+      {"date and time",
+       MTimeAndDatePickerDlgNew::IDD,
+       [] { return std::make_unique<MTimeAndDatePickerDlgNew>(); },
+       {}},
       // The colour dialogs.
       {"RGBWAF dialog", RgbWafDlg::TEMPLATE_ID, [] { return std::make_unique<RgbWafDlg>(); }, {}},
       {"group colour mode dialog",

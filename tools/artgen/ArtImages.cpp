@@ -819,6 +819,49 @@ void DrawDeviceSearch(cairo_t* cr, int w, int h) {
   cairo_stroke(cr);
 }
 
+// The application modes' pictures: a small home screen of the mode (scene
+// keys with a dimming column, a colour wheel, or the emergency status grid).
+template <int kMode>
+void DrawLayoutPicture(cairo_t* cr, int w, int h) {
+  Set(cr, kWindow);
+  RoundedRect(cr, 1, 1, w - 2, h - 2, 6);
+  cairo_fill_preserve(cr);
+  Set(cr, kInk);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  const double top = h * 0.12, kh = h * 0.3;
+  if (kMode == 0) {
+    for (int i = 0; i < 4; ++i) {
+      Set(cr, i == 1 ? kAccent : kInactive);
+      RoundedRect(cr, w * (0.08 + 0.2 * (i % 2)), top + (i / 2) * (kh + h * 0.08), w * 0.17, kh, 3);
+      cairo_fill(cr);
+    }
+    Triangle(cr, w * 0.62, top, w * 0.26, kh, 0, kInk);
+    Triangle(cr, w * 0.62, top + kh + h * 0.08, w * 0.26, kh, 2, kInk);
+  } else if (kMode == 1) {
+    const double cx = w * 0.5, cy = h * 0.48, r = h * 0.34;
+    for (int i = 0; i < 6; ++i) {
+      const RGB c = {0.5 + 0.5 * std::cos(i * M_PI / 3), 0.5 + 0.5 * std::cos(i * M_PI / 3 - 2.1),
+                     0.5 + 0.5 * std::cos(i * M_PI / 3 + 2.1)};
+      Set(cr, c);
+      cairo_move_to(cr, cx, cy);
+      cairo_arc(cr, cx, cy, r, i * M_PI / 3, (i + 1) * M_PI / 3);
+      cairo_close_path(cr);
+      cairo_fill(cr);
+    }
+  } else {
+    for (int i = 0; i < 6; ++i) {
+      Set(cr, i == 4 ? kStop : RGB{0.2, 0.55, 0.2});
+      cairo_arc(cr, w * (0.2 + 0.3 * (i % 3)), top + kh * 0.5 + (i / 3) * (kh + h * 0.1), h * 0.1, 0,
+                2 * M_PI);
+      cairo_fill(cr);
+    }
+  }
+  Set(cr, kInk);
+  cairo_rectangle(cr, 4, h * 0.86, w - 8, h * 0.08);
+  cairo_fill(cr);
+}
+
 // Card pieces: the main row (22 x 46) and the sub-page row (22 x 30).
 #define CARD_PIECES(name, piece)                          \
   {"System/id_" name ".png", 22, 46, &DrawCard<piece>}, { \
@@ -896,6 +939,9 @@ const std::vector<tagARTIMAGE> kImages = {
     {"IDB_GOBACK.png", 128, 30, &DrawBackKey},
     {"IDB_COMBINED_LAMP.png", 68, 53, &DrawCombinedLampKey<false>},
     {"IDB_COMBINED_LAMP_2.png", 68, 53, &DrawCombinedLampKey<true>},
+    {"IDB_LAYOUT_4SCENES_DIM.png", 200, 120, &DrawLayoutPicture<0>},
+    {"IDB_LAYOUT_COLOR.png", 200, 120, &DrawLayoutPicture<1>},
+    {"IDB_LAYOUT_EMERGENCY.png", 200, 120, &DrawLayoutPicture<2>},
 };
 
 }  // namespace

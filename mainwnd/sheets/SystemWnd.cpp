@@ -1,0 +1,259 @@
+#include "SystemWnd.h"
+
+#include <cstdio>
+#include <string>
+
+#include "LPath.h"
+#include "MApplication.h"
+#include "MSystemMgr.h"
+#include "MdimoraAppData.h"
+#include "MdimoraWnd.h"
+#include "UserPage.h"
+#include "UserResourceFile.h"
+
+u8 numpages = 5;
+
+namespace {
+enum {
+  IDS_DISPLAY = 300,
+  IDS_SYSTEM = 501,
+  IDS_NAMES = 718,
+  IDS_TCPIP = 5220,
+  IDS_LAYOUT = 719,
+  IDS_EMERGENCY = 5272,
+  IDS_EMAIL = 5283,
+  LAYOUTS = 64,
+  NOT_IN_CYCLE = 255,
+  NEWLY_ADDED = 254,
+  USER_SITES = 16,
+};
+
+const tagSHEETFOOTER& Footer() { return g_tFooterCards; }
+
+const u8* AppText(int id) {
+  MApplication* app = theSystem.GetApp();
+  const u8* t = app ? app->LoadStringResource(id) : nullptr;
+  return t ? t : reinterpret_cast<const u8*>("");
+}
+
+// The text of an element's first descendant of that name, null without one.
+const char* pszDescendantText(const TiXmlElement* e, const char* name) {
+  for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
+    if (c->ValueStr() == name) return c->GetText() ? c->GetText() : "";
+    if (const char* t = pszDescendantText(c, name)) return t;
+  }
+  return nullptr;
+}
+
+bool bLoad(const char* name, TiXmlDocument& doc) {
+  return i32LoadUserResourceXml(GetUserResourcePath(), name, USER_PAGE_MAX_BYTES, doc) == XMLFILE_OK;
+}
+
+// ---- stand-ins: cards built elsewhere at the same time ---------------------
+// The display settings (card 0), the emergency naming page (card 2 on an
+// emergency panel), the home page selection (card 4), the emergency
+// features (card 4 on an emergency panel) and the user page switches (card
+// 5) show a blank page of the sheet's background until their classes take
+// these places.
+class BlankCard : public MWnd {
+ public:
+  bool OnEraseBkGnd(MDC* dc) override {
+    dc->FillSolidRect(&m_rcWindow, SystemWnd::BACKGROUND_COLOUR, 0);
+    return true;
+  }
+};
+MWnd* ptStandInCard(MWnd* sheet, int kind, const MRect& r) {
+  static BlankCard cards[SystemWnd::CARD_EMAIL + 1];
+  BlankCard& card = cards[kind];
+  if (!card.Create(sheet, static_cast<u16>(10180 + kind), r.left, r.top, r.right - r.left, r.bottom - r.top,
+                   reinterpret_cast<const u8*>(""), SystemWnd::PAGE_STYLE))
+    return nullptr;
+  return &card;
+}
+// ---- end of the stand-ins ----------------------------------------------------
+}  // namespace
+
+// The framework lays out the sheet's button column for the full screen; on
+// the main window's page area it would lie over the footer's card keys, so
+// the sheet has none (its pages fit their card without scrolling).
+SystemWnd::SystemWnd() : m_bEmergency(false) {
+  m_u32CardStyle = CARD_STYLE;
+  m_bButtonColumn = 0;
+}
+SystemWnd::~SystemWnd() = default;
+
+bool SystemWnd::bUserPagesExist() {
+  TiXmlDocument doc;
+  if (bLoad("pages.xml", doc)) {
+    if (const TiXmlElement* conf = doc.FirstChildElement("Configuration")) {
+      for (const TiXmlElement* s = conf->FirstChildElement("Site"); s; s = s->NextSiblingElement("Site")) {
+        const char* t = pszDescendantText(s, "SiteNumber");
+        const int site = (t ? std::atoi(t) : 0) & 0xFF;
+        if (site >= 1 && site <= USER_SITES) return true;
+      }
+    }
+  }
+  for (int n = 1; n <= USER_SITES; n++) {
+    TiXmlDocument page;
+    char name[16];
+    std::snprintf(name, sizeof name, "page%d.xml", n);
+    if (!bLoad(name, page)) continue;
+    const TiXmlElement* conf = page.FirstChildElement("Configuration");
+    if (conf && conf->FirstChildElement("Site")) return true;
+  }
+  return false;
+}
+
+bool SystemWnd::OnCreate() {
+  MdimoraAppData* data = ptGetAppData();
+  m_bEmergency = data && data->m_u32ApplicationType == APPTYPE_EMERGENCY;
+  numpages = bUserPagesExist() ? 6 : 5;
+  m_u32CardStyle = CARD_STYLE;
+  m_u8BackgroundColor = BACKGROUND_COLOUR;
+  m_i32Page = 0;
+  return MPropSheet::OnCreate();
+}
+
+bool SystemWnd::OnDestroy() {
+  if (m_pParent) m_pParent->i64SendMsg(MSG_SHEET_CLOSED, 0, reinterpret_cast<i64>(this));
+  return MPropSheet::OnDestroy();
+}
+
+int SystemWnd::GetNumberOfPages() { return numpages + (m_bEmergency ? 1 : 0); }
+
+bool SystemWnd::ValidatePageIndex(int page, int sub) {
+  return sub == 0 && page >= 0 && page < GetNumberOfPages();
+}
+
+int SystemWnd::i32CardKind(int card) const {
+  const int n = numpages + (m_bEmergency ? 1 : 0);
+  if (card < 0 || card >= n) return -1;
+  if (card < CARD_USER_PAGES) return card;
+  // Card 5 is the user pages' while there are any; the e-mail card ends the row.
+  if (card == CARD_USER_PAGES && numpages == 6) return CARD_USER_PAGES;
+  return CARD_EMAIL;
+}
+
+const u8* SystemWnd::GetCardText(int page, int sub, int* extra) {
+  if (extra) *extra = 0;
+  if (!ValidatePageIndex(page, sub)) return nullptr;
+  switch (i32CardKind(page)) {
+    case CARD_DISPLAY:
+      return AppText(IDS_DISPLAY);
+    case CARD_SYSTEM:
+      return AppText(IDS_SYSTEM);
+    case CARD_NAMES:
+      return AppText(IDS_NAMES);
+    case CARD_TCPIP:
+      return AppText(IDS_TCPIP);
+    case CARD_LAYOUT:
+      return AppText(m_bEmergency ? IDS_EMERGENCY : IDS_LAYOUT);
+    case CARD_USER_PAGES:
+      return reinterpret_cast<const u8*>("User's");
+    default:
+      return AppText(IDS_EMAIL);
+  }
+}
+
+MWnd* SystemWnd::OnCreatePropPage(int page, int sub) {
+  if (!ValidatePageIndex(page, sub)) return nullptr;
+  // The page lies 2 pixels in from the sheet's left and ends a pixel short
+  // of its right edge.
+  const MRect r{m_rcPage.left + 2, m_rcPage.top, m_rcPage.right - 1, m_rcPage.bottom};
+  MPageDlg* dlg = nullptr;
+  u16 id = 0;
+  const int kind = i32CardKind(page);
+  switch (kind) {
+    case CARD_SYSTEM:
+      dlg = &m_tSystemPage;
+      id = SystemPage::IDD;
+      break;
+    case CARD_NAMES:
+      if (!m_bEmergency) {
+        dlg = &m_tNamePage;
+        id = NamePage::IDD;
+      }
+      break;
+    case CARD_TCPIP:
+      dlg = &m_tEthernetDlg;
+      id = EthernetDlg::IDD;
+      break;
+    case CARD_EMAIL:
+      dlg = &m_tMailDlg;
+      id = EMAIL_TEMPLATE;
+      break;
+    default:
+      break;
+  }
+  if (!dlg) return ptStandInCard(this, kind, r);
+  dlg->SetMDialogBackgroundColor(BACKGROUND_COLOUR, false);
+  if (!dlg->bCreateEmbedded(this, id, r)) {
+    dlg->DestroyWindow();
+    return nullptr;
+  }
+  return dlg;
+}
+
+i64 SystemWnd::OnNotify(u16 code, i64 lParam) {
+  i64 answer = 0;
+  if (code == NN_SKW_RELEASED) {
+    switch (lParam) {
+      case FOOTER_KEY_NEXT_CARD:
+        vPostMsg(MFWMSG_NOTIFY, NN_SHEETNEXT, 0);
+        break;
+      case FOOTER_KEY_PREV_CARD:
+        vPostMsg(MFWMSG_NOTIFY, NN_SHEETPREV, 0);
+        break;
+      case FOOTER_KEY_HOME:
+      case FOOTER_KEY_SETTINGS:
+      case FOOTER_KEY_TEST_LOG:
+        if (MdimoraAppData* data = ptGetAppData()) {
+          ReorderLayouts(*data);
+          data->bSaveAll();
+        }
+        answer = 1;
+        break;
+      default:
+        break;
+    }
+  }
+  MPropSheet::OnNotify(code, lParam);
+  return answer;
+}
+
+void SystemWnd::ReorderLayouts(MdimoraAppData& data) {
+  u8* order = data.m_au8LayoutOrder;
+  for (int l = 0; l < LAYOUTS; l++) {
+    if (!((data.m_u64PageMask >> l) & 1))
+      order[l] = NOT_IN_CYCLE;
+    else if (order[l] >= LAYOUTS)
+      order[l] = NEWLY_ADDED;
+  }
+  for (int p = 0; p < LAYOUTS; p++) {
+    bool taken = false;
+    for (int l = 0; l < LAYOUTS && !taken; l++) taken = order[l] == p;
+    if (taken) continue;
+    // The next in the old order (or the lowest newly added layout) moves up.
+    int next = -1;
+    for (int l = 0; l < LAYOUTS; l++)
+      if (order[l] > p && order[l] <= NEWLY_ADDED && (next < 0 || order[l] < order[next])) next = l;
+    if (next < 0) break;
+    order[next] = static_cast<u8>(p);
+  }
+}
+
+bool SystemWnd::ExtButtons(int slot, u32* id, u32* style, const u8** text, u32* image, u32* pressedImage,
+                           i32* x) const {
+  return bFooterSlot(Footer(), slot, id, style, text, image, pressedImage, x);
+}
+
+MWnd* SystemWnd::ptCreate(MWnd* parent) {
+  static SystemWnd sheet;
+  if (!sheet.Create(parent, IDD, 0, 0, PAGE_EMBEDDED_WIDTH, PAGE_EMBEDDED_HEIGHT,
+                    reinterpret_cast<const u8*>(""), PAGE_EMBEDDED_STYLE))
+    return nullptr;
+  sheet.SetActivePage(0, 0, true);
+  return &sheet;
+}
+
+MWnd* ptSystemWnd(MdimoraWnd& wnd, u32) { return SystemWnd::ptCreate(&wnd); }

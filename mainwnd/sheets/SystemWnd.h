@@ -1,0 +1,83 @@
+// The configuration sheet of the main window (layout 70, and the emergency
+// edition's page 3): the display, system, names, TCP/IP, layout (or, on an
+// emergency panel, emergency), user page and e-mail pages under cards. The
+// user page card is offered only while user pages exist, the e-mail card
+// only on an emergency panel. The main window's footer steps the cards;
+// leaving the sheet renumbers the home page cycle from the page mask and
+// stores the configuration.
+#pragma once
+#include "EthernetDlg.h"
+#include "MPropSheet.h"
+#include "NamePage.h"
+#include "PageFooter.h"
+#include "SystemPage.h"
+#include "eMailDlg.h"
+
+class MdimoraAppData;
+class MdimoraWnd;
+
+// The number of cards before the application type's own (5, or 6 with user
+// pages), counted each time the sheet is created.
+extern u8 numpages;
+
+class SystemWnd : public MPropSheet {
+ public:
+  enum {
+    IDD = 10170,
+    BACKGROUND_COLOUR = 146,
+    CARD_STYLE = 2,
+    PAGE_STYLE = 11,
+    MSG_SHEET_CLOSED = 1005,
+    CARD_DISPLAY = 0,
+    CARD_SYSTEM,
+    CARD_NAMES,
+    CARD_TCPIP,
+    CARD_LAYOUT,
+    CARD_USER_PAGES,
+    CARD_EMAIL,
+  };
+
+  SystemWnd();
+  ~SystemWnd() override;
+
+  bool OnCreate() override;
+  bool OnDestroy() override;
+  i64 OnNotify(u16 code, i64 lParam) override;
+  MWnd* OnCreatePropPage(int page, int sub) override;
+  int GetHelpPageID(int, int) override { return 0; }
+  bool OnClosePropSheet() override { return true; }
+  bool ValidatePageIndex(int page, int sub) override;
+  int GetNumberOfPages() override;
+  int GetNumberOfSubPages(int) override { return 0; }
+  const u8* GetCardText(int page, int sub, int* extra) override;
+
+  // Renumbers the home page cycle from the page mask: a layout whose bit is
+  // clear leaves the cycle (255), the others keep consecutive positions in
+  // their old order, and layouts newly added follow by their numbers.
+  static void ReorderLayouts(MdimoraAppData& data);
+  // The main window's footer slots for this sheet: previous and next card.
+  bool ExtButtons(int slot, u32* id, u32* style, const u8** text, u32* image, u32* pressedImage,
+                  i32* x) const;
+
+  // The page kind (CARD_...) shown on a card of the current sheet, -1 outside.
+  int i32CardKind(int card) const;
+
+  // Whether user pages exist: pages.xml names a site 1-16, or else one of
+  // page1.xml to page16.xml holds a site.
+  static bool bUserPagesExist();
+
+  // The sheet as the main window's page: a child of parent at 0, 0, 800 x
+  // 405 showing its first card; the sheet lives as long as the program.
+  static MWnd* ptCreate(MWnd* parent);
+
+  NamePage m_tNamePage;
+  SystemPage m_tSystemPage;
+  EthernetDlg m_tEthernetDlg;
+  eMailDlg m_tMailDlg;
+
+ private:
+  bool m_bEmergency;
+};
+
+// The main window's page of layout 70: the configuration sheet.
+MWnd* ptSystemWnd(MdimoraWnd& wnd, u32 layout);

@@ -1,0 +1,238 @@
+#include "SaveBackupDlg.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "LDevice.h"
+#include "LFlashFile.h"
+#include "LHost.h"
+#include "LTrace.h"
+#include "LUsbStick.h"
+#include "MApplication.h"
+#include "MArchive.h"
+#include "MConfigData.h"
+#include "MSystemMgr.h"
+#include "MdimoraAppData.h"
+
+namespace {
+// A text of the application's blob (the framework's when it has none).
+const u8* AppText(int id) {
+  MApplication* app = theSystem.GetApp();
+  const u8* t = app ? app->LoadStringResource(id) : nullptr;
+  return t ? t : reinterpret_cast<const u8*>("");
+}
+const char* const kNames[2] = {"ConfigData.bin", "TestBook.bin"};
+
+// Reads a regular file whole, never through a link; false when it cannot
+// be opened as one or holds more than limit bytes.
+bool bReadRegularFile(const std::string& path, size_t limit, std::vector<u8>& out, bool* found) {
+  *found = false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  *found = true;
+  out.clear();
+  u8 buf[16384];
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      ok = false;
+      break;
+    }
+    if (n == 0) break;
+    if (out.size() + static_cast<size_t>(n) > limit) {
+      ok = false;
+      break;
+    }
+    out.insert(out.end(), buf, buf + n);
+  }
+  ::close(fd);
+  return ok;
+}
+
+// Writes a file on the stick as a new file beside it that is renamed over
+// it; neither name is followed when it is a link.
+bool bWriteStickFile(const std::string& path, const u8* data, size_t len) {
+  const std::string tmp = path + ".new";
+  ::unlink(tmp.c_str());
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = true;
+  size_t done = 0;
+  while (ok && done < len) {
+    const ssize_t n = ::write(fd, data + done, len - done);
+    if (n <= 0)
+      ok = false;
+    else
+      done += static_cast<size_t>(n);
+  }
+  if (ok && ::fsync(fd) != 0) ok = false;
+  if (::close(fd) != 0) ok = false;
+  if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  // The stick may be pulled right after the message: flush its file system.
+  vSystemReturnHandling(HostRunCommand({"sync"}));
+  return true;
+}
+
+// ---- stand-in: the configuration copy that is handed out -------------------
+// The download's copy of ConfigData.bin (the SMTP password and the PINs
+// blanked) is made here until the shared one of the configuration file
+// takes its place. The block is the one just stored, in the format this
+// panel writes: its header of twenty words, then the archive.
+bool bSharedConfigCopy(const u8* block, u32 size, u8* out) {
+  const u32 kHeader = 20 * 4;
+  std::memset(out, 0, FLASH_DATASTORE_SIZE);
+  if (!MConfigData::bIsLoadable(block, size)) return false;
+  MArchive head(const_cast<u8*>(block), size, true);
+  i32 version = 0;
+  head.vLoadI32(version);
+  if (version != MConfigData::VERSION_WRITTEN) return false;
+  std::unique_ptr<MdimoraAppData> scratch(new MdimoraAppData);
+  MArchive in(const_cast<u8*>(block) + kHeader, size - kHeader, true);
+  u16 mask = 0;
+  scratch->i32SerializeRows(in, mask);
+  if (in.bFailed()) return false;
+  std::memset(scratch->m_au8MailPassword, 0, sizeof scratch->m_au8MailPassword);
+  std::memset(scratch->m_au8BtPIN, 0, sizeof scratch->m_au8BtPIN);
+  scratch->m_u32PanelPin = 0;
+  scratch->m_u32ConfigPin = 0;
+  std::memcpy(out, block, kHeader);
+  MArchive ar(out + kHeader, FLASH_DATASTORE_SIZE - kHeader, false);
+  if (!scratch->bSerialize(ar) || ar.bFailed()) return false;
+  const u32 len = kHeader + static_cast<u32>(ar.u64GetDataSize());
+  std::memset(out + len, 0xFF, FLASH_DATASTORE_SIZE - len);
+  return true;
+}
+// ---- end of the stand-in ---------------------------------------------------
+}  // namespace
+
+SaveBackupDlg::SaveBackupDlg() : m_i32File(FILE_CONFIGURATION) {}
+SaveBackupDlg::~SaveBackupDlg() = default;
+
+const tagPAGECTRL* SaveBackupDlg::ptUsedControls(int* count) const {
+  static const tagPAGECTRL kUsed[] = {
+      {IDC_CONFIGURATION, MFW_CLASS_CHECKBOX},
+      {IDC_TEST_BOOK, MFW_CLASS_CHECKBOX},
+      {IDC_SAVE, MFW_CLASS_BUTTON},
+      {IDC_LOAD, MFW_CLASS_BUTTON},
+      {MDLG_CANCEL, MFW_CLASS_BUTTON},
+  };
+  if (count) *count = static_cast<int>(sizeof kUsed / sizeof kUsed[0]);
+  return kUsed;
+}
+
+bool SaveBackupDlg::OnInitDialog() {
+  MPageDlg::OnInitDialog();
+  m_i32File = FILE_CONFIGURATION;
+  SetDlgItemCheck(IDC_CONFIGURATION, true, false);
+  SetDlgItemCheck(IDC_TEST_BOOK, false, false);
+  // Only an emergency panel keeps a test book.
+  MdimoraAppData* data = ptGetAppData();
+  if (!data || data->m_u32ApplicationType != APPTYPE_EMERGENCY) EnableDlgItem(IDC_TEST_BOOK, false, false);
+  return true;
+}
+
+i64 SaveBackupDlg::i64OnPageNotify(u16 code, i64 lParam) {
+  MWnd* from = reinterpret_cast<MWnd*>(lParam);
+  const int id = MfwIsWindowAlive(from) ? from->m_u16Id : -1;
+  if (code == NN_CHECKCHANGED && (id == IDC_CONFIGURATION || id == IDC_TEST_BOOK)) {
+    SetDlgItemCheck(IDC_CONFIGURATION, id == IDC_CONFIGURATION, true);
+    SetDlgItemCheck(IDC_TEST_BOOK, id == IDC_TEST_BOOK, true);
+    m_i32File = id - IDC_CONFIGURATION;
+    return 0;
+  }
+  if (code == NN_CLICKED && (id == IDC_SAVE || id == IDC_LOAD)) {
+    const int file = GetDlgItemCheck(IDC_CONFIGURATION) ? FILE_CONFIGURATION : FILE_TEST_BOOK;
+    if (id == IDC_SAVE && file == FILE_CONFIGURATION) {
+      if (MdimoraAppData* data = ptGetAppData()) data->bSaveAll();
+    }
+    Copy(file, id == IDC_SAVE);
+    return 0;
+  }
+  return MPageDlg::i64OnPageNotify(code, lParam);
+}
+
+void SaveBackupDlg::vTell(int stringId, const char* name) {
+  const u8* format = AppText(stringId);
+  char text[300];
+  std::snprintf(text, sizeof text, format ? reinterpret_cast<const char*>(format) : "%s", name);
+  theSystem.ShowMessageBox(nullptr, reinterpret_cast<const u8*>(text), MESSAGE_STYLE);
+}
+
+int SaveBackupDlg::Copy(int file, bool save) {
+  file = file == FILE_TEST_BOOK ? FILE_TEST_BOOK : FILE_CONFIGURATION;
+  const char* name = kNames[file];
+  const std::string local = (file == FILE_TEST_BOOK ? strTestBookFile : strDataStoreFile).getString();
+  LString dir;
+  if (!IsUSBStickAvailable(&dir)) {
+    vTell(save ? IDS_WRITE_ERROR : IDS_READ_ERROR, name);
+    return 0;
+  }
+  const std::string stick = dir.getString() + name;
+  return save ? i32Save(file, name, local, stick) : i32Load(name, local, stick);
+}
+
+int SaveBackupDlg::i32Load(const char* name, const std::string& local, const std::string& stick) {
+  const bool config = std::strcmp(name, kNames[FILE_CONFIGURATION]) == 0;
+  const size_t limit = config ? FLASH_DATASTORE_SIZE : FLASH_TESTBOOK_FILE;
+  std::vector<u8> bytes;
+  bool found = false;
+  const bool read = bReadRegularFile(stick, limit, bytes, &found);
+  if (!found) {
+    vTell(IDS_NOT_FOUND, name);
+    return 0;
+  }
+  // Only a whole file of its kind replaces the panel's own.
+  const bool valid = read && !bytes.empty() &&
+                     (config ? MConfigData::bIsLoadable(bytes.data(), static_cast<u32>(bytes.size())) : true);
+  if (!valid) {
+    debugmsg("USB backup: %s on the stick refused (%zu bytes)\n", name, bytes.size());
+    vTell(IDS_NOT_A_BACKUP, name);
+    return 0;
+  }
+  if (!HostWriteFileAtomic(local, bytes.data(), bytes.size())) {
+    vTell(IDS_READ_ERROR, name);
+    return 0;
+  }
+  vTell(IDS_REBOOT, name);
+  SysReboot();
+  return 0;
+}
+
+int SaveBackupDlg::i32Save(int file, const char* name, const std::string& local, const std::string& stick) {
+  const size_t limit = file == FILE_CONFIGURATION ? FLASH_DATASTORE_SIZE : FLASH_TESTBOOK_FILE;
+  std::vector<u8> bytes;
+  bool found = false;
+  if (!bReadRegularFile(local, limit, bytes, &found) || bytes.empty()) {
+    vTell(IDS_WRITE_ERROR, name);
+    return 0;
+  }
+  if (file == FILE_CONFIGURATION) {
+    std::vector<u8> shared(FLASH_DATASTORE_SIZE);
+    if (!bSharedConfigCopy(bytes.data(), static_cast<u32>(bytes.size()), shared.data())) {
+      vTell(IDS_WRITE_ERROR, name);
+      return 0;
+    }
+    bytes.swap(shared);
+  }
+  if (!bWriteStickFile(stick, bytes.data(), bytes.size())) {
+    vTell(IDS_WRITE_ERROR, name);
+    return 0;
+  }
+  vTell(IDS_WRITTEN, name);
+  return 1;
+}

@@ -1,0 +1,291 @@
+// The configuration sheet: reached from the home screen by touches (the
+// settings key, then the configuration key of the settings menu), its cards
+// stepped with the footer's arrows, leaving it through home storing the
+// configuration and telling the main window; the cards it offers by
+// application type and user page files; and the renumbering of the home
+// page cycle from the page mask.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "EthernetDlg.h"
+#include "HomeLayouts.h"
+#include "LPath.h"
+#include "MSystemMgr.h"
+#include "MdimoraWnd.h"
+#include "NamePage.h"
+#include "PageFixture.h"
+#include "SystemPage.h"
+#include "SystemWnd.h"
+#include "eMailDlg.h"
+
+using namespace homelayout;
+
+namespace {
+
+std::string FileText(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// The main window, with the user messages its pages send it kept.
+class RecordingWnd : public MdimoraWnd {
+ public:
+  i64 OnUserMessage(u16 msg, u16 wParam, i64 lParam) override {
+    messages.push_back({msg, wParam, lParam});
+    return MdimoraWnd::OnUserMessage(msg, wParam, lParam);
+  }
+  struct Message {
+    u16 msg, wParam;
+    i64 lParam;
+  };
+  std::vector<Message> messages;
+};
+
+class ConfigurationSheet : public PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    theSystem.SetLanguage(1, false);  // English
+    std::filesystem::create_directory_symlink(VANTOR_BINARY_DIR "/resource", m_home.Path() + "resource");
+    Data().m_u8ConfigLock = 0;
+  }
+  void TearDown() override {
+    if (m_bOpen) wnd.DestroyWindow();
+    PageTest::TearDown();
+  }
+  void Open() {
+    wnd.Create(&Host().App(), 124, 0, 0, 800, 480, reinterpret_cast<const u8*>(""), 3);
+    m_bOpen = true;
+    Host().Run(3);
+  }
+  // A tap at the centre of a key of the home skin.
+  void TapKey(int id) {
+    MRect r{-1, -1, -1, -1};
+    wnd.GetControlRect(id, &r);
+    ASSERT_GE(r.left, 0) << "no key " << id;
+    Host().Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ASSERT_TRUE(Host().RunScript());
+  }
+  // A tap on one of the footer buttons the main window added as windows.
+  void TapFooter(int id) {
+    for (int i = 0; i < wnd.m_u8FooterButtonCount; i++) {
+      const MButton& b = wnd.m_atFooterButton[i];
+      if (b.m_u16Id != id) continue;
+      Host().Tap((b.m_rcWindow.left + b.m_rcWindow.right) / 2, (b.m_rcWindow.top + b.m_rcWindow.bottom) / 2);
+      ASSERT_TRUE(Host().RunScript());
+      Host().Run(3);
+      return;
+    }
+    FAIL() << "no footer button " << id;
+  }
+  SystemWnd* Sheet() { return dynamic_cast<SystemWnd*>(wnd.m_pActivePage); }
+  void WritePages(const std::string& name, const std::string& xml) {
+    m_home.Write("user_resource/" + name, xml);
+  }
+
+  RecordingWnd wnd;
+  bool m_bOpen = false;
+};
+
+TEST_F(ConfigurationSheet, ReachedFromHomeItsCardsStepAndLeavingStoresTheConfiguration) {
+  Data().m_u32ApplicationType = APPTYPE_BASIC;
+  // A layout enabled in the mask but not yet in the cycle.
+  Data().m_u64PageMask = (1ull << 0) | (1ull << 1) | (1ull << 5);
+  ASSERT_TRUE(Data().bSaveAll());
+  const std::string before = FileText(m_home.Path() + "ConfigData.bin");
+  Open();
+  TapKey(ID_SETTINGS);
+  ASSERT_EQ(wnd.m_u32CurLayout, LAYOUT_SETTINGS);
+  TapKey(ID_MENU_CONFIGURATION);
+  ASSERT_EQ(wnd.m_u32CurLayout, LAYOUT_CONFIGURATION);
+  Host().Run(3);
+  ASSERT_NE(Sheet(), nullptr);
+  EXPECT_EQ(Sheet()->GetNumberOfPages(), 5);
+  EXPECT_EQ(Sheet()->GetActivePage(), 0);
+
+  // Next through every card and round to the first, then back to the last.
+  const struct {
+    const char* card;
+    int kind;
+  } cards[] = {{"Display", SystemWnd::CARD_DISPLAY},
+               {"System", SystemWnd::CARD_SYSTEM},
+               {"Names", SystemWnd::CARD_NAMES},
+               {"TCP/IP", SystemWnd::CARD_TCPIP},
+               {"Layout", SystemWnd::CARD_LAYOUT}};
+  for (int i = 0; i < 5; i++) {
+    SCOPED_TRACE(cards[i].card);
+    ASSERT_EQ(Sheet()->GetActivePage(), i);
+    EXPECT_STREQ(reinterpret_cast<const char*>(Sheet()->GetCardText(i, 0, nullptr)), cards[i].card);
+    EXPECT_EQ(Sheet()->i32CardKind(i), cards[i].kind);
+    MWnd* page = Sheet()->GetPageWnd();
+    ASSERT_NE(page, nullptr);
+    const u16 ids[] = {10180, SystemPage::IDD, NamePage::IDD, EthernetDlg::IDD, 10184};
+    EXPECT_EQ(page->m_u16Id, ids[i]);
+    // The page lies 2 pixels in from the sheet's page area and ends a pixel short.
+    EXPECT_EQ(page->m_rcWindow.left, Sheet()->m_rcPage.left + 2);
+    EXPECT_EQ(page->m_rcWindow.right, Sheet()->m_rcPage.right - 1);
+    SaveScreen(std::string("card") + std::to_string(i));
+    TapFooter(ID_FOOTER_NEXT);
+  }
+  EXPECT_EQ(Sheet()->GetActivePage(), 0);
+  TapFooter(ID_FOOTER_PREV);
+  EXPECT_EQ(Sheet()->GetActivePage(), 4);
+  // The main window's footer slots of the sheet: nothing, previous, next.
+  u32 id = 99;
+  i32 x = 0;
+  EXPECT_TRUE(Sheet()->ExtButtons(0, &id, nullptr, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_EQ(id, 0u);
+  EXPECT_TRUE(Sheet()->ExtButtons(1, &id, nullptr, nullptr, nullptr, nullptr, &x));
+  EXPECT_EQ(id, static_cast<u32>(ID_FOOTER_PREV));
+  EXPECT_EQ(x, 598);
+  EXPECT_TRUE(Sheet()->ExtButtons(2, &id, nullptr, nullptr, nullptr, nullptr, &x));
+  EXPECT_EQ(id, static_cast<u32>(ID_FOOTER_NEXT));
+  EXPECT_EQ(x, 731);
+
+  // Home leaves: the cycle follows the mask, the configuration is stored
+  // although nothing else changed, and the main window is told.
+  SystemWnd* sheet = Sheet();
+  wnd.messages.clear();
+  TapFooter(ID_HOME);
+  EXPECT_NE(wnd.m_u32CurLayout, static_cast<u32>(LAYOUT_CONFIGURATION));
+  EXPECT_EQ(Data().m_au8LayoutOrder[0], 0);
+  EXPECT_EQ(Data().m_au8LayoutOrder[1], 1);
+  EXPECT_EQ(Data().m_au8LayoutOrder[5], 2);
+  EXPECT_EQ(Data().m_au8LayoutOrder[2], 255);
+  EXPECT_NE(FileText(m_home.Path() + "ConfigData.bin"), before);
+  ASSERT_EQ(wnd.messages.size(), 1u);
+  EXPECT_EQ(wnd.messages[0].msg, SystemWnd::MSG_SHEET_CLOSED);
+  EXPECT_EQ(wnd.messages[0].wParam, 0);
+  EXPECT_EQ(wnd.messages[0].lParam, reinterpret_cast<i64>(sheet));
+}
+
+TEST_F(ConfigurationSheet, LeavingStoresEvenWhenNothingChanged) {
+  for (int key : {FOOTER_KEY_HOME, FOOTER_KEY_SETTINGS, FOOTER_KEY_TEST_LOG}) {
+    SCOPED_TRACE(key);
+    ::unlink((m_home.Path() + "ConfigData.bin").c_str());
+    SystemWnd sheet;
+    ASSERT_TRUE(
+        sheet.Create(&Host().MainWnd(), SystemWnd::IDD, 0, 0, 800, 405, reinterpret_cast<const u8*>(""), 11));
+    sheet.SetActivePage(0, 0, false);
+    EXPECT_EQ(sheet.i64SendMsg(MFWMSG_NOTIFY, NN_SKW_RELEASED, key), 1);
+    EXPECT_TRUE(std::filesystem::exists(m_home.Path() + "ConfigData.bin"));
+    // Any other key keeps the sheet and stores nothing.
+    ::unlink((m_home.Path() + "ConfigData.bin").c_str());
+    EXPECT_EQ(sheet.i64SendMsg(MFWMSG_NOTIFY, NN_SKW_RELEASED, 5020), 0);
+    EXPECT_FALSE(std::filesystem::exists(m_home.Path() + "ConfigData.bin"));
+    sheet.DestroyWindow();
+  }
+}
+
+TEST_F(ConfigurationSheet, CardsFollowTheApplicationTypeAndTheUserPageFiles) {
+  const char* kSite1 =
+      "<Configuration><Site><SiteNumber>1</SiteNumber><SiteName>Hall</SiteName></Site></Configuration>";
+  const char* kSite20 = "<Configuration><Site><SiteNumber>20</SiteNumber></Site></Configuration>";
+  const struct {
+    const char* name;
+    i32 type;
+    const char* file;  // null: no user page file
+    const char* xml;
+    int cards;
+    const char* last;
+  } cases[] = {
+      {"basic, no user pages", APPTYPE_BASIC, nullptr, nullptr, 5, "Layout"},
+      {"basic, pages.xml with site 1", APPTYPE_BASIC, "pages.xml", kSite1, 6, "User's"},
+      {"basic, pages.xml with only site 20", APPTYPE_BASIC, "pages.xml", kSite20, 5, "Layout"},
+      {"basic, a single page file", APPTYPE_BASIC, "page3.xml", kSite20, 6, "User's"},
+      {"basic, a page file that is no XML", APPTYPE_BASIC, "page2.xml", "<Configuration><Site>", 5, "Layout"},
+      {"emergency, no user pages", APPTYPE_EMERGENCY, nullptr, nullptr, 6, "eMail"},
+      {"emergency with user pages", APPTYPE_EMERGENCY, "pages.xml", kSite1, 7, "eMail"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(m_home.Path() + "user_resource");
+    if (c.file) WritePages(c.file, c.xml);
+    Data().m_u32ApplicationType = c.type;
+    SystemWnd sheet;
+    ASSERT_TRUE(
+        sheet.Create(&Host().MainWnd(), SystemWnd::IDD, 0, 0, 800, 405, reinterpret_cast<const u8*>(""), 11));
+    EXPECT_EQ(sheet.GetNumberOfPages(), c.cards);
+    EXPECT_EQ(numpages, c.cards - (c.type == APPTYPE_EMERGENCY ? 1 : 0));
+    EXPECT_FALSE(sheet.ValidatePageIndex(c.cards, 0));
+    EXPECT_FALSE(sheet.ValidatePageIndex(0, 1));
+    EXPECT_STREQ(reinterpret_cast<const char*>(sheet.GetCardText(c.cards - 1, 0, nullptr)), c.last);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sheet.GetCardText(4, 0, nullptr)),
+                 c.type == APPTYPE_EMERGENCY ? "Emergency" : "Layout");
+    // The last card's page: the e-mail page on an emergency panel.
+    sheet.SetActivePage(c.cards - 1, 0, false);
+    ASSERT_NE(sheet.GetPageWnd(), nullptr);
+    if (c.type == APPTYPE_EMERGENCY) {
+      EXPECT_EQ(sheet.GetPageWnd()->m_u16Id, EMAIL_TEMPLATE);
+      Host().Run(3);
+      SaveScreen(c.name);
+    }
+    sheet.DestroyWindow();
+  }
+}
+
+TEST_F(ConfigurationSheet, ReorderingKeepsTheOldOrderAndAddsNewLayoutsByNumber) {
+  const u8 X = 255;
+  const struct {
+    const char* name;
+    std::vector<int> enabled;                 // the mask's bits
+    std::vector<std::pair<int, int>> before;  // layout, order byte; every other layout 255
+    std::vector<std::pair<int, int>> after;   // every other layout 255
+  } cases[] = {
+      {"12 and 2 added behind 0, 1, 3",
+       {0, 1, 2, 3, 12},
+       {{0, 0}, {1, 1}, {3, 2}},
+       {{0, 0}, {1, 1}, {3, 2}, {2, 3}, {12, 4}}},
+      {"a removed layout closes the gap",
+       {0, 3, 7},
+       {{0, 0}, {1, 1}, {3, 2}, {7, 3}},
+       {{0, 0}, {3, 1}, {7, 2}}},
+      {"a shared byte is kept by both, the next fill from larger bytes",
+       {4, 5, 6, 9},
+       {{4, 0}, {5, 0}, {6, 5}, {9, 9}},
+       {{4, 0}, {5, 0}, {6, 1}, {9, 2}}},
+      {"a gap before a shared byte is closed by the lower layout",
+       {4, 5},
+       {{4, 1}, {5, 1}},
+       {{4, 0}, {5, 1}}},
+      {"order bytes above 63 count as new", {2, 40}, {{2, 100}, {40, 64}}, {{2, 0}, {40, 1}}},
+      {"the old order wins over the layout numbers",
+       {1, 8, 30},
+       {{30, 0}, {8, 3}, {1, 7}},
+       {{30, 0}, {8, 1}, {1, 2}}},
+      {"an empty mask empties the cycle", {}, {{0, 0}, {1, 1}, {2, 2}}, {}},
+      {"all 64 layouts",
+       [] {
+         std::vector<int> v;
+         for (int l = 0; l < 64; l++) v.push_back(l);
+         return v;
+       }(),
+       {{63, 0}},
+       [] {
+         std::vector<std::pair<int, int>> v{{63, 0}};
+         for (int l = 0; l < 63; l++) v.push_back({l, l + 1});
+         return v;
+       }()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Data().m_u64PageMask = 0;
+    for (int l : c.enabled) Data().m_u64PageMask |= 1ull << l;
+    for (u8& o : Data().m_au8LayoutOrder) o = X;
+    for (const auto& b : c.before) Data().m_au8LayoutOrder[b.first] = static_cast<u8>(b.second);
+    SystemWnd::ReorderLayouts(Data());
+    std::vector<int> want(64, X), got(64);
+    for (const auto& a : c.after) want[a.first] = a.second;
+    for (int l = 0; l < 64; l++) got[l] = Data().m_au8LayoutOrder[l];
+    EXPECT_EQ(got, want);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,529 @@
+// The system page, its USB backup and the application mode dialog on the
+// headless host, built from their compiled templates and set by taps: what
+// they write into the data model, the stored ConfigData.bin, the host files
+// below the host root and the host's command journal (a restart is only
+// recorded). The USB stick is a folder below the host root named in the
+// fixture's /proc/mounts.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "LFlashFile.h"
+#include "LHost.h"
+#include "LHostTest.h"
+#include "MAppSettingsDlg.h"
+#include "MArchive.h"
+#include "MComboBox.h"
+#include "MConfigData.h"
+#include "MKeyCodes.h"
+#include "MKeybWnd.h"
+#include "MMessageBox.h"
+#include "MSystemMgr.h"
+#include "PageFixture.h"
+#include "SaveBackupDlg.h"
+#include "SettingsPageTest.h"
+#include "SystemPage.h"
+
+namespace {
+
+std::string FileText(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool JournalHas(const std::string& line) {
+  for (const std::string& l : hosttest::JournalLines())
+    if (l == line) return true;
+  return false;
+}
+
+class SystemPages : public SettingsPageTest {
+ protected:
+  void SetUp() override {
+    SettingsPageTest::SetUp();
+    ASSERT_TRUE(Data().bSaveAll());
+    m_strStored = Config();
+  }
+  std::string ConfigPath() { return m_home.Path() + "ConfigData.bin"; }
+  std::string Config() { return FileText(ConfigPath()); }
+  bool Stored() { return Config() != m_strStored; }
+  // A stick mounted at /media/sda1 (below the host root); its folder.
+  std::string MountStick() {
+    const std::string mounts = "/dev/root / ext4 rw 0 0\n/dev/sda1 /media/sda1 vfat rw 0 0\n";
+    EXPECT_TRUE(HostWriteHostFile("/proc/mounts", mounts.data(), mounts.size()));
+    const std::string dir = HostPath("/media/sda1") + "/";
+    ::mkdir(HostPath("/media").c_str(), 0755);
+    ::mkdir(dir.c_str(), 0755);
+    return dir;
+  }
+
+  // When the next message box shows: its text is kept, then the button is tapped.
+  void Answer(int button) {
+    Host()
+        .When([] { return dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()) != nullptr; })
+        .Wait(60)
+        .Call([this] {
+          auto* box = dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd());
+          m_vMessages.push_back(box->m_pu8Text ? reinterpret_cast<const char*>(box->m_pu8Text) : "");
+          SaveScreen("message" + std::to_string(m_vMessages.size()));
+        });
+    TapId(button);
+  }
+  // Ends the topmost modal page once the script got there.
+  void EndPage() {
+    Host().Wait(40).Call([] {
+      if (auto* d = dynamic_cast<MDialog*>(theSystem.GetSysModalWnd())) d->EndDialog(MDLG_OK);
+    });
+  }
+  static bool Checked(int id) {
+    auto* b = dynamic_cast<MCheckBox*>(ptModalCtrl(id));
+    return b && b->GetCheck();
+  }
+  static bool Shown(int id) { return ptModalCtrl(id) && ptModalCtrl(id)->IsWindowVisible(); }
+  static bool Enabled(int id) { return ptModalCtrl(id) && ptModalCtrl(id)->IsWindowEnabled(); }
+  static std::string Text(int id) {
+    MWnd* w = ptModalCtrl(id);
+    return w ? reinterpret_cast<const char*>(w->GetWindowText()) : "<none>";
+  }
+
+  std::string m_strStored;
+  std::vector<std::string> m_vMessages;
+};
+
+// ---- the system page -------------------------------------------------------
+
+TEST_F(SystemPages, ShowsTheVersionsAndSetsNumberingAndRoutingAsRadioGroups) {
+  std::snprintf(Data().m_au8VersionText, sizeof Data().m_au8VersionText, "U1 X2 K3 F4");
+  Data().m_u32NumberingFromOne = 1;
+  Data().m_tDALIMonitorMailbox.m_u16DALIRouting = 7;  // no routing the page knows
+  SystemPage page;
+  std::string version, system, web;
+  bool routingRead = false, offered = false;
+  WhenModal(SystemPage::IDD).Wait(60).Call([&] {
+    version = Text(SystemPage::IDC_VERSION);
+    system = Text(SystemPage::IDC_SYSTEM_VERSION);
+    web = Text(SystemPage::IDC_WEB_ADDRESS);
+    routingRead = Checked(1003) && !Checked(1004) && !Checked(1005) && !Checked(1006) &&
+                  Data().m_tDALIMonitorMailbox.m_u16DALIRouting == 0;
+    offered = Shown(SystemPage::IDC_APPLICATION) && Shown(SystemPage::IDC_USB_BACKUP) && Checked(1000) &&
+              !Checked(1002);
+    SaveScreen("opened");
+  });
+  TapId(1002);
+  TapId(1002);  // a second tap on the checked box keeps it checked
+  TapId(1005);
+  bool numbering = false, routing = false;
+  Host().Wait(40).Call([&] {
+    numbering = Checked(1002) && !Checked(1000) && Data().m_u32NumberingFromOne == 0;
+    routing = Checked(1005) && !Checked(1003) && !Checked(1004) && !Checked(1006) &&
+              Data().m_tDALIMonitorMailbox.m_u16DALIRouting == 2;
+  });
+  TapId(1006);
+  EndPage();
+  RunPage(page, SystemPage::IDD);
+  EXPECT_TRUE(Host().ScriptDone());
+  EXPECT_EQ(version.substr(version.size() - 9), " V1.08.31") << version;
+  EXPECT_EQ(system, "U1 X2 K3 F4");
+  EXPECT_EQ(web, SystemPage::strWebAddress());
+  EXPECT_TRUE(routingRead);
+  EXPECT_TRUE(offered);
+  EXPECT_TRUE(numbering);
+  EXPECT_TRUE(routing);
+  EXPECT_EQ(Data().m_tDALIMonitorMailbox.m_u16DALIRouting, 3);
+  // The page stores nothing itself: the sheet does when it is left.
+  EXPECT_FALSE(Stored());
+}
+
+TEST_F(SystemPages, AnEmergencyPanelHasNoNumberingChoice) {
+  Data().m_u32ApplicationType = APPTYPE_EMERGENCY;
+  SystemPage page;
+  bool hidden = false;
+  WhenModal(SystemPage::IDD).Wait(60).Call([&] {
+    hidden = !Shown(1027) && !Shown(1000) && !Shown(1002) && Shown(1003);
+    SaveScreen();
+  });
+  EndPage();
+  RunPage(page, SystemPage::IDD);
+  EXPECT_TRUE(hidden);
+}
+
+TEST_F(SystemPages, AChangedDeviceNameBecomesTheHostNameWhenThePageCloses) {
+  const struct {
+    const char* typed;  // null: the name is left as it is
+    const char* hostFile;
+  } cases[] = {
+      {nullptr, nullptr},
+      {"Hall 2 / East", "Hall-2-East"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed ? c.typed : "unchanged");
+    NewHost();
+    theSystem.SetLanguage(1, false);
+    hosttest::ClearJournal();
+    std::snprintf(Data().m_au8FriendlyName, sizeof Data().m_au8FriendlyName, "Panel");
+    ASSERT_TRUE(Data().bSaveAll());
+    m_strStored = Config();
+    ::unlink(HostPath("/etc/hostname").c_str());
+    SystemPage page;
+    if (c.typed) {
+      TapId(SystemPage::IDC_NAME);
+      Host().When([] { return theSystem.GetSysModalWnd() == &theSystem.GetKeybWnd(); });
+      for (int i = 0; i < 10; ++i) Host().Key(MKEY_BACKSPACE);
+      for (const char* p = c.typed; *p; ++p) Host().Key(static_cast<u8>(*p));
+      Host().Key(MKEY_RETURN);
+      Host().When([] { return theSystem.GetSysModalWnd() != &theSystem.GetKeybWnd(); });
+    }
+    EndPage();
+    RunPage(page, SystemPage::IDD);
+    EXPECT_TRUE(Host().ScriptDone());
+    if (!c.typed) {
+      EXPECT_STREQ(Data().m_au8FriendlyName, "Panel");
+      EXPECT_FALSE(Exists(HostPath("/etc/hostname")));
+      EXPECT_FALSE(JournalHas("ifup -a"));
+      EXPECT_FALSE(Stored());
+      continue;
+    }
+    EXPECT_STREQ(Data().m_au8FriendlyName, c.typed);
+    EXPECT_EQ(FileText(HostPath("/etc/hostname")), c.hostFile);
+    EXPECT_TRUE(JournalHas("ifdown -a"));
+    EXPECT_TRUE(JournalHas("ifup -a"));
+    EXPECT_TRUE(Stored());
+  }
+}
+
+TEST_F(SystemPages, FactoryResetKeepsAnEmergencyPanelAndAsksAboutItsTestBook) {
+  const struct {
+    const char* name;
+    i32 type;
+    std::vector<int> answers;  // the buttons tapped in the boxes, in order
+    bool reset;
+    i32 typeAfter;
+    bool testBookGone;
+  } cases[] = {
+      {"basic, no", APPTYPE_COLOR, {PAGE_ANSWER_NO}, false, APPTYPE_COLOR, false},
+      {"colour, yes", APPTYPE_COLOR, {MDLG_YES}, true, APPTYPE_BASIC, false},
+      {"emergency, keep the test book",
+       APPTYPE_EMERGENCY,
+       {MDLG_YES, PAGE_ANSWER_NO},
+       true,
+       APPTYPE_EMERGENCY,
+       false},
+      {"emergency, delete the test book",
+       APPTYPE_EMERGENCY,
+       {MDLG_YES, MDLG_YES},
+       true,
+       APPTYPE_EMERGENCY,
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    hosttest::Reset();
+    NewHost();
+    theSystem.SetLanguage(1, false);
+    m_vMessages.clear();
+    Data().m_u32ApplicationType = c.type;
+    Data().m_u32NumberingFromOne = 1;
+    ASSERT_TRUE(Data().bSaveAll());
+    m_strStored = Config();
+    const std::string book = m_home.Write("TestBook.bin", "book");
+    SystemPage page;
+    TapId(SystemPage::IDC_FACTORY_RESET);
+    for (int a : c.answers) Answer(a);
+    EndPage();
+    RunPage(page, SystemPage::IDD);
+    EXPECT_EQ(m_vMessages.size(), c.answers.size());
+    EXPECT_EQ(Data().m_u32ApplicationType, c.typeAfter);
+    EXPECT_EQ(Data().m_u32NumberingFromOne, c.reset ? 0 : 1);
+    EXPECT_EQ(hosttest::RebootRequested(), c.reset);
+    EXPECT_EQ(Stored(), c.reset);
+    EXPECT_EQ(Exists(book), !c.testBookGone);
+    if (c.reset) {
+      // What the panel starts with after the restart.
+      const std::string stored = Config();
+      std::vector<u8> block(stored.begin(), stored.end());
+      EXPECT_TRUE(MConfigData::bIsLoadable(block.data(), static_cast<u32>(block.size())));
+    }
+  }
+}
+
+// ---- the application mode dialog --------------------------------------------
+
+TEST_F(SystemPages, ApplicationModeChangesTheTypeOnlyAfterTheQuestionAndRestarts) {
+  const struct {
+    const char* name;
+    i32 stored;
+    int openRow;
+    int pickRow;    // -1: OK on the row it opened with
+    int boxAnswer;  // 0: no question expected
+    i32 typeAfter;
+  } cases[] = {
+      {"unknown type opens as BASIC and OK asks", 5, 0, -1, MDLG_CANCEL, 5},
+      {"same row again", APPTYPE_COLOR, 1, 1, 0, APPTYPE_COLOR},
+      {"cancelled in the box", APPTYPE_BASIC, 0, 2, MDLG_CANCEL, APPTYPE_BASIC},
+      {"changed", APPTYPE_BASIC, 0, 3, MDLG_OK, APPTYPE_EMERGENCY},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    hosttest::Reset();
+    NewHost();
+    theSystem.SetLanguage(1, false);
+    m_vMessages.clear();
+    Data().m_u32ApplicationType = c.stored;
+    ASSERT_TRUE(Data().bSaveAll());
+    m_strStored = Config();
+    SystemPage page;
+    int opened = -1;
+    TapId(SystemPage::IDC_APPLICATION);
+    WhenModal(MAppSettingsDlg::IDD).Wait(60).Call([&] {
+      auto* d = dynamic_cast<MAppSettingsDlg*>(theSystem.GetSysModalWnd());
+      opened = d->GetDlgItemSelectedItem(MAppSettingsDlg::IDC_TYPES);
+      SaveScreen("opened");
+    });
+    if (c.pickRow >= 0) {
+      PickRow(MAppSettingsDlg::IDC_TYPES, c.pickRow);
+      Host().Wait(40).Call([this] { SaveScreen("picked"); });
+    }
+    TapIdOf(MAppSettingsDlg::IDD, MDLG_OK);
+    if (c.boxAnswer) Answer(c.boxAnswer);
+    bool closed = false;
+    Host().Wait(40).Call(
+        [&] { closed = theSystem.GetSysModalWnd() == &page || hosttest::RebootRequested(); });
+    EndPage();
+    RunPage(page, SystemPage::IDD);
+    EXPECT_EQ(opened, c.openRow);
+    EXPECT_TRUE(closed || hosttest::RebootRequested());
+    EXPECT_EQ(m_vMessages.size(), c.boxAnswer ? 1u : 0u);
+    EXPECT_EQ(Data().m_u32ApplicationType, c.typeAfter);
+    const bool changed = c.typeAfter != c.stored;
+    EXPECT_EQ(hosttest::RebootRequested(), changed);
+    EXPECT_EQ(Stored(), changed);
+  }
+}
+
+// ---- the USB backup ---------------------------------------------------------
+
+TEST_F(SystemPages, BackupWithoutAStickOrFileTellsSoAndChangesNothing) {
+  const struct {
+    const char* name;
+    bool stick;
+    int button;
+    const char* message;
+  } cases[] = {
+      {"save, no stick", false, SaveBackupDlg::IDC_SAVE, "Error writing to the USB memory stick!"},
+      {"load, no stick", false, SaveBackupDlg::IDC_LOAD, "USB drive read error on file ConfigData.bin."},
+      {"load, no file", true, SaveBackupDlg::IDC_LOAD, "Unable to find file ConfigData.bin on USB drive."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    hosttest::Reset();
+    NewHost();
+    theSystem.SetLanguage(1, false);
+    m_vMessages.clear();
+    ::unlink(HostPath("/proc/mounts").c_str());
+    if (c.stick) MountStick();
+    SaveBackupDlg dlg;
+    TapId(c.button);
+    Answer(MDLG_OK);
+    TapIdOf(SaveBackupDlg::IDD, MDLG_CANCEL);
+    EXPECT_EQ(RunPage(dlg, SaveBackupDlg::IDD), MDLG_CANCEL);
+    ASSERT_EQ(m_vMessages.size(), 1u);
+    EXPECT_EQ(m_vMessages[0], c.message);
+    EXPECT_TRUE(Config() == m_strStored);
+    EXPECT_FALSE(hosttest::RebootRequested());
+  }
+}
+
+TEST_F(SystemPages, SavedConfigurationGoesToTheStickWithItsSecretsBlanked) {
+  const std::string stick = MountStick();
+  tagMailSettings mail = Data().tGetMailSettings();
+  mail.strPassword = "smtp-secret";
+  Data().vSetMailSettings(mail);
+  Data().m_u32PanelPin = 4711;
+  Data().m_u32ConfigPin = 815;
+  std::snprintf(Data().m_au8FriendlyName, sizeof Data().m_au8FriendlyName, "Hall 2");
+  SystemPage page;
+  TapId(SystemPage::IDC_USB_BACKUP);
+  WhenModal(SaveBackupDlg::IDD).Wait(60).Call([this] { SaveScreen("backup"); });
+  TapId(SaveBackupDlg::IDC_SAVE);
+  Answer(MDLG_OK);
+  TapIdOf(SaveBackupDlg::IDD, MDLG_CANCEL);
+  EndPage();
+  RunPage(page, SystemPage::IDD);
+  ASSERT_EQ(m_vMessages.size(), 1u);
+  EXPECT_EQ(m_vMessages[0],
+            "The file 'ConfigData.bin' has been written to the USB memory stick successfully.");
+  EXPECT_TRUE(JournalHas("sync"));
+  // The stored configuration keeps its secrets; the stick's copy has none.
+  const std::string copy = FileText(stick + "ConfigData.bin");
+  ASSERT_EQ(copy.size(), static_cast<size_t>(FLASH_DATASTORE_SIZE));
+  std::vector<u8> block(copy.begin(), copy.end());
+  ASSERT_TRUE(MConfigData::bIsLoadable(block.data(), static_cast<u32>(block.size())));
+  EXPECT_EQ(copy.find("smtp-secret"), std::string::npos);
+  EXPECT_NE(copy.find("Hall 2"), std::string::npos);
+  EXPECT_NE(Config().find("smtp-secret"), std::string::npos);
+  auto loaded = std::make_unique<MdimoraAppData>();
+  MArchive ar(block.data() + 80, block.size() - 80, true);
+  u16 mask = 0;
+  loaded->i32SerializeRows(ar, mask);
+  EXPECT_FALSE(ar.bFailed());
+  EXPECT_STREQ(loaded->m_au8FriendlyName, "Hall 2");
+  EXPECT_EQ(loaded->m_u32PanelPin, 0);
+  EXPECT_EQ(loaded->m_u32ConfigPin, 0);
+  EXPECT_STREQ(loaded->m_au8MailPassword, "");
+  EXPECT_FALSE(Exists(stick + "ConfigData.bin.new"));
+}
+
+TEST_F(SystemPages, LoadedConfigurationReplacesTheStoredOneAndRestarts) {
+  const std::string stick = MountStick();
+  // The backup: another panel's configuration.
+  std::snprintf(Data().m_au8FriendlyName, sizeof Data().m_au8FriendlyName, "Other panel");
+  ASSERT_TRUE(Data().bSaveAll());
+  const std::string backup = Config();
+  ASSERT_TRUE(HostWriteFileAtomic(stick + "ConfigData.bin", backup.data(), backup.size()));
+  std::snprintf(Data().m_au8FriendlyName, sizeof Data().m_au8FriendlyName, "This panel");
+  ASSERT_TRUE(Data().bSaveAll());
+  m_strStored = Config();
+  ASSERT_NE(m_strStored, backup);
+
+  SaveBackupDlg dlg;
+  TapId(SaveBackupDlg::IDC_LOAD);
+  Answer(MDLG_OK);
+  RunPage(dlg, SaveBackupDlg::IDD);
+  ASSERT_EQ(m_vMessages.size(), 1u);
+  EXPECT_EQ(m_vMessages[0], "Reboot.");
+  EXPECT_TRUE(Config() == backup);
+  EXPECT_TRUE(hosttest::RebootRequested());
+  EXPECT_FALSE(Exists(ConfigPath() + ".new"));
+  // Nothing the program still does after the restart was asked overwrites it.
+  EXPECT_FALSE(Data().bSaveAll());
+  EXPECT_TRUE(Config() == backup);
+}
+
+TEST_F(SystemPages, ABadBackupOnTheStickIsRefusedAndTheStoredConfigurationStays) {
+  std::string garbage(FLASH_DATASTORE_SIZE, '\0');
+  for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 2654435761u) >> 13);
+  const struct {
+    const char* name;
+    std::string content;  // empty: a link to a file outside the stick
+  } cases[] = {
+      {"truncated", m_strStored.substr(0, 1000)},
+      {"one byte short", m_strStored.substr(0, m_strStored.size() - 1)},
+      {"too long", m_strStored + "x"},
+      {"garbage", garbage},
+      {"empty", std::string()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    hosttest::Reset();
+    NewHost();
+    theSystem.SetLanguage(1, false);
+    m_vMessages.clear();
+    const std::string stick = MountStick();
+    std::ofstream(stick + "ConfigData.bin", std::ios::binary | std::ios::trunc) << c.content;
+    SaveBackupDlg dlg;
+    TapId(SaveBackupDlg::IDC_LOAD);
+    Answer(MDLG_OK);
+    TapIdOf(SaveBackupDlg::IDD, MDLG_CANCEL);
+    EXPECT_EQ(RunPage(dlg, SaveBackupDlg::IDD), MDLG_CANCEL);
+    ASSERT_EQ(m_vMessages.size(), 1u);
+    EXPECT_EQ(m_vMessages[0],
+              "The file ConfigData.bin on the USB drive is not a valid backup. Nothing was changed.");
+    EXPECT_TRUE(Config() == m_strStored);
+    EXPECT_FALSE(hosttest::RebootRequested());
+  }
+}
+
+TEST_F(SystemPages, LinksOnTheStickAreNeverFollowed) {
+  const std::string stick = MountStick();
+  // A valid configuration outside the stick, reached through a link on it.
+  const std::string outside = m_home.Write("outside/ConfigData.bin", m_strStored);
+  ASSERT_EQ(::symlink(outside.c_str(), (stick + "ConfigData.bin").c_str()), 0);
+  ASSERT_EQ(::symlink(outside.c_str(), (stick + "ConfigData.bin.new").c_str()), 0);
+  SaveBackupDlg dlg;
+  TapId(SaveBackupDlg::IDC_LOAD);
+  Answer(MDLG_OK);
+  TapId(SaveBackupDlg::IDC_SAVE);
+  Answer(MDLG_OK);
+  TapIdOf(SaveBackupDlg::IDD, MDLG_CANCEL);
+  RunPage(dlg, SaveBackupDlg::IDD);
+  ASSERT_EQ(m_vMessages.size(), 2u);
+  EXPECT_EQ(m_vMessages[0], "Unable to find file ConfigData.bin on USB drive.");
+  EXPECT_FALSE(hosttest::RebootRequested());
+  // The save replaced the link by a file of its own; the linked file is as it was.
+  EXPECT_EQ(m_vMessages[1],
+            "The file 'ConfigData.bin' has been written to the USB memory stick successfully.");
+  struct stat st {};
+  ASSERT_EQ(::lstat((stick + "ConfigData.bin").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_TRUE(FileText(outside) == m_strStored);
+}
+
+TEST_F(SystemPages, OnlyAnEmergencyPanelBacksUpItsTestBook) {
+  const struct {
+    i32 type;
+    bool offered;
+  } cases[] = {{APPTYPE_BASIC, false}, {APPTYPE_EMERGENCY, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    hosttest::Reset();
+    NewHost();
+    theSystem.SetLanguage(1, false);
+    m_vMessages.clear();
+    const std::string stick = MountStick();
+    ::unlink((stick + "TestBook.bin").c_str());
+    Data().m_u32ApplicationType = c.type;
+    const std::string book(FLASH_TESTBOOK_FILE, 'b');
+    m_home.Write("TestBook.bin", book);
+    SaveBackupDlg dlg;
+    bool enabled = false;
+    WhenModal(SaveBackupDlg::IDD).Wait(60).Call([&] { enabled = Enabled(SaveBackupDlg::IDC_TEST_BOOK); });
+    TapId(SaveBackupDlg::IDC_TEST_BOOK);
+    TapId(SaveBackupDlg::IDC_SAVE);
+    Answer(MDLG_OK);
+    TapIdOf(SaveBackupDlg::IDD, MDLG_CANCEL);
+    RunPage(dlg, SaveBackupDlg::IDD);
+    EXPECT_EQ(enabled, c.offered);
+    ASSERT_EQ(m_vMessages.size(), 1u);
+    EXPECT_EQ(dlg.m_i32File, c.offered ? 1 : 0);
+    EXPECT_EQ(Exists(stick + "TestBook.bin"), c.offered);
+    if (c.offered) {
+      EXPECT_EQ(FileText(stick + "TestBook.bin"), book);
+    }
+  }
+  // A test book brought back is taken up to its file size and no further.
+  for (size_t size :
+       {static_cast<size_t>(FLASH_TESTBOOK_FILE) + 1, static_cast<size_t>(FLASH_TESTBOOK_FILE)}) {
+    SCOPED_TRACE(size);
+    hosttest::Reset();
+    NewHost();
+    theSystem.SetLanguage(1, false);
+    m_vMessages.clear();
+    const std::string stick = MountStick();
+    const std::string kept = m_home.Write("TestBook.bin", "old book");
+    std::ofstream(stick + "TestBook.bin", std::ios::binary | std::ios::trunc) << std::string(size, 'n');
+    SaveBackupDlg dlg;
+    TapId(SaveBackupDlg::IDC_TEST_BOOK);
+    TapId(SaveBackupDlg::IDC_LOAD);
+    Answer(MDLG_OK);
+    RunPage(dlg, SaveBackupDlg::IDD);
+    const bool taken = size <= FLASH_TESTBOOK_FILE;
+    EXPECT_EQ(hosttest::RebootRequested(), taken);
+    EXPECT_EQ(FileText(kept).size(), taken ? size : 8u);
+  }
+}
+
+}  // namespace
