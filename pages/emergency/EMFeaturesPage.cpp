@@ -111,8 +111,9 @@ i64 EMFeaturesPage::i64OnPageNotify(u16 code, i64 lParam) {
     }
     return 0;
   }
-  MWnd* from = reinterpret_cast<MWnd*>(lParam);
-  const int id = from && code != NN_SKW_RELEASED ? from->m_u16Id : -1;
+  // Clicks and check-box changes carry the control; other codes do not.
+  const bool fromControl = (code == NN_CLICKED || code == NN_CHECKCHANGED) && lParam;
+  const int id = fromControl ? reinterpret_cast<MWnd*>(lParam)->m_u16Id : -1;
   if (code == NN_CLICKED) {
     if (id == EMFEATURES_ID_PROGRAM) vProgramProlongTime();
     if (id == EMFEATURES_ID_REST) vSendToUnits(224);

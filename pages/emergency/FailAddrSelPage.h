@@ -48,6 +48,11 @@ class FailAddrSelPage : public MPageDlg {
 
  protected:
   i64 i64OnPageNotify(u16 code, i64 lParam) override;
+  // Home and settings leave after the addresses are stored.
+  int i32AnswerLeave() override {
+    vStore();
+    return 1;
+  }
 
  private:
   MDALIBusEx* ptBusA();

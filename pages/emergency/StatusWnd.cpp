@@ -19,7 +19,9 @@ const tagPAGECTRL kUsed[] = {
     {STATUSWND_ID_SEND, MFW_CLASS_BUTTON},
     {STATUSWND_ID_ERROR, MFW_CLASS_BUTTON},
 };
-const int kColumnWidth[3] = {60, 90, 100};
+// The columns' widths: the label with its test group, the name, the test
+// and its date; the status takes the rest.
+const int kColumnWidth[3] = {120, 200, 230};
 const int kHeaderString[4] = {229, 232, 233, 236};  // "Addr", "Name", "Test", "Status"
 const u8 kGridColour = 0xFF;
 const u8 kTextColour = 0xFF;
@@ -107,6 +109,8 @@ bool StatusWnd::OnInitDialog() {
       b->SetBitmaps_passive_pressed(id == STATUSWND_ID_SEND ? STATUSWND_IMAGE_SEND : STATUSWND_IMAGE_ERROR,
                                     STATUSWND_IMAGE_PRESSED, 5, false);
       b->SetMButtonBackgroundColor(STATUSWND_BUTTON_COLOUR, false);
+      // The image at the top, the caption under it.
+      b->m_u32TextAlign = MFW_TA_CENTER | MFW_TA_BOTTOM;
     }
   }
   return ok;

@@ -41,6 +41,13 @@ const tagPAGECTRL kExtUsed[] = {
     {MDLG_CANCEL, MFW_CLASS_BUTTON},
 };
 
+// The id of the control a click, check-box change or touch trigger comes
+// from; -1 for the other codes, whose lParam is no control.
+int i32SenderId(u16 code, i64 lParam) {
+  if (!lParam || (code != NN_CLICKED && code != NN_CHECKCHANGED && code != NN_TEXTTRIGGER)) return -1;
+  return reinterpret_cast<MWnd*>(lParam)->m_u16Id;
+}
+
 void vShowHourMinute(MDialogTmplWnd* dlg, int id, const MTime& t, bool redraw) {
   char text[8];
   std::snprintf(text, sizeof text, "%02d:%02d", t.u8Hour % 100, t.u8Minute % 100);
@@ -120,8 +127,7 @@ void TestScheduleDlg::vStore() {
 }
 
 i64 TestScheduleDlg::i64OnPageNotify(u16 code, i64 lParam) {
-  MWnd* from = lParam ? reinterpret_cast<MWnd*>(lParam) : nullptr;
-  const int id = from && code != NN_SKW_RELEASED ? from->m_u16Id : -1;
+  const int id = i32SenderId(code, lParam);
   if ((code == NN_CLICKED || code == NN_CHECKCHANGED) && id >= 1000 && id <= 1008) {
     // Two groups of exclusive boxes: only the touched one stays checked.
     const int first = id <= 1003 ? 1000 : 1004, last = id <= 1003 ? 1003 : 1008;
@@ -189,8 +195,7 @@ i64 ExtScheduleDlg::i64OnPageNotify(u16 code, i64 lParam) {
     }
     return 0;
   }
-  MWnd* from = lParam ? reinterpret_cast<MWnd*>(lParam) : nullptr;
-  const int id = from && code != NN_SKW_RELEASED ? from->m_u16Id : -1;
+  const int id = i32SenderId(code, lParam);
   if (code == TESTSCHEDULE_NOTIFY_TOUCH && id >= EXTSCHEDULE_ID_TIME_FIRST &&
       id < EXTSCHEDULE_ID_TIME_FIRST + 6) {
     const int g = id - EXTSCHEDULE_ID_TIME_FIRST;

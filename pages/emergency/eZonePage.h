@@ -69,6 +69,7 @@ class eZonePage : public MPageDlg {
 
  protected:
   i64 i64OnPageNotify(u16 code, i64 lParam) override;
+  int i32AnswerLeave() override { return i32Leave(); }
 
  private:
   DALIBallast* ptStep(bool next);

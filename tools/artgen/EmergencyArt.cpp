@@ -77,21 +77,25 @@ void DrawSave(cairo_t* cr, int w, int h) {
   Stroke(cr, kInk, 1.4);
 }
 
-// Error icons of 14 x 14 pixels: a bulb (lamp), a battery, a broken link
-// (communication), a plug (charger), a cross (test failure).
+// Error icons of 14 x 14 pixels, white with dark ink so that they stand out
+// on the failed row's red: a bulb (lamp), a battery, a broken link
+// (communication), a flash (charger), a cross (test failure).
 void DrawErrorLamp(cairo_t* cr, int w, int h) {
   cairo_arc(cr, w / 2.0, h * 0.4, h * 0.3, 0, 2 * M_PI);
-  Set(cr, kRed);
-  cairo_fill(cr);
+  Set(cr, kWhite);
+  cairo_fill_preserve(cr);
+  Stroke(cr, kInk, 1);
   cairo_rectangle(cr, w / 2.0 - 2, h * 0.7, 4, h * 0.25);
   Set(cr, kInk);
   cairo_fill(cr);
 }
 void DrawErrorBat(cairo_t* cr, int w, int h) {
   cairo_rectangle(cr, 1.5, 3.5, w - 5, h - 7);
-  Stroke(cr, kRed, 1.5);
+  Set(cr, kWhite);
+  cairo_fill_preserve(cr);
+  Stroke(cr, kInk, 1.5);
   cairo_rectangle(cr, w - 3, h / 2.0 - 2, 2, 4);
-  Set(cr, kRed);
+  Set(cr, kInk);
   cairo_fill(cr);
 }
 void DrawErrorComm(cairo_t* cr, int w, int h) {
@@ -99,10 +103,10 @@ void DrawErrorComm(cairo_t* cr, int w, int h) {
   cairo_line_to(cr, w / 2.0 - 2, h / 2.0);
   cairo_move_to(cr, w / 2.0 + 2, h / 2.0);
   cairo_line_to(cr, w - 1, h / 2.0);
-  Stroke(cr, kRed, 2);
+  Stroke(cr, kWhite, 3);
   cairo_move_to(cr, w / 2.0 - 3, 2);
   cairo_line_to(cr, w / 2.0 + 3, h - 2);
-  Stroke(cr, kAmber, 1.5);
+  Stroke(cr, kInk, 1.5);
 }
 void DrawErrorCharger(cairo_t* cr, int w, int h) {
   cairo_move_to(cr, w * 0.55, 1);
@@ -112,15 +116,16 @@ void DrawErrorCharger(cairo_t* cr, int w, int h) {
   cairo_line_to(cr, w * 0.8, h * 0.4);
   cairo_line_to(cr, w * 0.5, h * 0.4);
   cairo_close_path(cr);
-  Set(cr, kRed);
-  cairo_fill(cr);
+  Set(cr, kWhite);
+  cairo_fill_preserve(cr);
+  Stroke(cr, kInk, 1);
 }
 void DrawErrorTest(cairo_t* cr, int w, int h) {
   cairo_move_to(cr, 3, 3);
   cairo_line_to(cr, w - 3, h - 3);
   cairo_move_to(cr, w - 3, 3);
   cairo_line_to(cr, 3, h - 3);
-  Stroke(cr, kRed, 2.5);
+  Stroke(cr, kWhite, 2.5);
 }
 
 // The protocol's buttons: a page with an arrow onto a stick, a jump to the
