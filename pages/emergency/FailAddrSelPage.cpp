@@ -122,7 +122,8 @@ void FailAddrSelPage::DrawAddrSelector(MDC* dc, int id) {
   else
     std::snprintf(text, sizeof text, "-");
   dc->SetFont(FAILADDR_FONT);
-  dc->TextOut(&r, reinterpret_cast<u8*>(text), MFW_TA_CENTER | MFW_TA_VCENTER | MFW_TF_TRANSPARENT, 0xFF);
+  // Ink on the white tile.
+  dc->TextOut(&r, reinterpret_cast<u8*>(text), MFW_TA_CENTER | MFW_TA_VCENTER | MFW_TF_TRANSPARENT, 0);
 }
 
 bool FailAddrSelPage::OnDraw(MDC* dc) {

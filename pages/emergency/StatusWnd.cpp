@@ -24,7 +24,9 @@ const tagPAGECTRL kUsed[] = {
 const int kColumnWidth[3] = {120, 200, 230};
 const int kHeaderString[4] = {229, 232, 233, 236};  // "Addr", "Name", "Test", "Status"
 const u8 kGridColour = 0xFF;
-const u8 kTextColour = 0xFF;
+// Ink on the green and red rows, white on the selected one.
+const u8 kTextColour = 0;
+const u8 kHeaderColour = 0xFF;
 const u8 kSelectedTextColour = 0xFF;
 const int kCellFont = 7;
 const int kResultFont = 10;
@@ -259,7 +261,7 @@ i64 StatusWnd::i64OnPageNotify(u16 code, i64 lParam) {
       r.left += kCellInset;
       cell->pDC->SetFont(kCellFont);
       cell->pDC->TextOut(&r, kHeaderString[cell->i32Column],
-                         MFW_TA_LEFT | MFW_TA_VCENTER | MFW_TF_TRANSPARENT, kTextColour);
+                         MFW_TA_LEFT | MFW_TA_VCENTER | MFW_TF_TRANSPARENT, kHeaderColour);
       cell->pDC->DrawLine(cell->rect.left, cell->rect.top, cell->rect.left, cell->rect.bottom, kGridColour,
                           0);
       return 0;

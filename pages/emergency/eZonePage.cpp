@@ -34,6 +34,9 @@ const u32 kRemoveFromGroup = 112;
 const u32 kSpacing = 4;
 const int kLabelFont = 12;
 const u8 kDragBackground = 0x92;
+const int kRowHeight = 22;
+// The label on the white tile is drawn in ink.
+const u8 kLabelColour = 0;
 
 bool bInside(const MRect& r, int x, int y) {
   return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
@@ -137,6 +140,7 @@ bool eZonePage::OnInitDialog() {
     SetDlgItemNumberOfColumns(list, 1);
     SetDlgItemColumnWidth(list, 0, MLIST_AUTO_WIDTH);
     SetDlgItemGridLines(list, false, false);
+    DlgItemSetRowHeight(list, kRowHeight);
     SetDlgItemStyle(list, GetDlgItemStyle(list) | 0x10);
     SetDlgItemHeaderStatus(list, false);
     SetDlgItemBkgndColor(list, 255);
@@ -190,7 +194,8 @@ void eZonePage::DrawAddrSelector(MDC* dc, bool) {
   char label[40];
   vLabel(n, label, sizeof label);
   dc->SetFont(kLabelFont);
-  dc->TextOut(&r, reinterpret_cast<u8*>(label), MFW_TA_CENTER | MFW_TA_VCENTER | MFW_TF_TRANSPARENT, 0xFF);
+  dc->TextOut(&r, reinterpret_cast<u8*>(label), MFW_TA_CENTER | MFW_TA_VCENTER | MFW_TF_TRANSPARENT,
+              kLabelColour);
 }
 
 void eZonePage::DrawDraggedAddr(MDC* dc, int width, int height) {

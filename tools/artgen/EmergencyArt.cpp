@@ -208,7 +208,7 @@ const std::vector<tagARTIMAGE> kEmergency = {
     {"IDB_NEXTERROR.png", 56, 56, &DrawNextError},
     {"IDB_ZOOM_IN.png", 56, 56, &DrawZoomIn},
     {"IDB_EXCLAMATION.png", 40, 40, &DrawExclamation},
-    {"IDB_WHITERECT.png", 170, 80, &DrawWhiteRect},
+    {"IDB_WHITERECT.png", 100, 56, &DrawWhiteRect},
     {"IDB_EMPTY.png", 40, 40, &DrawLamp<-1>},
     {"IDB_0.png", 40, 40, &DrawLamp<0>},
     {"IDB_1.png", 40, 40, &DrawLamp<1>},

@@ -235,8 +235,8 @@ TEST_F(EmergencyPages, TheScheduleShowsOneIntervalAndOkStoresASingleFlag) {
     second = dynamic_cast<MCheckBox*>(ptModalCtrl(1002))->GetCheck();
     manual = dynamic_cast<MCheckBox*>(ptModalCtrl(1004))->GetCheck();
     comm = reinterpret_cast<const char*>(ptModalCtrl(TESTSCHEDULE_ID_COMM_TIME)->GetWindowText());
-    SaveScreen("schedule");
   });
+  Host().Wait(40).Call([this] { SaveScreen("schedule"); });
   TapId(1006);  // quarterly
   // The communication test at 06:45 through the time picker.
   TapId(TESTSCHEDULE_ID_COMM_TIME);
