@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -186,8 +187,9 @@ TEST_F(EmergencyPages, SendWritesTheChosenReportToTheUsbStickUnderItsTimeName) {
   EXPECT_STREQ(name, "20260305_070809.txt");
 
   const std::string stick = m_home.Path() + "host/media/sda1/";
-  ASSERT_EQ(system(("mkdir -p '" + stick + "' '" + m_home.Path() + "host/proc'").c_str()), 0);
-  std::ofstream(m_home.Path() + "host/proc/mounts") << "/dev/sda1 /media/sda1 vfat rw 0 0\n";
+  // A stick mounted below the host root.
+  std::filesystem::create_directories(stick);
+  std::ofstream(m_home.File("host/proc/mounts")) << "/dev/sda1 /media/sda1 vfat rw 0 0\n";
   Device(0, 5, 1);
   Result(5, 1);
   std::tm at{};
