@@ -37,6 +37,12 @@ const tagMENUKEY kSettingsMenu[] = {
     {MVarnixWnd::ID_CONFIGURATION, 0, 164, 800},
 };
 const int kMenuKeyHeight = 37;
+// The footer keys are 30 pixels high: the sheets' arrows are drawn in that
+// size under their own images.
+struct tagFOOTERIMAGE {
+  u32 u32Image, u32FooterImage;
+};
+const tagFOOTERIMAGE kFooterImages[] = {{5031, 5415}, {5024, 5416}};
 }  // namespace
 
 MVarnixWnd::MVarnixWnd()
@@ -149,6 +155,12 @@ void MVarnixWnd::vComposeSettingsMenu() {
     const bool latched = (k.id == ID_IDENT_A && m_bIdentifyBusA) || (k.id == ID_IDENT_B && m_bIdentifyBusB);
     if (latched) SetControlStyle(k.id, MSKC_LATCHED, false);
   }
+  // The identification keys' two-line texts on one line: a key of 37 pixels
+  // holds one line of the menu's font.
+  for (int id : {ID_IDENT_A, ID_IDENT_B})
+    if (MSkinableCtrl* c = m_tSkin.ptFindControl(id))
+      for (u8* p = c->m_au8Text; *p; ++p)
+        if (*p == '\n') *p = ' ';
 }
 
 void MVarnixWnd::vAddExtButton(int slot, int x) {
@@ -161,6 +173,8 @@ void MVarnixWnd::vAddExtButton(int slot, int x) {
   else if (m_i32Page == PAGE_LAMPS)
     given = m_tFailAddrSelPage.ExtButtons(slot, &id, &style, &text, &image);
   if (!given || !id) return;
+  for (const tagFOOTERIMAGE& f : kFooterImages)
+    if (image == f.u32Image) image = f.u32FooterImage;
   m_tSkin.AddControl(static_cast<int>(id), style, x, FOOTER_Y, FOOTER_W, FOOTER_H, text ? text : T(""),
                      static_cast<int>(image), 0);
 }

@@ -77,6 +77,18 @@ void DrawSave(cairo_t* cr, int w, int h) {
   Stroke(cr, kInk, 1.4);
 }
 
+// The arrows of the footer's sheet keys.
+template <int kDir>
+void DrawArrow(cairo_t* cr, int w, int h) {
+  const double cx = w / 2.0, cy = h / 2.0, s = h * 0.3;
+  cairo_move_to(cr, cx + kDir * s, cy);
+  cairo_line_to(cr, cx - kDir * s, cy - s);
+  cairo_line_to(cr, cx - kDir * s, cy + s);
+  cairo_close_path(cr);
+  Set(cr, kInk);
+  cairo_fill(cr);
+}
+
 // Error icons of 14 x 14 pixels, white with dark ink so that they stand out
 // on the failed row's red: a bulb (lamp), a battery, a broken link
 // (communication), a flash (charger), a cross (test failure).
@@ -199,6 +211,8 @@ const std::vector<tagARTIMAGE> kEmergency = {
     {"IDB_EM_SETTINGS.png", 60, 28, &DrawGear},
     {"IDB_CLOCK.png", 60, 28, &DrawClock},
     {"IDB_SAVE.png", 60, 28, &DrawSave},
+    {"IDB_EM_LEFT.png", 60, 28, &DrawArrow<-1>},
+    {"IDB_EM_RIGHT.png", 60, 28, &DrawArrow<1>},
     {"IDB_ERROR_LAMP.png", 14, 14, &DrawErrorLamp},
     {"IDB_ERROR_BAT.png", 14, 14, &DrawErrorBat},
     {"IDB_ERROR_COMM.png", 14, 14, &DrawErrorComm},
