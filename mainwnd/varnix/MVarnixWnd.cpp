@@ -1,5 +1,6 @@
 #include "MVarnixWnd.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -425,7 +426,7 @@ void MVarnixWnd::DrawStatusField() {
   const bool visible = IsWindowVisible() && !m_bDimmed;
   MRect r{kRunningRect.left, kRunningRect.top, kRunningRect.right, kRunningRect.bottom};
   if (visible)
-    m_DC.PutBitmap(&r, m_u8RunBlink ? IMAGE_RUNNING1 : IMAGE_RUNNING, MFW_TA_LEFT | MFW_TA_VCENTER, 0,
+    m_DC.PutBitmap(&r, m_u8RunBlink ? IMAGE_RUNNING1 : IMAGE_RUNNING, MFW_TA_RIGHT | MFW_TA_VCENTER, 0,
                    nullptr);
   m_u8RunBlink = m_u8RunBlink ? 0 : 1;
   if (!d->m_bStatusFieldDirty) return;
@@ -436,7 +437,9 @@ void MVarnixWnd::DrawStatusField() {
     m_DC.SetFont(7);
     const int h = m_DC.GetTextHeight();
     const int x = r.left + 15;
-    const int y = r.top - 1;
+    // One pixel above the field, or as high as both lines need to stay on
+    // the screen with the font at hand.
+    const int y = std::min(r.top - 1, r.bottom - (2 * h - 2));
     MRect line2{x, y, r.right, y + h};
     m_DC.TextOut(&line2, reinterpret_cast<u8*>(types), MFW_TA_LEFT | MFW_TA_TOP | MFW_TF_TRANSPARENT, 0);
     MRect line1{x, y + h - 2, r.right, y + 2 * h - 2};
