@@ -5,6 +5,7 @@
 #include <string>
 
 #include "LNetServices.h"
+#include "LOptions.h"
 #include "LPath.h"
 #include "LTrace.h"
 #include "MConfigData.h"
@@ -64,6 +65,9 @@ bool MdimoraApp::bOnInitApplication() {
   m_tAppData.bInit();
   if (!bSerialize(false)) debugmsg("Startup: no stored configuration loaded\n");
   bConfigDataXml();
+  // --application-mode replaces the stored mode for this run (not stored).
+  if (tGetHostOptions().i32ApplicationMode >= 0)
+    m_tAppData.m_u32ApplicationType = tGetHostOptions().i32ApplicationMode;
   m_tAppData.vGetShortToGroupRelationGroupisUsedAndGroupContainRgbOrXyMask();
 
   MWnd* main = ptMainWindowOfMode();

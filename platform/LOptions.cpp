@@ -29,6 +29,12 @@ bool SetExitAfter(tagHOSTOPTIONS& o, const char* v) {
   return true;
 }
 
+bool SetApplicationMode(tagHOSTOPTIONS& o, const char* v) {
+  if (v[0] < '0' || v[0] > '3' || v[1] != '\0') return false;
+  o.i32ApplicationMode = v[0] - '0';
+  return true;
+}
+
 const tagOPTION kOptions[] = {
     {"--home", "DIR",
      [](tagHOSTOPTIONS& o, const char* v) {
@@ -69,6 +75,7 @@ const tagOPTION kOptions[] = {
        o.strHttpBind = v;
        return *v != '\0';
      }},
+    {"--application-mode", "N", SetApplicationMode},
     {"--message-box", nullptr,
      [](tagHOSTOPTIONS& o, const char*) {
        o.bMessageBox = true;

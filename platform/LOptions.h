@@ -17,6 +17,8 @@ struct tagHOSTOPTIONS {
   std::string strHttpBind;    // --http-bind ADDR: the address it listens on; "" = all
   bool bMessageBox =
       false;  // --message-box: a message box over the main window at start (benchmark of an open dialog)
+  i32 i32ApplicationMode =
+      -1;  // --application-mode N: 0-3 replaces the stored mode (3 the emergency edition)
 };
 
 // Reads argv[1..]; false with a one-line reason in err for an unknown option,

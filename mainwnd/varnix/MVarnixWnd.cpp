@@ -1,4 +1,451 @@
 #include "MVarnixWnd.h"
 
-MVarnixWnd::MVarnixWnd() = default;
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "CommToolDlg.h"
+#include "MApplication.h"
+#include "MDC.h"
+#include "MPicker.h"
+#include "MSystemMgr.h"
+#include "MTextLayout.h"
+#include "MTime.h"
+#include "MdimoraAppData.h"
+#include "PageFooter.h"
+#include "PagePrompts.h"
+#include "StartTestDlg.h"
+#include "TestScheduleDlg.h"
+
+namespace {
+const u8* T(const char* s) { return reinterpret_cast<const u8*>(s); }
+
+// Colours of the skin: highlight, normal, pressed, disabled, text, pressed
+// text, disabled text.
+const u8 kColours[MSKIN_COLORS] = {255, 146, 182, 146, 0, 0, 110};
+const u32 kLabel = MSKC_LABEL | MSKC_TEXT;
+const u32 kTextKey = MSKC_HIGHLIGHT | MSKC_TEXT;
+const int kFooterX[5] = {0, 161, 322, 483, 644};
+const tagMRECT kRunningRect = {647, 453, 800, 480};
+
+struct tagMENUKEY {
+  int id, x, y, w;
+};
+const tagMENUKEY kSettingsMenu[] = {
+    {MVarnixWnd::ID_TEST_TIMES, 0, 0, 398},      {MVarnixWnd::ID_COMMISSIONING_TEST, 404, 0, 396},
+    {MVarnixWnd::ID_IDENT_TOOL, 0, 41, 800},     {MVarnixWnd::ID_IDENT_A, 0, 82, 398},
+    {MVarnixWnd::ID_IDENT_B, 404, 82, 396},      {MVarnixWnd::ID_ADDRESSING, 0, 123, 800},
+    {MVarnixWnd::ID_CONFIGURATION, 0, 164, 800},
+};
+const int kMenuKeyHeight = 37;
+// The footer keys are 30 pixels high: the sheets' arrows are drawn in that
+// size under their own images.
+struct tagFOOTERIMAGE {
+  u32 u32Image, u32FooterImage;
+};
+const tagFOOTERIMAGE kFooterImages[] = {{5031, 5415}, {5024, 5416}};
+}  // namespace
+
+MVarnixWnd::MVarnixWnd()
+    : m_pActivePage(nullptr),
+      m_i32Page(PAGE_STATUS),
+      m_u8Locked(0),
+      m_i32IdentTickA(0),
+      m_i32IdentTickB(0),
+      m_u8RunBlink(0),
+      m_u8RunIndicatorShown(0),
+      m_bIdentifyBusA(0),
+      m_bIdentifyBusB(0) {}
+
 MVarnixWnd::~MVarnixWnd() = default;
+
+MdimoraAppData* MVarnixWnd::ptData() { return ptGetAppData(); }
+
+bool MVarnixWnd::OnEraseBkGnd(MDC* dc) {
+  if (MdimoraAppData* d = ptData()) d->m_bStatusFieldDirty = 1;
+  MSkinableWnd::OnEraseBkGnd(dc);
+  return true;
+}
+
+bool MVarnixWnd::OnCreate() {
+  MSkinableWnd::OnCreate();
+  MdimoraAppData* d = ptData();
+  SetPageContent(m_i32Page, false);
+  m_u8Locked = d ? d->m_u8ConfigLock : 0;
+  m_i32IdentTickA = m_i32IdentTickB = 0;
+  m_u8RunIndicatorShown = 0;
+  bSetTimer(TIMER_STATUS, TIMER_STATUS_MS);
+  return true;
+}
+
+bool MVarnixWnd::OnDestroy() {
+  bKillTimer(TIMER_STATUS);
+  if (m_pActivePage) m_pActivePage->DestroyWindow();
+  m_pActivePage = nullptr;
+  const bool r = MSkinableWnd::OnDestroy();
+  return r;
+}
+
+void MVarnixWnd::OnTimeChanged(i64 units) {
+  MdimoraAppData* d = ptData();
+  if (!d || !(units & 1)) return;
+  // The emergency tests' one-second tick (the data model knows the edition).
+  d->bCheckTests((units & 2) != 0);
+  DisplayTime(m_i32Page == PAGE_STATUS);
+}
+
+void MVarnixWnd::DisplayTime(bool redraw) {
+  MTime now;
+  now.vGetSystemTime();
+  u8 text[120] = {0};
+  now.GetString(text, TIME_FLAGS, sizeof text);
+  SetControlText(ID_DATE_TIME, text, redraw && m_i32Page == PAGE_STATUS && GetSkin() == &m_tSkin);
+}
+
+void MVarnixWnd::UpdateMainStatus() {
+  MdimoraAppData* d = ptData();
+  if (!d || m_i32Page != PAGE_STATUS) return;
+  const int faulty = d->i32GetNoOfFaultyBallasts();
+  const u8 colour = MdimoraAppData::tGetColor(faulty == 0 ? 1 : 2);
+  MApplication* app = theSystem.GetApp();
+  auto text = [app](int id) {
+    const u8* s = app ? app->LoadStringResource(id) : nullptr;
+    return s ? reinterpret_cast<const char*>(s) : "";
+  };
+  SetControlText(ID_SYSTEM_STATUS, T(text(faulty == 0 ? STR_OK : STR_ERROR)), false);
+  for (int id : {ID_SYSTEM_STATUS, ID_SYSTEM_NAME, ID_DATE_TIME})
+    SetControlTextColor(id, colour, colour, colour, false);
+  char units[200];
+  if (faulty == 0) {
+    const u32 n = d->m_tDALIBusA.u32GetNoOfInstalledDevices(1, false) +
+                  d->m_tDALIBusB.u32GetNoOfInstalledDevices(1, false);
+    std::snprintf(units, sizeof units, "%d Emergency units installed", static_cast<int>(n));
+    const char* fmt = text(STR_UNITS);
+    if (std::strstr(fmt, "%d")) std::snprintf(units, sizeof units, fmt, static_cast<int>(n));
+  } else {
+    std::snprintf(units, sizeof units, "%s", text(STR_ERROR));
+  }
+  SetControlText(ID_UNITS, T(units), false);
+  SetControlTextColor(ID_UNITS, colour, colour, colour, false);
+  if (IsWindowVisible() && GetSkin() == &m_tSkin)
+    for (int id : {ID_SYSTEM_STATUS, ID_SYSTEM_NAME, ID_DATE_TIME, ID_UNITS}) RedrawControl(id);
+}
+
+void MVarnixWnd::vComposeStatusPage() {
+  MdimoraAppData* d = ptData();
+  MSkin& s = m_tSkin;
+  s.AddControl(ID_DATE_TIME, kLabel, 0, 0, 800, 15, T(""), 0, 0);
+  SetControlFont(ID_DATE_TIME, 7, false);
+  char name[APP_FRIENDLY_NAME + 200];
+  MApplication* app = theSystem.GetApp();
+  const u8* title = app ? app->LoadStringResource(ID_SYSTEM_NAME) : nullptr;
+  std::snprintf(name, sizeof name, "%.*s\n \n%s", APP_FRIENDLY_NAME, d ? d->m_au8FriendlyName : "",
+                title ? reinterpret_cast<const char*>(title) : "");
+  s.AddControl(ID_SYSTEM_NAME, kLabel, 0, 15, 800, 65, T(name), 0, 0);
+  s.AddControl(ID_SYSTEM_STATUS, kLabel, 0, 80, 800, 336, STR_OK, 0, 0);
+  SetControlFont(ID_SYSTEM_STATUS, 14, false);
+  s.AddControl(ID_UNITS, kLabel, 0, 416, 800, 24, T(" "), 0, 0);
+  SetControlFont(ID_UNITS, 9, false);
+  DisplayTime(false);
+  UpdateMainStatus();
+}
+
+void MVarnixWnd::vComposeSettingsMenu() {
+  for (const tagMENUKEY& k : kSettingsMenu) {
+    m_tSkin.AddControl(k.id, kTextKey, k.x, k.y, k.w, kMenuKeyHeight, k.id, 0, 0);
+    const bool latched = (k.id == ID_IDENT_A && m_bIdentifyBusA) || (k.id == ID_IDENT_B && m_bIdentifyBusB);
+    if (latched) SetControlStyle(k.id, MSKC_LATCHED, false);
+  }
+  // The identification keys' two-line texts on one line: a key of 37 pixels
+  // holds one line of the menu's font.
+  for (int id : {ID_IDENT_A, ID_IDENT_B})
+    if (MSkinableCtrl* c = m_tSkin.ptFindControl(id))
+      for (u8* p = c->m_au8Text; *p; ++p)
+        if (*p == '\n') *p = ' ';
+}
+
+void MVarnixWnd::vAddExtButton(int slot, int x) {
+  if (!m_pActivePage) return;
+  u32 id = 0, style = 0, image = 0;
+  const u8* text = nullptr;
+  bool given = false;
+  if (m_i32Page == PAGE_GROUPS)
+    given = m_tZonePage.ExtButtons(slot, &id, &style, &text, &image);
+  else if (m_i32Page == PAGE_LAMPS)
+    given = m_tFailAddrSelPage.ExtButtons(slot, &id, &style, &text, &image);
+  if (!given || !id) return;
+  for (const tagFOOTERIMAGE& f : kFooterImages)
+    if (image == f.u32Image) image = f.u32FooterImage;
+  m_tSkin.AddControl(static_cast<int>(id), style, x, FOOTER_Y, FOOTER_W, FOOTER_H, text ? text : T(""),
+                     static_cast<int>(image), 0);
+}
+
+void MVarnixWnd::vComposeFooter(int page) {
+  MSkin& s = m_tSkin;
+  s.AddControl(ID_INFO, FOOTER_STYLE, kFooterX[0], FOOTER_Y, FOOTER_W, FOOTER_H, T(""), IMAGE_INFO, 0);
+  s.AddControl(ID_PROTOCOL, FOOTER_STYLE, kFooterX[1], FOOTER_Y, FOOTER_W, FOOTER_H, T(""), IMAGE_PROTOCOL,
+               0);
+  s.AddControl(ID_SETTINGS, FOOTER_STYLE, kFooterX[2], FOOTER_Y, FOOTER_W, FOOTER_H, T(""), IMAGE_SETTINGS,
+               0);
+  switch (page) {
+    case PAGE_STATUS:
+    case PAGE_PROTOCOL:
+      s.AddControl(ID_RUNNING, RUNNING_STYLE, kFooterX[4], FOOTER_Y, FOOTER_W, FOOTER_H, T(""), 0, 0);
+      break;
+    case PAGE_SETTINGS:
+      s.AddControl(ID_CLOCK, FOOTER_STYLE, kFooterX[3], FOOTER_Y, FOOTER_W, FOOTER_H, T(""), IMAGE_CLOCK, 0);
+      s.AddControl(ID_RUNNING, RUNNING_STYLE, kFooterX[4], FOOTER_Y, FOOTER_W, FOOTER_H, T(""), 0, 0);
+      break;
+    case PAGE_CONFIGURATION:
+    case PAGE_GROUPS:
+    case PAGE_LAMPS:
+      vAddExtButton(1, kFooterX[3]);
+      vAddExtButton(2, kFooterX[4]);
+      break;
+    default:
+      break;
+  }
+}
+
+MWnd* MVarnixWnd::ptCreateConfigurationSheet() {
+  // The configuration sheet (the system sheet of the emergency edition) is
+  // created here, as a child at 0, 0, 800 x 446; until it is built in, page
+  // 3 shows its frame and footer only.
+  return nullptr;
+}
+
+void MVarnixWnd::vCreateEmbeddedPage(int page) {
+  const MRect area{0, 0, 800, PAGE_HEIGHT};
+  switch (page) {
+    case PAGE_PROTOCOL:
+      if (m_tStatusWnd.bCreateEmbedded(this, STATUSWND_TEMPLATE, area)) m_pActivePage = &m_tStatusWnd;
+      break;
+    case PAGE_CONFIGURATION:
+      m_pActivePage = ptCreateConfigurationSheet();
+      break;
+    case PAGE_GROUPS:
+      if (m_tZonePage.bCreateEmbedded(this, EZONEPAGE_TEMPLATE, area)) m_pActivePage = &m_tZonePage;
+      break;
+    case PAGE_LAMPS:
+      if (m_tFailAddrSelPage.bCreateEmbedded(this, FAILADDR_TEMPLATE, area))
+        m_pActivePage = &m_tFailAddrSelPage;
+      break;
+    default:
+      break;
+  }
+}
+
+void MVarnixWnd::SetPageContent(int page, bool redraw) {
+  MdimoraAppData* d = ptData();
+  if (d) d->m_bStatusFieldDirty = 1;
+  if (m_pActivePage) m_pActivePage->DestroyWindow();
+  m_pActivePage = nullptr;
+  m_i32Page = page;
+  m_u8RunIndicatorShown = 0;
+  MSkin& s = m_tSkin;
+  s.RemoveAllControls();
+  SetSkin(&s, false);
+  s.m_i32Divisor = 1;
+  std::memcpy(s.m_au8DefaultColors, kColours, sizeof kColours);
+  s.m_Overlay.LoadFromFile(nullptr, 0);
+  s.m_PressedOverlay.LoadFromFile(nullptr, 0);
+  s.m_BackgroundLayer.LoadFromFile(nullptr, 0);
+  s.LoadSkinBackgroundBitmap(T("GREY_BACKGROUND.png"), 1);
+  if (page == PAGE_STATUS) vComposeStatusPage();
+  if (page == PAGE_SETTINGS) vComposeSettingsMenu();
+  vCreateEmbeddedPage(page);
+  vComposeFooter(page);
+  SetSkin(&s, redraw);
+  if (redraw) {
+    RedrawWindow();
+    if (m_pActivePage) m_pActivePage->RedrawWindow();
+  }
+}
+
+i64 MVarnixWnd::i64AskActivePage(int id) {
+  if (!m_pActivePage) return 1;
+  return m_pActivePage->i64SendMsg(MFWMSG_NOTIFY, NN_SKW_RELEASED, id);
+}
+
+void MVarnixWnd::vSettingsKey() {
+  MdimoraAppData* d = ptData();
+  if (m_u8Locked) {
+    // The configuration password only; the pad shows stars, never the digits.
+    u32 pin = 0;
+    if (bAskPin(this, &pin, STR_PASSWORD) && static_cast<i64>(pin) == static_cast<i64>(d->m_u32ConfigPin))
+      m_u8Locked = 0;
+  }
+  if (m_u8Locked) return;
+  SetPageContent(PAGE_SETTINGS, true);
+}
+
+i64 MVarnixWnd::OnNotify(u16 code, i64 lParam) {
+  MdimoraAppData* d = ptData();
+  if (!d) return 0;
+  const int id = code == NN_SKW_RELEASED ? static_cast<int>(lParam) : -1;
+  switch (id) {
+    case ID_CONFIGURATION:
+      SetPageContent(PAGE_CONFIGURATION, true);
+      return 0;
+    case ID_INFO:
+    case ID_PROTOCOL:
+    case ID_SETTINGS:
+      if (!i64AskActivePage(id)) return 0;
+      if (id == ID_SETTINGS) {
+        vSettingsKey();
+      } else {
+        m_u8Locked = d->m_u8ConfigLock;
+        SetPageContent(id == ID_INFO ? PAGE_STATUS : PAGE_PROTOCOL, true);
+      }
+      return 0;
+    case FOOTER_KEY_NEXT_CARD:
+      if (m_i32Page == PAGE_GROUPS) {
+        if (i64AskActivePage(id) && m_pActivePage) SetPageContent(PAGE_LAMPS, true);
+        return 0;
+      }
+      break;
+    case FOOTER_KEY_PREV_CARD:
+      if (m_i32Page == PAGE_LAMPS) {
+        if (i64AskActivePage(id) && m_pActivePage) SetPageContent(PAGE_GROUPS, true);
+        return 0;
+      }
+      break;
+    case ID_TEST_TIMES: {
+      TestScheduleDlg dlg;
+      dlg.CreateModal(this, TESTSCHEDULE_TEMPLATE, 8, nullptr);
+      break;
+    }
+    case ID_COMMISSIONING_TEST: {
+      StartTestDlg dlg(1);
+      if (dlg.CreateModal(this, STARTTEST_ALL_TEMPLATE, 8, nullptr) == MDLG_OK)
+        d->bStartTest(dlg.m_u8Function == 1 ? 1 : 0, ADDR_BROADCAST, 0);
+      break;
+    }
+    case ID_IDENT_A:
+    case ID_IDENT_B: {
+      u8& on = id == ID_IDENT_A ? m_bIdentifyBusA : m_bIdentifyBusB;
+      on = on ? 0 : 1;
+      if (on)
+        SetControlStyle(id, MSKC_LATCHED, true);
+      else
+        RemoveControlStyle(id, MSKC_LATCHED, true);
+      break;
+    }
+    case ID_IDENT_TOOL: {
+      CommToolDlg dlg;
+      dlg.CreateModal(this, COMMTOOL_TEMPLATE, 8, nullptr);
+      break;
+    }
+    case ID_CLOCK: {
+      MTimeAndDatePickerDlg dlg;
+      dlg.CreateModal(this, MPICK_TMPL_TIME_DATE, 8 | 0x10000 | 0x20000, nullptr);
+      break;
+    }
+    case ID_RUNNING:
+      if (d->bIsTestRunning(ADDR_BROADCAST, 0) &&
+          theSystem.ShowMessageBox(this, STR_CANCEL_TESTS, CANCEL_TESTS_STYLE) == MDLG_YES)
+        d->bStopTest(false, ADDR_BROADCAST, 0);
+      d->m_bStatusFieldDirty = 1;
+      break;
+    case ID_ADDRESSING:
+      // The settings menu's way to the emergency groups; the indicator lamps
+      // are the groups' neighbour page.
+      SetPageContent(PAGE_GROUPS, true);
+      return 0;
+    default:
+      break;
+  }
+  // Everything else is the embedded page's (posted: it may change the page).
+  if (m_pActivePage) m_pActivePage->vPostMsg(MFWMSG_NOTIFY, code, lParam);
+  return 0;
+}
+
+void MVarnixWnd::vIdentify(u8 bus, u8 on, i32& tick) {
+  MdimoraAppData* d = ptData();
+  if (!on) {
+    tick = 0;
+    return;
+  }
+  if (--tick > 0) return;
+  tick = IDENT_TICKS;
+  d->u32SendDALICommand(bus, 272, 1, ADDR_BROADCAST, 0, 255);
+  d->u32SendDALICommand(bus, 240, 0, ADDR_BROADCAST, 0, 0x100);
+}
+
+void MVarnixWnd::OnTimer(u16 id) {
+  if (id != TIMER_STATUS) {
+    MSkinableWnd::OnTimer(id);
+    return;
+  }
+  MdimoraAppData* d = ptData();
+  if (!d) return;
+  if (d->bGetNeedUpdateTestResult()) {
+    d->vClearNeedUpdateTestResult();
+    UpdateMainStatus();
+    if (m_i32Page == PAGE_PROTOCOL && m_pActivePage == &m_tStatusWnd) m_tStatusWnd.UpdateList(true);
+  }
+  vIdentify(DALI_BUS_A, m_bIdentifyBusA, m_i32IdentTickA);
+  vIdentify(DALI_BUS_B, m_bIdentifyBusB, m_i32IdentTickB);
+  DrawStatusField();
+}
+
+void MVarnixWnd::vRunningTestTexts(MdimoraAppData& d, char* groups, size_t groupsSize, char* types,
+                                   size_t typesSize) {
+  bool kinds[3] = {false, false, false};  // duration, function, communication
+  std::string g;
+  for (int k = 0; k < 6; ++k) {
+    const u8 group = static_cast<u8>(10 + k);
+    if (!d.bIsTestRunning(ADDR_GROUP, group)) continue;
+    g += g.empty() ? "G" : ",";
+    g += std::to_string(k + 1);
+    const int t = d.i32GetCurrentTestType(ADDR_GROUP, group);
+    if (t >= 0 && t <= 2) kinds[t] = true;
+  }
+  std::string t;
+  const struct {
+    int type;
+    const char* text;
+  } order[] = {{TEST_FUNCTION, "FT"}, {TEST_DURATION, "DT"}, {TEST_COMMUNICATION, "CT"}};
+  for (const auto& o : order)
+    if (kinds[o.type]) t += (t.empty() ? "" : ", ") + std::string(o.text);
+  std::snprintf(groups, groupsSize, "%s", g.c_str());
+  std::snprintf(types, typesSize, "%s", t.c_str());
+}
+
+void MVarnixWnd::DrawStatusField() {
+  MdimoraAppData* d = ptData();
+  if (!d || m_i32Page > PAGE_SETTINGS) return;
+  if (!d->bIsTestRunning(ADDR_BROADCAST, 0)) {
+    if (m_u8RunIndicatorShown) {
+      m_u8RunIndicatorShown = 0;
+      RedrawControl(ID_RUNNING);
+      d->m_bStatusFieldDirty = 1;
+    }
+    return;
+  }
+  const bool visible = IsWindowVisible() && !m_bDimmed;
+  MRect r{kRunningRect.left, kRunningRect.top, kRunningRect.right, kRunningRect.bottom};
+  if (visible)
+    m_DC.PutBitmap(&r, m_u8RunBlink ? IMAGE_RUNNING1 : IMAGE_RUNNING, MFW_TA_RIGHT | MFW_TA_VCENTER, 0,
+                   nullptr);
+  m_u8RunBlink = m_u8RunBlink ? 0 : 1;
+  if (!d->m_bStatusFieldDirty) return;
+  d->m_bStatusFieldDirty = 0;
+  char groups[40], types[40];
+  vRunningTestTexts(*d, groups, sizeof groups, types, sizeof types);
+  if (visible) {
+    m_DC.SetFont(7);
+    const int h = m_DC.GetTextHeight();
+    const int x = r.left + 15;
+    // One pixel above the field, or as high as both lines need to stay on
+    // the screen with the font at hand.
+    const int y = std::min(r.top - 1, r.bottom - (2 * h - 2));
+    MRect line2{x, y, r.right, y + h};
+    m_DC.TextOut(&line2, reinterpret_cast<u8*>(types), MFW_TA_LEFT | MFW_TA_TOP | MFW_TF_TRANSPARENT, 0);
+    MRect line1{x, y + h - 2, r.right, y + 2 * h - 2};
+    const bool wide = m_DC.GetTextLength(reinterpret_cast<u8*>(groups)) > r.right - x;
+    m_DC.TextOut(&line1, reinterpret_cast<u8*>(groups),
+                 (wide ? MFW_TA_RIGHT : MFW_TA_LEFT) | MFW_TA_TOP | MFW_TF_TRANSPARENT, 0);
+  }
+  m_u8RunIndicatorShown = 1;
+}

@@ -32,6 +32,17 @@
 #include "XY.h"
 #include "ZonePage.h"
 #include "eMailDlg.h"
+// The emergency edition's pages and dialogs.
+#include "CommToolDlg.h"
+#include "EMFeaturesPage.h"
+#include "FailAddrSelPage.h"
+#include "NamePageEm.h"
+#include "SaveTestResultDlg.h"
+#include "StartTestDlg.h"
+#include "StatusInfoDlg.h"
+#include "StatusWnd.h"
+#include "TestScheduleDlg.h"
+#include "eZonePage.h"
 
 namespace {
 
@@ -94,6 +105,22 @@ const std::vector<PageRow>& Pages() {
       // The group scene editor and its scene chooser.
       {"group scene editor", GroupPage::TEMPLATE_ID, [] { return std::make_unique<GroupPage>(); }, {}},
       {"scene chooser", SceneSelect::TEMPLATE_ID, [] { return std::make_unique<SceneSelect>(); }, {}},
+      // The emergency edition.
+      {"test protocol", STATUSWND_TEMPLATE, [] { return std::make_unique<StatusWnd>(); }, {}},
+      {"start test", STARTTEST_TEMPLATE, [] { return std::make_unique<StartTestDlg>(); }, {}},
+      {"start test of all units",
+       STARTTEST_ALL_TEMPLATE,
+       [] { return std::make_unique<StartTestDlg>(); },
+       {}},
+      {"save test results", SAVERESULT_TEMPLATE, [] { return std::make_unique<SaveTestResultDlg>(); }, {}},
+      {"automatic tests", TESTSCHEDULE_TEMPLATE, [] { return std::make_unique<TestScheduleDlg>(); }, {}},
+      {"extended test times", EXTSCHEDULE_TEMPLATE, [] { return std::make_unique<ExtScheduleDlg>(); }, {}},
+      {"emergency features", EMFEATURES_TEMPLATE, [] { return std::make_unique<EMFeaturesPage>(); }, {}},
+      {"indicator lamps", FAILADDR_TEMPLATE, [] { return std::make_unique<FailAddrSelPage>(); }, {}},
+      {"emergency groups", EZONEPAGE_TEMPLATE, [] { return std::make_unique<eZonePage>(); }, {}},
+      {"emergency names", NAMEPAGEEM_TEMPLATE, [] { return std::make_unique<NamePageEm>(); }, {}},
+      {"identification tool", COMMTOOL_TEMPLATE, [] { return std::make_unique<CommToolDlg>(); }, {}},
+      {"status information", STATUSINFO_TEMPLATE, [] { return std::make_unique<StatusInfoDlg>(); }, {}},
   };
   return rows;
 }

@@ -19,9 +19,26 @@ bool Parse(std::vector<std::string> args, tagHOSTOPTIONS& opt, std::string& err)
 TEST(Options, AllOptionsTogether) {
   tagHOSTOPTIONS opt;
   std::string err;
-  ASSERT_TRUE(Parse({"--home", "/tmp/h", "--host-root", "/tmp/r", "--exit-after", "3000", "--headless",
-                     "--trace", "/tmp/t", "--time-server", "ntp.example.org", "--serial", "/dev/pts/7",
-                     "--http-port", "8080", "--http-bind", "127.0.0.1", "--message-box"},
+  ASSERT_TRUE(Parse({"--home",
+                     "/tmp/h",
+                     "--host-root",
+                     "/tmp/r",
+                     "--exit-after",
+                     "3000",
+                     "--headless",
+                     "--trace",
+                     "/tmp/t",
+                     "--time-server",
+                     "ntp.example.org",
+                     "--serial",
+                     "/dev/pts/7",
+                     "--http-port",
+                     "8080",
+                     "--http-bind",
+                     "127.0.0.1",
+                     "--message-box",
+                     "--application-mode",
+                     "3"},
                     opt, err))
       << err;
   EXPECT_EQ(opt.strHome, "/tmp/h");
@@ -34,6 +51,7 @@ TEST(Options, AllOptionsTogether) {
   EXPECT_EQ(opt.i32HttpPort, 8080);
   EXPECT_EQ(opt.strHttpBind, "127.0.0.1");
   EXPECT_TRUE(opt.bMessageBox);
+  EXPECT_EQ(opt.i32ApplicationMode, 3);
 
   tagHOSTOPTIONS none;
   ASSERT_TRUE(Parse({}, none, err));
@@ -41,6 +59,7 @@ TEST(Options, AllOptionsTogether) {
   EXPECT_FALSE(none.bHeadless);
   EXPECT_FALSE(none.bMessageBox);
   EXPECT_EQ(none.strHostRoot, "");
+  EXPECT_EQ(none.i32ApplicationMode, -1);  // the stored mode
 }
 
 TEST(Options, BadCommandLines) {
@@ -62,6 +81,9 @@ TEST(Options, BadCommandLines) {
       {"--http-port", "-1"},
       {"--http-port", "80x"},
       {"--http-bind", ""},
+      {"--application-mode", "4"},
+      {"--application-mode", "-1"},
+      {"--application-mode", "31"},
   };
   for (const auto& args : bad) {
     tagHOSTOPTIONS opt;

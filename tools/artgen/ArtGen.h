@@ -23,6 +23,10 @@ const std::vector<tagARTIMAGE>& ArtImages();
 // bar, footer buttons, the running indicator), drawn from its layout tables.
 const std::vector<tagARTIMAGE>& HomeArtImages();
 
+// The emergency edition's images (footer keys, error icons, address display,
+// the identification tool's lamps).
+const std::vector<tagARTIMAGE>& EmergencyArtImages();
+
 // Draws one image into a new ARGB32 surface (the caller destroys it).
 cairo_surface_t* ArtRender(const tagARTIMAGE& img);
 

@@ -951,6 +951,8 @@ const std::vector<tagARTIMAGE>& ArtImages() {
     std::vector<tagARTIMAGE> v = kImages;
     const std::vector<tagARTIMAGE>& home = HomeArtImages();
     v.insert(v.end(), home.begin(), home.end());
+    const std::vector<tagARTIMAGE>& emergency = EmergencyArtImages();
+    v.insert(v.end(), emergency.begin(), emergency.end());
     return v;
   }();
   return all;

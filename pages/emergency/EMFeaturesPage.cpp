@@ -1,0 +1,126 @@
+#include "EMFeaturesPage.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "MDC.h"
+#include "MListCtrl.h"
+#include "MTextLayout.h"
+#include "MdimoraAppData.h"
+
+const tagPROLONGSETTING ProlongSettingsTab[EMFEATURES_ROWS] = {
+    {0, "0 sec."},   {1, "30 sec."},  {2, "1 min."},   {4, "2 min."},    {10, "5 min."}, {20, "10 min."},
+    {40, "20 min."}, {60, "30 min."}, {80, "40 min."}, {100, "50 min."}, {120, "1 h."},
+};
+
+namespace {
+const tagPAGECTRL kUsed[] = {
+    {EMFEATURES_ID_PROLONG_LABEL, MFW_CLASS_STATICTEXT},
+    {EMFEATURES_ID_PROLONG, MFW_CLASS_COMBO},
+    {EMFEATURES_ID_PROGRAM, MFW_CLASS_BUTTON},
+    {EMFEATURES_ID_HINT, MFW_CLASS_STATICTEXT},
+    {EMFEATURES_ID_LAMPS, MFW_CLASS_CHECKBOX},
+    {EMFEATURES_ID_REST_LABEL, MFW_CLASS_STATICTEXT},
+    {EMFEATURES_ID_REST, MFW_CLASS_BUTTON},
+    {EMFEATURES_ID_INHIBIT, MFW_CLASS_BUTTON},
+    {EMFEATURES_ID_RESET_INHIBIT, MFW_CLASS_BUTTON},
+};
+// DALI commands of the emergency units (device type 1).
+const u32 kDtr = 257;
+const u32 kEnableDeviceType = 272;
+const u32 kStoreProlongTime = 239;
+const u32 kOff = 0;
+}  // namespace
+
+EMFeaturesPage::EMFeaturesPage() = default;
+EMFeaturesPage::~EMFeaturesPage() = default;
+
+const tagPAGECTRL* EMFeaturesPage::ptUsedControls(int* count) const {
+  if (count) *count = static_cast<int>(sizeof kUsed / sizeof kUsed[0]);
+  return kUsed;
+}
+
+bool EMFeaturesPage::OnInitDialog() {
+  const bool ok = MPageDlg::OnInitDialog();
+  MdimoraAppData* d = ptGetAppData();
+  if (!d) return false;
+  SetDlgItemFont(EMFEATURES_ID_PROLONG_LABEL, 10, false);
+  SetDlgItemFont(EMFEATURES_ID_REST_LABEL, 10, false);
+  SetDlgItemNumberOfItems(EMFEATURES_ID_PROLONG, EMFEATURES_ROWS);
+  DlgItemSetRowHeight(EMFEATURES_ID_PROLONG, 20);
+  SetDlgItemGridLines(EMFEATURES_ID_PROLONG, true, false);
+  const int row =
+      d->m_i32EmergencyOption >= 0 && d->m_i32EmergencyOption < EMFEATURES_ROWS ? d->m_i32EmergencyOption : 3;
+  DlgItemSelectItem(EMFEATURES_ID_PROLONG, row, false);
+  SetDlgItemCheck(EMFEATURES_ID_LAMPS, d->m_bIndicatorLampsOn != 0, false);
+  const u8* tmpl = GetDlgItemText(EMFEATURES_ID_LAMPS);
+  char text[MWND_TEXT_SIZE];
+  std::snprintf(text, sizeof text, "%s A%d/A%d", tmpl ? reinterpret_cast<const char*>(tmpl) : "",
+                d->m_u8IndicatorLampAddrA, d->m_u8IndicatorLampAddrB);
+  SetDlgItemText(EMFEATURES_ID_LAMPS, reinterpret_cast<const u8*>(text), false);
+  return ok;
+}
+
+void EMFeaturesPage::vProgramProlongTime() {
+  MdimoraAppData* d = ptGetAppData();
+  const int row = GetDlgItemSelectedItem(EMFEATURES_ID_PROLONG);
+  if (!d || row < 0 || row >= EMFEATURES_ROWS) return;
+  d->m_i32EmergencyOption = row;
+  for (u8 bus : {DALI_BUS_A, DALI_BUS_B}) {
+    d->u32SendDALICommand(bus, kDtr, ProlongSettingsTab[row].u32Value, ADDR_BROADCAST, 255,
+                          DALI_FLAG_STANDARD);
+    d->u32SendDALICommand(bus, kEnableDeviceType, 1, ADDR_BROADCAST, 255, DALI_FLAG_STANDARD);
+    d->u32SendDALICommand(bus, kStoreProlongTime, 0, ADDR_BROADCAST, 255, DALI_FLAG_TWICE);
+  }
+}
+
+void EMFeaturesPage::vSendToUnits(u32 command) {
+  MdimoraAppData* d = ptGetAppData();
+  if (!d) return;
+  for (u8 bus : {DALI_BUS_A, DALI_BUS_B}) {
+    d->u32SendDALICommand(bus, kEnableDeviceType, 1, ADDR_BROADCAST, 255, DALI_FLAG_STANDARD);
+    d->u32SendDALICommand(bus, command, 0, ADDR_BROADCAST, 255, DALI_FLAG_TWICE);
+  }
+}
+
+void EMFeaturesPage::vLampsChanged() {
+  MdimoraAppData* d = ptGetAppData();
+  if (!d) return;
+  const bool on = GetDlgItemCheck(EMFEATURES_ID_LAMPS) != 0;
+  d->m_bIndicatorLampsOn = on ? 1 : 0;
+  // Switched off, both lamps go dark at once; switched on, the test tick
+  // lights the right one within a second.
+  if (!on)
+    for (u8 a : {d->m_u8IndicatorLampAddrA, d->m_u8IndicatorLampAddrB})
+      d->u32SendDALICommand(DALI_BUS_A, kOff, 0, ADDR_SHORT, a, DALI_FLAG_STANDARD);
+}
+
+i64 EMFeaturesPage::i64OnPageNotify(u16 code, i64 lParam) {
+  if (code == NN_DRAWITEM || code == NN_DRAWCOMBOTEXT) {
+    tagMLISTCELL* cell = reinterpret_cast<tagMLISTCELL*>(lParam);
+    if (cell && cell->pDC && cell->u32Id == EMFEATURES_ID_PROLONG && cell->i32Row >= 0 &&
+        cell->i32Row < EMFEATURES_ROWS) {
+      MRect r = cell->rect;
+      r.left += 2;
+      r.top -= 2;
+      r.bottom -= 2;
+      cell->pDC->SetFont(EMFEATURES_FONT);
+      cell->pDC->TextOut(&r,
+                         reinterpret_cast<u8*>(const_cast<char*>(ProlongSettingsTab[cell->i32Row].acText)),
+                         MFW_TA_LEFT | MFW_TA_VCENTER | MFW_TF_TRANSPARENT, cell->pDC->m_u8TextColor);
+    }
+    return 0;
+  }
+  // Clicks and check-box changes carry the control; other codes do not.
+  const bool fromControl = (code == NN_CLICKED || code == NN_CHECKCHANGED) && lParam;
+  const int id = fromControl ? reinterpret_cast<MWnd*>(lParam)->m_u16Id : -1;
+  if (code == NN_CLICKED) {
+    if (id == EMFEATURES_ID_PROGRAM) vProgramProlongTime();
+    if (id == EMFEATURES_ID_REST) vSendToUnits(224);
+    if (id == EMFEATURES_ID_INHIBIT) vSendToUnits(225);
+    if (id == EMFEATURES_ID_RESET_INHIBIT) vSendToUnits(226);
+  } else if (code == NN_CHECKCHANGED && id == EMFEATURES_ID_LAMPS) {
+    vLampsChanged();
+  }
+  return MPageDlg::i64OnPageNotify(code, lParam);
+}

@@ -1,0 +1,287 @@
+// The emergency edition's main window started headless in application mode 3
+// against the simulator's emergency gear: the status page, the settings
+// password, the identification repeated on the bus, a function test started
+// by touches and one started by the schedule at its time (the wall clock is
+// the test's), their results in the test protocol, and the running tests'
+// text in the footer. Each screen is saved as a PNG in the build tree.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "LHostTest.h"
+#include "MListCtrl.h"
+#include "MMessageBox.h"
+#include "MNumPad.h"
+#include "MSystemMgr.h"
+#include "MVarnixWnd.h"
+#include "PageFixture.h"
+#include "PageFooter.h"
+#include "StartTestDlg.h"
+#include "StatusInfoDlg.h"
+
+namespace {
+
+const char* kInstallation = R"(
+gear A short=5 type=1 groups=10
+gear A short=6 type=1 groups=12 testfail=8
+gear B short=2 type=1 groups=10
+gear A short=62 type=6
+gear A short=63 type=6
+)";
+
+class VarnixWnd : public PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    theSystem.SetLanguage(1, false);
+    std::filesystem::create_directory_symlink(VANTOR_BINARY_DIR "/resource", m_home.Path() + "resource");
+  }
+  // The data model on the simulator in mode 3, with the units as the device
+  // search records them, and the wall clock at a Tuesday morning.
+  void StartEmergency() {
+    StartWithSimulator(kInstallation);
+    Data().m_u32ApplicationType = APPTYPE_EMERGENCY;
+    for (int bus = 0; bus < 2; ++bus)
+      for (size_t i = 0; i < Sim().nGear(bus); ++i) {
+        const tagSimGear g = Sim().tGear(bus, i);
+        MDALIBusEx& b = bus ? Data().m_tDALIBusB : Data().m_tDALIBusA;
+        DALIBallast* d = b.AddDevice(255, g.u8Short, g.u8DeviceType, 0);
+        d->m_u16GroupMask = g.u16Groups;
+      }
+    std::strcpy(Data().m_au8FriendlyName, "Hall 2");
+    std::strcpy(Data().m_tDALIBusA.ptGetDeviceAt(5, 3, 1)->m_szText1, "Exit hall");
+    m_tWall = 1778572800;  // 2026-05-12 08:00:00 UTC
+    hosttest::SetWallClock(m_tWall);
+  }
+  void Open() {
+    wnd.Create(&Host().App(), 124, 0, 0, 800, 480, reinterpret_cast<const u8*>(""), 3);
+    // The time message goes to the application's main window: this one, as
+    // in the program.
+    m_pHostMain = Host().App().m_pMainWnd;
+    Host().App().m_pMainWnd = &wnd;
+    Host().Run(3);
+  }
+  void TearDown() override {
+    if (m_pHostMain) Host().App().m_pMainWnd = m_pHostMain;
+    if (wnd.m_pParent) wnd.DestroyWindow();
+    PageTest::TearDown();
+  }
+  void TapKey(int id) {
+    MRect r{-1, -1, -1, -1};
+    wnd.GetControlRect(id, &r);
+    ASSERT_GE(r.left, 0) << "no key " << id;
+    Host().Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ASSERT_TRUE(Host().RunScript());
+  }
+  // n seconds on the wall clock, one time message each.
+  void Seconds(int n) {
+    for (int i = 0; i < n; ++i) {
+      hosttest::SetWallClock(++m_tWall);
+      Host().Run(1);
+    }
+  }
+  std::string Text(int id) {
+    u8* t = nullptr;
+    wnd.GetControlText(id, &t);
+    return t ? reinterpret_cast<const char*>(t) : "<none>";
+  }
+  u8 TextColour(int id) {
+    MSkinableCtrl* c = wnd.GetSkin() ? wnd.GetSkin()->ptFindControl(id) : nullptr;
+    return c ? c->m_au8Colors[MSKC_COL_TEXT] : 0;
+  }
+  int Entries() {
+    int n = 0;
+    Data().m_tTestBook.tGotoLastEntry(&n, TESTBOOK_TESTENTRY);
+    return n;
+  }
+  // The timer of 500 ms on the clock the simulator's tests run on.
+  void Ms(u32 ms) {
+    Host().SetPassLimit(static_cast<int>(ms) * 4 + 1000);
+    ASSERT_TRUE(Host().Wait(ms).RunScript());
+  }
+  MVarnixWnd wnd;
+  MWnd* m_pHostMain = nullptr;
+  time_t m_tWall = 0;
+};
+
+TEST_F(VarnixWnd, StatusPageShowsOkOrErrorInTheStatusColour) {
+  StartEmergency();
+  const struct {
+    int faulty;
+    const char* status;
+    const char* units;
+    u8 colour;
+  } cases[] = {{0, "OK", "3 Emergency units installed", MdimoraAppData::tGetColor(1)},
+               {1, "ERROR", "ERROR", MdimoraAppData::tGetColor(2)}};
+  Open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    Data().m_tTestMachine.InitDeviceTestStatus(6, c.faulty > 0);
+    wnd.SetPageContent(MVarnixWnd::PAGE_STATUS, true);
+    Host().Run(2);
+    EXPECT_EQ(Text(MVarnixWnd::ID_SYSTEM_STATUS), c.status);
+    EXPECT_EQ(Text(MVarnixWnd::ID_UNITS), c.units);
+    EXPECT_EQ(Text(MVarnixWnd::ID_SYSTEM_NAME), "Hall 2\n \nSystem Status:");
+    for (int id : {MVarnixWnd::ID_SYSTEM_STATUS, MVarnixWnd::ID_SYSTEM_NAME, MVarnixWnd::ID_DATE_TIME,
+                   MVarnixWnd::ID_UNITS})
+      EXPECT_EQ(TextColour(id), c.colour) << id;
+    SaveScreen(c.status);
+  }
+}
+
+TEST_F(VarnixWnd, SettingsAskTheMaskedPasswordAndOpenOnlyForTheConfigurationPin) {
+  Data().m_u8ConfigLock = 1;
+  Data().m_u32ServiceCode = 3857;  // the home screen's master code opens nothing here
+  Open();
+  const struct {
+    const char* typed;
+    bool opens;
+  } cases[] = {{"1234", false}, {"3857", false}, {"7395", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TapKey(MVarnixWnd::ID_INFO);  // re-arms the lock
+    ASSERT_EQ(wnd.m_u8Locked, 1);
+    bool masked = false;
+    MRect r;
+    wnd.GetControlRect(MVarnixWnd::ID_SETTINGS, &r);
+    Host().Tap(r.left + 5, r.top + 5);
+    WhenModal(MNUMPAD_TEMPLATE).Call([&] {
+      masked = dynamic_cast<MNumPad*>(theSystem.GetSysModalWnd())->m_bMasked;
+    });
+    for (const char* p = c.typed; *p; p++) TapId(MNUMPAD_ID_DIGIT0 + (*p - '0'));
+    if (c.opens) Host().Call([this] { SaveScreen("password"); });
+    TapId(MDLG_OK);
+    ASSERT_TRUE(Host().RunScript());
+    Host().Run(2);
+    EXPECT_TRUE(masked);
+    EXPECT_EQ(wnd.m_i32Page, c.opens ? MVarnixWnd::PAGE_SETTINGS : MVarnixWnd::PAGE_STATUS);
+  }
+  SaveScreen("settings");
+  // Between the settings pages the lock stays open; home re-arms it.
+  TapKey(MVarnixWnd::ID_SETTINGS);
+  EXPECT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_SETTINGS);
+  TapKey(MVarnixWnd::ID_INFO);
+  EXPECT_EQ(wnd.m_u8Locked, 1);
+}
+
+TEST_F(VarnixWnd, IdentificationRepeatsEveryThreeSecondsUntilSwitchedOff) {
+  StartEmergency();
+  Open();
+  TapKey(MVarnixWnd::ID_SETTINGS);
+  Sim().vClearLog();
+  TapKey(MVarnixWnd::ID_IDENT_A);
+  EXPECT_TRUE(wnd.IsControlStyleSet(MVarnixWnd::ID_IDENT_A, MSKC_LATCHED));
+  SaveScreen("identifying");
+  Ms(520);  // the next tick of 500 ms has sent it
+  EXPECT_EQ(Frames(0), "C101 FFF0 FFF0");
+  EXPECT_EQ(Frames(1), "");
+  Sim().vClearLog();
+  Ms(3000);  // once more after 3 s
+  EXPECT_EQ(Frames(0), "C101 FFF0 FFF0");
+  TapKey(MVarnixWnd::ID_IDENT_A);
+  EXPECT_FALSE(wnd.IsControlStyleSet(MVarnixWnd::ID_IDENT_A, MSKC_LATCHED));
+  Sim().vClearLog();
+  Ms(3500);
+  EXPECT_EQ(Frames(0), "");
+}
+
+TEST_F(VarnixWnd, AFunctionTestStartedByTouchesEndsInTheTestProtocol) {
+  StartEmergency();
+  Open();
+  // The running key with no test running asks nothing and stops nothing.
+  TapKey(MVarnixWnd::ID_RUNNING);
+  EXPECT_EQ(theSystem.GetSysModalWnd(), nullptr);
+  TapKey(MVarnixWnd::ID_SETTINGS);
+  MRect r;
+  wnd.GetControlRect(MVarnixWnd::ID_COMMISSIONING_TEST, &r);
+  Host().Tap(r.left + 5, r.top + 5);
+  WhenModal(STARTTEST_ALL_TEMPLATE).Call([this] { SaveScreen("all_units"); });
+  TapId(MDLG_OK);
+  ASSERT_TRUE(Host().RunScript());
+  EXPECT_TRUE(Data().bIsTestRunning(ADDR_BROADCAST, 0));
+  EXPECT_EQ(Data().i32GetCurrentTestType(ADDR_BROADCAST, 0), TEST_FUNCTION);
+  // The start command of the function test by broadcast on both buses.
+  EXPECT_NE(Frames(0).find("C101 FFE3 FFE3"), std::string::npos) << Frames(0);
+  EXPECT_NE(Frames(1).find("C101 FFE3 FFE3"), std::string::npos) << Frames(1);
+  // The footer's text: function tests in G1 (A5, B2) and G3 (A6).
+  char groups[40], types[40];
+  MVarnixWnd::vRunningTestTexts(Data(), groups, sizeof groups, types, sizeof types);
+  EXPECT_STREQ(groups, "G1,3");
+  EXPECT_STREQ(types, "FT");
+  Ms(600);
+  EXPECT_EQ(wnd.m_u8RunIndicatorShown, 1);
+  SaveScreen("running");
+
+  Seconds(48);
+  EXPECT_EQ(Entries(), 3);
+  EXPECT_FALSE(Data().bIsTestRunning(ADDR_BROADCAST, 0));
+  Ms(600);
+  EXPECT_EQ(wnd.m_u8RunIndicatorShown, 0);
+  TapKey(MVarnixWnd::ID_INFO);
+  EXPECT_EQ(Text(MVarnixWnd::ID_SYSTEM_STATUS), "ERROR");  // A6 has a lamp failure
+  SaveScreen("error");
+  TapKey(MVarnixWnd::ID_PROTOCOL);
+  ASSERT_EQ(wnd.m_pActivePage, &wnd.m_tStatusWnd);
+  EXPECT_EQ(wnd.m_tStatusWnd.GetDlgItemNumberOfItems(STATUSWND_ID_LIST), 3);
+  Host().Run(2);
+  SaveScreen("protocol");
+
+  // Cancelling tests: the question comes only while tests run; Yes stops them.
+  ASSERT_TRUE(Data().bStartTest(TEST_DURATION, ADDR_SHORT, 5));
+  wnd.GetControlRect(MVarnixWnd::ID_RUNNING, &r);
+  Host().Tap(r.left + 5, r.top + 5);
+  Host().When([] { return dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()) != nullptr; }).Call([this] {
+    SaveScreen("cancel_tests");
+  });
+  TapId(MDLG_YES);
+  ASSERT_TRUE(Host().RunScript());
+  EXPECT_FALSE(Data().bIsTestRunning(ADDR_BROADCAST, 0));
+}
+
+TEST_F(VarnixWnd, AScheduledFunctionTestStartsAtItsTimeOnTheTestsClock) {
+  StartEmergency();
+  std::tm now{};
+  localtime_r(&m_tWall, &now);
+  Data().m_u32FunctionTestSchedule = 1;  // weekly
+  Data().m_u32DurationTestSchedule = 0;
+  MTime at = kMTimeEpoch;
+  at.u8WeekDay = static_cast<u8>(now.tm_wday + 1);
+  at.u8Hour = static_cast<u8>(now.tm_hour);
+  at.u8Minute = static_cast<u8>((now.tm_min + 1) % 60);
+  if (at.u8Minute == 0) at.u8Hour = static_cast<u8>((at.u8Hour + 1) % 24);
+  Data().m_atTestScheduleTime[2] = at;  // G3: unit A6
+  Data().m_tStatusCheckTime.u8Hour = static_cast<u8>((now.tm_hour + 12) % 24);
+  Open();
+  m_tWall += 55 - now.tm_sec;
+  Seconds(1);
+  EXPECT_FALSE(Data().bIsTestRunning(ADDR_BROADCAST, 0));
+  Seconds(10);  // the minute turns
+  EXPECT_TRUE(Data().bIsTestRunning(ADDR_GROUP, 12));
+  EXPECT_FALSE(Data().bIsTestRunning(ADDR_GROUP, 10));
+  Seconds(48);
+  EXPECT_EQ(Entries(), 1);
+}
+
+TEST_F(VarnixWnd, TheGroupAndLampPagesAreReachedFromTheSettingsMenuAndAnswerBeforeLeaving) {
+  StartEmergency();
+  Open();
+  TapKey(MVarnixWnd::ID_SETTINGS);
+  TapKey(MVarnixWnd::ID_ADDRESSING);
+  ASSERT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_GROUPS);
+  Host().Run(2);
+  SaveScreen("groups");
+  // Every unit is in a test group: nothing to ask; the lamps are next.
+  TapKey(FOOTER_KEY_NEXT_CARD);
+  ASSERT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_LAMPS);
+  Host().Run(2);
+  SaveScreen("lamps");
+  TapKey(FOOTER_KEY_PREV_CARD);
+  EXPECT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_GROUPS);
+  TapKey(MVarnixWnd::ID_PROTOCOL);
+  EXPECT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_PROTOCOL);
+}
+
+}  // namespace
