@@ -741,25 +741,13 @@ void DrawSceneStripped(cairo_t* cr, int w, int h) {
   Stroke(cr, kGrey, 4);
 }
 
-// The combined-lamp page's save and back keys: a framed key with the save
-// tray or the return arrow at its left.
+// The combined-lamp page's back key: a framed key with the return arrow at
+// its left (its save key shares the save picture of the other pages).
 void KeyFrame(cairo_t* cr, int w, int h) {
   RoundedRect(cr, 1, 1, w - 2, h - 2, 6);
   Set(cr, kAccent);
   cairo_fill_preserve(cr);
   Stroke(cr, kWhite, 1.5);
-}
-void DrawSaveKey(cairo_t* cr, int w, int h) {
-  KeyFrame(cr, w, h);
-  cairo_move_to(cr, 14, h * 0.5);
-  cairo_line_to(cr, 14, h * 0.8);
-  cairo_line_to(cr, 36, h * 0.8);
-  cairo_line_to(cr, 36, h * 0.5);
-  Stroke(cr, kWhite, 2);
-  cairo_move_to(cr, 25, h * 0.15);
-  cairo_line_to(cr, 25, h * 0.55);
-  Stroke(cr, kWhite, 2.5);
-  Triangle(cr, 20, h * 0.5, 10, 6, 2, kWhite);
 }
 void DrawBackKey(cairo_t* cr, int w, int h) {
   KeyFrame(cr, w, h);
@@ -935,7 +923,6 @@ const std::vector<tagARTIMAGE> kImages = {
     {"IDB_JUMP_COLORSCENE_WAF.png", 40, 40, &DrawJumpColorSceneWaf},
     {"IDB_TRASH_SMALL.png", 24, 24, &DrawTrashSmall},
     {"IDB_SCENE_STRIPPED.png", 84, 78, &DrawSceneStripped},
-    {"IDB_SAVE.png", 128, 30, &DrawSaveKey},
     {"IDB_GOBACK.png", 128, 30, &DrawBackKey},
     {"IDB_COMBINED_LAMP.png", 68, 53, &DrawCombinedLampKey<false>},
     {"IDB_COMBINED_LAMP_2.png", 68, 53, &DrawCombinedLampKey<true>},
