@@ -95,7 +95,9 @@ class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost, public MUserPage
   // The home screen as the bus-monitor reactions and the sequence status see it.
   MSkinableWnd* ptGetHomeWnd() override { return this; }
   u32 u32GetCurLayout() override { return m_u32CurLayout; }
-  void vRecomposeLayout() override { vSetPageContent(m_u32CurLayout, true); }
+  // Not while a dialog of the DT8 colour page is open: the page would be
+  // destroyed under its own dialog.
+  void vRecomposeLayout() override;
   // The status text of the sequence field 5198 (the sequence status display
   // installs the real one; without it the field keeps its text).
   typedef void (*SEQUENCETEXT)(MdimoraWnd& wnd, bool redraw);

@@ -151,6 +151,11 @@ MSkinableWnd& MdimoraWnd::tFrameWnd() {
 
 void MdimoraWnd::vShowLayout(u32 layout) { vGoTo(layout); }
 
+void MdimoraWnd::vRecomposeLayout() {
+  if (m_pDT8Page && m_pDT8Page->m_bDimmed) return;
+  vSetPageContent(m_u32CurLayout, true);
+}
+
 void MdimoraWnd::vSequenceKeysChanged() { m_tSequenceStatus.vSetSequenceTextUserKeys(true); }
 
 void MdimoraWnd::vComposeFrame(u32 layout) {

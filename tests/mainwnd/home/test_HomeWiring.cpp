@@ -19,6 +19,7 @@
 #include "MSystemMgr.h"
 #include "MdimoraWnd.h"
 #include "PageFixture.h"
+#include "RgbWafDlg.h"
 #include "UserPage.h"
 #include "ZonePage.h"
 
@@ -345,6 +346,17 @@ TEST_F(HomeWiring, TheDT8ColourPageShowsOnItsLayoutAndItsKeysReachItsHandler) {
   TapKey(MDT8ColorPage::ID_DIM_UP);
   EXPECT_EQ(Frames(0), "FF08");
   EXPECT_FALSE(page->IsControlStyleSet(MDT8ColorPage::ID_DIM_UP, ST_LIT));
+  // A frame heard while the page's RGBWAF dialog is open leaves the page
+  // (the dialog's owner) alone.
+  MRect rgbwaf{-1, -1, -1, -1};
+  page->GetControlRect(MDT8ColorPage::ID_RGBWAF, &rgbwaf);
+  Host().Tap((rgbwaf.left + rgbwaf.right) / 2, (rgbwaf.top + rgbwaf.bottom) / 2);
+  WhenModal(RgbWafDlg::TEMPLATE_ID);
+  Host().Call([this] { wnd.vDALICommandHandler(0, 5, 0xFF05, 0); }).Key(0xFF1B);
+  ASSERT_TRUE(Host().RunScript());
+  Host().Run(3);
+  EXPECT_EQ(wnd.ptDT8Page(), page);
+  EXPECT_EQ(wnd.m_u32CurLayout, LAYOUT_DT8);
   // The page's OFF key is the main window's.
   Sim().vClearLog();
   TapKey(ID_OFF);
