@@ -203,7 +203,7 @@ TEST_F(HomeWiring, TheZonePageGetsItsFooterKeysAndIsAskedBeforeItIsLeft) {
   // A footer key of the page is passed on to it: the zone chooser opens.
   QueueTapFooter(PAGE_CMD_LOAD);
   WhenModal(GROUPSELECT_TEMPLATE);
-  Host().Call([this] { SaveScreen("zone_chooser"); });
+  Host().Wait(100).Call([this] { SaveScreen("zone_chooser"); });
   TapId(101);
   ASSERT_TRUE(Host().RunScript());
   Host().Run(2);
@@ -222,6 +222,26 @@ TEST_F(HomeWiring, TheZonePageGetsItsFooterKeysAndIsAskedBeforeItIsLeft) {
   Host().Run(2);
   EXPECT_EQ(wnd.m_u32CurLayout, 0u);
   EXPECT_EQ(wnd.m_pActivePage, nullptr);
+}
+
+TEST_F(HomeWiring, ALayoutWithoutAPageShowsTheDefaultFooterSlots) {
+  Open();
+  // Layout 72 has no page: home and settings, then the default slots with
+  // images (previous and next); slot 0 has none and adds no key.
+  wnd.m_u32CurLayout = 72;
+  wnd.vSetPageContent(72, true);
+  EXPECT_EQ(wnd.m_pActivePage, nullptr);
+  ASSERT_EQ(wnd.m_u8FooterButtonCount, 4);
+  const int ids[] = {ID_HOME, ID_SETTINGS, ID_PREV, ID_NEXT};
+  const int xs[] = {25, 142, 598, 731};
+  for (int i = 0; i < 4; i++) {
+    EXPECT_EQ(wnd.m_atFooterButton[i].m_u16Id, ids[i]);
+    EXPECT_EQ(wnd.m_atFooterButton[i].m_rcWindow.left, xs[i]);
+  }
+  SaveScreen("layout72");
+  // The home key is not covered by anything.
+  TapFooter(ID_HOME);
+  EXPECT_EQ(wnd.m_u32CurLayout, 0u);
 }
 
 // Three user pages: site 1 with a group key and a link to site 2, site 2
