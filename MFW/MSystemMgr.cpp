@@ -18,8 +18,10 @@ static void vClearGlobalClip() { g_GlobalClipRect = MRect{0, 0, 0, 0}; }
 
 static bool s_bSystemAlive = false;
 
-// The longest wait between two passes of a modal loop at rest.
-static const u32 kMaxNestedWaitMs = 10;
+// The longest wait between two passes of a modal loop at rest: the interval
+// of the top-level passes, so that a modal loop polls the HTTP server no
+// less often than the home screen does.
+static const u32 kMaxNestedWaitMs = 20;
 
 MSystemMgr* MfwGetSystem() { return &theSystem; }
 bool MfwSystemAlive() { return s_bSystemAlive; }

@@ -41,8 +41,9 @@ class MSystemMgr {
   // One pass of the system loop; returns the running flag.
   bool DoSystemLoop();
   // Between the passes of a modal loop: when nothing is queued, waits for the
-  // next platform event or the next timer deadline, at most 10 ms, so a
-  // dialog at rest does not spin while timers still fire on time.
+  // next platform event or the next timer deadline, at most 20 ms (the
+  // interval of the top-level passes), so a dialog at rest does not spin
+  // while timers still fire on time.
   void WaitForNextEvent();
   // Routes one system message (no target); true when its receiver handled it.
   bool HandleWindowMessages(tagMMSG* msg);

@@ -1,6 +1,7 @@
 #include "LDevice.h"
 
 #include <cstdio>
+#include <ctime>
 
 #include "LHost.h"
 #include "LInterfaceFrameSink.h"
@@ -140,6 +141,20 @@ int GetClockVisibility() { return g_bClockOn ? 1 : 0; }
 int GetDateVisibility() { return g_bDateOn ? 1 : 0; }
 
 u16 RTCTimeGet(int item) {
+  // Every framework pass asks for the second: the local time is worked out
+  // once per clock second, not in each pass.
+  if (item == 1) {
+    thread_local time_t s_last = -1;
+    thread_local u16 s_second = 0;
+    const time_t now = HostWallNow();
+    if (now != s_last) {
+      struct tm tm {};
+      localtime_r(&now, &tm);
+      s_last = now;
+      s_second = static_cast<u16>(tm.tm_sec);
+    }
+    return s_second;
+  }
   LTime t;
   t.GetLocalTime();
   switch (item) {

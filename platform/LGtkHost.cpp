@@ -34,7 +34,18 @@ cairo_t* WindowContext() {
 }
 
 // ---- what the host loop asks of the window -----------------------------------
+// Set when GTK's main context has just polled and dispatched every event that
+// was pending: the 20 ms timeout is dispatched in such an iteration of the
+// main loop (which dispatches again as soon as the callback returns), and a
+// modal loop's wait ends with one. The pass that follows skips its pump, which
+// would only poll the display connection once more; any other pass pumps.
+bool g_bJustDispatched = false;
+
 void PumpEvents() {
+  if (g_bJustDispatched) {
+    g_bJustDispatched = false;
+    return;
+  }
   while (gtk_events_pending()) gtk_main_iteration();
 }
 
@@ -62,11 +73,13 @@ gboolean WakeUp(gpointer fired) {
 // date, then GTK blocks until an event arrives or the time is up.
 void WaitForEvents(u32 ms) {
   vHostFlushDirtyRect();
-  if (gtk_events_pending()) return;
+  // No separate check for pending events: the blocking iteration returns at
+  // once when there are some, after dispatching them.
   bool fired = false;
   const guint id = g_timeout_add(ms, WakeUp, &fired);
   g_main_context_iteration(nullptr, TRUE);
   if (!fired) g_source_remove(id);
+  g_bJustDispatched = true;
 }
 
 // ---- signal handlers -------------------------------------------------------------
@@ -127,7 +140,9 @@ gboolean OnIdle(gpointer) {
   if (g_i64ExitAfterMs >= 0 && static_cast<i64>(LTime::getTickCount() - g_u32StartTick) >= g_i64ExitAfterMs) {
     vHostDestroy();
   }
+  g_bJustDispatched = true;
   if (LApplication* app = LGetApplication()) app->OnIdle();
+  g_bJustDispatched = false;
   vHostFlushDirtyRect();
   return TRUE;
 }

@@ -358,6 +358,10 @@ void MDT8ColorPage::OnPenUp(int x, int y) {
 // The skin's key reports as the home screen's press codes.
 i64 MDT8ColorPage::OnNotify(u16 code, i64 lParam) {
   const int id = static_cast<int>(lParam);
+  if (m_pKeyOwner && code >= NN_SKW_PRESSED && code <= NN_SKW_RELEASED) {
+    m_pKeyOwner->vPostMsg(MFWMSG_NOTIFY, code, lParam);
+    return 0;
+  }
   switch (code) {
     case NN_SKW_PRESSED:
       m_iHeldId = id;

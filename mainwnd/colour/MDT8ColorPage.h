@@ -55,6 +55,13 @@ class MDT8ColorPage : public MSkinableWnd {
   void OnPenUp(int x, int y) override;
   i64 OnNotify(u16 code, i64 lParam) override;
 
+  // The page's skin (the main window adds its frame fields and home bar).
+  MSkin& tSkin() { return m_tSkin; }
+  // When set, the skin's key codes 300-302 are posted to this target (the
+  // main window, which translates them and calls
+  // vExecuteKeyPressOverPageDT8ColorCtrl) instead of being carried out here.
+  MCmdTarget* m_pKeyOwner = nullptr;
+
   i32 m_i32ColorWheelValue = -1;
   i32 m_i32Dt8LastColour = -1;
   u8 m_u8Dt8TargetKind = 255;

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "DevSearchDlg.h"
 #include "HomeLayouts.h"
 #include "LDevice.h"
 #include "MDC.h"
+#include "MDT8ColorPage.h"
 #include "MSystemMgr.h"
 #include "MdimoraAppData.h"
 
@@ -12,7 +14,9 @@ using namespace homelayout;
 
 namespace {
 MdimoraWnd::SEQUENCETEXT g_pfnSequenceText = nullptr;
-}
+// The window the device search's "Edit Groups" shows the group assignment on.
+MdimoraWnd* g_pEditGroupsWnd = nullptr;
+}  // namespace
 
 MdimoraWnd::MdimoraWnd()
     : m_pActivePage(nullptr),
@@ -36,9 +40,21 @@ MdimoraWnd::MdimoraWnd()
       m_u8FooterButtonCount(0),
       m_ai32StepScene{},
       m_u32BackgroundStyle(0),
-      m_u8DiagnosticField(0) {}
+      m_u8DiagnosticField(0),
+      m_atFooterSlot{},
+      m_bFooterSlotsTaken(false),
+      m_pDT8Page(nullptr),
+      m_u16DT8Code(NN_SKW_PRESSED) {}
 
-MdimoraWnd::~MdimoraWnd() = default;
+MdimoraWnd::~MdimoraWnd() {
+  if (g_pEditGroupsWnd == this) g_pEditGroupsWnd = nullptr;
+}
+
+// "Edit Groups" is pressed inside the device search page's own handler: the
+// layout changes in the next pass, when the page can be destroyed.
+void MdimoraWnd::vEditGroups() {
+  if (g_pEditGroupsWnd) g_pEditGroupsWnd->vPostMsg(MFWMSG_NOTIFY, NN_SHOW_LAYOUT, LAYOUT_ADDRESSING);
+}
 
 MdimoraAppData* MdimoraWnd::ptData() { return ptGetAppData(); }
 
@@ -61,6 +77,8 @@ bool MdimoraWnd::OnCreate() {
   m_u8ReorderState = 0;
   m_i32LastRunImage = 0;
   m_u8KeyWasLit = 0;
+  g_pEditGroupsWnd = this;
+  DevSearchDlg::s_pfnEditGroups = &MdimoraWnd::vEditGroups;
   vSetPageContent(m_u32CurLayout, false);
   // The standard main window runs the sequences; the emergency edition's does not.
   data->m_tSequencer.Init();
@@ -78,8 +96,11 @@ bool MdimoraWnd::OnDestroy() {
   theSystem.KillTimer(this, TIMER_BUS_MONITOR);
   theSystem.KillTimer(this, TIMER_STATUS);
   if (MdimoraAppData* data = ptData()) data->m_tSequencer.vSetTickHook(nullptr, nullptr);
-  if (m_pActivePage) m_pActivePage->DestroyWindow();
-  m_pActivePage = nullptr;
+  if (g_pEditGroupsWnd == this) {
+    g_pEditGroupsWnd = nullptr;
+    DevSearchDlg::s_pfnEditGroups = nullptr;
+  }
+  vDestroyPages();
   vReleaseFooterButtons();
   return MSkinableWnd::OnDestroy();
 }

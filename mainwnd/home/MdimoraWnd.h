@@ -6,19 +6,24 @@
 // action and the running indicator, polls the bus monitor's mailbox every
 // 50 ms and ticks the data model once a second.
 #pragma once
+#include <memory>
+
 #include "BusMonitorReactions.h"
 #include "CombinedLamp.h"
 #include "MButton.h"
 #include "MSkinableWnd.h"
 #include "SequenceStatus.h"
+#include "UserKeys.h"
 
 class MdimoraAppData;
 class MdimoraWnd;
+class MDT8ColorPage;
 
 // Creates the embedded page of a layout as a child of the main window at
 // 0, 0, 800 x 405 and returns it (null: the layout shows its frame only).
-// The page object lives as long as the program; the window destroys its
-// window when the layout changes.
+// The window destroys the page's window when the layout changes; a page
+// handed to ptAdoptPage is also deleted then, any other lives on. A creator
+// reports the page's footer slots with vTakeFooterSlots.
 typedef MWnd* (*EMBEDDEDPAGECREATOR)(MdimoraWnd& wnd, u32 layout);
 struct tagEMBEDDEDPAGE {
   u32 u32Layout;
@@ -28,7 +33,7 @@ struct tagEMBEDDEDPAGE {
 extern const tagEMBEDDEDPAGE g_atEmbeddedPages[];
 extern const int g_iEmbeddedPageCount;
 
-class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost {
+class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost, public MUserPageHost {
  public:
   enum {
     TIMER_BUS_MONITOR = 1235,
@@ -36,7 +41,12 @@ class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost {
     TIMER_STATUS = 1236,
     STATUS_PERIOD_MS = 250,
     FOOTER_BUTTONS = 10,
+    FOOTER_SLOTS = 3,
     PIN_CAPTION = 5242,
+    // Posted to the window itself: show the layout in lParam in the next
+    // pass (a page that asks for another layout must not be destroyed
+    // while its own handler still runs).
+    NN_SHOW_LAYOUT = 32001,
   };
 
   MdimoraWnd();
@@ -86,7 +96,9 @@ class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost {
   // The home screen as the bus-monitor reactions and the sequence status see it.
   MSkinableWnd* ptGetHomeWnd() override { return this; }
   u32 u32GetCurLayout() override { return m_u32CurLayout; }
-  void vRecomposeLayout() override { vSetPageContent(m_u32CurLayout, true); }
+  // Not while a dialog of the DT8 colour page is open: the page would be
+  // destroyed under its own dialog.
+  void vRecomposeLayout() override;
   // The status text of the sequence field 5198 (the sequence status display
   // installs the real one; without it the field keeps its text).
   typedef void (*SEQUENCETEXT)(MdimoraWnd& wnd, bool redraw);
@@ -106,6 +118,33 @@ class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost {
   // while the mode is on, the previous and next keys (code 300) move the page
   // shown within the page cycle.
   void vExecuteKeyPressOverLayoutOrderDigit(MdimoraAppData* data, int id, short code);
+
+  // ---- the user pages -------------------------------------------------------------
+  MSkinableWnd& tUserPageWnd() override { return *this; }
+  // Every skin control released, the layout made current and composed.
+  void vShowLayout(u32 layout) override;
+  void vSequenceKeysChanged() override;
+
+  // ---- embedded pages ---------------------------------------------------------------
+  // The window takes the page (deleted when the layout changes) and returns it.
+  MWnd* ptAdoptPage(MWnd* page);
+  // A page's footer slots 0-2 (its ExtButtons) replace the default slots of
+  // the composition; a slot with an id above 0 becomes a footer button.
+  template <class PAGE>
+  void vTakeFooterSlots(const PAGE& page) {
+    for (int i = 0; i < FOOTER_SLOTS; i++) {
+      u32 id = 0, image = 0, pressed = 0;
+      i32 x = 0;
+      if (!page.ExtButtons(i, &id, nullptr, nullptr, &image, &pressed, &x)) id = 0;
+      m_atFooterSlot[i] = {id, image, pressed, x};
+    }
+    m_bFooterSlotsTaken = true;
+  }
+  // The DT8 colour page while layout 14 is shown, else null.
+  MDT8ColorPage* ptDT8Page() const { return m_pDT8Page; }
+  // The window whose skin holds the frame and the home bar of the page shown
+  // (the DT8 colour page covers the main window and carries them itself).
+  MSkinableWnd& tFrameWnd();
 
   MWnd* m_pActivePage;
   MSkin m_tHomeSkin;
@@ -137,14 +176,31 @@ class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost {
   MBusMonitorReactions m_tBusMonitor{*this, m_tSequenceStatus};
 
  private:
+  struct tagSLOT {
+    u32 u32Id, u32Image, u32PressedImage;
+    i32 i32X;
+  };
+  tagSLOT m_atFooterSlot[FOOTER_SLOTS];
+  bool m_bFooterSlotsTaken;
+  std::unique_ptr<MWnd> m_pOwnedPage;
+  MDT8ColorPage* m_pDT8Page;
+  std::unique_ptr<MDT8ColorPage> m_pOwnedDT8Page;
+  // The press-code memory of the DT8 colour page's keys.
+  u16 m_u16DT8Code;
+
   MdimoraAppData* ptData();
   // The page-number text of a layout: its position plus 1, "1" off the cycle.
   static void vPageNumberText(const MdimoraAppData& d, u32 layout, char* text, int size);
+  void vDestroyPages();
+  void vComposeDT8Page();
+  bool bComposeUserPage(u32 layout);
+  bool bDT8Keys(u16 code, int id);
+  static void vEditGroups();
   void vComposeFrame(u32 layout);
   void vComposeContent(u32 layout, bool& showRunKey);
   void vComposeHomePage(u32 layout);
   void vComposeEmbedded(u32 layout);
-  void vComposeHomeBar(u32 layout, bool showRunKey);
+  void vComposeHomeBar(u32 layout, bool showRunKey, MSkin& s);
   void vReleaseFooterButtons();
   void vAddFooterButton(int id, int x, const char* passive, const char* pressed, int passiveId,
                         int pressedId);

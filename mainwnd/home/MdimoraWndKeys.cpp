@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "HomeLayouts.h"
+#include "MDT8ColorPage.h"
 #include "MNumPad.h"
 #include "MSystemMgr.h"
 #include "MTouchCleanDlg.h"
@@ -317,9 +318,27 @@ void MdimoraWnd::vSceneKeyHeld(int k) {
   m_u8Locked = d->m_u8ConfigLock;
 }
 
+// The keys of the DT8 colour page: lit while pressed, then carried out by
+// the page with the press code of their family.
+bool MdimoraWnd::bDT8Keys(u16 code, int id) {
+  MDT8ColorPage* page = m_pDT8Page;
+  if (!page ||
+      (id != MDT8ColorPage::ID_RGBWAF && (id < MDT8ColorPage::ID_NEXT || id > MDT8ColorPage::ID_WHEEL)))
+    return false;
+  if (code == NN_SKW_PRESSED) page->SetControlStyle(id, ST_LIT, true);
+  if (code == NN_SKW_RELEASED) page->RemoveControlStyle(id, ST_LIT, true);
+  const int press = i32TranslateCode(m_u16DT8Code, code);
+  page->vExecuteKeyPressOverPageDT8ColorCtrl(ptData(), id, static_cast<short>(press));
+  return true;
+}
+
 i64 MdimoraWnd::OnNotify(u16 code, i64 lParam) {
   MdimoraAppData* d = ptData();
   if (!d) return 0;
+  if (code == NN_SHOW_LAYOUT) {
+    vShowLayout(static_cast<u32>(lParam));
+    return 0;
+  }
   // Footer buttons report 1/2/3 with themselves: as 300/301/302 with their id.
   if (code >= NN_BUTTONDOWN && code <= NN_CLICKED) {
     for (MButton& b : m_atFooterButton)
@@ -330,6 +349,8 @@ i64 MdimoraWnd::OnNotify(u16 code, i64 lParam) {
   }
   if (code < NN_SKW_PRESSED || code > NN_SKW_RELEASED) return MSkinableWnd::OnNotify(code, lParam);
   const int id = static_cast<int>(lParam);
+  if (bUserPageNotify(d, *this, code, lParam)) return 0;
+  if (bDT8Keys(code, id)) return 0;
   if (bGroupKeys(code, id)) return 0;
   // The combined-lamp page's keys, with their own press, hold and click.
   if (m_u32CurLayout == LAYOUT_COMBINED_LAMP &&
@@ -366,7 +387,7 @@ i64 MdimoraWnd::OnNotify(u16 code, i64 lParam) {
       return 0;
     }
     if (id == ID_OFF) {
-      ResetControl(id, false);
+      tFrameWnd().ResetControl(id, false);
       // The OFF-key dialog opens here once it is on this branch.
       bTestConfigLock();
       m_u8Locked = d->m_u8ConfigLock;

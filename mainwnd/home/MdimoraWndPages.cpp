@@ -5,21 +5,56 @@
 #include <utility>
 
 #include "GroupWnd.h"
+#include "AddressWnd.h"
+#include "DevSearchDlg.h"
 #include "HomeLayouts.h"
 #include "LDevice.h"
+#include "MDT8ColorPage.h"
 #include "MSystemMgr.h"
 #include "MTime.h"
 #include "MdimoraAppData.h"
 #include "MdimoraWnd.h"
 #include "SystemWnd.h"
 #include "UserPage.h"
+#include "ZonePage.h"
 
 using namespace homelayout;
+
+namespace {
+// Layout 66: the zone page in the colour application types, the group
+// assignment sheet otherwise. The zone page has no use for the device
+// search's hand-over, so it is used up here; left behind it would reach the
+// scene and colour scene pages as a group and scene of theirs.
+MWnd* ptAssignmentPage(MdimoraWnd& wnd, u32) {
+  MWnd* page = ptCreateAssignmentPage(&wnd);
+  if (auto* zone = dynamic_cast<ZonePage*>(page)) {
+    wnd.vTakeFooterSlots(*zone);
+    if (MdimoraAppData* d = ptGetAppData()) d->m_u32PageHandOver = -1;
+  } else if (auto* sheet = dynamic_cast<AddressWnd*>(page)) {
+    wnd.vTakeFooterSlots(*sheet);
+  }
+  return wnd.ptAdoptPage(page);
+}
+
+// Layout 76: the device search sheet showing its one page.
+MWnd* ptDeviceSearchPage(MdimoraWnd& wnd, u32) {
+  auto* sheet = new DevSearchWnd;
+  if (!sheet->Create(&wnd, DEVSEARCH_SHEET_ID, 0, 0, PAGE_EMBEDDED_WIDTH, PAGE_EMBEDDED_HEIGHT,
+                     reinterpret_cast<const u8*>("DevSearchWnd"), PAGE_EMBEDDED_STYLE)) {
+    sheet->DestroyWindow();
+    delete sheet;
+    return nullptr;
+  }
+  sheet->SetActivePage(0, 0, true);
+  wnd.vTakeFooterSlots(*sheet);
+  return wnd.ptAdoptPage(sheet);
+}
+}  // namespace
 
 // The pages shown on the configuration layouts. A page that is not built yet
 // has no creator: its layout shows the frame and the footer buttons only.
 const tagEMBEDDEDPAGE g_atEmbeddedPages[] = {
-    {LAYOUT_ADDRESSING, nullptr},                         // AddressWnd (mode 0) or ZonePage (modes 1, 2)
+    {LAYOUT_ADDRESSING, &ptAssignmentPage},               // AddressWnd (mode 0) or ZonePage (modes 1, 2)
     {LAYOUT_SCENES, &ptCreateGroupWndPage},               // GroupWnd
     {LAYOUT_SEQUENCES, nullptr},                          // SequenceWnd, sequence mode
     {LAYOUT_SCHEDULES, nullptr},                          // SequenceWnd, schedule mode
@@ -28,7 +63,7 @@ const tagEMBEDDEDPAGE g_atEmbeddedPages[] = {
     {LAYOUT_COLOUR_SCENE_PAGE, &ptCreateColorScenePage},  // ColorSceneWnd
     {LAYOUT_COMBINED_LAMP, nullptr},                      // combined-lamp addressing
     {LAYOUT_CIRCADIAN, nullptr},                          // DaylightWnd
-    {LAYOUT_DEVICE_SEARCH, nullptr},                      // DevSearchWnd
+    {LAYOUT_DEVICE_SEARCH, &ptDeviceSearchPage},          // DevSearchWnd
 };
 const int g_iEmbeddedPageCount = sizeof g_atEmbeddedPages / sizeof g_atEmbeddedPages[0];
 
@@ -141,6 +176,34 @@ void MdimoraWnd::vAddFooterButton(int id, int x, const char* passive, const char
     b.SetBitmaps_passive_pressed(passiveId, pressedId, 5, false);
 }
 
+MWnd* MdimoraWnd::ptAdoptPage(MWnd* page) {
+  m_pOwnedPage.reset(page);
+  return page;
+}
+
+void MdimoraWnd::vDestroyPages() {
+  if (m_pActivePage) m_pActivePage->DestroyWindow();
+  m_pActivePage = nullptr;
+  m_pOwnedPage.reset();
+  if (m_pDT8Page) m_pDT8Page->DestroyWindow();
+  m_pDT8Page = nullptr;
+  m_pOwnedDT8Page.reset();
+}
+
+MSkinableWnd& MdimoraWnd::tFrameWnd() {
+  if (m_pDT8Page) return *m_pDT8Page;
+  return *this;
+}
+
+void MdimoraWnd::vShowLayout(u32 layout) { vGoTo(layout); }
+
+void MdimoraWnd::vRecomposeLayout() {
+  if (m_pDT8Page && m_pDT8Page->m_bDimmed) return;
+  vSetPageContent(m_u32CurLayout, true);
+}
+
+void MdimoraWnd::vSequenceKeysChanged() { m_tSequenceStatus.vSetSequenceTextUserKeys(true); }
+
 void MdimoraWnd::vComposeFrame(u32 layout) {
   MdimoraAppData* d = ptData();
   MSkin& s = m_tHomeSkin;
@@ -149,8 +212,7 @@ void MdimoraWnd::vComposeFrame(u32 layout) {
   std::memcpy(s.m_au8DefaultColors, kColours, sizeof kColours);
   m_u8ReorderState = 0;
   std::snprintf(m_szBackground, sizeof m_szBackground, "%s", pszBackground(m_u32BackgroundStyle));
-  if (m_pActivePage) m_pActivePage->DestroyWindow();
-  m_pActivePage = nullptr;
+  vDestroyPages();
   s.RemoveAllControls();
   SetSkin(&s, false);
   if (!s.LoadSkinBackgroundBitmap(T(m_szBackground), 1)) {
@@ -164,6 +226,20 @@ void MdimoraWnd::vComposeFrame(u32 layout) {
                  T(""), 0, 0);
   vReleaseFooterButtons();
 }
+
+namespace {
+// The special controls of every home page: the diagnostic field, the hidden
+// footer switch and the date and time field.
+void vAddSpecialControls(MSkin& s, u32 layout, bool diagnostic) {
+  if (diagnostic) {
+    char t[50];
+    std::snprintf(t, sizeof t, "%u", static_cast<unsigned>(layout));
+    s.AddControl(ID_DIAGNOSTIC, 0x2040003, 0, 0, 280, 30, T(t), 0, 0);
+  }
+  s.AddControl(ID_FOOTER_SWITCH, 0x12000403, 0, 0, 40, 30, T(""), 0, 20);
+  s.AddControl(ID_DATE_TIME, 0x2040203, 520, 2, 280, 30, T(""), 0, 0);
+}
+}  // namespace
 
 void MdimoraWnd::vSetPageContent(u32 layout, bool redraw) {
   MdimoraAppData* d = ptData();
@@ -182,20 +258,30 @@ void MdimoraWnd::vSetPageContent(u32 layout, bool redraw) {
   vComposeFrame(layout);
   m_u8StatusFieldHold = 0;
   MSkin& s = m_tHomeSkin;
-  if (m_u8DiagnosticField) {
-    char t[50];
-    std::snprintf(t, sizeof t, "%u", static_cast<unsigned>(layout));
-    s.AddControl(ID_DIAGNOSTIC, 0x2040003, 0, 0, 280, 30, T(t), 0, 0);
-  }
-  s.AddControl(ID_FOOTER_SWITCH, 0x12000403, 0, 0, 40, 30, T(""), 0, 20);
   user_page_show_date = user_page_show_clock = 255;
-  s.AddControl(ID_DATE_TIME, 0x2040203, 520, 2, 280, 30, T(""), 0, 0);
+  vAddSpecialControls(s, layout, m_u8DiagnosticField != 0);
   vDrawDateAndTimeField();
   bool showRunKey = true;
   vComposeContent(m_u32CurLayout, showRunKey);
-  vComposeHomeBar(m_u32CurLayout, showRunKey);
+  if (m_pDT8Page) {
+    // The DT8 colour page covers the main window: it carries the frame's
+    // fields and the home bar itself and hands their keys to this window.
+    MSkin& p = m_pDT8Page->tSkin();
+    p.m_au8DefaultColors[MSKC_COL_TEXT] = 255;
+    p.LoadSkinBackgroundBitmap(T(m_szBackground), 1);
+    p.m_BackgroundLayer.LoadFromFile(T("FOOTER_BAR.png"), 1);
+    vAddSpecialControls(p, m_u32CurLayout, m_u8DiagnosticField != 0);
+    vComposeHomeBar(m_u32CurLayout, showRunKey, p);
+    vDrawDateAndTimeField();
+  } else {
+    vComposeHomeBar(m_u32CurLayout, showRunKey, s);
+  }
   SetSkin(&s, redraw);
-  if (redraw) RedrawWindow();
+  if (redraw) {
+    RedrawWindow();
+    for (int i = 0; i < m_u8FooterButtonCount; i++) m_atFooterButton[i].RedrawWindow();
+    if (m_pDT8Page) m_pDT8Page->RedrawWindow();
+  }
 }
 
 // Pages that are not shown are passed over in the direction of the last
@@ -204,20 +290,53 @@ void MdimoraWnd::vComposeContent(u32 layout, bool& showRunKey) {
   MdimoraAppData* d = ptData();
   u32 l = layout;
   for (int attempt = 0; attempt < 64; attempt++) {
-    const bool skipped = l == LAYOUT_COLOUR_SCENES || (l >= 15 && l <= LAYOUT_USER_LAST);
-    if (!skipped) {
-      if (l == LAYOUT_DT8) showRunKey = false;
+    if (l >= LAYOUT_USER_FIRST && l <= LAYOUT_USER_LAST) {
+      if (bComposeUserPage(l)) return;
+    } else if (l != LAYOUT_COLOUR_SCENES && !(l >= 15 && l < LAYOUT_USER_FIRST)) {
       m_u32CurLayout = l;
-      vComposeHomePage(l);
+      if (l == LAYOUT_DT8) {
+        showRunKey = false;
+        vComposeDT8Page();
+      } else {
+        vComposeHomePage(l);
+      }
       return;
     }
-    // User pages load through the user-page model once it is on this
-    // branch; until then they count as pages that cannot be loaded.
     l = m_u8LayoutDirection ? u32Neighbour(*d, l, 1) : u32Neighbour(*d, l, -1);
     m_u32CurLayout = l;
   }
   m_u32CurLayout = 0;
   vComposeHomePage(0);
+}
+
+// A user page offered in the page mask whose site loads from the user page
+// file; false leaves the skin as it was.
+bool MdimoraWnd::bComposeUserPage(u32 layout) {
+  MdimoraAppData* d = ptData();
+  if (!((d->m_u64PageMask >> layout) & 1)) return false;
+  if (!bUserSite(d, T("pages.xml"), static_cast<int>(layout))) return false;
+  m_u32CurLayout = layout;
+  vComposeUserPage(d, *this, m_tHomeSkin, m_szBackground, d->bGetFooterMenuBarVisibiliety());
+  m_tSequenceStatus.vSetSequenceTextUserKeys(true);
+  if (m_u8FooterButtonCount + 2 <= FOOTER_BUTTONS) {
+    MButton& prev = m_atFooterButton[m_u8FooterButtonCount];
+    MButton& next = m_atFooterButton[m_u8FooterButtonCount + 1];
+    vCreateUserPageSelectorButtons(*this, prev, next);
+    if (prev.m_pParent) m_u8FooterButtonCount = static_cast<u8>(m_u8FooterButtonCount + 2);
+  }
+  return true;
+}
+
+// The DT8 colour page: a child over the whole window with the layout
+// options (bit 0: its dimming keys), whose keys come back to OnNotify.
+void MdimoraWnd::vComposeDT8Page() {
+  MdimoraAppData* d = ptData();
+  MWnd* page = ptCreateDT8ColorPage(this, d->m_u32FeatureFlags);
+  if (!page) return;
+  m_pOwnedDT8Page.reset(static_cast<MDT8ColorPage*>(page));
+  m_pDT8Page = m_pOwnedDT8Page.get();
+  m_pDT8Page->m_pKeyOwner = this;
+  m_u16DT8Code = NN_SKW_PRESSED;
 }
 
 void MdimoraWnd::vRestoreLitKey() {
@@ -275,10 +394,9 @@ void MdimoraWnd::vComposeHomePage(u32 layout) {
   }
 }
 
-void MdimoraWnd::vComposeHomeBar(u32 layout, bool showRunKey) {
+void MdimoraWnd::vComposeHomeBar(u32 layout, bool showRunKey, MSkin& s) {
   MdimoraAppData* d = ptData();
   if (!d->bGetFooterMenuBarVisibiliety() && layout >= 32 && layout != LAYOUT_SETTINGS) return;
-  MSkin& s = m_tHomeSkin;
   for (const tagHOMEKEY& k : kHomeBar) {
     if (k.iId == ID_RUNNING && !showRunKey) continue;
     if ((k.iId == ID_PREV || k.iId == ID_NEXT) && layout > 63) continue;
@@ -289,7 +407,7 @@ void MdimoraWnd::vComposeHomeBar(u32 layout, bool showRunKey) {
     vPageNumberText(*d, layout, t, sizeof t);
     const tagHOMEKEY& k = kPageNumber;
     s.AddControl(k.iId, k.u32Style, k.x, k.y, k.w, k.h, T(t), 0, 0);
-    SetControlTextColor(k.iId, 109, 0, 146, false);
+    tFrameWnd().SetControlTextColor(k.iId, 109, 0, 146, false);
   }
 }
 
@@ -303,8 +421,7 @@ void MdimoraWnd::vComposeEmbedded(u32 layout) {
   s.m_BackgroundLayer.LoadFromFile(nullptr, 0);
   static const u8 kColours[MSKIN_COLORS] = {255, 146, 255, 146, 255, 0, 182};
   std::memcpy(s.m_au8DefaultColors, kColours, sizeof kColours);
-  if (m_pActivePage) m_pActivePage->DestroyWindow();
-  m_pActivePage = nullptr;
+  vDestroyPages();
   s.RemoveAllControls();
   SetSkin(&s, false);
   vReleaseFooterButtons();
@@ -315,14 +432,26 @@ void MdimoraWnd::vComposeEmbedded(u32 layout) {
     s.AddControl(ID_DIAGNOSTIC, 0x2040003, 0, 0, 280, 30, T(t), 0, 0);
   }
   m_u8StatusFieldHold = 0;
+  // The default footer slots; a page's own slots replace them.
+  static const tagSLOT kDefaultSlots[FOOTER_SLOTS] = {
+      {ID_RUNNING, 0, 0, 0}, {ID_PREV, ID_PREV, 5338, 598}, {ID_NEXT, ID_NEXT, 5337, 731}};
+  std::memcpy(m_atFooterSlot, kDefaultSlots, sizeof kDefaultSlots);
+  m_bFooterSlotsTaken = false;
   const bool handOver = layout == LAYOUT_COLOUR_SCENE_PAGE && d->m_u32PageHandOver != -1;
   if (layout != LAYOUT_COMBINED_LAMP) {
     s.LoadSkinBackgroundBitmap(T("GREY_BACKGROUND.png"), 1);
     s.m_BackgroundLayer.LoadFromFile(T("FOOTER_BAR.png"), 1);
   }
-  for (int i = 0; i < g_iEmbeddedPageCount; i++)
-    if (g_atEmbeddedPages[i].u32Layout == layout && g_atEmbeddedPages[i].pfnCreate)
-      m_pActivePage = g_atEmbeddedPages[i].pfnCreate(*this, layout);
+  bool tabled = false;
+  for (int i = 0; i < g_iEmbeddedPageCount; i++) {
+    if (g_atEmbeddedPages[i].u32Layout != layout) continue;
+    tabled = true;
+    if (g_atEmbeddedPages[i].pfnCreate) m_pActivePage = g_atEmbeddedPages[i].pfnCreate(*this, layout);
+  }
+  // The default slots belong to the layouts without a page (64, 72); a page
+  // that reports no slots of its own, or one that is not there yet, has none.
+  if (tabled && !m_bFooterSlotsTaken)
+    for (tagSLOT& slot : m_atFooterSlot) slot.u32Id = 0;
   if (handOver) {
     vAddFooterButton(ID_BACK, 25, nullptr, nullptr, ID_PREV, 5338);
   } else {
@@ -337,6 +466,12 @@ void MdimoraWnd::vComposeEmbedded(u32 layout) {
     vAddFooterButton(ID_FOOTER_PREV, 598, nullptr, nullptr, ID_PREV, 5338);
     vAddFooterButton(ID_FOOTER_NEXT, 731, nullptr, nullptr, ID_NEXT, 5337);
   }
+  // A slot without an image would be an invisible key; slot 0's default
+  // (5039 at x 0) would lie over the home button.
+  for (const tagSLOT& slot : m_atFooterSlot)
+    if (slot.u32Id > 0 && slot.u32Image > 0)
+      vAddFooterButton(static_cast<int>(slot.u32Id), slot.i32X, nullptr, nullptr,
+                       static_cast<int>(slot.u32Image), static_cast<int>(slot.u32PressedImage));
 }
 
 void MdimoraWnd::vDrawDateAndTimeField() {
@@ -359,5 +494,6 @@ void MdimoraWnd::vDrawDateAndTimeField() {
   if (t.u8Second & 1)
     if (u8* c = reinterpret_cast<u8*>(std::strchr(reinterpret_cast<char*>(text), ':'))) *c = ' ';
   if (!text[0]) return;
-  SetControlText(ID_DATE_TIME, text, !m_bDimmed && GetSkin() == &m_tHomeSkin && IsWindowVisible());
+  MSkinableWnd& w = tFrameWnd();
+  w.SetControlText(ID_DATE_TIME, text, !m_bDimmed && GetSkin() == &m_tHomeSkin && w.IsWindowVisible());
 }

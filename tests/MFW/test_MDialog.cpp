@@ -417,7 +417,7 @@ TEST_F(DialogTest, ADialogAtRestWaitsBetweenPassesAndItsTimersStillFireOnTime) {
   ASSERT_FALSE(m_host.Waits().empty());
   for (u32 w : m_host.Waits()) {
     EXPECT_GT(w, 0u);
-    EXPECT_LE(w, 10u);
+    EXPECT_LE(w, 20u);  // at most the interval of the top-level passes
   }
   EXPECT_FALSE(m_host.PassLimitHit());
 }

@@ -22,6 +22,9 @@ const std::vector<tagARTIMAGE>& ArtImages();
 // The home screen's images (backgrounds, key faces at rest and lit, the home
 // bar, footer buttons, the running indicator), drawn from its layout tables.
 const std::vector<tagARTIMAGE>& HomeArtImages();
+// The home bar with its keys (lit or at rest) as the home pages show it, for
+// full-screen pages that carry it themselves.
+void DrawHomeBar(cairo_t* cr, bool lit);
 
 // The emergency edition's images (footer keys, error icons, address display,
 // the identification tool's lamps).

@@ -621,6 +621,8 @@ template <bool active>
 void DrawDt8Page(cairo_t* cr, int w, int h) {
   Set(cr, {0.16, 0.16, 0.24});
   cairo_paint(cr);
+  // The page covers the main window and carries its home bar.
+  DrawHomeBar(cr, active);
   const RGB face = active ? RGB{0.55, 0.62, 0.85} : RGB{0.30, 0.32, 0.45};
   struct Key {
     int x, y, w, h, sym;  // sym: 0 none, 1 power, 2 up, 3 down, 4 left, 5 right, 6 plus

@@ -44,6 +44,9 @@ void Tri(cairo_t* cr, double cx, double cy, double s, int dir) {
   cairo_fill(cr);
 }
 
+// Footer images of the configuration pages (their resource ids).
+constexpr int kImageLoad = 5195, kImageSave = 5196, kImageGroups = 296;
+
 // The icon of a key, centred in its rectangle.
 void Icon(cairo_t* cr, int id, double x, double y, double w, double h, bool lit) {
   Set(cr, lit ? kInkLit : kInk);
@@ -89,6 +92,21 @@ void Icon(cairo_t* cr, int id, double x, double y, double w, double h, bool lit)
     cairo_stroke(cr);
     cairo_move_to(cr, cx - s * 0.6, cy - s * 0.2);
     cairo_line_to(cr, cx + s * 0.6, cy - s * 0.2);
+    cairo_stroke(cr);
+  } else if (id == kImageLoad || id == kImageSave) {
+    // A tray with an arrow out of it (load) or into it (save).
+    cairo_move_to(cr, cx - s, cy + s * 0.3);
+    cairo_line_to(cr, cx - s, cy + s);
+    cairo_line_to(cr, cx + s, cy + s);
+    cairo_line_to(cr, cx + s, cy + s * 0.3);
+    cairo_stroke(cr);
+    cairo_move_to(cr, cx, cy - s);
+    cairo_line_to(cr, cx, cy + s * 0.4);
+    cairo_stroke(cr);
+    Tri(cr, cx, id == kImageLoad ? cy - s * 0.8 : cy + s * 0.3, s * 0.45, id == kImageLoad ? 0 : 2);
+  } else if (id == kImageGroups) {
+    for (int i = 0; i < 4; i++)
+      cairo_rectangle(cr, cx - s + (i % 2) * s * 1.1, cy - s + (i / 2) * s * 1.1, s * 0.9, s * 0.9);
     cairo_stroke(cr);
   } else if (id == ID_CLEAN) {
     cairo_move_to(cr, cx - s, cy + s * 0.5);
@@ -262,6 +280,12 @@ const std::vector<tagARTIMAGE> kHome = {
     {"IDB_LEFT_2.png", 68, 53, &DrawButton<ID_PREV, true>},
     {"IDB_RIGHT.png", 68, 53, &DrawButton<ID_NEXT, false>},
     {"IDB_RIGHT_2.png", 68, 53, &DrawButton<ID_NEXT, true>},
+    {"IDB_LOAD.png", 68, 53, &DrawButton<kImageLoad, false>},
+    {"IDB_LOAD_2.png", 68, 53, &DrawButton<kImageLoad, true>},
+    {"IDB_SAVE.png", 68, 53, &DrawButton<kImageSave, false>},
+    {"IDB_SAVE_2.png", 68, 53, &DrawButton<kImageSave, true>},
+    {"IDB_GROUPS.png", 68, 53, &DrawButton<kImageGroups, false>},
+    {"IDB_GROUPS_2.png", 68, 53, &DrawButton<kImageGroups, true>},
     {"IDB_RUNNING.png", 68, 27, &DrawRunning<0>},
     {"IDB_RUNNING1.png", 68, 27, &DrawRunning<1>},
     {"IDB_RUNNING_INHIBIT.png", 68, 27, &DrawRunning<2>},
@@ -272,3 +296,5 @@ const std::vector<tagARTIMAGE> kHome = {
 }  // namespace
 
 const std::vector<tagARTIMAGE>& HomeArtImages() { return kHome; }
+
+void DrawHomeBar(cairo_t* cr, bool lit) { HomeBar(cr, lit); }
