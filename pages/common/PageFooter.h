@@ -15,6 +15,8 @@ enum {
   FOOTER_KEY_RUNNING = 5039,         // the running indicator
   FOOTER_KEY_TEST_LOG = 5110,        // the emergency edition's test-log key
   FOOTER_KEY_COMBINED_LAMPS = 5041,  // the combined-lamp addressing page (from the group pages)
+  FOOTER_IMAGE_COMBINED_LAMPS = 7290,
+  FOOTER_IMAGE_COMBINED_LAMPS_PRESSED = 7291,
   FOOTER_IMAGE_LEFT = 5031,
   FOOTER_IMAGE_RIGHT = 5024,
   FOOTER_IMAGE_LEFT_PRESSED = 5338,

@@ -760,22 +760,6 @@ void DrawBackKey(cairo_t* cr, int w, int h) {
   Triangle(cr, 12, h * 0.28, 10, h * 0.34, 3, kWhite);
 }
 
-// The key that opens the combined-lamp page: three channel discs.
-template <bool kPressed>
-void DrawCombinedLampKey(cairo_t* cr, int w, int h) {
-  if (kPressed) {
-    RoundedRect(cr, 2, 2, w - 4, h - 4, 8);
-    Set(cr, kAccent, 0.35);
-    cairo_fill(cr);
-  }
-  static const RGB kChannel[3] = {{0.85, 0.15, 0.15}, {0.15, 0.70, 0.20}, {0.15, 0.35, 0.90}};
-  for (int i = 0; i < 3; i++) {
-    Set(cr, kChannel[i]);
-    cairo_arc(cr, w / 2.0 + (i - 1) * 16, h / 2.0 + (i == 1 ? -6 : 6), 9, 0, 2 * M_PI);
-    cairo_fill(cr);
-  }
-}
-
 // The device search picture: lamps on a bus line under a magnifying glass.
 void DrawDeviceSearch(cairo_t* cr, int w, int h) {
   const double y = h * 0.72;
@@ -926,8 +910,6 @@ const std::vector<tagARTIMAGE> kImages = {
     {"IDB_TRASH_SMALL.png", 24, 24, &DrawTrashSmall},
     {"IDB_SCENE_STRIPPED.png", 84, 78, &DrawSceneStripped},
     {"IDB_GOBACK.png", 128, 30, &DrawBackKey},
-    {"IDB_COMBINED_LAMP.png", 68, 53, &DrawCombinedLampKey<false>},
-    {"IDB_COMBINED_LAMP_2.png", 68, 53, &DrawCombinedLampKey<true>},
     {"IDB_LAYOUT_4SCENES_DIM.png", 200, 120, &DrawLayoutPicture<0>},
     {"IDB_LAYOUT_COLOR.png", 200, 120, &DrawLayoutPicture<1>},
     {"IDB_LAYOUT_EMERGENCY.png", 200, 120, &DrawLayoutPicture<2>},

@@ -210,7 +210,7 @@ const std::vector<tagARTIMAGE> kEmergency = {
     {"IDB_PROTOCOL.png", 60, 28, &DrawProtocol},
     {"IDB_EM_SETTINGS.png", 60, 28, &DrawGear},
     {"IDB_CLOCK.png", 60, 28, &DrawClock},
-    {"IDB_SAVE.png", 60, 28, &DrawSave},
+    {"IDB_EM_SAVE.png", 60, 28, &DrawSave},
     {"IDB_EM_LEFT.png", 60, 28, &DrawArrow<-1>},
     {"IDB_EM_RIGHT.png", 60, 28, &DrawArrow<1>},
     {"IDB_ERROR_LAMP.png", 14, 14, &DrawErrorLamp},

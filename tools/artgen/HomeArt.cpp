@@ -45,7 +45,7 @@ void Tri(cairo_t* cr, double cx, double cy, double s, int dir) {
 }
 
 // Footer images of the configuration pages (their resource ids).
-constexpr int kImageLoad = 5195, kImageSave = 5196, kImageGroups = 296;
+constexpr int kImageLoad = 5195, kImageSave = 5196, kImageGroups = 296, kImageCombinedLamps = 7290;
 
 // The icon of a key, centred in its rectangle.
 void Icon(cairo_t* cr, int id, double x, double y, double w, double h, bool lit) {
@@ -108,6 +108,14 @@ void Icon(cairo_t* cr, int id, double x, double y, double w, double h, bool lit)
     for (int i = 0; i < 4; i++)
       cairo_rectangle(cr, cx - s + (i % 2) * s * 1.1, cy - s + (i / 2) * s * 1.1, s * 0.9, s * 0.9);
     cairo_stroke(cr);
+  } else if (id == kImageCombinedLamps) {
+    // The three channels of a combined lamp.
+    static const C kChannel[3] = {{0.85, 0.15, 0.15}, {0.15, 0.70, 0.20}, {0.15, 0.35, 0.90}};
+    for (int i = 0; i < 3; i++) {
+      Set(cr, kChannel[i]);
+      cairo_arc(cr, cx + (i - 1) * s * 0.9, cy + (i == 1 ? -s * 0.35 : s * 0.35), s * 0.5, 0, 2 * M_PI);
+      cairo_fill(cr);
+    }
   } else if (id == ID_CLEAN) {
     cairo_move_to(cr, cx - s, cy + s * 0.5);
     cairo_line_to(cr, cx + s, cy - s * 0.5);
@@ -286,6 +294,8 @@ const std::vector<tagARTIMAGE> kHome = {
     {"IDB_SAVE_2.png", 68, 53, &DrawButton<kImageSave, true>},
     {"IDB_GROUPS.png", 68, 53, &DrawButton<kImageGroups, false>},
     {"IDB_GROUPS_2.png", 68, 53, &DrawButton<kImageGroups, true>},
+    {"IDB_COMBINED_LAMP.png", 68, 53, &DrawButton<kImageCombinedLamps, false>},
+    {"IDB_COMBINED_LAMP_2.png", 68, 53, &DrawButton<kImageCombinedLamps, true>},
     {"IDB_RUNNING.png", 68, 27, &DrawRunning<0>},
     {"IDB_RUNNING1.png", 68, 27, &DrawRunning<1>},
     {"IDB_RUNNING_INHIBIT.png", 68, 27, &DrawRunning<2>},

@@ -172,8 +172,17 @@ TEST_F(HomeWiring, TheDeviceSearchLeadsToTheGroupAssignmentAndHomeLeavesIt) {
   EXPECT_NE(sheet->ptPage(), nullptr);
   // The sheet took the search's hand-over.
   EXPECT_EQ(Data().m_u32PageHandOver, -1);
-  EXPECT_EQ(wnd.m_u8FooterButtonCount, 2);
+  // Home, settings and the key of the combined-lamp page at x 731.
+  EXPECT_EQ(wnd.m_u8FooterButtonCount, 3);
+  ASSERT_NE(Footer(FOOTER_KEY_COMBINED_LAMPS), nullptr);
+  EXPECT_EQ(Footer(FOOTER_KEY_COMBINED_LAMPS)->m_rcWindow.left, 731);
   SaveScreen("group_assignment");
+  // The combined-lamp page opens from here and its back key returns.
+  TapFooter(FOOTER_KEY_COMBINED_LAMPS);
+  EXPECT_EQ(wnd.m_u32CurLayout, static_cast<u32>(LAYOUT_COMBINED_LAMP));
+  SaveScreen("combined_lamps");
+  TapKey(ID_CL_BACK);
+  ASSERT_EQ(wnd.m_u32CurLayout, LAYOUT_ADDRESSING);
   TapFooter(ID_HOME);
   EXPECT_EQ(wnd.m_u32CurLayout, 0u);
   EXPECT_EQ(wnd.m_pActivePage, nullptr);
@@ -193,8 +202,9 @@ TEST_F(HomeWiring, TheZonePageGetsItsFooterKeysAndIsAskedBeforeItIsLeft) {
   // The zone page does not read the hand-over; it is used up all the same,
   // so that the colour scene page does not take it for one of its own.
   EXPECT_EQ(Data().m_u32PageHandOver, -1);
-  // Its two slots: choose the zone at x 290, save it at x 369.
-  ASSERT_EQ(wnd.m_u8FooterButtonCount, 4);
+  // Its slots: choose the zone at x 290, save it at x 369, and the
+  // combined-lamp page.
+  ASSERT_EQ(wnd.m_u8FooterButtonCount, 5);
   ASSERT_NE(Footer(PAGE_CMD_LOAD), nullptr);
   ASSERT_NE(Footer(PAGE_CMD_SAVE), nullptr);
   EXPECT_EQ(Footer(PAGE_CMD_LOAD)->m_rcWindow.left, 290);
