@@ -14,14 +14,19 @@
 #include "EthernetDlg.h"
 #include "GroupSelect.h"
 #include "IPPickerDlg.h"
+#include "LayoutPage.h"
 #include "MNumPad.h"
 #include "MPageDlg.h"
 #include "MSystemMgr.h"
+#include "ONOFFConfigPage.h"
 #include "PageFixture.h"
+#include "PowerUpConfigPage.h"
 #include "RcCompiler.h"
 #include "RgbWafDlg.h"
+#include "SceneConfigPage.h"
 #include "SelectGroupColorMode.h"
 #include "SingleColorSceneDlg.h"
+#include "UserPagesOnOff.h"
 #include "XY.h"
 #include "ZonePage.h"
 #include "eMailDlg.h"
@@ -76,6 +81,16 @@ const std::vector<PageRow>& Pages() {
        IDD_QUERY_REINSTAL,
        [] { return std::make_unique<QueryReinstal>(); },
        {{MDLG_OK, MFW_CLASS_BUTTON}, {MDLG_CANCEL, MFW_CLASS_BUTTON}}},
+      // The configuration of the home screen's keys and of the page cycle.
+      {"scene key", SCENECONFIG_TEMPLATE, [] { return std::make_unique<SceneConfigPage>(); }, {}},
+      {"ON key, groups", ONOFF_ON_GROUPS, [] { return std::make_unique<ONOFFConfigPage>(); }, {}},
+      {"OFF key, groups", ONOFF_OFF_GROUPS, [] { return std::make_unique<ONOFFConfigPage>(); }, {}},
+      {"dimming keys", ONOFF_DIM, [] { return std::make_unique<ONOFFConfigPage>(); }, {}},
+      {"ON key, zones", ONOFF_ON_ZONES, [] { return std::make_unique<ONOFFConfigPage>(); }, {}},
+      {"OFF key, zones", ONOFF_OFF_ZONES, [] { return std::make_unique<ONOFFConfigPage>(); }, {}},
+      {"action at power-up", POWERUP_TEMPLATE, [] { return std::make_unique<PowerUpConfigPage>(); }, {}},
+      {"home layouts", LAYOUTPAGE_TEMPLATE, [] { return std::make_unique<LayoutPage>(); }, {}},
+      {"user pages", USERPAGES_TEMPLATE, [] { return std::make_unique<UserPagesOnOff>(); }, {}},
   };
   return rows;
 }
