@@ -4,6 +4,8 @@
 #pragma once
 #include <unistd.h>
 
+#include <functional>
+
 #include "MCheckBox.h"
 #include "MComboBox.h"
 #include "MDialogTmplWnd.h"
@@ -22,18 +24,19 @@ class KeyConfigTest : public PageTest {
     return dynamic_cast<MComboBox*>(page.GetDlgItem(id));
   }
   // Opens the page's combo box and taps the row; the list scrolls first when
-  // the row is not shown.
-  void ChooseRow(MDialogTmplWnd& page, int id, int row) {
-    MDialogTmplWnd* p = &page;
-    Host().When([p, id] { return Combo(*p, id) != nullptr; });
-    TapCtrl(page, id);
-    Host().When([p, id] {
-      MComboBox* c = Combo(*p, id);
-      return c && c->IsListShown();
-    });
-    Host().Call([p, id, row] { Combo(*p, id)->m_List.ScrollToListItem(row, false, true); });
-    Host().TapAt([p, id, row] {
-      MComboBox* c = Combo(*p, id);
+  // the row is not shown. The page is found when the steps run (a dialog
+  // that another window opens).
+  void ChooseRow(std::function<MDialogTmplWnd*()> page, int id, int row) {
+    auto combo = [page, id]() -> MComboBox* {
+      MDialogTmplWnd* p = page();
+      return p ? Combo(*p, id) : nullptr;
+    };
+    Host().When([combo] { return combo() != nullptr; });
+    Host().TapWindow([combo] { return combo(); });
+    Host().When([combo] { return combo() && combo()->IsListShown(); });
+    Host().Call([combo, row] { combo()->m_List.ScrollToListItem(row, false, true); });
+    Host().TapAt([combo, row] {
+      MComboBox* c = combo();
       if (!c || !c->IsListShown()) return tagMPOINT{-1, -1};
       MListCtrl& l = c->m_List;
       const MRect& r = l.m_rcWindow;
@@ -46,7 +49,20 @@ class KeyConfigTest : public PageTest {
       }
       return tagMPOINT{-1, -1};
     });
-    Host().When([p, id] { return !Combo(*p, id)->IsListShown(); });
+    Host().When([combo] { return combo() && !combo()->IsListShown(); });
+  }
+  void ChooseRow(MDialogTmplWnd& page, int id, int row) {
+    MDialogTmplWnd* p = &page;
+    ChooseRow([p] { return p; }, id, row);
+  }
+  // The topmost modal dialog with this window id (also while the list of
+  // one of its combo boxes is open), or null.
+  static MDialogTmplWnd* ptModalDialog(u16 windowId) {
+    MWnd* top = theSystem.GetSysModalWnd();
+    if (dynamic_cast<MListCtrl*>(top) && dynamic_cast<MComboBox*>(top->m_pParent))
+      top = top->m_pParent->m_pParent;
+    auto* w = dynamic_cast<MDialogTmplWnd*>(top);
+    return w && w->m_u16Id == windowId ? w : nullptr;
   }
   // Whether the check box of the topmost modal dialog is checked.
   static bool Checked(int id) {
