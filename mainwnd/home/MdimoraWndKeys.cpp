@@ -11,7 +11,9 @@
 #include "MTouchCleanDlg.h"
 #include "MdimoraAppData.h"
 #include "MdimoraWnd.h"
+#include "ONOFFConfigPage.h"
 #include "PagePrompts.h"
+#include "SceneConfigPage.h"
 
 using namespace homelayout;
 
@@ -307,12 +309,18 @@ bool MdimoraWnd::bGroupKeys(u16 code, int id) {
 }
 
 void MdimoraWnd::vSceneKeyHeld(int k) {
-  // The scene-key dialog opens here once it is on this branch; the lock is
-  // asked first in every case.
+  // The lock is asked first; unlocked, the key's configuration is edited in
+  // its dialog and, after OK, written back, shown and stored.
   MdimoraAppData* d = ptData();
   const int id = ID_SCENE_FIRST + k;
   if (!bTestConfigLock()) {
-    // (dialog 291 goes here)
+    SceneConfigPage dlg;
+    dlg.vLoad(d->m_atSceneKeyConfig[k]);
+    if (dlg.CreateModal(this, SCENECONFIG_TEMPLATE, SCENECONFIG_FLAGS, nullptr) == MDLG_OK) {
+      dlg.vStore(d->m_atSceneKeyConfig[k]);
+      vSetSceneButtonText(id, true);
+      d->bSaveAll();
+    }
   }
   if (d->m_i32ActiveSceneCmd != id) RemoveControlStyle(id, ST_LIT, true);
   m_u8Locked = d->m_u8ConfigLock;
@@ -388,8 +396,12 @@ i64 MdimoraWnd::OnNotify(u16 code, i64 lParam) {
     }
     if (id == ID_OFF) {
       tFrameWnd().ResetControl(id, false);
-      // The OFF-key dialog opens here once it is on this branch.
-      bTestConfigLock();
+      if (!bTestConfigLock()) {
+        ONOFFConfigPage dlg;
+        const u16 tmpl = d->m_u32ApplicationType == APPTYPE_BASIC ? ONOFF_OFF_GROUPS : ONOFF_OFF_ZONES;
+        if (dlg.CreateModal(this, tmpl, ONOFF_FLAGS, nullptr) == MDLG_OK) d->bSaveAll();
+        vGoTo(m_u32CurLayout);
+      }
       m_u8Locked = d->m_u8ConfigLock;
       return 0;
     }

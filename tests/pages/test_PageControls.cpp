@@ -21,7 +21,13 @@
 #include "MSystemMgr.h"
 #include "MTimeAndDatePickerDlgNew.h"
 #include "NamePage.h"
+#include "LayoutPage.h"
+#include "MNumPad.h"
+#include "MPageDlg.h"
+#include "MSystemMgr.h"
+#include "ONOFFConfigPage.h"
 #include "PageFixture.h"
+#include "PowerUpConfigPage.h"
 #include "RcCompiler.h"
 #include "RgbWafDlg.h"
 #include "SceneSelect.h"
@@ -29,6 +35,10 @@
 #include "SelectGroupColorMode.h"
 #include "SingleColorSceneDlg.h"
 #include "SystemPage.h"
+#include "SceneConfigPage.h"
+#include "SelectGroupColorMode.h"
+#include "SingleColorSceneDlg.h"
+#include "UserPagesOnOff.h"
 #include "XY.h"
 #include "ZonePage.h"
 #include "eMailDlg.h"
@@ -121,6 +131,16 @@ const std::vector<PageRow>& Pages() {
       {"emergency names", NAMEPAGEEM_TEMPLATE, [] { return std::make_unique<NamePageEm>(); }, {}},
       {"identification tool", COMMTOOL_TEMPLATE, [] { return std::make_unique<CommToolDlg>(); }, {}},
       {"status information", STATUSINFO_TEMPLATE, [] { return std::make_unique<StatusInfoDlg>(); }, {}},
+      // The configuration of the home screen's keys and of the page cycle.
+      {"scene key", SCENECONFIG_TEMPLATE, [] { return std::make_unique<SceneConfigPage>(); }, {}},
+      {"ON key, groups", ONOFF_ON_GROUPS, [] { return std::make_unique<ONOFFConfigPage>(); }, {}},
+      {"OFF key, groups", ONOFF_OFF_GROUPS, [] { return std::make_unique<ONOFFConfigPage>(); }, {}},
+      {"dimming keys", ONOFF_DIM, [] { return std::make_unique<ONOFFConfigPage>(); }, {}},
+      {"ON key, zones", ONOFF_ON_ZONES, [] { return std::make_unique<ONOFFConfigPage>(); }, {}},
+      {"OFF key, zones", ONOFF_OFF_ZONES, [] { return std::make_unique<ONOFFConfigPage>(); }, {}},
+      {"action at power-up", POWERUP_TEMPLATE, [] { return std::make_unique<PowerUpConfigPage>(); }, {}},
+      {"home layouts", LAYOUTPAGE_TEMPLATE, [] { return std::make_unique<LayoutPage>(); }, {}},
+      {"user pages", USERPAGES_TEMPLATE, [] { return std::make_unique<UserPagesOnOff>(); }, {}},
   };
   return rows;
 }

@@ -842,6 +842,43 @@ void DrawLayoutPicture(cairo_t* cr, int w, int h) {
     "System/id_" name "s.png", 22, 30, &DrawCard<piece>   \
   }
 
+// The previews of the home layouts on the configuration sheet: the page with
+// its OFF key at the left and its keys, scene keys in one or two columns
+// (with the two dimming keys when asked), or group keys with their up and
+// down keys. Nothing is drawn white: the page shows its background through
+// white.
+template <int kColumns, int kRows, bool kDim, bool kUpDown>
+void DrawLayoutPreview(cairo_t* cr, int w, int h) {
+  Set(cr, kInk);
+  cairo_rectangle(cr, 0, 0, w, h);
+  cairo_fill(cr);
+  const double m = 3, top = h * 0.12, bottom = h - m;
+  auto key = [&](double x, double y, double kw, double kh, RGB c) {
+    Set(cr, c);
+    cairo_rectangle(cr, x + 1, y + 1, kw - 2, kh - 2);
+    cairo_fill(cr);
+  };
+  const double offW = w * 0.1;
+  key(m, top, offW, bottom - top, RGB{0.75, 0.2, 0.2});
+  double right = w - m;
+  if (kDim) {
+    right -= w * 0.12;
+    key(right, top, w * 0.12, (bottom - top) / 2, kAccent);
+    key(right, top + (bottom - top) / 2, w * 0.12, (bottom - top) / 2, kAccent);
+  }
+  if (kUpDown) {
+    right -= w * 0.24;
+    for (int r = 0; r < kRows; ++r) {
+      const double y = top + (bottom - top) * r / kRows;
+      key(right, y, w * 0.12, (bottom - top) / kRows, kAccent);
+      key(right + w * 0.12, y, w * 0.12, (bottom - top) / kRows, kAccent);
+    }
+  }
+  const double left = m + offW, cw = (right - left) / kColumns, rh = (bottom - top) / kRows;
+  for (int c = 0; c < kColumns; ++c)
+    for (int r = 0; r < kRows; ++r) key(left + c * cw, top + r * rh, cw, rh, RGB{0.62, 0.62, 0.72});
+}
+
 const std::vector<tagARTIMAGE> kImages = {
     {"System/upscroll.png", 20, 20, &DrawArrowUp},
     {"System/dnscroll.png", 20, 20, &DrawArrowDown},
@@ -910,9 +947,13 @@ const std::vector<tagARTIMAGE> kImages = {
     {"IDB_TRASH_SMALL.png", 24, 24, &DrawTrashSmall},
     {"IDB_SCENE_STRIPPED.png", 84, 78, &DrawSceneStripped},
     {"IDB_GOBACK.png", 128, 30, &DrawBackKey},
-    {"IDB_LAYOUT_4SCENES_DIM.png", 200, 120, &DrawLayoutPicture<0>},
     {"IDB_LAYOUT_COLOR.png", 200, 120, &DrawLayoutPicture<1>},
     {"IDB_LAYOUT_EMERGENCY.png", 200, 120, &DrawLayoutPicture<2>},
+    {"IDB_LAYOUT_4SCENES.png", 120, 72, &DrawLayoutPreview<1, 4, false, false>},
+    {"IDB_LAYOUT_4SCENES_DIM.png", 120, 72, &DrawLayoutPreview<1, 4, true, false>},
+    {"IDB_LAYOUT_2SCENES.png", 120, 72, &DrawLayoutPreview<2, 4, false, false>},
+    {"IDB_LAYOUT_4GROUPS.png", 120, 72, &DrawLayoutPreview<1, 4, false, true>},
+    {"IDB_LAYOUT_16GROUPS.png", 120, 72, &DrawLayoutPreview<4, 4, false, false>},
 };
 
 }  // namespace
