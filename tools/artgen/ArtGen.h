@@ -23,6 +23,9 @@ const std::vector<tagARTIMAGE>& ArtImages();
 // bar, footer buttons, the running indicator), drawn from its layout tables.
 const std::vector<tagARTIMAGE>& HomeArtImages();
 
+// The sequence editor's event icons and buttons and the daylight graph.
+const std::vector<tagARTIMAGE>& SequenceArtImages();
+
 // Draws one image into a new ARGB32 surface (the caller destroys it).
 cairo_surface_t* ArtRender(const tagARTIMAGE& img);
 

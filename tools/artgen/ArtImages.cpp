@@ -805,6 +805,8 @@ const std::vector<tagARTIMAGE>& ArtImages() {
     std::vector<tagARTIMAGE> v = kImages;
     const std::vector<tagARTIMAGE>& home = HomeArtImages();
     v.insert(v.end(), home.begin(), home.end());
+    const std::vector<tagARTIMAGE>& sequence = SequenceArtImages();
+    v.insert(v.end(), sequence.begin(), sequence.end());
     return v;
   }();
   return all;
