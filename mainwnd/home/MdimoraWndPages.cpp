@@ -9,19 +9,45 @@
 #include "MTime.h"
 #include "MdimoraAppData.h"
 #include "MdimoraWnd.h"
+#include "ScheduleList.h"
+#include "SequenceSelect.h"
+#include "SequenceStatus.h"
+#include "SequenceWnd.h"
 #include "UserPage.h"
 
 using namespace homelayout;
+
+namespace {
+// The sequence sheet on user sequences (68) or weekday programmes (69), and
+// the weekly plan page (71).
+MWnd* ptSequences(MdimoraWnd& wnd, u32 layout) {
+  return SequenceWnd::ptCreate(&wnd, layout == LAYOUT_SCHEDULES);
+}
+// The selector's text as the sequence chooser shows the number, with all
+// three kinds offered.
+void vSequenceString(u8* text, u32 size, u16 number) {
+  SequenceSelect::GetSequenceString(reinterpret_cast<char*>(text), static_cast<int>(size), number, true, true,
+                                    true);
+}
+const bool kSequenceStringInstalled = (MSequenceStatus::vSetSequenceStringFn(&vSequenceString), true);
+MWnd* ptWeeklyPlan(MdimoraWnd& wnd, u32) {
+  auto* page = new ScheduleList;
+  if (page->bCreateEmbedded(&wnd, SCHEDULELIST_TEMPLATE)) return page;
+  page->DestroyWindow();
+  delete page;
+  return nullptr;
+}
+}  // namespace
 
 // The pages shown on the configuration layouts. A page that is not built yet
 // has no creator: its layout shows the frame and the footer buttons only.
 const tagEMBEDDEDPAGE g_atEmbeddedPages[] = {
     {LAYOUT_ADDRESSING, nullptr},         // AddressWnd (mode 0) or ZonePage (modes 1, 2)
     {LAYOUT_SCENES, nullptr},             // GroupWnd
-    {LAYOUT_SEQUENCES, nullptr},          // SequenceWnd, sequence mode
-    {LAYOUT_SCHEDULES, nullptr},          // SequenceWnd, schedule mode
+    {LAYOUT_SEQUENCES, &ptSequences},     // SequenceWnd, sequence mode
+    {LAYOUT_SCHEDULES, &ptSequences},     // SequenceWnd, schedule mode
     {LAYOUT_CONFIGURATION, nullptr},      // SystemWnd
-    {LAYOUT_WEEKLY_PLAN, nullptr},        // ScheduleList
+    {LAYOUT_WEEKLY_PLAN, &ptWeeklyPlan},  // ScheduleList
     {LAYOUT_COLOUR_SCENE_PAGE, nullptr},  // ColorSceneWnd
     {LAYOUT_COMBINED_LAMP, nullptr},      // combined-lamp addressing
     {LAYOUT_CIRCADIAN, nullptr},          // DaylightWnd
