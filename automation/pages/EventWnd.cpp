@@ -40,15 +40,30 @@ EventWnd::EventWnd() = default;
 EventWnd::~EventWnd() = default;
 
 const tagPAGECTRL* EventWnd::ptUsedControls(int* count) const {
-  // Every template shows some of the fields; the check covers those of 264.
+  // Time fields first, then the target's, then the fade's: each template
+  // holds a run of them.
   enum { T = MFW_CLASS_STATICTEXT, B = MFW_CLASS_BUTTON };
   static const tagPAGECTRL kCtrls[] = {
       {ID_HOURS, T},      {ID_MINUTES, T},     {ID_SECONDS, T},      {ID_HOURS_UP, B},     {ID_MINUTES_UP, B},
       {ID_SECONDS_UP, B}, {ID_HOURS_DOWN, B},  {ID_MINUTES_DOWN, B}, {ID_SECONDS_DOWN, B}, {ID_TARGET, T},
       {ID_TARGET_UP, B},  {ID_TARGET_DOWN, B}, {ID_FADE, T},         {ID_FADE_UP, B},      {ID_FADE_DOWN, B},
+      {ID_HOURS, T},      {ID_MINUTES, T},     {ID_SECONDS, T},      {ID_HOURS_UP, B},     {ID_MINUTES_UP, B},
+      {ID_SECONDS_UP, B}, {ID_HOURS_DOWN, B},  {ID_MINUTES_DOWN, B}, {ID_SECONDS_DOWN, B},
   };
-  *count = static_cast<int>(sizeof kCtrls / sizeof kCtrls[0]);
-  return kCtrls;
+  switch (m_u16Id) {
+    case EVENTWND_SEQUENCE:  // time and target
+      *count = 12;
+      return kCtrls;
+    case EVENTWND_TIME_FADE:  // fade and time
+      *count = 12;
+      return kCtrls + 12;
+    case EVENTWND_FADE:
+      *count = 3;
+      return kCtrls + 12;
+    default:
+      *count = 15;
+      return kCtrls;
+  }
 }
 
 bool EventWnd::OnInitDialog() {

@@ -25,6 +25,13 @@
 #include "XY.h"
 #include "ZonePage.h"
 #include "eMailDlg.h"
+// The sequence pages.
+#include "EventWnd.h"
+#include "ScheduleList.h"
+#include "SequencePage.h"
+#include "SequenceSelect.h"
+#include "TimelinePage.h"
+#include "ZoneColorWnd.h"
 
 namespace {
 
@@ -76,6 +83,29 @@ const std::vector<PageRow>& Pages() {
        IDD_QUERY_REINSTAL,
        [] { return std::make_unique<QueryReinstal>(); },
        {{MDLG_OK, MFW_CLASS_BUTTON}, {MDLG_CANCEL, MFW_CLASS_BUTTON}}},
+      // The sequence editor, its event editor in its four forms, the timeline
+      // settings, the sequence chooser, the weekly plan and the colour event.
+      {"sequence editor", SEQUENCEPAGE_TEMPLATE, [] { return std::make_unique<SequencePage>(); }, {}},
+      {"scene event",
+       EVENTWND_SCENE,
+       [] { return std::make_unique<EventWnd>(); },
+       {{MDLG_OK, MFW_CLASS_BUTTON}}},
+      {"sequence event",
+       EVENTWND_SEQUENCE,
+       [] { return std::make_unique<EventWnd>(); },
+       {{MDLG_OK, MFW_CLASS_BUTTON}}},
+      {"colour event timing",
+       EVENTWND_TIME_FADE,
+       [] { return std::make_unique<EventWnd>(); },
+       {{MDLG_OK, MFW_CLASS_BUTTON}}},
+      {"colour event fade",
+       EVENTWND_FADE,
+       [] { return std::make_unique<EventWnd>(); },
+       {{MDLG_OK, MFW_CLASS_BUTTON}}},
+      {"timeline settings", TIMELINEPAGE_TEMPLATE, [] { return std::make_unique<TimelinePage>(); }, {}},
+      {"sequence chooser", SEQUENCESELECT_TEMPLATE, [] { return std::make_unique<SequenceSelect>(); }, {}},
+      {"weekly plan", SCHEDULELIST_TEMPLATE, [] { return std::make_unique<ScheduleList>(); }, {}},
+      {"colour event", ZONECOLORWND_TEMPLATE, [] { return std::make_unique<ZoneColorWnd>(); }, {}},
   };
   return rows;
 }
