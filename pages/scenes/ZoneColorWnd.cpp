@@ -65,18 +65,22 @@ void ZoneColorWnd::UpdateControls(bool redraw) {
     static const int kHidden[] = {
         ID_HEADING, ID_ZONE_FIRST, ID_ZONE_FIRST + 1, ID_ZONE_FIRST + 2, ID_ZONE_FIRST + 3, ID_OFF, ID_MASK};
     for (int id : kHidden) show(id, false);
-  } else if (m_bZoneBoxes) {
-    show(ID_OFF, false);
-    show(ID_MASK, false);
   } else {
-    const char* fmt = pszText(STR_ZONE, "Zone %d");
-    const char* c = std::strstr(fmt, "%d");
-    if (!c || std::strchr(c + 2, '%') || std::strchr(fmt, '%') != c) fmt = "Zone %d";
-    char heading[64];
-    std::snprintf(heading, sizeof heading, fmt, i32HeadingZone(m_u8ZoneMask));
-    SetDlgItemText(ID_HEADING, reinterpret_cast<const u8*>(heading), redraw);
-    for (int z = 0; z < 4; ++z) show(ID_ZONE_FIRST + z, false);
-    SetDlgItemCheck(ID_MASK, m_bMask != 0, redraw);
+    // The zone boxes, or one zone named in the heading with OFF and MASK.
+    const bool boxes = m_bZoneBoxes != 0;
+    show(ID_HEADING, true);
+    for (int z = 0; z < 4; ++z) show(ID_ZONE_FIRST + z, boxes);
+    show(ID_OFF, !boxes);
+    show(ID_MASK, !boxes);
+    if (!boxes) {
+      const char* fmt = pszText(STR_ZONE, "Zone %d");
+      const char* c = std::strstr(fmt, "%d");
+      if (!c || std::strchr(c + 2, '%') || std::strchr(fmt, '%') != c) fmt = "Zone %d";
+      char heading[64];
+      std::snprintf(heading, sizeof heading, fmt, i32HeadingZone(m_u8ZoneMask));
+      SetDlgItemText(ID_HEADING, reinterpret_cast<const u8*>(heading), redraw);
+      SetDlgItemCheck(ID_MASK, m_bMask != 0, redraw);
+    }
   }
   for (int z = 0; z < 4; ++z) SetDlgItemCheck(ID_ZONE_FIRST + z, (m_u8ZoneMask >> z) & 1, redraw);
   if (MColorPickerCtrl* picker = ptCtrl<MColorPickerCtrl>(ID_PICKER)) {
