@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "DaylightWnd.h"
 #include "HomeLayouts.h"
 #include "LDevice.h"
 #include "MSystemMgr.h"
@@ -30,6 +31,7 @@ void vSequenceString(u8* text, u32 size, u16 number) {
                                     true);
 }
 const bool kSequenceStringInstalled = (MSequenceStatus::vSetSequenceStringFn(&vSequenceString), true);
+MWnd* ptDaylight(MdimoraWnd& wnd, u32) { return DaylightWnd::ptCreate(&wnd); }
 MWnd* ptWeeklyPlan(MdimoraWnd& wnd, u32) {
   auto* page = new ScheduleList;
   if (page->bCreateEmbedded(&wnd, SCHEDULELIST_TEMPLATE)) return page;
@@ -50,7 +52,7 @@ const tagEMBEDDEDPAGE g_atEmbeddedPages[] = {
     {LAYOUT_WEEKLY_PLAN, &ptWeeklyPlan},  // ScheduleList
     {LAYOUT_COLOUR_SCENE_PAGE, nullptr},  // ColorSceneWnd
     {LAYOUT_COMBINED_LAMP, nullptr},      // combined-lamp addressing
-    {LAYOUT_CIRCADIAN, nullptr},          // DaylightWnd
+    {LAYOUT_CIRCADIAN, &ptDaylight},      // DaylightWnd
     {LAYOUT_DEVICE_SEARCH, nullptr},      // DevSearchWnd
 };
 const int g_iEmbeddedPageCount = sizeof g_atEmbeddedPages / sizeof g_atEmbeddedPages[0];

@@ -26,6 +26,7 @@
 #include "ZonePage.h"
 #include "eMailDlg.h"
 // The sequence pages.
+#include "DaylightWnd.h"
 #include "EventWnd.h"
 #include "ScheduleList.h"
 #include "SequencePage.h"
@@ -106,6 +107,9 @@ const std::vector<PageRow>& Pages() {
       {"sequence chooser", SEQUENCESELECT_TEMPLATE, [] { return std::make_unique<SequenceSelect>(); }, {}},
       {"weekly plan", SCHEDULELIST_TEMPLATE, [] { return std::make_unique<ScheduleList>(); }, {}},
       {"colour event", ZONECOLORWND_TEMPLATE, [] { return std::make_unique<ZoneColorWnd>(); }, {}},
+      // The daylight page and its group choice.
+      {"daylight page", DAYLIGHTDLG_TEMPLATE, [] { return std::make_unique<DaylightDlg>(); }, {}},
+      {"circadian groups", DAYLIGHTMENU_TEMPLATE, [] { return std::make_unique<DaylightConfigMenu>(); }, {}},
   };
   return rows;
 }

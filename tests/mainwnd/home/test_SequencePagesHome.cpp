@@ -1,8 +1,9 @@
 // The sequence pages reached from the home screen by touches: settings, then
-// the menu keys of the sequences (853), the weekday programmes (5026) and
-// the weekly plan (5301) show their pages on the main window, leaving an
-// edited sequence through the home key asks first, and the sequence
-// selector (5142) of the scheduler page chooses the active sequence.
+// the menu keys of the sequences (853), the weekday programmes (5026), the
+// weekly plan (5301) and the daylight page (5040) show their pages on the
+// main window, leaving an edited sequence through the home key asks first,
+// and the sequence selector (5142) of the scheduler page chooses the active
+// sequence.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "MSystemMgr.h"
 #include "MdimoraWnd.h"
 #include "PageFixture.h"
+#include "DaylightWnd.h"
 #include "ScheduleList.h"
 #include "SequenceSelect.h"
 #include "SequenceWnd.h"
@@ -57,7 +59,8 @@ TEST_F(SequencePagesHome, TheMenuKeysOpenTheSequencePages) {
     const char* name;
   } cases[] = {{ID_MENU_SEQUENCES, LAYOUT_SEQUENCES, "sequences"},
                {ID_MENU_SCHEDULES, LAYOUT_SCHEDULES, "schedules"},
-               {ID_MENU_WEEKLY_PLAN, LAYOUT_WEEKLY_PLAN, "weekly_plan"}};
+               {ID_MENU_WEEKLY_PLAN, LAYOUT_WEEKLY_PLAN, "weekly_plan"},
+               {ID_MENU_CIRCADIAN, LAYOUT_CIRCADIAN, "daylight"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TapKey(ID_SETTINGS);
@@ -67,6 +70,8 @@ TEST_F(SequencePagesHome, TheMenuKeysOpenTheSequencePages) {
     ASSERT_NE(wnd.m_pActivePage, nullptr);
     if (c.layout == LAYOUT_WEEKLY_PLAN) {
       EXPECT_EQ(wnd.m_pActivePage->m_u16Id, SCHEDULELIST_TEMPLATE);
+    } else if (c.layout == LAYOUT_CIRCADIAN) {
+      EXPECT_EQ(wnd.m_pActivePage->m_u16Id, DAYLIGHTWND_ID);
     } else {
       auto* sheet = static_cast<SequenceWnd*>(wnd.m_pActivePage);
       EXPECT_EQ(sheet->m_u16Id, SEQUENCEWND_ID);
