@@ -8,11 +8,11 @@
 
 #include <filesystem>
 
+#include "DaylightWnd.h"
 #include "HomeLayouts.h"
 #include "MSystemMgr.h"
 #include "MdimoraWnd.h"
 #include "PageFixture.h"
-#include "DaylightWnd.h"
 #include "ScheduleList.h"
 #include "SequenceSelect.h"
 #include "SequenceWnd.h"
