@@ -46,6 +46,7 @@ enum {
   TITLE_FONT = 10,
   ICON_FONT = 10,
   LABEL_FONT = 7,
+  SMALL_FONT = 5,
   BUTTON_TEXT_COLOUR = 219,
   BACKGROUND = 146,
   FRAME_COLOUR = 219,
@@ -175,7 +176,7 @@ bool SequencePage::OnInitDialog() {
   // Their texts run under the symbol.
   for (int id : {ID_LOAD, ID_SAVE}) {
     SetDlgItemStyle(id, GetDlgItemStyle(id) & ~MBS_WRAPPED);
-    SetDlgItemFont(id, LABEL_FONT, false);
+    SetDlgItemFont(id, SMALL_FONT, false);
     if (MButton* b = ptCtrl<MButton>(id)) b->SetTextAlign(MFW_TA_BOTTOM | MFW_TA_CENTER);
   }
   SetDlgItemText(ID_LOAD,
