@@ -14,6 +14,7 @@
 #include "ONOFFConfigPage.h"
 #include "PagePrompts.h"
 #include "SceneConfigPage.h"
+#include "SequenceSelect.h"
 
 using namespace homelayout;
 
@@ -437,6 +438,38 @@ i64 MdimoraWnd::OnNotify(u16 code, i64 lParam) {
         }
         if (m_u32CurLayout != LAYOUT_SCHEDULER) vGoTo(LAYOUT_SCHEDULER);
         return 0;
+      case ID_SELECTOR: {
+        // The sequence selector: the chooser over sequences, programmes and
+        // the weekly plan, on the active one.
+        const u8 locked = bTestConfigLock();
+        m_u8Locked = d->m_u8ConfigLock;
+        if (locked) return 0;
+        SequenceSelect dlg;
+        dlg.m_bSequences = dlg.m_bSchedules = dlg.m_bPlan = true;
+        u16 n = d->m_u16ActiveSequence;
+        if (d->m_i32SequenceMode == 2) n = static_cast<u16>(n + APP_SLOT_FIRST_PROGRAM);
+        if (d->m_i32SequenceMode == 3) n = static_cast<u16>(n + APP_SLOT_OFF);
+        dlg.m_u16Index = n;
+        if (dlg.CreateModal(this, SEQUENCESELECT_TEMPLATE, 8, nullptr) == MDLG_OK) {
+          d->vStopSequence(65535);
+          d->vResetSequence(65535);
+          const u16 c = dlg.m_u16Index;
+          if (c < APP_SLOT_FIRST_PROGRAM) {
+            d->m_i32SequenceMode = 1;
+            d->m_u16ActiveSequence = c;
+          } else if (c < APP_SLOT_OFF) {
+            d->m_i32SequenceMode = 2;
+            d->m_u16ActiveSequence = static_cast<u16>(c - APP_SLOT_FIRST_PROGRAM);
+          } else {
+            d->m_i32SequenceMode = 3;
+            d->m_u16ActiveSequence = static_cast<u16>(c - APP_SLOT_OFF);
+          }
+          m_tSequenceStatus.vUpdateSchedulerButtons(true);
+          vRedrawSequenceComboBox(true);
+        }
+        m_u8Locked = d->m_u8ConfigLock;
+        return 0;
+      }
       case ID_MENU_CIRCADIAN:
         vGoTo(LAYOUT_CIRCADIAN);
         return 0;

@@ -4,9 +4,10 @@
 #include <cstring>
 #include <utility>
 
-#include "GroupWnd.h"
 #include "AddressWnd.h"
+#include "DaylightWnd.h"
 #include "DevSearchDlg.h"
+#include "GroupWnd.h"
 #include "HomeLayouts.h"
 #include "LDevice.h"
 #include "MDT8ColorPage.h"
@@ -14,6 +15,10 @@
 #include "MTime.h"
 #include "MdimoraAppData.h"
 #include "MdimoraWnd.h"
+#include "ScheduleList.h"
+#include "SequenceSelect.h"
+#include "SequenceStatus.h"
+#include "SequenceWnd.h"
 #include "SystemWnd.h"
 #include "UserPage.h"
 #include "ZonePage.h"
@@ -49,6 +54,27 @@ MWnd* ptDeviceSearchPage(MdimoraWnd& wnd, u32) {
   wnd.vTakeFooterSlots(*sheet);
   return wnd.ptAdoptPage(sheet);
 }
+
+// The sequence sheet on user sequences (68) or weekday programmes (69), and
+// the weekly plan page (71).
+MWnd* ptSequences(MdimoraWnd& wnd, u32 layout) {
+  return wnd.ptAdoptPage(SequenceWnd::ptCreate(&wnd, layout == LAYOUT_SCHEDULES));
+}
+// The selector's text as the sequence chooser shows the number, with all
+// three kinds offered.
+void vSequenceString(u8* text, u32 size, u16 number) {
+  SequenceSelect::GetSequenceString(reinterpret_cast<char*>(text), static_cast<int>(size), number, true, true,
+                                    true);
+}
+const bool kSequenceStringInstalled = (MSequenceStatus::vSetSequenceStringFn(&vSequenceString), true);
+MWnd* ptDaylight(MdimoraWnd& wnd, u32) { return wnd.ptAdoptPage(DaylightWnd::ptCreate(&wnd)); }
+MWnd* ptWeeklyPlan(MdimoraWnd& wnd, u32) {
+  auto* page = new ScheduleList;
+  if (page->bCreateEmbedded(&wnd, SCHEDULELIST_TEMPLATE)) return wnd.ptAdoptPage(page);
+  page->DestroyWindow();
+  delete page;
+  return nullptr;
+}
 }  // namespace
 
 // The pages shown on the configuration layouts. A page that is not built yet
@@ -56,13 +82,13 @@ MWnd* ptDeviceSearchPage(MdimoraWnd& wnd, u32) {
 const tagEMBEDDEDPAGE g_atEmbeddedPages[] = {
     {LAYOUT_ADDRESSING, &ptAssignmentPage},               // AddressWnd (mode 0) or ZonePage (modes 1, 2)
     {LAYOUT_SCENES, &ptCreateGroupWndPage},               // GroupWnd
-    {LAYOUT_SEQUENCES, nullptr},                          // SequenceWnd, sequence mode
-    {LAYOUT_SCHEDULES, nullptr},                          // SequenceWnd, schedule mode
+    {LAYOUT_SEQUENCES, &ptSequences},                     // SequenceWnd, sequence mode
+    {LAYOUT_SCHEDULES, &ptSequences},                     // SequenceWnd, schedule mode
     {LAYOUT_CONFIGURATION, ptSystemWnd},                  // SystemWnd
-    {LAYOUT_WEEKLY_PLAN, nullptr},                        // ScheduleList
+    {LAYOUT_WEEKLY_PLAN, &ptWeeklyPlan},                  // ScheduleList
     {LAYOUT_COLOUR_SCENE_PAGE, &ptCreateColorScenePage},  // ColorSceneWnd
     {LAYOUT_COMBINED_LAMP, nullptr},                      // combined-lamp addressing
-    {LAYOUT_CIRCADIAN, nullptr},                          // DaylightWnd
+    {LAYOUT_CIRCADIAN, &ptDaylight},                      // DaylightWnd
     {LAYOUT_DEVICE_SEARCH, &ptDeviceSearchPage},          // DevSearchWnd
 };
 const int g_iEmbeddedPageCount = sizeof g_atEmbeddedPages / sizeof g_atEmbeddedPages[0];

@@ -53,6 +53,14 @@
 #include "StatusWnd.h"
 #include "TestScheduleDlg.h"
 #include "eZonePage.h"
+// The sequence pages.
+#include "DaylightWnd.h"
+#include "EventWnd.h"
+#include "ScheduleList.h"
+#include "SequencePage.h"
+#include "SequenceSelect.h"
+#include "TimelinePage.h"
+#include "ZoneColorWnd.h"
 
 namespace {
 
@@ -141,6 +149,32 @@ const std::vector<PageRow>& Pages() {
       {"action at power-up", POWERUP_TEMPLATE, [] { return std::make_unique<PowerUpConfigPage>(); }, {}},
       {"home layouts", LAYOUTPAGE_TEMPLATE, [] { return std::make_unique<LayoutPage>(); }, {}},
       {"user pages", USERPAGES_TEMPLATE, [] { return std::make_unique<UserPagesOnOff>(); }, {}},
+      // The sequence editor, its event editor in its four forms, the timeline
+      // settings, the sequence chooser, the weekly plan and the colour event.
+      {"sequence editor", SEQUENCEPAGE_TEMPLATE, [] { return std::make_unique<SequencePage>(); }, {}},
+      {"scene event",
+       EVENTWND_SCENE,
+       [] { return std::make_unique<EventWnd>(); },
+       {{MDLG_OK, MFW_CLASS_BUTTON}}},
+      {"sequence event",
+       EVENTWND_SEQUENCE,
+       [] { return std::make_unique<EventWnd>(); },
+       {{MDLG_OK, MFW_CLASS_BUTTON}}},
+      {"colour event timing",
+       EVENTWND_TIME_FADE,
+       [] { return std::make_unique<EventWnd>(); },
+       {{MDLG_OK, MFW_CLASS_BUTTON}}},
+      {"colour event fade",
+       EVENTWND_FADE,
+       [] { return std::make_unique<EventWnd>(); },
+       {{MDLG_OK, MFW_CLASS_BUTTON}}},
+      {"timeline settings", TIMELINEPAGE_TEMPLATE, [] { return std::make_unique<TimelinePage>(); }, {}},
+      {"sequence chooser", SEQUENCESELECT_TEMPLATE, [] { return std::make_unique<SequenceSelect>(); }, {}},
+      {"weekly plan", SCHEDULELIST_TEMPLATE, [] { return std::make_unique<ScheduleList>(); }, {}},
+      {"colour event", ZONECOLORWND_TEMPLATE, [] { return std::make_unique<ZoneColorWnd>(); }, {}},
+      // The daylight page and its group choice.
+      {"daylight page", DAYLIGHTDLG_TEMPLATE, [] { return std::make_unique<DaylightDlg>(); }, {}},
+      {"circadian groups", DAYLIGHTMENU_TEMPLATE, [] { return std::make_unique<DaylightConfigMenu>(); }, {}},
   };
   return rows;
 }

@@ -30,6 +30,9 @@ void DrawHomeBar(cairo_t* cr, bool lit);
 // the identification tool's lamps).
 const std::vector<tagARTIMAGE>& EmergencyArtImages();
 
+// The sequence editor's event icons and buttons and the daylight graph.
+const std::vector<tagARTIMAGE>& SequenceArtImages();
+
 // Draws one image into a new ARGB32 surface (the caller destroys it).
 cairo_surface_t* ArtRender(const tagARTIMAGE& img);
 

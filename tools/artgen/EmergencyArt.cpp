@@ -220,7 +220,7 @@ const std::vector<tagARTIMAGE> kEmergency = {
     {"IDB_ERROR_TEST.png", 14, 14, &DrawErrorTest},
     {"IDB_TOFILE.png", 56, 56, &DrawToFile},
     {"IDB_NEXTERROR.png", 56, 56, &DrawNextError},
-    {"IDB_ZOOM_IN.png", 56, 56, &DrawZoomIn},
+    {"IDB_EM_ZOOM_IN.png", 56, 56, &DrawZoomIn},
     {"IDB_EXCLAMATION.png", 40, 40, &DrawExclamation},
     {"IDB_WHITERECT.png", 100, 56, &DrawWhiteRect},
     {"IDB_EMPTY.png", 40, 40, &DrawLamp<-1>},

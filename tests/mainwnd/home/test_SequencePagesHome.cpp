@@ -1,0 +1,133 @@
+// The sequence pages reached from the home screen by touches: settings, then
+// the menu keys of the sequences (853), the weekday programmes (5026), the
+// weekly plan (5301) and the daylight page (5040) show their pages on the
+// main window, leaving an edited sequence through the home key asks first,
+// and the sequence selector (5142) of the scheduler page chooses the active
+// sequence.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "DaylightWnd.h"
+#include "HomeLayouts.h"
+#include "MSystemMgr.h"
+#include "MdimoraWnd.h"
+#include "PageFixture.h"
+#include "ScheduleList.h"
+#include "SequenceSelect.h"
+#include "SequenceWnd.h"
+
+using namespace homelayout;
+
+namespace {
+
+class SequencePagesHome : public PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    theSystem.SetLanguage(1, false);
+    std::filesystem::create_directory_symlink(VANTOR_BINARY_DIR "/resource", m_home.Path() + "resource");
+    Data().m_u8ConfigLock = 0;
+    wnd.Create(&Host().App(), 124, 0, 0, 800, 480, reinterpret_cast<const u8*>(""), 3);
+    Host().Run(3);
+  }
+  void TearDown() override {
+    wnd.DestroyWindow();
+    PageTest::TearDown();
+  }
+  // A tap on a key of the page, or on a footer button (home, settings),
+  // queued behind the script so far.
+  void QueueTap(int id) {
+    MRect r{-1, -1, -1, -1};
+    wnd.GetControlRect(id, &r);
+    for (int i = 0; i < wnd.m_u8FooterButtonCount; ++i)
+      if (wnd.m_atFooterButton[i].m_u16Id == id) r = wnd.m_atFooterButton[i].m_rcWindow;
+    ASSERT_GE(r.left, 0) << "no key " << id;
+    Host().Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+  void TapKey(int id) {
+    QueueTap(id);
+    ASSERT_TRUE(Host().RunScript());
+  }
+  MdimoraWnd wnd;
+};
+
+TEST_F(SequencePagesHome, TheMenuKeysOpenTheSequencePages) {
+  const struct {
+    int key;
+    u32 layout;
+    const char* name;
+  } cases[] = {{ID_MENU_SEQUENCES, LAYOUT_SEQUENCES, "sequences"},
+               {ID_MENU_SCHEDULES, LAYOUT_SCHEDULES, "schedules"},
+               {ID_MENU_WEEKLY_PLAN, LAYOUT_WEEKLY_PLAN, "weekly_plan"},
+               {ID_MENU_CIRCADIAN, LAYOUT_CIRCADIAN, "daylight"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TapKey(ID_SETTINGS);
+    ASSERT_EQ(wnd.m_u32CurLayout, LAYOUT_SETTINGS);
+    TapKey(c.key);
+    ASSERT_EQ(wnd.m_u32CurLayout, c.layout);
+    ASSERT_NE(wnd.m_pActivePage, nullptr);
+    if (c.layout == LAYOUT_WEEKLY_PLAN) {
+      EXPECT_EQ(wnd.m_pActivePage->m_u16Id, SCHEDULELIST_TEMPLATE);
+    } else if (c.layout == LAYOUT_CIRCADIAN) {
+      EXPECT_EQ(wnd.m_pActivePage->m_u16Id, DAYLIGHTWND_ID);
+    } else {
+      auto* sheet = static_cast<SequenceWnd*>(wnd.m_pActivePage);
+      EXPECT_EQ(sheet->m_u16Id, SEQUENCEWND_ID);
+      ASSERT_NE(sheet->ptPage(), nullptr);
+      EXPECT_EQ(sheet->ptPage()->m_bScheduleMode, c.layout == LAYOUT_SCHEDULES);
+    }
+    Host().Run(3);
+    SaveScreen(c.name);
+    // Home leaves an unchanged page at once.
+    TapKey(ID_HOME);
+    EXPECT_NE(wnd.m_u32CurLayout, c.layout);
+  }
+}
+
+TEST_F(SequencePagesHome, HomeAsksBeforeLeavingAnEditedSequence) {
+  Data().ptGetSequenceSlot(0)->bAddEntry(60, 3, 0, EVENT_SCENE, 0, false);
+  TapKey(ID_SETTINGS);
+  TapKey(ID_MENU_SEQUENCES);
+  auto* sheet = static_cast<SequenceWnd*>(wnd.m_pActivePage);
+  ASSERT_NE(sheet, nullptr);
+  SequencePage& page = *sheet->ptPage();
+  // Select the event and delete it.
+  Host().Tap(page.GetSceneXPos(60), page.m_tView.yA - 50);
+  TapCtrl(page, SequencePage::ID_DELETE);
+  ASSERT_TRUE(Host().RunScript());
+  ASSERT_EQ(page.m_tWork.i32GetNumberOfEntries(), 0);
+  // Home: the question, Cancel stays on the page.
+  QueueTap(ID_HOME);
+  Host().When([] { return ptModalCtrl(PAGE_ANSWER_CANCEL) != nullptr; }).Wait(60).Call([&] {
+    SaveScreen("question");
+  });
+  TapId(PAGE_ANSWER_CANCEL);
+  ASSERT_TRUE(Host().RunScript());
+  EXPECT_EQ(wnd.m_u32CurLayout, LAYOUT_SEQUENCES);
+  EXPECT_EQ(Data().ptGetSequenceSlot(0)->i32GetNumberOfEntries(), 1);
+}
+
+TEST_F(SequencePagesHome, TheSelectorChoosesTheActiveSequence) {
+  Data().m_i32SequenceMode = 1;
+  Data().m_u16ActiveSequence = 98;  // SQ99
+  wnd.m_u32CurLayout = LAYOUT_SCHEDULER;
+  wnd.vSetPageContent(LAYOUT_SCHEDULER, true);
+  Host().Run(3);
+  // Forward from SQ99 is SDL1, a weekday programme.
+  QueueTap(ID_SELECTOR);
+  WhenModal(SEQUENCESELECT_TEMPLATE);
+  TapIdOf(SEQUENCESELECT_TEMPLATE, SequenceSelect::ID_FORWARD);
+  Host().Wait(60).Call([&] { SaveScreen("chooser"); });
+  TapIdOf(SEQUENCESELECT_TEMPLATE, MDLG_OK);
+  ASSERT_TRUE(Host().RunScript());
+  EXPECT_EQ(Data().m_i32SequenceMode, 2);
+  EXPECT_EQ(Data().m_u16ActiveSequence, 0);
+  u8* text = nullptr;
+  wnd.GetControlText(ID_SELECTOR, &text);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(text)).substr(0, 5), "SDL1:");
+}
+
+}  // namespace
