@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "AddressPage.h"
+#include "BacklightFramelightDlg.h"
 #include "DevSearchDlg.h"
 #include "EthernetDlg.h"
 #include "GroupSelect.h"
 #include "IPPickerDlg.h"
+#include "MDisplaySettingsWnd.h"
 #include "MNumPad.h"
 #include "MPageDlg.h"
 #include "MSystemMgr.h"
@@ -76,6 +78,14 @@ const std::vector<PageRow>& Pages() {
        IDD_QUERY_REINSTAL,
        [] { return std::make_unique<QueryReinstal>(); },
        {{MDLG_OK, MFW_CLASS_BUTTON}, {MDLG_CANCEL, MFW_CLASS_BUTTON}}},
+      // The display page of the configuration sheet and its frame and display light dialogs.
+      {"display", DISPLAY_TEMPLATE, [] { return std::make_unique<MDisplaySettingsWnd>(); }, {}},
+      {"frame light and display light",
+       BACKLIGHTFRAMELIGHT_TEMPLATE,
+       [] { return std::make_unique<BacklightFramelightDlg>(); },
+       {}},
+      {"frame-light colour", FRAMELIGHTPICKER_TEMPLATE, [] { return std::make_unique<FramelightDlg>(); }, {}},
+      {"frame-light use", FRAMELIGHTFUNC_TEMPLATE, [] { return std::make_unique<FrameLightFuncDlg>(); }, {}},
   };
   return rows;
 }
