@@ -163,18 +163,20 @@ TEST_F(FramelightDialogs, APickedColourShowsOnTheFrameLightAndCancelPutsItBack) 
       previewWhileOpen = Data().m_bFrameLightDialogOpen;
       auto* p = static_cast<MColorPickerCtrl*>(Modal(FRAMELIGHT_ID_PICKER));
       pickerStart = p->GetColor() == (second ? 0x0000FFu : 0xFF6820u);
-      SaveScreen("picker");
     });
     // A field of the palette: its colour is what the frame light shows.
     Host().TapAt([&] {
       auto* p = static_cast<MColorPickerCtrl*>(Modal(FRAMELIGHT_ID_PICKER));
       const MRect& r = p->m_rcPage;
-      const int col = 12, row = 4, w = r.right - r.left, h = r.bottom - r.top;
+      const int col = 30, row = 4, w = r.right - r.left, h = r.bottom - r.top;
       picked = MDC::Color2RGB(static_cast<u8>(p->m_au32Palette[row * MCP_COLUMNS + col])) & 0xFFFFFF;
       return tagMPOINT{r.left + col * w / MCP_COLUMNS + w / (2 * MCP_COLUMNS),
                        r.top + row * h / MCP_ROWS + h / (2 * MCP_ROWS)};
     });
-    Host().Wait(40).Call([&] { liveFeature = static_cast<u32>(i32GetStoredBacklightFeature(52)); });
+    Host().Wait(40).Call([&] {
+      liveFeature = static_cast<u32>(i32GetStoredBacklightFeature(52));
+      SaveScreen(std::string("picker.") + c.name);
+    });
     TapId(MDLG_OK);
     WhenModal(BACKLIGHTFRAMELIGHT_TEMPLATE).Call([&] {
       auto* b = static_cast<MButton*>(Modal(c.colourButton));

@@ -90,9 +90,11 @@ class DisplayPage : public PageTest {
   }
   MComboBox* Combo(int id) { return dynamic_cast<MComboBox*>(Page().GetDlgItem(id)); }
   // Opens a combo box's list with a tap and taps one of its rows.
-  void Pick(int id, int row) {
+  void Pick(int id, int row, const char* screen = nullptr) {
     Tap(id);
-    Host().When([this, id] { return Combo(id) && Combo(id)->IsListShown(); }).TapAt([this, id, row] {
+    Host().When([this, id] { return Combo(id) && Combo(id)->IsListShown(); });
+    if (screen) Host().Wait(40).Call([this, screen] { SaveScreen(screen); });
+    Host().TapAt([this, id, row] {
       const MListCtrl& l = Combo(id)->m_List;
       return tagMPOINT{l.m_rcWindow.left + 60, l.m_rcWindow.top + 1 + row * l.m_i32RowHeight + 15};
     });
@@ -242,7 +244,8 @@ TEST_F(DisplayPage, SwitchingALockOnRunsThePinChange) {
       Type(c.pads[i], cancel ? MDLG_CANCEL : MDLG_OK);
     }
     if (c.wrong) {
-      Host().When([] { return dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()) != nullptr; }).Call([&] {
+      Host().When([] { return dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()) != nullptr; });
+      Host().Wait(40).Call([&] {
         auto* box = dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd());
         wrongShown =
             box->m_pu8Text && std::string(reinterpret_cast<const char*>(box->m_pu8Text)) == "PIN is wrong!";
@@ -299,7 +302,7 @@ TEST_F(DisplayPage, ANewPanelPinIsTheOneTheScreenSaverAsksFor) {
 TEST_F(DisplayPage, ALanguagePickedReShowsThePageInIt) {
   Open();
   Host().Call([this] { SaveScreen("english"); });
-  Pick(DISPLAY_ID_LANGUAGE, 0);  // "Deutsch"
+  Pick(DISPLAY_ID_LANGUAGE, 0, "list");  // "Deutsch"
   Host().Wait(60).Call([this] { SaveScreen("deutsch"); });
   ASSERT_TRUE(Host().RunScript());
   EXPECT_EQ(theSystem.GetLanguage(), 0);
