@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "AddressPage.h"
+#include "BacklightFramelightDlg.h"
 #include "DevSearchDlg.h"
 #include "EthernetDlg.h"
 #include "GroupPage.h"
 #include "GroupSelect.h"
 #include "IPPickerDlg.h"
 #include "MAppSettingsDlg.h"
+#include "MDisplaySettingsWnd.h"
 #include "MNumPad.h"
 #include "MPageDlg.h"
 #include "MSystemMgr.h"
@@ -175,6 +177,14 @@ const std::vector<PageRow>& Pages() {
       // The daylight page and its group choice.
       {"daylight page", DAYLIGHTDLG_TEMPLATE, [] { return std::make_unique<DaylightDlg>(); }, {}},
       {"circadian groups", DAYLIGHTMENU_TEMPLATE, [] { return std::make_unique<DaylightConfigMenu>(); }, {}},
+      // The display page of the configuration sheet and its frame and display light dialogs.
+      {"display", DISPLAY_TEMPLATE, [] { return std::make_unique<MDisplaySettingsWnd>(); }, {}},
+      {"frame light and display light",
+       BACKLIGHTFRAMELIGHT_TEMPLATE,
+       [] { return std::make_unique<BacklightFramelightDlg>(); },
+       {}},
+      {"frame-light colour", FRAMELIGHTPICKER_TEMPLATE, [] { return std::make_unique<FramelightDlg>(); }, {}},
+      {"frame-light use", FRAMELIGHTFUNC_TEMPLATE, [] { return std::make_unique<FrameLightFuncDlg>(); }, {}},
   };
   return rows;
 }

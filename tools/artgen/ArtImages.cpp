@@ -836,6 +836,40 @@ void DrawLayoutPicture(cairo_t* cr, int w, int h) {
   cairo_fill(cr);
 }
 
+// The display page's symbols: a screen on its stand, and a loudspeaker with
+// two sound waves.
+void DrawDisplayIcon(cairo_t* cr, int w, int h) {
+  const double sw = w * 0.7, sh = h * 0.62, x = (w - sw) / 2, y = h * 0.06;
+  RoundedRect(cr, x, y, sw, sh, 3);
+  Set(cr, kInk);
+  cairo_fill(cr);
+  cairo_rectangle(cr, x + 4, y + 4, sw - 8, sh - 8);
+  Set(cr, kAccent);
+  cairo_fill(cr);
+  cairo_rectangle(cr, w * 0.45, y + sh, w * 0.1, h * 0.14);
+  cairo_rectangle(cr, w * 0.3, y + sh + h * 0.14, w * 0.4, h * 0.08);
+  Set(cr, kInk);
+  cairo_fill(cr);
+}
+
+void DrawSoundIcon(cairo_t* cr, int w, int h) {
+  const double cy = h / 2.0;
+  cairo_move_to(cr, w * 0.2, cy - h * 0.14);
+  cairo_line_to(cr, w * 0.32, cy - h * 0.14);
+  cairo_line_to(cr, w * 0.48, cy - h * 0.34);
+  cairo_line_to(cr, w * 0.48, cy + h * 0.34);
+  cairo_line_to(cr, w * 0.32, cy + h * 0.14);
+  cairo_line_to(cr, w * 0.2, cy + h * 0.14);
+  cairo_close_path(cr);
+  Set(cr, kInk);
+  cairo_fill(cr);
+  for (double r : {h * 0.2, h * 0.34}) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, w * 0.5, cy, r, -0.9, 0.9);
+  }
+  Stroke(cr, kAccent, 3);
+}
+
 // Card pieces: the main row (22 x 46) and the sub-page row (22 x 30).
 #define CARD_PIECES(name, piece)                          \
   {"System/id_" name ".png", 22, 46, &DrawCard<piece>}, { \
@@ -954,6 +988,8 @@ const std::vector<tagARTIMAGE> kImages = {
     {"IDB_LAYOUT_2SCENES.png", 120, 72, &DrawLayoutPreview<2, 4, false, false>},
     {"IDB_LAYOUT_4GROUPS.png", 120, 72, &DrawLayoutPreview<1, 4, false, true>},
     {"IDB_LAYOUT_16GROUPS.png", 120, 72, &DrawLayoutPreview<4, 4, false, false>},
+    {"IDB_DISPLAY.png", 80, 56, &DrawDisplayIcon},
+    {"IDB_SOUND.png", 80, 56, &DrawSoundIcon},
 };
 
 }  // namespace
