@@ -237,6 +237,8 @@ void MdimoraWnd::vComposeFrame(u32 layout) {
   static const u8 kColours[MSKIN_COLORS] = {146, 146, 146, 146, 255, 0, 255};
   std::memcpy(s.m_au8DefaultColors, kColours, sizeof kColours);
   m_u8ReorderState = 0;
+  // The design chosen on the display page (stored with the configuration).
+  m_u32BackgroundStyle = d->m_i32DisplayOption >= 0 && d->m_i32DisplayOption <= 3 ? d->m_i32DisplayOption : 0;
   std::snprintf(m_szBackground, sizeof m_szBackground, "%s", pszBackground(m_u32BackgroundStyle));
   vDestroyPages();
   s.RemoveAllControls();

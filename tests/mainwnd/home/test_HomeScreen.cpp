@@ -565,3 +565,20 @@ TEST_F(HomeScreen, TheCombinedLampPageAssignsAndLightsTheChannels) {
 }
 
 }  // namespace
+
+namespace {
+
+// The design chosen on the display page is the home screen's background; a
+// stored value out of range gives the first design.
+TEST_F(HomeScreen, TheChosenDesignIsTheBackground) {
+  Open();
+  for (const auto& [option, style] : {std::pair<i32, u32>{2, 2}, {3, 3}, {7, 0}, {-1, 0}}) {
+    Data().m_i32DisplayOption = option;
+    wnd.vSetPageContent(0, true);
+    EXPECT_EQ(wnd.m_u32BackgroundStyle, style) << option;
+    EXPECT_STREQ(wnd.m_szBackground, pszBackground(style)) << option;
+  }
+  SaveScreen("individual_or_first");
+}
+
+}  // namespace
