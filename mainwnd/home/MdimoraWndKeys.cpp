@@ -8,6 +8,7 @@
 #include "MDT8ColorPage.h"
 #include "MNumPad.h"
 #include "MSystemMgr.h"
+#include "MTimeAndDatePickerDlgNew.h"
 #include "MTouchCleanDlg.h"
 #include "MdimoraAppData.h"
 #include "MdimoraWnd.h"
@@ -494,6 +495,11 @@ i64 MdimoraWnd::OnNotify(u16 code, i64 lParam) {
       case ID_MENU_CONFIGURATION:
         vGoTo(LAYOUT_CONFIGURATION);
         return 0;
+      case ID_DATE_TIME_KEY: {
+        MTimeAndDatePickerDlgNew dlg;
+        dlg.CreateModal(this, MTimeAndDatePickerDlgNew::IDD, 8, nullptr);
+        return 0;
+      }
       case ID_CLEAN: {
         MTouchCleanDlg dlg;
         if (d->m_u32ApplicationType == 2) dlg.SetTimeout(10);

@@ -14,6 +14,7 @@
 #include "MNumPad.h"
 #include "MSystemMgr.h"
 #include "MTime.h"
+#include "MTimeAndDatePickerDlgNew.h"
 #include "MdimoraWnd.h"
 #include "PageFixture.h"
 #include "ScreenSaverDlg.h"
@@ -579,6 +580,32 @@ TEST_F(HomeScreen, TheChosenDesignIsTheBackground) {
     EXPECT_STREQ(wnd.m_szBackground, pszBackground(style)) << option;
   }
   SaveScreen("individual_or_first");
+}
+
+}  // namespace
+
+namespace {
+
+// The settings menu's date and time key opens the date and time dialog;
+// Cancel sets nothing and the menu stays.
+TEST_F(HomeScreen, TheDateAndTimeKeyOpensItsDialog) {
+  Data().m_u8ConfigLock = 0;
+  Open();
+  TapKey(ID_SETTINGS);
+  ASSERT_EQ(wnd.m_u32CurLayout, LAYOUT_SETTINGS);
+  MRect r{-1, -1, -1, -1};
+  wnd.GetControlRect(ID_DATE_TIME_KEY, &r);
+  ASSERT_GE(r.left, 0);
+  bool shown = false;
+  Host().Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  WhenModal(MTimeAndDatePickerDlgNew::IDD).Wait(40).Call([&] {
+    shown = true;
+    SaveScreen("date_and_time");
+  });
+  TapId(MDLG_CANCEL);
+  ASSERT_TRUE(Host().RunScript());
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(wnd.m_u32CurLayout, LAYOUT_SETTINGS);
 }
 
 }  // namespace
