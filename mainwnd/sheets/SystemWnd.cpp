@@ -209,10 +209,10 @@ bool SystemWnd::ExtButtons(int slot, u32* id, u32* style, const u8** text, u32* 
   return bFooterSlot(Footer(), slot, id, style, text, image, pressedImage, x);
 }
 
-MWnd* SystemWnd::ptCreate(MWnd* parent) {
+MWnd* SystemWnd::ptCreate(MWnd* parent, int height) {
   static SystemWnd sheet;
-  if (!sheet.Create(parent, IDD, 0, 0, PAGE_EMBEDDED_WIDTH, PAGE_EMBEDDED_HEIGHT,
-                    reinterpret_cast<const u8*>(""), PAGE_EMBEDDED_STYLE))
+  if (!sheet.Create(parent, IDD, 0, 0, PAGE_EMBEDDED_WIDTH, height, reinterpret_cast<const u8*>(""),
+                    PAGE_EMBEDDED_STYLE))
     return nullptr;
   sheet.SetActivePage(0, 0, true);
   return &sheet;

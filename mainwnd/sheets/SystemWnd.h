@@ -67,9 +67,9 @@ class SystemWnd : public MPropSheet {
   // The page kind (CARD_...) shown on a card of the current sheet, -1 outside.
   int i32CardKind(int card) const;
 
-  // The sheet as the main window's page: a child of parent at 0, 0, 800 x
-  // 405 showing its first card; the sheet lives as long as the program.
-  static MWnd* ptCreate(MWnd* parent);
+  // The sheet as a main window's page: a child of parent at 0, 0, 800 x
+  // height showing its first card; the sheet lives as long as the program.
+  static MWnd* ptCreate(MWnd* parent, int height = PAGE_EMBEDDED_HEIGHT);
 
   // The cards' pages, created as windows when their card is shown and only
   // destroyed when it goes.

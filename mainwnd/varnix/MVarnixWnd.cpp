@@ -169,9 +169,10 @@ void MVarnixWnd::vAddExtButton(int slot, int x) {
   u32 id = 0, style = 0, image = 0;
   const u8* text = nullptr;
   bool given = false;
-  if (m_i32Page == PAGE_CONFIGURATION)
-    given = m_tSystemWnd.ExtButtons(slot, &id, &style, &text, &image, nullptr, nullptr);
-  else if (m_i32Page == PAGE_GROUPS)
+  if (m_i32Page == PAGE_CONFIGURATION) {
+    if (auto* sheet = dynamic_cast<SystemWnd*>(m_pActivePage))
+      given = sheet->ExtButtons(slot, &id, &style, &text, &image, nullptr, nullptr);
+  } else if (m_i32Page == PAGE_GROUPS)
     given = m_tZonePage.ExtButtons(slot, &id, &style, &text, &image);
   else if (m_i32Page == PAGE_LAMPS)
     given = m_tFailAddrSelPage.ExtButtons(slot, &id, &style, &text, &image);
@@ -212,11 +213,11 @@ void MVarnixWnd::vComposeFooter(int page) {
 MWnd* MVarnixWnd::ptCreateConfigurationSheet() {
   // The configuration sheet (the system sheet of the emergency edition), a
   // child over the whole page area; it stores the configuration when the
-  // info, test-log or settings key leaves it.
-  if (!m_tSystemWnd.Create(this, ID_CONFIGURATION, 0, 0, 800, PAGE_HEIGHT, T(""), PAGE_EMBEDDED_STYLE))
-    return nullptr;
-  m_tSystemWnd.SetActivePage(0, 0, true);
-  return &m_tSystemWnd;
+  // info, test-log or settings key leaves it. It is the program's one
+  // configuration sheet, made on first use: as a member of this window,
+  // which the application object holds, it would be destroyed at exit after
+  // the framework it unregisters from.
+  return SystemWnd::ptCreate(this, PAGE_HEIGHT);
 }
 
 void MVarnixWnd::vCreateEmbeddedPage(int page) {

@@ -97,7 +97,6 @@ class MVarnixWnd : public MSkinableWnd {
                                 size_t typesSize);
 
   StatusWnd m_tStatusWnd;
-  SystemWnd m_tSystemWnd;
   eZonePage m_tZonePage;
   FailAddrSelPage m_tFailAddrSelPage;
   MWnd* m_pActivePage;
