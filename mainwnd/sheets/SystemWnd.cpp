@@ -1,15 +1,9 @@
 #include "SystemWnd.h"
 
-#include <cstdio>
-#include <string>
-
-#include "LPath.h"
 #include "MApplication.h"
 #include "MSystemMgr.h"
 #include "MdimoraAppData.h"
 #include "MdimoraWnd.h"
-#include "UserPage.h"
-#include "UserResourceFile.h"
 
 u8 numpages = 5;
 
@@ -25,7 +19,6 @@ enum {
   LAYOUTS = 64,
   NOT_IN_CYCLE = 255,
   NEWLY_ADDED = 254,
-  USER_SITES = 16,
 };
 
 const tagSHEETFOOTER& Footer() { return g_tFooterCards; }
@@ -35,42 +28,6 @@ const u8* AppText(int id) {
   const u8* t = app ? app->LoadStringResource(id) : nullptr;
   return t ? t : reinterpret_cast<const u8*>("");
 }
-
-// The text of an element's first descendant of that name, null without one.
-const char* pszDescendantText(const TiXmlElement* e, const char* name) {
-  for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
-    if (c->ValueStr() == name) return c->GetText() ? c->GetText() : "";
-    if (const char* t = pszDescendantText(c, name)) return t;
-  }
-  return nullptr;
-}
-
-bool bLoad(const char* name, TiXmlDocument& doc) {
-  return i32LoadUserResourceXml(GetUserResourcePath(), name, USER_PAGE_MAX_BYTES, doc) == XMLFILE_OK;
-}
-
-// ---- stand-ins: cards built elsewhere at the same time ---------------------
-// The display settings (card 0), the emergency naming page (card 2 on an
-// emergency panel), the home page selection (card 4), the emergency
-// features (card 4 on an emergency panel) and the user page switches (card
-// 5) show a blank page of the sheet's background until their classes take
-// these places.
-class BlankCard : public MWnd {
- public:
-  bool OnEraseBkGnd(MDC* dc) override {
-    dc->FillSolidRect(&m_rcWindow, SystemWnd::BACKGROUND_COLOUR, 0);
-    return true;
-  }
-};
-MWnd* ptStandInCard(MWnd* sheet, int kind, const MRect& r) {
-  static BlankCard cards[SystemWnd::CARD_EMAIL + 1];
-  BlankCard& card = cards[kind];
-  if (!card.Create(sheet, static_cast<u16>(10180 + kind), r.left, r.top, r.right - r.left, r.bottom - r.top,
-                   reinterpret_cast<const u8*>(""), SystemWnd::PAGE_STYLE))
-    return nullptr;
-  return &card;
-}
-// ---- end of the stand-ins ----------------------------------------------------
 }  // namespace
 
 // The framework lays out the sheet's button column for the full screen; on
@@ -82,32 +39,18 @@ SystemWnd::SystemWnd() : m_bEmergency(false) {
 }
 SystemWnd::~SystemWnd() = default;
 
-bool SystemWnd::bUserPagesExist() {
-  TiXmlDocument doc;
-  if (bLoad("pages.xml", doc)) {
-    if (const TiXmlElement* conf = doc.FirstChildElement("Configuration")) {
-      for (const TiXmlElement* s = conf->FirstChildElement("Site"); s; s = s->NextSiblingElement("Site")) {
-        const char* t = pszDescendantText(s, "SiteNumber");
-        const int site = (t ? std::atoi(t) : 0) & 0xFF;
-        if (site >= 1 && site <= USER_SITES) return true;
-      }
-    }
-  }
-  for (int n = 1; n <= USER_SITES; n++) {
-    TiXmlDocument page;
-    char name[16];
-    std::snprintf(name, sizeof name, "page%d.xml", n);
-    if (!bLoad(name, page)) continue;
-    const TiXmlElement* conf = page.FirstChildElement("Configuration");
-    if (conf && conf->FirstChildElement("Site")) return true;
-  }
-  return false;
+bool SystemWnd::bReadUserSites() {
+  if (m_tUserPagesOnOff.ExtractSiteInfo("pages.xml")) return true;
+  bool found = false;
+  for (int n = 0; n < USERPAGES_SITES; n++)
+    if (m_tUserPagesOnOff.ExtractSiteInfo(n)) found = true;
+  return found;
 }
 
 bool SystemWnd::OnCreate() {
   MdimoraAppData* data = ptGetAppData();
   m_bEmergency = data && data->m_u32ApplicationType == APPTYPE_EMERGENCY;
-  numpages = bUserPagesExist() ? 6 : 5;
+  numpages = bReadUserSites() ? 6 : 5;
   m_u32CardStyle = CARD_STYLE;
   m_u8BackgroundColor = BACKGROUND_COLOUR;
   m_i32Page = 0;
@@ -164,12 +107,19 @@ MWnd* SystemWnd::OnCreatePropPage(int page, int sub) {
   u16 id = 0;
   const int kind = i32CardKind(page);
   switch (kind) {
+    case CARD_DISPLAY:
+      dlg = &m_tDisplaySettingsWnd;
+      id = DISPLAY_TEMPLATE;
+      break;
     case CARD_SYSTEM:
       dlg = &m_tSystemPage;
       id = SystemPage::IDD;
       break;
     case CARD_NAMES:
-      if (!m_bEmergency) {
+      if (m_bEmergency) {
+        dlg = &m_tNamePageEm;
+        id = NAMEPAGEEM_TEMPLATE;
+      } else {
         dlg = &m_tNamePage;
         id = NamePage::IDD;
       }
@@ -178,14 +128,26 @@ MWnd* SystemWnd::OnCreatePropPage(int page, int sub) {
       dlg = &m_tEthernetDlg;
       id = EthernetDlg::IDD;
       break;
+    case CARD_LAYOUT:
+      if (m_bEmergency) {
+        dlg = &m_tFeaturesPage;
+        id = EMFEATURES_TEMPLATE;
+      } else {
+        dlg = &m_tLayoutPage;
+        id = LAYOUTPAGE_TEMPLATE;
+      }
+      break;
+    case CARD_USER_PAGES:
+      dlg = &m_tUserPagesOnOff;
+      id = USERPAGES_TEMPLATE;
+      break;
     case CARD_EMAIL:
       dlg = &m_tMailDlg;
       id = EMAIL_TEMPLATE;
       break;
     default:
-      break;
+      return nullptr;
   }
-  if (!dlg) return ptStandInCard(this, kind, r);
   dlg->SetMDialogBackgroundColor(BACKGROUND_COLOUR, false);
   if (!dlg->bCreateEmbedded(this, id, r)) {
     dlg->DestroyWindow();
@@ -247,10 +209,10 @@ bool SystemWnd::ExtButtons(int slot, u32* id, u32* style, const u8** text, u32* 
   return bFooterSlot(Footer(), slot, id, style, text, image, pressedImage, x);
 }
 
-MWnd* SystemWnd::ptCreate(MWnd* parent) {
+MWnd* SystemWnd::ptCreate(MWnd* parent, int height) {
   static SystemWnd sheet;
-  if (!sheet.Create(parent, IDD, 0, 0, PAGE_EMBEDDED_WIDTH, PAGE_EMBEDDED_HEIGHT,
-                    reinterpret_cast<const u8*>(""), PAGE_EMBEDDED_STYLE))
+  if (!sheet.Create(parent, IDD, 0, 0, PAGE_EMBEDDED_WIDTH, height, reinterpret_cast<const u8*>(""),
+                    PAGE_EMBEDDED_STYLE))
     return nullptr;
   sheet.SetActivePage(0, 0, true);
   return &sheet;

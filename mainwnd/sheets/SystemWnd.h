@@ -6,11 +6,16 @@
 // leaving the sheet renumbers the home page cycle from the page mask and
 // stores the configuration.
 #pragma once
+#include "EMFeaturesPage.h"
 #include "EthernetDlg.h"
+#include "LayoutPage.h"
+#include "MDisplaySettingsWnd.h"
 #include "MPropSheet.h"
 #include "NamePage.h"
+#include "NamePageEm.h"
 #include "PageFooter.h"
 #include "SystemPage.h"
+#include "UserPagesOnOff.h"
 #include "eMailDlg.h"
 
 class MdimoraAppData;
@@ -62,20 +67,27 @@ class SystemWnd : public MPropSheet {
   // The page kind (CARD_...) shown on a card of the current sheet, -1 outside.
   int i32CardKind(int card) const;
 
-  // Whether user pages exist: pages.xml names a site 1-16, or else one of
-  // page1.xml to page16.xml holds a site.
-  static bool bUserPagesExist();
+  // The sheet as a main window's page: a child of parent at 0, 0, 800 x
+  // height showing its first card; the sheet lives as long as the program.
+  static MWnd* ptCreate(MWnd* parent, int height = PAGE_EMBEDDED_HEIGHT);
 
-  // The sheet as the main window's page: a child of parent at 0, 0, 800 x
-  // 405 showing its first card; the sheet lives as long as the program.
-  static MWnd* ptCreate(MWnd* parent);
-
+  // The cards' pages, created as windows when their card is shown and only
+  // destroyed when it goes.
+  MDisplaySettingsWnd m_tDisplaySettingsWnd;
   NamePage m_tNamePage;
+  NamePageEm m_tNamePageEm;
   SystemPage m_tSystemPage;
+  EMFeaturesPage m_tFeaturesPage;
+  LayoutPage m_tLayoutPage;
+  UserPagesOnOff m_tUserPagesOnOff;
   EthernetDlg m_tEthernetDlg;
   eMailDlg m_tMailDlg;
 
  private:
+  // Fills the user page card's site table from pages.xml or, when it names
+  // no site 1-16, from page1.xml to page16.xml: whether any site was found.
+  bool bReadUserSites();
+
   bool m_bEmergency;
 };
 

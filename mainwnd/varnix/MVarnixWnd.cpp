@@ -169,7 +169,10 @@ void MVarnixWnd::vAddExtButton(int slot, int x) {
   u32 id = 0, style = 0, image = 0;
   const u8* text = nullptr;
   bool given = false;
-  if (m_i32Page == PAGE_GROUPS)
+  if (m_i32Page == PAGE_CONFIGURATION) {
+    if (auto* sheet = dynamic_cast<SystemWnd*>(m_pActivePage))
+      given = sheet->ExtButtons(slot, &id, &style, &text, &image, nullptr, nullptr);
+  } else if (m_i32Page == PAGE_GROUPS)
     given = m_tZonePage.ExtButtons(slot, &id, &style, &text, &image);
   else if (m_i32Page == PAGE_LAMPS)
     given = m_tFailAddrSelPage.ExtButtons(slot, &id, &style, &text, &image);
@@ -208,10 +211,13 @@ void MVarnixWnd::vComposeFooter(int page) {
 }
 
 MWnd* MVarnixWnd::ptCreateConfigurationSheet() {
-  // The configuration sheet (the system sheet of the emergency edition) is
-  // created here, as a child at 0, 0, 800 x 446; until it is built in, page
-  // 3 shows its frame and footer only.
-  return nullptr;
+  // The configuration sheet (the system sheet of the emergency edition), a
+  // child over the whole page area; it stores the configuration when the
+  // info, test-log or settings key leaves it. It is the program's one
+  // configuration sheet, made on first use: as a member of this window,
+  // which the application object holds, it would be destroyed at exit after
+  // the framework it unregisters from.
+  return SystemWnd::ptCreate(this, PAGE_HEIGHT);
 }
 
 void MVarnixWnd::vCreateEmbeddedPage(int page) {

@@ -10,6 +10,7 @@
 #include "FailAddrSelPage.h"
 #include "MSkinableWnd.h"
 #include "StatusWnd.h"
+#include "SystemWnd.h"
 #include "eZonePage.h"
 
 class MdimoraAppData;
@@ -119,7 +120,8 @@ class MVarnixWnd : public MSkinableWnd {
   void vAddExtButton(int slot, int x);
   // Creates the embedded page of a page number as a child of this window.
   void vCreateEmbeddedPage(int page);
-  // The configuration sheet of page 3 (frame only until the sheet is built in).
+  // The configuration sheet of page 3 showing its first card, null when it
+  // cannot be created.
   MWnd* ptCreateConfigurationSheet();
   // Sends the key's release to the embedded page: its answer (1 when none is shown).
   i64 i64AskActivePage(int id);

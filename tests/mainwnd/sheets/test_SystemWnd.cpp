@@ -10,17 +10,23 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
+#include "EMFeaturesPage.h"
 #include "EthernetDlg.h"
 #include "HomeLayouts.h"
 #include "LPath.h"
+#include "LayoutPage.h"
+#include "MDisplaySettingsWnd.h"
 #include "MSystemMgr.h"
 #include "MdimoraWnd.h"
 #include "NamePage.h"
+#include "NamePageEm.h"
 #include "PageFixture.h"
 #include "SystemPage.h"
 #include "SystemWnd.h"
+#include "UserPagesOnOff.h"
 #include "eMailDlg.h"
 
 using namespace homelayout;
@@ -126,7 +132,8 @@ TEST_F(ConfigurationSheet, ReachedFromHomeItsCardsStepAndLeavingStoresTheConfigu
     EXPECT_EQ(Sheet()->i32CardKind(i), cards[i].kind);
     MWnd* page = Sheet()->GetPageWnd();
     ASSERT_NE(page, nullptr);
-    const u16 ids[] = {10180, SystemPage::IDD, NamePage::IDD, EthernetDlg::IDD, 10184};
+    const u16 ids[] = {DISPLAY_TEMPLATE, SystemPage::IDD, NamePage::IDD, EthernetDlg::IDD,
+                       LAYOUTPAGE_TEMPLATE};
     EXPECT_EQ(page->m_u16Id, ids[i]);
     // The page lies 2 pixels in from the sheet's page area and ends a pixel short.
     EXPECT_EQ(page->m_rcWindow.left, Sheet()->m_rcPage.left + 2);
@@ -228,6 +235,107 @@ TEST_F(ConfigurationSheet, CardsFollowTheApplicationTypeAndTheUserPageFiles) {
       SaveScreen(c.name);
     }
     sheet.DestroyWindow();
+  }
+}
+
+TEST_F(ConfigurationSheet, EveryCardShowsItsOwnPageHeldByTheSheet) {
+  // Each card's page: its class, the sheet's member that holds it and the
+  // template it is built from.
+  struct Card {
+    const char* text;
+    const std::type_info& type;
+    MWnd* (*member)(SystemWnd&);
+    u16 tmpl;
+  };
+  const Card display{"Display", typeid(MDisplaySettingsWnd),
+                     [](SystemWnd& s) -> MWnd* { return &s.m_tDisplaySettingsWnd; }, DISPLAY_TEMPLATE};
+  const Card system{"System", typeid(SystemPage), [](SystemWnd& s) -> MWnd* { return &s.m_tSystemPage; },
+                    SystemPage::IDD};
+  const Card tcpip{"TCP/IP", typeid(EthernetDlg), [](SystemWnd& s) -> MWnd* { return &s.m_tEthernetDlg; },
+                   EthernetDlg::IDD};
+  const Card user{"User's", typeid(UserPagesOnOff),
+                  [](SystemWnd& s) -> MWnd* { return &s.m_tUserPagesOnOff; }, USERPAGES_TEMPLATE};
+  const struct {
+    const char* name;
+    i32 type;
+    const char* file;
+    const char* xml;
+    int userBox;           // the user page card's box of the defined page
+    const char* userText;  // and its text
+    std::vector<Card> cards;
+  } cases[] = {
+      {"basic",
+       APPTYPE_BASIC,
+       "pages.xml",
+       "<Configuration><Site><SiteNumber>1</SiteNumber><SiteName>Hall</SiteName></Site></Configuration>",
+       USERPAGES_FIRST_BOX,
+       "Hall",
+       {display,
+        system,
+        {"Names", typeid(NamePage), [](SystemWnd& s) -> MWnd* { return &s.m_tNamePage; }, NamePage::IDD},
+        tcpip,
+        {"Layout", typeid(LayoutPage), [](SystemWnd& s) -> MWnd* { return &s.m_tLayoutPage; },
+         LAYOUTPAGE_TEMPLATE},
+        user}},
+      {"emergency",
+       APPTYPE_EMERGENCY,
+       "page3.xml",
+       "<Configuration><Site><SiteNumber>9</SiteNumber></Site></Configuration>",
+       USERPAGES_FIRST_BOX + 2,
+       "undefined",
+       {display,
+        system,
+        {"Names", typeid(NamePageEm), [](SystemWnd& s) -> MWnd* { return &s.m_tNamePageEm; },
+         NAMEPAGEEM_TEMPLATE},
+        tcpip,
+        {"Emergency", typeid(EMFeaturesPage), [](SystemWnd& s) -> MWnd* { return &s.m_tFeaturesPage; },
+         EMFEATURES_TEMPLATE},
+        user,
+        {"eMail", typeid(eMailDlg), [](SystemWnd& s) -> MWnd* { return &s.m_tMailDlg; }, EMAIL_TEMPLATE}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(m_home.Path() + "user_resource");
+    WritePages(c.file, c.xml);
+    Data().m_u32ApplicationType = c.type;
+    Data().m_u64PageMask = 0xFFFFull << 32 | 1;
+    SystemWnd sheet;
+    ASSERT_TRUE(
+        sheet.Create(&Host().MainWnd(), SystemWnd::IDD, 0, 0, 800, 405, reinterpret_cast<const u8*>(""), 11));
+    sheet.SetActivePage(0, 0, true);
+    const int n = static_cast<int>(c.cards.size());
+    ASSERT_EQ(sheet.GetNumberOfPages(), n);
+    // Twice round with the footer's next key: every page is destroyed when
+    // its card goes and built again from the same member when it returns.
+    for (int step = 0; step < 2 * n; step++) {
+      const int i = step % n;
+      const Card& card = c.cards[i];
+      SCOPED_TRACE(card.text);
+      Host().Run(3);
+      ASSERT_EQ(sheet.GetActivePage(), i);
+      EXPECT_STREQ(reinterpret_cast<const char*>(sheet.GetCardText(i, 0, nullptr)), card.text);
+      MWnd* page = sheet.GetPageWnd();
+      ASSERT_NE(page, nullptr);
+      EXPECT_TRUE(typeid(*page) == card.type) << typeid(*page).name();
+      EXPECT_EQ(page, card.member(sheet));
+      EXPECT_EQ(page->m_u16Id, card.tmpl);
+      EXPECT_EQ(page->m_pParent, &sheet);
+      EXPECT_EQ(page->m_rcWindow.left, sheet.m_rcPage.left + 2);
+      if (card.type == typeid(UserPagesOnOff)) {
+        // The site table was read from the user page file before the card
+        // was built: the defined page is offered, the others are greyed out.
+        auto& onOff = sheet.m_tUserPagesOnOff;
+        EXPECT_STREQ(reinterpret_cast<const char*>(onOff.GetDlgItemText(c.userBox)), c.userText);
+        EXPECT_TRUE(onOff.IsDlgItemEnabled(c.userBox));
+        const int other = c.userBox == USERPAGES_FIRST_BOX ? USERPAGES_FIRST_BOX + 1 : USERPAGES_FIRST_BOX;
+        EXPECT_FALSE(onOff.IsDlgItemEnabled(other));
+      }
+      if (step < n) SaveScreen(std::string(c.name) + "_card" + std::to_string(i));
+      EXPECT_EQ(sheet.i64SendMsg(MFWMSG_NOTIFY, NN_SKW_RELEASED, FOOTER_KEY_NEXT_CARD), 0);
+    }
+    sheet.DestroyWindow();
+    // The pages are members: the window is gone, the objects stay.
+    for (const Card& card : c.cards) EXPECT_FALSE(MfwIsWindowAlive(card.member(sheet)));
   }
 }
 

@@ -21,6 +21,7 @@
 #include "PageFooter.h"
 #include "StartTestDlg.h"
 #include "StatusInfoDlg.h"
+#include "SystemWnd.h"
 
 namespace {
 
@@ -282,6 +283,50 @@ TEST_F(VarnixWnd, TheGroupAndLampPagesAreReachedFromTheSettingsMenuAndAnswerBefo
   EXPECT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_GROUPS);
   TapKey(MVarnixWnd::ID_PROTOCOL);
   EXPECT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_PROTOCOL);
+}
+
+TEST_F(VarnixWnd, TheConfigurationSheetShowsTheEmergencyCardsAndLeavingStoresTheConfiguration) {
+  StartEmergency();
+  Open();
+  TapKey(MVarnixWnd::ID_SETTINGS);
+  TapKey(MVarnixWnd::ID_CONFIGURATION);
+  ASSERT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_CONFIGURATION);
+  Host().Run(3);
+  auto* sheet = dynamic_cast<SystemWnd*>(wnd.m_pActivePage);
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->m_pParent, &wnd);
+  EXPECT_EQ(sheet->m_rcWindow.bottom - sheet->m_rcWindow.top, MVarnixWnd::PAGE_HEIGHT);
+  // No user page files: display, system, names, TCP/IP, emergency, e-mail.
+  ASSERT_EQ(sheet->GetNumberOfPages(), 6);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sheet->GetCardText(4, 0, nullptr)), "Emergency");
+  EXPECT_STREQ(reinterpret_cast<const char*>(sheet->GetCardText(5, 0, nullptr)), "eMail");
+  EXPECT_EQ(sheet->GetPageWnd(), &sheet->m_tDisplaySettingsWnd);
+  SaveScreen("configuration");
+
+  // The footer's card keys are the sheet's: back from the first card to the
+  // e-mail card, back to the emergency features, forward to the e-mail card.
+  TapKey(FOOTER_KEY_PREV_CARD);
+  Host().Run(3);
+  EXPECT_EQ(sheet->GetActivePage(), 5);
+  EXPECT_EQ(sheet->GetPageWnd(), &sheet->m_tMailDlg);
+  SaveScreen("email");
+  TapKey(FOOTER_KEY_PREV_CARD);
+  Host().Run(3);
+  EXPECT_EQ(sheet->GetPageWnd(), &sheet->m_tFeaturesPage);
+  SaveScreen("features");
+  TapKey(FOOTER_KEY_PREV_CARD);
+  TapKey(FOOTER_KEY_PREV_CARD);
+  Host().Run(3);
+  EXPECT_EQ(sheet->GetPageWnd(), &sheet->m_tNamePageEm);
+  SaveScreen("names");
+
+  // The test-log key leaves the sheet, which stores the configuration.
+  const std::string config = m_home.Path() + "ConfigData.bin";
+  std::filesystem::remove(config);
+  TapKey(MVarnixWnd::ID_PROTOCOL);
+  EXPECT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_PROTOCOL);
+  EXPECT_FALSE(MfwIsWindowAlive(sheet));
+  EXPECT_TRUE(std::filesystem::exists(config));
 }
 
 }  // namespace
