@@ -27,6 +27,7 @@
 #include "MMessageBox.h"
 #include "MSystemMgr.h"
 #include "PageFixture.h"
+#include "PowerUpConfigPage.h"
 #include "SaveBackupDlg.h"
 #include "SettingsPageTest.h"
 #include "SystemPage.h"
@@ -311,6 +312,43 @@ TEST_F(SystemPages, ApplicationModeChangesTheTypeOnlyAfterTheQuestionAndRestarts
     const bool changed = c.typeAfter != c.stored;
     EXPECT_EQ(hosttest::RebootRequested(), changed);
     EXPECT_EQ(Stored(), changed);
+  }
+}
+
+TEST_F(SystemPages, ThePowerUpButtonOpensTheActionDialogAndOkStoresTheChoice) {
+  struct {
+    const char* name;
+    int button;
+    i32 action;  // in the data model and ConfigData.bin afterwards
+  } cases[] = {
+      {"MAX on OK is stored", MDLG_OK, 2},
+      {"Cancel keeps the stored action", MDLG_CANCEL, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewHost();
+    Data().m_u32PowerUpAction = 0;
+    ASSERT_TRUE(Data().bSaveAll());
+    m_strStored = Config();
+    SystemPage page;
+    TapId(SystemPage::IDC_POWER_UP);
+    WhenModal(POWERUP_TEMPLATE).Wait(60).Call([this] { SaveScreen("power-up"); });
+    TapIdOf(POWERUP_TEMPLATE, POWERUP_MAX);
+    TapIdOf(POWERUP_TEMPLATE, c.button);
+    WhenModal(SystemPage::IDD);
+    EndPage();
+    RunPage(page, SystemPage::IDD);
+    EXPECT_EQ(Data().m_u32PowerUpAction, c.action);
+    EXPECT_EQ(Stored(), c.button == MDLG_OK);
+    const std::string stored = Config();
+    std::vector<u8> block(stored.begin(), stored.end());
+    ASSERT_TRUE(MConfigData::bIsLoadable(block.data(), static_cast<u32>(block.size())));
+    auto loaded = std::make_unique<MdimoraAppData>();
+    MArchive ar(block.data() + 80, block.size() - 80, true);
+    u16 mask = 0;
+    loaded->i32SerializeRows(ar, mask);
+    EXPECT_FALSE(ar.bFailed());
+    EXPECT_EQ(loaded->m_u32PowerUpAction, c.action);
   }
 }
 
