@@ -1,6 +1,7 @@
 #include "MConfigData.h"
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "LDevice.h"
@@ -138,14 +139,18 @@ bool MConfigData::bIsLoadable(const u8* block, u32 size) {
   return bArchiveParses(ar, h.emergency);
 }
 
-bool MConfigData::bSharedCopy(const u8* block, u32 size, u8* out) {
+namespace {
+// The block a stored one becomes when edit changes its settings: the header
+// as bStore writes it with the values the file holds, then the data model
+// read into a scratch copy (the running panel's settings stay as they are)
+// and edited. out is all zeros and the result false when the block would not
+// be loaded or the edited settings do not fit.
+bool bRewrite(const u8* block, u32 size, u8* out, const std::function<void(MdimoraAppData&)>& edit) {
   std::memset(out, 0, FLASH_DATASTORE_SIZE);
-  if (!bIsLoadable(block, size)) return false;
+  if (!MConfigData::bIsLoadable(block, size)) return false;
   MArchive in(const_cast<u8*>(block), size, true);
   Header h;
   bReadHeader(in, h);
-  // The rows are read into a scratch data model: the running panel's
-  // settings stay as they are.
   std::unique_ptr<MdimoraAppData> scratch(new MdimoraAppData);
   if (h.emergency) {
     i32 e = 0;
@@ -155,14 +160,10 @@ bool MConfigData::bSharedCopy(const u8* block, u32 size, u8* out) {
     scratch->i32SerializeRows(in, mask);
   }
   if (in.bFailed()) return false;
-  std::memset(scratch->m_au8MailPassword, 0, sizeof scratch->m_au8MailPassword);
-  std::memset(scratch->m_au8BtPIN, 0, sizeof scratch->m_au8BtPIN);
-  scratch->m_u32PanelPin = 0;
-  scratch->m_u32ConfigPin = 0;
+  edit(*scratch);
 
-  // The header as bStore writes it, with the values the file holds.
   MArchive ar(out, FLASH_DATASTORE_SIZE, false);
-  ar.vStoreI32(VERSION_WRITTEN);
+  ar.vStoreI32(MConfigData::VERSION_WRITTEN);
   ar.vStoreI32(h.contrast);
   for (i32 f : h.feature) ar.vStoreI32(f);
   for (i32 t : h.touch) ar.vStoreI32(t);
@@ -179,6 +180,42 @@ bool MConfigData::bSharedCopy(const u8* block, u32 size, u8* out) {
   const u32 len = static_cast<u32>(ar.u64GetDataSize());
   std::memset(out + len, 0xFF, FLASH_DATASTORE_SIZE - len);
   return true;
+}
+}  // namespace
+
+bool MConfigData::bSharedCopy(const u8* block, u32 size, u8* out) {
+  return bRewrite(block, size, out, [](MdimoraAppData& d) {
+    std::memset(d.m_au8MailPassword, 0, sizeof d.m_au8MailPassword);
+    std::memset(d.m_au8BtPIN, 0, sizeof d.m_au8BtPIN);
+    d.m_u32PanelPin = 0;
+    d.m_u32ConfigPin = 0;
+  });
+}
+
+bool MConfigData::bRestoredCopy(const u8* block, u32 size, const MdimoraAppData& current, u8* out) {
+  if (!bIsLoadable(block, size)) {
+    std::memset(out, 0, FLASH_DATASTORE_SIZE);
+    return false;
+  }
+  bool filled = false;
+  const bool rewritten = bRewrite(block, size, out, [&current, &filled](MdimoraAppData& d) {
+    auto take = [&filled](bool blank, bool set) {
+      filled = filled || (blank && set);
+      return blank && set;
+    };
+    if (take(d.m_u32PanelPin == 0, current.m_u32PanelPin != 0)) d.m_u32PanelPin = current.m_u32PanelPin;
+    if (take(d.m_u32ConfigPin == 0, current.m_u32ConfigPin != 0)) d.m_u32ConfigPin = current.m_u32ConfigPin;
+    if (take(!d.m_au8MailPassword[0], current.m_au8MailPassword[0] != 0))
+      std::memcpy(d.m_au8MailPassword, current.m_au8MailPassword, sizeof d.m_au8MailPassword);
+    if (take(!d.m_au8BtPIN[0], current.m_au8BtPIN[0] != 0))
+      std::memcpy(d.m_au8BtPIN, current.m_au8BtPIN, sizeof d.m_au8BtPIN);
+  });
+  if (!filled) {
+    // Nothing to take over: the block is stored as the stick holds it.
+    std::memcpy(out, block, FLASH_DATASTORE_SIZE);
+    return true;
+  }
+  return rewritten;
 }
 
 MConfigData::Result MConfigData::tLoad(MdimoraAppData& data) {

@@ -37,6 +37,13 @@ class MConfigData {
   // PINs blanked; 65,536 bytes into out. A block the loader would not take
   // has no settings to hand out: out is then all zeros and the result false.
   static bool bSharedCopy(const u8* block, u32 size, u8* out);
+  // The block a restore stores: the settings of block, where each secret
+  // it leaves blank (a PIN of 0, an empty password, as a handed-out copy
+  // has them) keeps current's value, so a restore from a copy loses none of
+  // the panel's PINs and passwords. A block with nothing to take over is
+  // stored as it is. A block the loader would not take: out is all zeros
+  // and the result false.
+  static bool bRestoredCopy(const u8* block, u32 size, const MdimoraAppData& current, u8* out);
 
   // The language index a loaded file ends with in an application mode.
   static int i32MapLanguage(int appMode, int index);

@@ -2,7 +2,7 @@
 
 #include "MSystemMgr.h"
 #include "MdimoraAppData.h"
-#include "SequenceChoice.h"
+#include "SequenceSelect.h"
 
 namespace {
 enum {
@@ -36,7 +36,7 @@ const tagPAGECTRL* PowerUpConfigPage::ptUsedControls(int* count) const {
 
 void PowerUpConfigPage::vShowSequence(bool redraw) {
   char text[300] = "";
-  vSequenceText(text, sizeof text, m_u16Sequence, true, true, true);
+  SequenceSelect::GetSequenceString(text, sizeof text, m_u16Sequence, true, true, true);
   for (int i = 0; i < kBlankedChars && text[i]; ++i)
     if (text[i] == '\r' || text[i] == '\n') text[i] = ' ';
   SetDlgItemText(POWERUP_SEQUENCE_TEXT, reinterpret_cast<const u8*>(text), redraw);
@@ -77,13 +77,12 @@ i64 PowerUpConfigPage::i64OnPageNotify(u16 code, i64 lParam) {
       return 1;
     }
     case kOpenChooser: {
-      tagSEQCHOICE choice;
-      choice.u16Index = m_u16Sequence;
-      choice.u8CaptionMode = 0;
-      choice.bSequences = choice.bSchedules = choice.bPlan = true;
-      choice.u32Flags = 8;
-      if (bChooseSequence(this, choice)) {
-        m_u16Sequence = choice.u16Index;
+      SequenceSelect chooser;
+      chooser.m_u16Index = m_u16Sequence;
+      chooser.m_u8CaptionMode = SequenceSelect::CAPTION_LOAD;
+      chooser.m_bSequences = chooser.m_bSchedules = chooser.m_bPlan = true;
+      if (chooser.CreateModal(this, SEQUENCESELECT_TEMPLATE, 8, nullptr) == MDLG_OK) {
+        m_u16Sequence = chooser.m_u16Index;
         vShowSequence(true);
       }
       return 0;

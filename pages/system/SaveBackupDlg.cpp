@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "LDevice.h"
@@ -15,7 +14,6 @@
 #include "LTrace.h"
 #include "LUsbStick.h"
 #include "MApplication.h"
-#include "MArchive.h"
 #include "MConfigData.h"
 #include "MSystemMgr.h"
 #include "MdimoraAppData.h"
@@ -88,36 +86,6 @@ bool bWriteStickFile(const std::string& path, const u8* data, size_t len) {
   return true;
 }
 
-// ---- stand-in: the configuration copy that is handed out -------------------
-// The download's copy of ConfigData.bin (the SMTP password and the PINs
-// blanked) is made here until the shared one of the configuration file
-// takes its place. The block is the one just stored, in the format this
-// panel writes: its header of twenty words, then the archive.
-bool bSharedConfigCopy(const u8* block, u32 size, u8* out) {
-  const u32 kHeader = 20 * 4;
-  std::memset(out, 0, FLASH_DATASTORE_SIZE);
-  if (!MConfigData::bIsLoadable(block, size)) return false;
-  MArchive head(const_cast<u8*>(block), size, true);
-  i32 version = 0;
-  head.vLoadI32(version);
-  if (version != MConfigData::VERSION_WRITTEN) return false;
-  std::unique_ptr<MdimoraAppData> scratch(new MdimoraAppData);
-  MArchive in(const_cast<u8*>(block) + kHeader, size - kHeader, true);
-  u16 mask = 0;
-  scratch->i32SerializeRows(in, mask);
-  if (in.bFailed()) return false;
-  std::memset(scratch->m_au8MailPassword, 0, sizeof scratch->m_au8MailPassword);
-  std::memset(scratch->m_au8BtPIN, 0, sizeof scratch->m_au8BtPIN);
-  scratch->m_u32PanelPin = 0;
-  scratch->m_u32ConfigPin = 0;
-  std::memcpy(out, block, kHeader);
-  MArchive ar(out + kHeader, FLASH_DATASTORE_SIZE - kHeader, false);
-  if (!scratch->bSerialize(ar) || ar.bFailed()) return false;
-  const u32 len = kHeader + static_cast<u32>(ar.u64GetDataSize());
-  std::memset(out + len, 0xFF, FLASH_DATASTORE_SIZE - len);
-  return true;
-}
-// ---- end of the stand-in ---------------------------------------------------
 }  // namespace
 
 SaveBackupDlg::SaveBackupDlg() : m_i32File(FILE_CONFIGURATION) {}
@@ -204,6 +172,19 @@ int SaveBackupDlg::i32Load(const char* name, const std::string& local, const std
     vTell(IDS_NOT_A_BACKUP, name);
     return 0;
   }
+  if (config) {
+    // The stick holds a copy with the secrets blanked: each blank one keeps
+    // the panel's own, the rest of the configuration is the stick's.
+    MdimoraAppData* data = ptGetAppData();
+    std::vector<u8> restored(FLASH_DATASTORE_SIZE);
+    if (data &&
+        !MConfigData::bRestoredCopy(bytes.data(), static_cast<u32>(bytes.size()), *data, restored.data())) {
+      debugmsg("USB backup: %s on the stick cannot take the panel's secrets\n", name);
+      vTell(IDS_NOT_A_BACKUP, name);
+      return 0;
+    }
+    if (data) bytes.swap(restored);
+  }
   if (!HostWriteFileAtomic(local, bytes.data(), bytes.size())) {
     vTell(IDS_READ_ERROR, name);
     return 0;
@@ -223,7 +204,7 @@ int SaveBackupDlg::i32Save(int file, const char* name, const std::string& local,
   }
   if (file == FILE_CONFIGURATION) {
     std::vector<u8> shared(FLASH_DATASTORE_SIZE);
-    if (!bSharedConfigCopy(bytes.data(), static_cast<u32>(bytes.size()), shared.data())) {
+    if (!MConfigData::bSharedCopy(bytes.data(), static_cast<u32>(bytes.size()), shared.data())) {
       vTell(IDS_WRITE_ERROR, name);
       return 0;
     }

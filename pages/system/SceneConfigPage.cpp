@@ -8,7 +8,7 @@
 #include "MSystemMgr.h"
 #include "MTextLayout.h"
 #include "MdimoraAppData.h"
-#include "SequenceChoice.h"
+#include "SequenceSelect.h"
 
 namespace {
 enum {
@@ -239,15 +239,15 @@ void SceneConfigPage::vCheckToggled(int id) {
 
 void SceneConfigPage::vOpenChooser() {
   if (m_u32Action != SKA_SEQUENCE && m_u32Action != SKA_SCHEDULE) return;
-  tagSEQCHOICE choice;
-  choice.u16Index = static_cast<u16>(m_u32Param);
-  choice.u8CaptionMode = 0;
-  choice.bSequences = m_u32Action == SKA_SEQUENCE;
-  choice.bSchedules = m_u32Action == SKA_SCHEDULE;
-  choice.bPlan = false;
-  choice.u32Flags = 9;
-  if (!bChooseSequence(this, choice)) return;
-  m_u32Param = choice.u16Index;
+  // The chooser offers only the kind of the action, on the key's entry.
+  SequenceSelect chooser;
+  chooser.m_u16Index = static_cast<u16>(m_u32Param);
+  chooser.m_u8CaptionMode = SequenceSelect::CAPTION_LOAD;
+  chooser.m_bSequences = m_u32Action == SKA_SEQUENCE;
+  chooser.m_bSchedules = m_u32Action == SKA_SCHEDULE;
+  chooser.m_bPlan = false;
+  if (chooser.CreateModal(this, SEQUENCESELECT_TEMPLATE, 9, nullptr) != MDLG_OK) return;
+  m_u32Param = chooser.m_u16Index;
   UpdateControls(true);
 }
 

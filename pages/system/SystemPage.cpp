@@ -9,6 +9,7 @@
 #include "MApplication.h"
 #include "MSystemMgr.h"
 #include "MdimoraAppData.h"
+#include "PowerUpConfigPage.h"
 #include "SaveBackupDlg.h"
 
 namespace {
@@ -150,8 +151,13 @@ void SystemPage::vFactoryReset() {
   SysReboot();
 }
 
-// The power-up action dialog opens here once it is on this branch.
-void SystemPage::vOpenPowerUpAction() {}
+// The action at power-up: the dialog writes the chosen action into the data
+// model on OK, which is then stored.
+void SystemPage::vOpenPowerUpAction() {
+  PowerUpConfigPage dlg;
+  if (dlg.CreateModal(this, POWERUP_TEMPLATE, POWERUP_FLAGS, nullptr) != MDLG_OK) return;
+  if (MdimoraAppData* data = ptGetAppData()) data->bSaveAll();
+}
 
 bool SystemPage::OnDestroy() {
   MdimoraAppData* data = ptGetAppData();

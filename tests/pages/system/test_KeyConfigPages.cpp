@@ -10,17 +10,23 @@
 #include "ONOFFConfigPage.h"
 #include "PowerUpConfigPage.h"
 #include "SceneConfigPage.h"
-#include "SequenceChoice.h"
+#include "SequenceSelect.h"
 
 namespace {
 
-class SceneKeyDialog : public KeyConfigTest {
+// A key dialog that opens the sequence chooser.
+class ChooserTest : public KeyConfigTest {
  protected:
-  void TearDown() override {
-    vSetSequenceChooser(nullptr);
-    KeyConfigTest::TearDown();
+  // The sequence chooser when it is the topmost modal window, else null.
+  static SequenceSelect* OpenChooser() { return dynamic_cast<SequenceSelect*>(theSystem.GetSysModalWnd()); }
+  // The text of a control of the topmost modal window.
+  static std::string Text(int id) {
+    MWnd* w = ptModalCtrl(id);
+    return w && w->GetWindowText() ? reinterpret_cast<const char*>(w->GetWindowText()) : "<none>";
   }
 };
+
+class SceneKeyDialog : public ChooserTest {};
 
 TEST_F(SceneKeyDialog, TheActionBoxesActAsRadioButtons) {
   struct {
@@ -118,12 +124,7 @@ TEST_F(SceneKeyDialog, ColourScenesFollowTheScenesInTheColourApplication) {
 }
 
 TEST_F(SceneKeyDialog, TheChooserOffersOnlyTheKindOfTheActionAndCancelKeepsTheCopy) {
-  static tagSEQCHOICE s_asked;
-  vSetSequenceChooser([](MWnd*, tagSEQCHOICE& c) {
-    s_asked = c;
-    c.u16Index = 5;
-    return true;
-  });
+  std::snprintf(Data().m_au8WeekdayProgramName[2], APP_TEXT_FIELD, "%s", "Weekend");
   SceneConfigPage dlg;
   dlg.m_u32Action = SKA_SCHEDULE;
   dlg.m_u32Param = 2;
@@ -132,17 +133,23 @@ TEST_F(SceneKeyDialog, TheChooserOffersOnlyTheKindOfTheActionAndCancelKeepsTheCo
     hidden = !ptModalCtrl(SCENECONFIG_SELECTED)->IsWindowVisible();
     // The button is not shown; its notification is what a tap would send.
     MWnd* b = ptModalCtrl(SCENECONFIG_SELECTED);
-    b->m_pParent->i64SendMsg(MFWMSG_NOTIFY, NN_CLICKED, reinterpret_cast<i64>(b));
+    b->m_pParent->vPostMsg(MFWMSG_NOTIFY, NN_CLICKED, reinterpret_cast<i64>(b));
   });
-  TapId(MDLG_CANCEL);
+  int total = 0;
+  std::string opened;
+  WhenModal(SEQUENCESELECT_TEMPLATE).Wait(60).Call([&] {
+    total = OpenChooser()->i32Total();
+    opened = OpenChooser()->m_u16Index == 2 ? Text(SequenceSelect::ID_TEXT) : "";
+    SaveScreen("chooser");
+  });
+  TapIdOf(SEQUENCESELECT_TEMPLATE, SequenceSelect::ID_FORWARD);
+  TapIdOf(SEQUENCESELECT_TEMPLATE, MDLG_OK);
+  TapIdOf(SCENECONFIG_TEMPLATE, MDLG_CANCEL);
   EXPECT_EQ(RunPage(dlg, SCENECONFIG_TEMPLATE), MDLG_CANCEL);
   EXPECT_TRUE(hidden);
-  EXPECT_EQ(s_asked.u16Index, 2);
-  EXPECT_TRUE(s_asked.bSchedules);
-  EXPECT_FALSE(s_asked.bSequences);
-  EXPECT_FALSE(s_asked.bPlan);
-  EXPECT_EQ(s_asked.u32Flags, 9u);
-  EXPECT_EQ(dlg.m_u32Param, 5u);  // the working copy; the caller copies only after OK
+  EXPECT_EQ(total, APP_NO_OF_WEEKDAY_PROGRAMS);  // the programmes only
+  EXPECT_EQ(opened, "SDL3:\nWeekend");
+  EXPECT_EQ(dlg.m_u32Param, 3u);  // the working copy; the caller copies only after OK
 }
 
 class KeyModeDialog : public KeyConfigTest {};
@@ -289,13 +296,7 @@ TEST_F(KeyModeDialog, TheDimDialogCannotStoreNoFunction) {
   EXPECT_EQ(Data().m_u32DimKeyGroupMask, 0u);
 }
 
-class PowerUpDialog : public KeyConfigTest {
- protected:
-  void TearDown() override {
-    vSetSequenceChooser(nullptr);
-    KeyConfigTest::TearDown();
-  }
-};
+class PowerUpDialog : public ChooserTest {};
 
 TEST_F(PowerUpDialog, TheEmergencyEditionDropsStartSchedulerEvenOnCancel) {
   Data().m_u32ApplicationType = APPTYPE_EMERGENCY;
@@ -315,37 +316,41 @@ TEST_F(PowerUpDialog, TheEmergencyEditionDropsStartSchedulerEvenOnCancel) {
 }
 
 TEST_F(PowerUpDialog, AutostartWithTheWeeklyPlanChosenByTouchingTheText) {
-  static tagSEQCHOICE s_asked;
-  vSetSequenceChooser([](MWnd*, tagSEQCHOICE& c) {
-    s_asked = c;
-    c.u16Index = 106;
-    return true;
-  });
   std::snprintf(Data().m_au8UserSequenceName[2], APP_TEXT_FIELD, "%s", "Night");
   Data().m_u32PowerUpAction = 1;
   Data().m_u16PowerUpSequence = 2;
   PowerUpConfigPage dlg;
-  std::string before, after;
+  std::string before, after, opened;
+  int total = 0;
   bool onlyAutostart = false;
   Host().When([] { return ptModalCtrl(POWERUP_SEQUENCE_TEXT); }).Call([&] {
     before = reinterpret_cast<const char*>(ptModalCtrl(POWERUP_SEQUENCE_TEXT)->GetWindowText());
   });
   TapId(POWERUP_AUTOSTART);
   TapId(POWERUP_SEQUENCE_TEXT);
-  Host().Wait(60).Call([&] {
+  // The chooser opens on the stored entry over every kind; back from SQ1
+  // is the weekly plan.
+  WhenModal(SEQUENCESELECT_TEMPLATE).Wait(60).Call([&] {
+    total = OpenChooser()->i32Total();
+    opened = Text(SequenceSelect::ID_TEXT);
+    SaveScreen("chooser");
+  });
+  for (int i = 0; i < 3; ++i) TapIdOf(SEQUENCESELECT_TEMPLATE, SequenceSelect::ID_BACK);
+  TapIdOf(SEQUENCESELECT_TEMPLATE, MDLG_OK);
+  WhenModal(POWERUP_TEMPLATE).Wait(60).Call([&] {
     after = reinterpret_cast<const char*>(ptModalCtrl(POWERUP_SEQUENCE_TEXT)->GetWindowText());
     onlyAutostart = true;
     for (int a = 0; a < POWERUP_ACTIONS; ++a)
       onlyAutostart = onlyAutostart && Checked(PowerUpConfigPage::s_ai32Box[a]) == (a == 6);
     SaveScreen();
   });
-  TapId(MDLG_OK);
+  TapIdOf(POWERUP_TEMPLATE, MDLG_OK);
   EXPECT_EQ(RunPage(dlg, POWERUP_TEMPLATE), MDLG_OK);
   EXPECT_EQ(before, "SQ3: Night");
+  EXPECT_EQ(opened, "SQ3:\nNight");
+  EXPECT_EQ(total, APP_NO_OF_USER_SEQUENCES + APP_NO_OF_WEEKDAY_PROGRAMS + 1);
   EXPECT_EQ(after, "SDLL1 : Schedule list (SDLL)");
   EXPECT_TRUE(onlyAutostart);
-  EXPECT_EQ(s_asked.u16Index, 2);
-  EXPECT_TRUE(s_asked.bSequences && s_asked.bSchedules && s_asked.bPlan);
   EXPECT_EQ(Data().m_u32PowerUpAction, 6);
   EXPECT_EQ(Data().m_u16PowerUpSequence, 106);
 }

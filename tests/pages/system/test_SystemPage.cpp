@@ -27,6 +27,7 @@
 #include "MMessageBox.h"
 #include "MSystemMgr.h"
 #include "PageFixture.h"
+#include "PowerUpConfigPage.h"
 #include "SaveBackupDlg.h"
 #include "SettingsPageTest.h"
 #include "SystemPage.h"
@@ -314,6 +315,43 @@ TEST_F(SystemPages, ApplicationModeChangesTheTypeOnlyAfterTheQuestionAndRestarts
   }
 }
 
+TEST_F(SystemPages, ThePowerUpButtonOpensTheActionDialogAndOkStoresTheChoice) {
+  struct {
+    const char* name;
+    int button;
+    i32 action;  // in the data model and ConfigData.bin afterwards
+  } cases[] = {
+      {"MAX on OK is stored", MDLG_OK, 2},
+      {"Cancel keeps the stored action", MDLG_CANCEL, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewHost();
+    Data().m_u32PowerUpAction = 0;
+    ASSERT_TRUE(Data().bSaveAll());
+    m_strStored = Config();
+    SystemPage page;
+    TapId(SystemPage::IDC_POWER_UP);
+    WhenModal(POWERUP_TEMPLATE).Wait(60).Call([this] { SaveScreen("power-up"); });
+    TapIdOf(POWERUP_TEMPLATE, POWERUP_MAX);
+    TapIdOf(POWERUP_TEMPLATE, c.button);
+    WhenModal(SystemPage::IDD);
+    EndPage();
+    RunPage(page, SystemPage::IDD);
+    EXPECT_EQ(Data().m_u32PowerUpAction, c.action);
+    EXPECT_EQ(Stored(), c.button == MDLG_OK);
+    const std::string stored = Config();
+    std::vector<u8> block(stored.begin(), stored.end());
+    ASSERT_TRUE(MConfigData::bIsLoadable(block.data(), static_cast<u32>(block.size())));
+    auto loaded = std::make_unique<MdimoraAppData>();
+    MArchive ar(block.data() + 80, block.size() - 80, true);
+    u16 mask = 0;
+    loaded->i32SerializeRows(ar, mask);
+    EXPECT_FALSE(ar.bFailed());
+    EXPECT_EQ(loaded->m_u32PowerUpAction, c.action);
+  }
+}
+
 // ---- the USB backup ---------------------------------------------------------
 
 TEST_F(SystemPages, BackupWithoutAStickOrFileTellsSoAndChangesNothing) {
@@ -411,6 +449,56 @@ TEST_F(SystemPages, LoadedConfigurationReplacesTheStoredOneAndRestarts) {
   // Nothing the program still does after the restart was asked overwrites it.
   EXPECT_FALSE(Data().bSaveAll());
   EXPECT_TRUE(Config() == backup);
+}
+
+TEST_F(SystemPages, RestoringTheStickCopyKeepsThePanelsPinsAndMailPassword) {
+  const std::string stick = MountStick();
+  // The stick's copy, written by the panel itself: its secrets are blanked.
+  tagMailSettings mail = Data().tGetMailSettings();
+  mail.strPassword = "old-secret";
+  Data().vSetMailSettings(mail);
+  Data().m_u32PanelPin = 1111;
+  Data().m_u32ConfigPin = 2222;
+  std::snprintf(Data().m_au8BtPIN, sizeof Data().m_au8BtPIN, "9999");
+  std::snprintf(Data().m_au8FriendlyName, sizeof Data().m_au8FriendlyName, "Backed up");
+  {
+    SaveBackupDlg dlg;
+    TapId(SaveBackupDlg::IDC_SAVE);
+    Answer(MDLG_OK);
+    TapIdOf(SaveBackupDlg::IDD, MDLG_CANCEL);
+    RunPage(dlg, SaveBackupDlg::IDD);
+  }
+  ASSERT_EQ(FileText(stick + "ConfigData.bin").find("old-secret"), std::string::npos);
+  // The panel's secrets change after the backup; its name changes too.
+  mail.strPassword = "new-secret";
+  Data().vSetMailSettings(mail);
+  Data().m_u32PanelPin = 4711;
+  Data().m_u32ConfigPin = 815;
+  std::snprintf(Data().m_au8BtPIN, sizeof Data().m_au8BtPIN, "1234");
+  std::snprintf(Data().m_au8FriendlyName, sizeof Data().m_au8FriendlyName, "Renamed");
+  ASSERT_TRUE(Data().bSaveAll());
+
+  SaveBackupDlg dlg;
+  TapId(SaveBackupDlg::IDC_LOAD);
+  Answer(MDLG_OK);
+  RunPage(dlg, SaveBackupDlg::IDD);
+  ASSERT_EQ(m_vMessages.size(), 2u);
+  EXPECT_EQ(m_vMessages[1], "Reboot.");
+  EXPECT_TRUE(hosttest::RebootRequested());
+  // The stored file: the stick's settings with the panel's current secrets.
+  const std::string stored = Config();
+  std::vector<u8> block(stored.begin(), stored.end());
+  ASSERT_TRUE(MConfigData::bIsLoadable(block.data(), static_cast<u32>(block.size())));
+  auto loaded = std::make_unique<MdimoraAppData>();
+  MArchive ar(block.data() + 80, block.size() - 80, true);
+  u16 mask = 0;
+  loaded->i32SerializeRows(ar, mask);
+  EXPECT_FALSE(ar.bFailed());
+  EXPECT_STREQ(loaded->m_au8FriendlyName, "Backed up");
+  EXPECT_EQ(loaded->m_u32PanelPin, 4711);
+  EXPECT_EQ(loaded->m_u32ConfigPin, 815);
+  EXPECT_STREQ(loaded->m_au8BtPIN, "1234");
+  EXPECT_EQ(loaded->tGetMailSettings().strPassword, "new-secret");
 }
 
 TEST_F(SystemPages, ABadBackupOnTheStickIsRefusedAndTheStoredConfigurationStays) {
