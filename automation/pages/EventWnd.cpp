@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "MAppText.h"
 #include "MApplication.h"
 #include "MNumPad.h"
 #include "MSystemMgr.h"
@@ -23,12 +24,6 @@ enum {
 const u16 kOpenPad = 4001;  // posted by a tap on a field: the pad opens after the pen is up
 const int kTimeFields[3] = {EventWnd::ID_HOURS, EventWnd::ID_MINUTES, EventWnd::ID_SECONDS};
 const int kUnit[3] = {3600, 60, 1};
-
-const char* pszText(u16 id, const char* fallback) {
-  MApplication* app = theSystem.GetApp();
-  const u8* s = app ? app->LoadStringResource(id) : nullptr;
-  return s ? reinterpret_cast<const char*>(s) : fallback;
-}
 
 bool bNumberingFromOne() {
   const MdimoraAppData* d = ptGetAppData();
@@ -92,7 +87,7 @@ void EventWnd::vFieldTexts(char hms[3][8], char* target, char* fade, int size) c
     std::snprintf(fade, static_cast<size_t>(size), "-");
   } else {
     // The resource's format takes one double; anything else is not used.
-    const char* fmt = pszText(STR_FADE, "%g s");
+    const char* fmt = pszAppText(STR_FADE, "%g s");
     const char* conv = std::strstr(fmt, "%g");
     if (!conv || std::strchr(conv + 2, '%') || std::strchr(fmt, '%') != conv) fmt = "%g s";
     std::snprintf(fade, static_cast<size_t>(size), fmt, FADINGTABLE[m_u8Fade] / 1000.0);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "MAppText.h"
 #include "MApplication.h"
 #include "MResource.h"
 #include "MSystemMgr.h"
@@ -20,11 +21,6 @@ enum {
 };
 const int kLabels[7] = {1208, 1209, 1210, 1211, 1031, 1212, 1033};
 
-const char* pszText(u16 id, const char* fallback) {
-  MApplication* app = theSystem.GetApp();
-  const u8* s = app ? app->LoadStringResource(id) : nullptr;
-  return s ? reinterpret_cast<const char*>(s) : fallback;
-}
 }  // namespace
 
 ScheduleList::ScheduleList() = default;
@@ -47,7 +43,7 @@ int ScheduleList::i32PlanByte(int comboId) { return comboId == ID_SUNDAY ? 0 : c
 void ScheduleList::vItemTexts(int item, char* number, char* name, int size) {
   const MdimoraAppData* data = ptGetAppData();
   if (item >= 0 && item < ITEM_OFF) {
-    const char* fmt = pszText(STR_SDL, "SDL%d");
+    const char* fmt = pszAppText(STR_SDL, "SDL%d");
     const char* c = std::strstr(fmt, "%d");
     if (!c || std::strchr(c + 2, '%') || std::strchr(fmt, '%') != c) fmt = "SDL%d";
     std::snprintf(number, static_cast<size_t>(size), fmt, item + 1);
@@ -55,7 +51,7 @@ void ScheduleList::vItemTexts(int item, char* number, char* name, int size) {
                   data ? data->m_au8WeekdayProgramName[item] : "");
   } else {
     number[0] = 0;
-    std::snprintf(name, static_cast<size_t>(size), "%s", pszText(STR_OFF, "OFF"));
+    std::snprintf(name, static_cast<size_t>(size), "%s", pszAppText(STR_OFF, "OFF"));
   }
 }
 

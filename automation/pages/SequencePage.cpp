@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "LDisplay.h"
+#include "MAppText.h"
 #include "MApplication.h"
 #include "MSystemMgr.h"
 #include "MTextLayout.h"
@@ -61,20 +62,6 @@ enum {
   DAY = 86400,
 };
 const u32 kCentred = MFW_TA_CENTER | MFW_TA_VCENTER | MFW_TF_TRANSPARENT;
-
-const char* pszText(u16 id, const char* fallback) {
-  MApplication* app = theSystem.GetApp();
-  const u8* s = app ? app->LoadStringResource(id) : nullptr;
-  return s ? reinterpret_cast<const char*>(s) : fallback;
-}
-
-// A short name format with exactly one %d, else the built-in one.
-const char* pszNumberFormat(u16 id, const char* fallback) {
-  const char* f = pszText(id, fallback);
-  const char* c = std::strstr(f, "%d");
-  if (!c || std::strchr(c + 2, '%') || std::strchr(f, '%') != c) return fallback;
-  return f;
-}
 
 void vBar(MDC* dc, i32 left, i32 top, i32 right, i32 bottom, u8 colour) {
   if (right <= left || bottom <= top) return;
@@ -168,7 +155,7 @@ bool SequencePage::OnInitDialog() {
   SetDlgItemTextColor(ID_ADD_EDIT, BUTTON_TEXT_COLOUR, false);
   SetDlgItemBitmap(ID_SETTINGS, BMP_FRAME_SETTINGS, BITMAP_CENTRED, false);
   SetDlgItemTextColor(ID_SETTINGS, BUTTON_TEXT_COLOUR, false);
-  SetDlgItemText(ID_SETTINGS, reinterpret_cast<const u8*>(pszText(STR_SETTINGS, " sequence\nsettings")),
+  SetDlgItemText(ID_SETTINGS, reinterpret_cast<const u8*>(pszAppText(STR_SETTINGS, " sequence\nsettings")),
                  false);
   SetDlgItemBitmap(ID_DELETE, BMP_TRASH, BITMAP_CENTRED, false);
   SetDlgItemBitmap(ID_LOAD, BMP_LOAD_SMALL, BITMAP_CENTRED, false);
@@ -179,14 +166,16 @@ bool SequencePage::OnInitDialog() {
     SetDlgItemFont(id, SMALL_FONT, false);
     if (MButton* b = ptCtrl<MButton>(id)) b->SetTextAlign(MFW_TA_BOTTOM | MFW_TA_CENTER);
   }
-  SetDlgItemText(ID_LOAD,
-                 reinterpret_cast<const u8*>(m_bScheduleMode ? pszText(STR_LOAD_SCHEDULE, "load schedule")
-                                                             : pszText(STR_LOAD_SEQUENCE, "load sequence")),
-                 false);
-  SetDlgItemText(ID_SAVE,
-                 reinterpret_cast<const u8*>(m_bScheduleMode ? pszText(STR_SAVE_SCHEDULE, "save schedule")
-                                                             : pszText(STR_SAVE_SEQUENCE, "save sequence")),
-                 false);
+  SetDlgItemText(
+      ID_LOAD,
+      reinterpret_cast<const u8*>(m_bScheduleMode ? pszAppText(STR_LOAD_SCHEDULE, "load schedule")
+                                                  : pszAppText(STR_LOAD_SEQUENCE, "load sequence")),
+      false);
+  SetDlgItemText(
+      ID_SAVE,
+      reinterpret_cast<const u8*>(m_bScheduleMode ? pszAppText(STR_SAVE_SCHEDULE, "save schedule")
+                                                  : pszAppText(STR_SAVE_SEQUENCE, "save sequence")),
+      false);
   const int scroll[4][2] = {{ID_TO_START, BMP_FIRST},
                             {ID_SCROLL_BACK, BMP_PREV},
                             {ID_SCROLL_FORWARD, BMP_NEXT},
@@ -230,7 +219,7 @@ void SequencePage::vSetTitle() {
   char number[32], title[2 * APP_TEXT_FIELD + 40];
   std::snprintf(
       number, sizeof number,
-      m_bScheduleMode ? pszNumberFormat(STR_TITLE_SDL, "SDL%d") : pszNumberFormat(STR_TITLE_SQ, "SQ%d"),
+      m_bScheduleMode ? pszAppNumberFormat(STR_TITLE_SDL, "SDL%d") : pszAppNumberFormat(STR_TITLE_SQ, "SQ%d"),
       m_u16Slot + 1);
   const char* name = !data             ? ""
                      : m_bScheduleMode ? data->m_au8WeekdayProgramName[m_u16Slot]
@@ -290,7 +279,8 @@ void SequencePage::vUpdateScrollButtons() {
 }
 
 void SequencePage::vSetAddEditText() {
-  const char* text = m_i32Selected >= 0 ? pszText(STR_EDIT, "edit") : pszText(STR_ADD, " add to\ntimeline");
+  const char* text =
+      m_i32Selected >= 0 ? pszAppText(STR_EDIT, "edit") : pszAppText(STR_ADD, " add to\ntimeline");
   SetDlgItemText(ID_ADD_EDIT, reinterpret_cast<const u8*>(text), IsWindowVisible());
 }
 

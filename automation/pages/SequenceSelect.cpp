@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "MAppText.h"
 #include "MApplication.h"
 #include "MSystemMgr.h"
 #include "MdimoraAppData.h"
@@ -26,19 +27,6 @@ enum {
   SCHEDULES = 7,
 };
 
-const char* pszText(u16 id, const char* fallback) {
-  MApplication* app = theSystem.GetApp();
-  const u8* s = app ? app->LoadStringResource(id) : nullptr;
-  return s ? reinterpret_cast<const char*>(s) : fallback;
-}
-
-// A short name format with exactly one %d, else the built-in one.
-const char* pszNumberFormat(u16 id, const char* fallback) {
-  const char* f = pszText(id, fallback);
-  const char* c = std::strstr(f, "%d");
-  if (!c || std::strchr(c + 2, '%') || std::strchr(f, '%') != c) return fallback;
-  return f;
-}
 }  // namespace
 
 SequenceSelect::SequenceSelect() = default;
@@ -62,7 +50,7 @@ const u8* SequenceSelect::GetCaptionText() {
   u16 id = 0;
   if (m_u8CaptionMode == CAPTION_LOAD) id = m_bSchedules ? STR_LOAD_SCHEDULE : STR_LOAD_SEQUENCE;
   if (m_u8CaptionMode == CAPTION_SAVE) id = m_bSchedules ? STR_SAVE_SCHEDULE : STR_SAVE_SEQUENCE;
-  std::snprintf(m_szCaption, sizeof m_szCaption, "%s", id ? pszText(id, "") : "");
+  std::snprintf(m_szCaption, sizeof m_szCaption, "%s", id ? pszAppText(id, "") : "");
   return reinterpret_cast<const u8*>(m_szCaption);
 }
 
@@ -74,7 +62,7 @@ void SequenceSelect::GetSequenceString(char* text, int size, u16 index, bool sch
   int i = index;
   if (sequences) {
     if (i < SEQUENCES) {
-      std::snprintf(number, sizeof number, pszNumberFormat(STR_SQ, "SQ%d"), i + 1);
+      std::snprintf(number, sizeof number, pszAppNumberFormat(STR_SQ, "SQ%d"), i + 1);
       std::snprintf(text, static_cast<size_t>(size), "%s:\n%.*s", number, APP_TEXT_FIELD,
                     data ? data->m_au8UserSequenceName[i] : "");
       return;
@@ -83,7 +71,7 @@ void SequenceSelect::GetSequenceString(char* text, int size, u16 index, bool sch
   }
   if (schedules) {
     if (i < SCHEDULES) {
-      std::snprintf(number, sizeof number, pszNumberFormat(STR_SDL, "SDL%d"), i + 1);
+      std::snprintf(number, sizeof number, pszAppNumberFormat(STR_SDL, "SDL%d"), i + 1);
       std::snprintf(text, static_cast<size_t>(size), "%s:\n%.*s", number, APP_TEXT_FIELD,
                     data ? data->m_au8WeekdayProgramName[i] : "");
       return;
@@ -91,9 +79,9 @@ void SequenceSelect::GetSequenceString(char* text, int size, u16 index, bool sch
     i -= SCHEDULES;
   }
   if (plan) {
-    std::snprintf(number, sizeof number, pszNumberFormat(STR_SDLL, "SDLL%d "), i + 1);
+    std::snprintf(number, sizeof number, pszAppNumberFormat(STR_SDLL, "SDLL%d "), i + 1);
     std::snprintf(text, static_cast<size_t>(size), "%s:\n%s", number,
-                  pszText(STR_PLAN_NAME, "Schedule list (SDLL)"));
+                  pszAppText(STR_PLAN_NAME, "Schedule list (SDLL)"));
     return;
   }
   text[0] = 0;

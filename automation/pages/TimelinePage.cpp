@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "MAppText.h"
 #include "MApplication.h"
 #include "MPicker.h"
 #include "MSystemMgr.h"
@@ -23,11 +24,6 @@ enum {
 const u16 kOpenPicker = 4002;
 const i32 kStepSize[8] = {6, 12, 60, 300, 600, 900, 1800, 3600};
 
-const char* pszText(u16 id, const char* fallback) {
-  MApplication* app = theSystem.GetApp();
-  const u8* s = app ? app->LoadStringResource(id) : nullptr;
-  return s ? reinterpret_cast<const char*>(s) : fallback;
-}
 }  // namespace
 
 TimelinePage::TimelinePage() = default;
@@ -72,12 +68,12 @@ bool TimelinePage::OnDestroy() {
 
 void TimelinePage::vFieldTexts(char* duration, char* loops, int size) {
   if (m_i32Length < TIMELINE_MIN_LENGTH) m_i32Length = TIMELINE_MIN_LENGTH;
-  const char* fmt = pszText(STR_DURATION, "%02d:%02d");
+  const char* fmt = pszAppText(STR_DURATION, "%02d:%02d");
   if (std::strchr(fmt, 's') || std::strstr(fmt, "%%")) fmt = "%02d:%02d";
   std::snprintf(duration, static_cast<size_t>(size), fmt, static_cast<int>(m_i32Length / 3600 % 24),
                 static_cast<int>(m_i32Length / 60 % 60));
   if (m_i32Loops == 0)
-    std::snprintf(loops, static_cast<size_t>(size), "%s", pszText(STR_LOOP, "Loop"));
+    std::snprintf(loops, static_cast<size_t>(size), "%s", pszAppText(STR_LOOP, "Loop"));
   else
     std::snprintf(loops, static_cast<size_t>(size), "%d", static_cast<int>(m_i32Loops));
 }

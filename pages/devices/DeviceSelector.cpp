@@ -5,6 +5,7 @@
 
 #include "DeviceListAdapter.h"
 #include "LDisplay.h"
+#include "MAppText.h"
 #include "MApplication.h"
 #include "MDialogTmplWnd.h"
 #include "MListCtrl.h"
@@ -23,11 +24,6 @@ bool bInside(const MRect& r, int x, int y) {
   return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
 }
 
-const char* pszString(int id, const char* fallback) {
-  MApplication* app = theSystem.GetApp();
-  const u8* s = app ? app->LoadStringResource(id) : nullptr;
-  return s ? reinterpret_cast<const char*>(s) : fallback;
-}
 }  // namespace
 
 DeviceSelector::DeviceSelector(DEVTYPETEXT typeText, bool groupPage)
@@ -330,7 +326,7 @@ void DeviceSelector::vRowText(int n, tagROWSTYLE style, char* text, int size) co
                 reinterpret_cast<const char*>(data->pu8GetDeviceAddressString(static_cast<u32>(n))));
   // The resource's one "%s" takes the address; a text without exactly that
   // conversion is not used as a format.
-  const char* format = pszString(ROW_ADDRESS_STRING, "Address %s");
+  const char* format = pszAppText(ROW_ADDRESS_STRING, "Address %s");
   const char* conv = std::strstr(format, "%s");
   if (!conv || std::strchr(conv + 2, '%') || std::strchr(format, '%') != conv) format = "Address %s";
   int used = std::snprintf(text, static_cast<size_t>(size), format, address);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "EventWnd.h"
+#include "MAppText.h"
 #include "MApplication.h"
 #include "MSystemMgr.h"
 #include "MdimoraAppData.h"
@@ -11,11 +12,6 @@
 namespace {
 enum { STR_ZONE = 5241, ONE_ZONE_TYPE = 2 };
 
-const char* pszText(u16 id, const char* fallback) {
-  MApplication* app = theSystem.GetApp();
-  const u8* s = app ? app->LoadStringResource(id) : nullptr;
-  return s ? reinterpret_cast<const char*>(s) : fallback;
-}
 }  // namespace
 
 ZoneColorWnd::ZoneColorWnd() = default;
@@ -73,7 +69,7 @@ void ZoneColorWnd::UpdateControls(bool redraw) {
     show(ID_OFF, !boxes);
     show(ID_MASK, !boxes);
     if (!boxes) {
-      const char* fmt = pszText(STR_ZONE, "Zone %d");
+      const char* fmt = pszAppText(STR_ZONE, "Zone %d");
       const char* c = std::strstr(fmt, "%d");
       if (!c || std::strchr(c + 2, '%') || std::strchr(fmt, '%') != c) fmt = "Zone %d";
       char heading[64];

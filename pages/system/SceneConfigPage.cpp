@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "MAppText.h"
 #include "MApplication.h"
 #include "MListCtrl.h"
 #include "MSystemMgr.h"
@@ -23,15 +24,6 @@ enum {
   kSeparatorGap = 3,
 };
 const u8* T(const char* s) { return reinterpret_cast<const u8*>(s); }
-
-// A resource format with one "%d" (and nothing else to convert), else the
-// fallback.
-const char* pszNumberFormat(int id, const char* fallback) {
-  MApplication* app = theSystem.GetApp();
-  const char* s = app ? reinterpret_cast<const char*>(app->LoadStringResource(id)) : nullptr;
-  const char* p = s ? std::strchr(s, '%') : nullptr;
-  return p && p[1] == 'd' && !std::strchr(p + 2, '%') ? s : fallback;
-}
 
 bool bSceneList(u32 id) {
   return id == SCENECONFIG_SCENE || id == SCENECONFIG_FIRST || id == SCENECONFIG_LAST;
@@ -258,10 +250,10 @@ void SceneConfigPage::vDrawCell(tagMLISTCELL& cell, bool field) {
   char label[40] = "", name[200] = "";
   if (bSceneList(cell.u32Id)) {
     if (r < kScenes) {
-      std::snprintf(label, sizeof label, pszNumberFormat(kSceneString, "S%d"), r + 1);
+      std::snprintf(label, sizeof label, pszAppNumberFormat(kSceneString, "S%d"), r + 1);
       std::snprintf(name, sizeof name, "%s", data->m_au8SceneName[r]);
     } else if (r < kScenes + kColourScenes) {
-      std::snprintf(label, sizeof label, pszNumberFormat(kColourSceneString, "CS%d"), r - kScenes + 1);
+      std::snprintf(label, sizeof label, pszAppNumberFormat(kColourSceneString, "CS%d"), r - kScenes + 1);
       std::snprintf(name, sizeof name, "%s", data->m_au8ColorSceneName[r - kScenes]);
     }
   } else if (cell.u32Id == SCENECONFIG_PAUSE) {

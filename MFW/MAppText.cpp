@@ -1,0 +1,19 @@
+#include "MAppText.h"
+
+#include <cstring>
+
+#include "MApplication.h"
+#include "MSystemMgr.h"
+
+const char* pszAppText(int id, const char* fallback) {
+  MApplication* app = theSystem.GetApp();
+  const u8* s = app && id >= 0 && id <= 0xFFFF ? app->LoadStringResource(static_cast<u16>(id)) : nullptr;
+  return s ? reinterpret_cast<const char*>(s) : fallback;
+}
+
+const char* pszAppNumberFormat(int id, const char* fallback) {
+  const char* f = pszAppText(id, fallback);
+  const char* c = std::strchr(f, '%');
+  if (!c || c[1] != 'd' || std::strchr(c + 2, '%')) return fallback;
+  return f;
+}
