@@ -5,7 +5,9 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
@@ -293,6 +295,8 @@ bool Compiler::AddSource(const std::string& path) {
     kind = "bitmaps";
   else if (EndsWith(base, ".dlg"))
     kind = "dialogs";
+  else if (EndsWith(base, ".tr"))
+    kind = "translation";
   else if (EndsWith(base, ".html"))
     kind = "html";
   else if (EndsWith(base, ".bin"))
@@ -306,6 +310,7 @@ bool Compiler::AddText(const std::string& kind, const std::string& text, const s
   if (kind == "strings") return ParseStrings(text, name);
   if (kind == "bitmaps") return ParseBitmaps(text, name);
   if (kind == "dialogs") return ParseDialogs(text, name);
+  if (kind == "translation") return ParseTranslation(text, name);
   const std::string base = BaseName(name);
   if (kind == "html") {
     // <id>.<lang>.html: one page in one language.
@@ -524,13 +529,168 @@ bool Compiler::CheckTexts(const std::vector<Text>& texts, const std::string& whe
 const Compiler::Text* Compiler::Pick(const std::vector<Text>& texts, const std::string& code,
                                      bool* filled) const {
   const Text* en = nullptr;
+  const Text* neutral = nullptr;
   *filled = false;
   for (const Text& t : texts) {
     if (t.lang == code) return &t;
     if (t.lang == "en") en = &t;
+    if (t.lang[0] == '*') neutral = &t;
   }
+  if (neutral) return neutral;
   *filled = en != nullptr;
   return en;
+}
+
+void Compiler::NoteMissing(size_t li, const std::string& what, const Text& english) {
+  ++m_missingPerLang[li];
+  const uint8_t* text = reinterpret_cast<const uint8_t*>(english.utf8.data());
+  m_missingList.push_back(std::string(m_langs[li]->code) + ": " + what + " \"" +
+                          Printable(text, english.utf8.size()) + "\"");
+}
+
+// The conversions of a printf format, in order: "%d", "%02d", "%s", "%%"...
+std::vector<std::string> FormatDirectives(const std::string& s) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '%') continue;
+    size_t j = i + 1;
+    while (j < s.size() && std::strchr("-+ #0'", s[j])) ++j;
+    while (j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == '*')) ++j;
+    if (j < s.size() && s[j] == '.') {
+      ++j;
+      while (j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == '*')) ++j;
+    }
+    while (j < s.size() && std::strchr("hlLqjzt", s[j])) ++j;
+    if (j < s.size() && std::strchr("diouxXeEfFgGaAcsp%", s[j])) {
+      out.push_back(s.substr(i, j + 1 - i));
+      i = j;
+    }
+  }
+  return out;
+}
+
+// Every translation keeps the English text's conversions exactly, in number,
+// order and kind: the program passes the same arguments in every language.
+bool Compiler::CheckFormats(const std::vector<Text>& texts) {
+  const Text* en = nullptr;
+  for (const Text& t : texts)
+    if (t.lang == "en") en = &t;
+  if (!en) return true;
+  const std::vector<std::string> want = FormatDirectives(en->utf8);
+  bool ok = true;
+  for (const Text& t : texts) {
+    if (&t == en || t.lang[0] == '*') continue;
+    const std::vector<std::string> got = FormatDirectives(t.utf8);
+    if (got == want) continue;
+    std::string w, g;
+    for (const std::string& d : want) w += (w.empty() ? "" : " ") + d;
+    for (const std::string& d : got) g += (g.empty() ? "" : " ") + d;
+    ok = Error(t.where, "the " + t.lang + " text's conversions (" + (g.empty() ? "none" : g) +
+                            ") differ from the English text's (" + (w.empty() ? "none" : w) + ")");
+  }
+  return ok;
+}
+
+// Lines of a language's translations (texts whose English stands elsewhere):
+//   LANGUAGE <code>               first
+//   <id> "<text>"                 a string
+//   DIALOG <id>                   the texts of template <id> follow:
+//   CAPTION "<text>"              its caption
+//   <control id> "<text>"         a control's text
+//   STRINGS                       strings again
+bool Compiler::ParseTranslation(const std::string& text, const std::string& name) {
+  std::istringstream lines(text);
+  std::string line, err, lang;
+  std::vector<Token> t;
+  long dialog = -1;
+  for (int n = 1; std::getline(lines, line); ++n) {
+    const std::string where = name + ":" + std::to_string(n);
+    if (!Tokenize(line, &t, &err)) return Error(where, err);
+    if (t.empty()) continue;
+    long id = 0;
+    if (lang.empty()) {
+      if (t.size() != 2 || t[0].quoted || t[0].text != "LANGUAGE" || t[1].quoted)
+        return Error(where, "expected first: LANGUAGE <code>");
+      const Language* l = FindLanguage(t[1].text);
+      if (!l || !l->codePage || t[1].text == "en") return Error(where, "not a language to translate into");
+      lang = t[1].text;
+    } else if (t.size() == 1 && !t[0].quoted && t[0].text == "STRINGS") {
+      dialog = -1;
+    } else if (t.size() == 2 && !t[0].quoted && t[0].text == "DIALOG" &&
+               ParseNumber(t[1].text, 0, 0xFFFF, &id)) {
+      dialog = id;
+    } else if (t.size() == 2 && !t[0].quoted && t[1].quoted && t[0].text == "CAPTION" && dialog >= 0) {
+      m_pending.push_back(
+          Pending{Pending::kCaption, static_cast<uint16_t>(dialog), 0, {lang, t[1].text, where}});
+    } else if (t.size() == 2 && !t[0].quoted && t[1].quoted && ParseNumber(t[0].text, 0, 0xFFFF, &id)) {
+      if (dialog < 0)
+        m_pending.push_back(
+            Pending{Pending::kString, static_cast<uint16_t>(id), 0, {lang, t[1].text, where}});
+      else
+        m_pending.push_back(Pending{Pending::kControl,
+                                    static_cast<uint16_t>(dialog),
+                                    static_cast<uint16_t>(id),
+                                    {lang, t[1].text, where}});
+    } else {
+      return Error(where,
+                   dialog < 0
+                       ? "expected: <id> \"<text>\", DIALOG <id> or STRINGS"
+                       : "expected: CAPTION \"<text>\", <control id> \"<text>\", DIALOG <id> or STRINGS");
+    }
+  }
+  return true;
+}
+
+// Joins each translation to the English text it translates.
+void Compiler::ApplyTranslations() {
+  for (const Pending& p : m_pending) {
+    const std::string id = std::to_string(p.id);
+    if (p.text.utf8.empty()) {
+      Error(p.text.where, "an empty translation");
+      continue;
+    }
+    if (p.kind == Pending::kString) {
+      Multi* m = nullptr;
+      for (Multi& x : m_multi)
+        if (x.type == kString && x.id == p.id) m = &x;
+      if (!m)
+        Error(p.text.where, "string " + id + " has no English text");
+      else if (m->texts.front().lang[0] == '*')
+        Error(p.text.where, "string " + id + " is one text for every language");
+      else
+        m->texts.push_back(p.text);
+      continue;
+    }
+    Dialog* d = nullptr;
+    for (Dialog& x : m_dialogs)
+      if (x.id == p.id) d = &x;
+    if (!d) {
+      Error(p.text.where, "no template " + id);
+      continue;
+    }
+    if (d->any) {
+      Error(p.text.where, "template " + id + " is one for every language");
+      continue;
+    }
+    std::vector<Text>* texts = &d->captions;
+    std::string what = "the caption of template " + id;
+    if (p.kind == Pending::kControl) {
+      texts = nullptr;
+      for (Control& c : d->controls)
+        if (c.id == p.control) texts = &c.texts;
+      what = "control " + std::to_string(p.control) + " of template " + id;
+      if (!texts) {
+        Error(p.text.where, "template " + id + " has no control " + std::to_string(p.control));
+        continue;
+      }
+    }
+    if (texts->empty())
+      Error(p.text.where, what + " has no English text");
+    else if (texts->front().lang[0] == '*')
+      Error(p.text.where, what + " reads the same in every language");
+    else
+      texts->push_back(p.text);
+  }
 }
 
 bool Compiler::Encode(const Text& t, const Language* lang, Bytes* out) {
@@ -553,7 +713,12 @@ bool Compiler::Build() {
   m_records.clear();
   m_missing = 0;
   m_missingPerLang.assign(m_langs.size(), 0);
+  m_missingList.clear();
   const size_t errorsBefore = m_errors.size();
+  if (!m_translationsApplied) {
+    m_translationsApplied = true;
+    ApplyTranslations();
+  }
   for (const std::string& o : m_order) {
     const size_t k = std::stoul(o.substr(1));
     if (o[0] == 'r') {
@@ -561,6 +726,7 @@ bool Compiler::Build() {
     } else if (o[0] == 'm') {
       const Multi& m = m_multi[k];
       if (!CheckTexts(m.texts, m.where, true)) continue;
+      if (m.type == kString && !CheckFormats(m.texts)) continue;
       const Text& first = m.texts.front();
       if (first.lang[0] == '*') {
         // One record for every language, in the named code page (default 1252).
@@ -577,41 +743,43 @@ bool Compiler::Build() {
         Bytes p;
         if (!Encode(*t, m_langs[li], &p)) continue;
         p.push_back(0);
-        if (filled) ++m_missingPerLang[li];
+        if (filled && m.type == kHtml)
+          NoteMissing(li, m.where + ": page " + std::to_string(m.id), Text{"en", "<html>", m.where});
+        else if (filled)
+          NoteMissing(li, m.where + ": string " + std::to_string(m.id), *t);
         Emit(m.id, m.type, static_cast<uint8_t>(m_langs[li]->index), p, t->where);
       }
     } else {
       const Dialog& d = m_dialogs[k];
-      bool ok = CheckTexts(d.captions, d.where, d.any);
+      // A shared template has one text for every language; a template per
+      // language has texts per language, or one neutral text ("*") where a
+      // control reads the same in every language.
+      bool ok = CheckTexts(d.captions, d.where, true);
       if (d.controls.size() > kMaxControls)
         ok = Error(d.where, "more than " + std::to_string(kMaxControls) + " controls");
       std::set<uint16_t> ids;
-      bool anyText = !d.captions.empty();
       for (const Control& c : d.controls) {
         if (!ids.insert(c.id).second)
           ok = Error(c.where, "control id " + std::to_string(c.id) + " twice in the template");
-        if (!CheckTexts(c.texts, c.where, d.any)) ok = false;
-        for (const Text& t : c.texts)
-          if ((t.lang == "*") != d.any)
-            ok = Error(t.where,
-                       d.any ? "this template has one text for every language" : "texts per language");
-        anyText = anyText || !c.texts.empty();
+        if (!CheckTexts(c.texts, c.where, true)) ok = false;
+        if (!CheckFormats(c.texts)) ok = false;
+        if (d.any)
+          for (const Text& t : c.texts)
+            if (t.lang != "*") ok = Error(t.where, "this template has one text for every language");
       }
+      if (d.any)
+        for (const Text& t : d.captions)
+          if (t.lang != "*") ok = Error(t.where, "this template has one text for every language");
       if (!ok) continue;
       // Every language gets the same controls in the same order; only the
-      // texts differ. A template without a single text still counts as
-      // translated.
-      for (const Text& t : d.captions)
-        if ((t.lang == "*") != d.any)
-          ok = Error(t.where, d.any ? "this template has one text for every language" : "texts per language");
-      if (!ok) continue;
+      // texts differ.
       const size_t variants = d.any ? 1 : m_langs.size();
       for (size_t li = 0; li < variants; ++li) {
         const Language* lang = d.any ? FindLanguage("en") : m_langs[li];
         const std::string code = d.any ? "*" : lang->code;
         const uint8_t langByte =
             d.any ? static_cast<uint8_t>(kAnyLanguage) : static_cast<uint8_t>(lang->index);
-        bool filledAny = false, filled = false;
+        bool filled = false;
         Bytes p;
         Put16(&p, 0);
         Put16(&p, 0);
@@ -619,7 +787,7 @@ bool Compiler::Build() {
         Put16(&p, static_cast<uint16_t>(d.h));
         Bytes text;
         const Text* cap = Pick(d.captions, code, &filled);
-        filledAny = filledAny || filled;
+        if (filled) NoteMissing(li, d.where + ": template " + std::to_string(d.id) + " caption", *cap);
         if (cap && !Encode(*cap, lang, &text)) {
           ok = false;
           break;
@@ -639,7 +807,9 @@ bool Compiler::Build() {
           Put16(&r, c.w);
           Put16(&r, c.h);
           const Text* ct = Pick(c.texts, code, &filled);
-          filledAny = filledAny || filled;
+          if (filled)
+            NoteMissing(
+                li, c.where + ": template " + std::to_string(d.id) + " control " + std::to_string(c.id), *ct);
           text.clear();
           if (ct && !Encode(*ct, lang, &text)) {
             ok = false;
@@ -655,7 +825,6 @@ bool Compiler::Build() {
           p.insert(p.end(), r.begin(), r.end());
         }
         if (!ok) break;
-        if (filledAny && anyText && !d.any) ++m_missingPerLang[li];
         Emit(d.id, kDialog, langByte, p, d.where);
       }
     }
@@ -685,6 +854,10 @@ bool Compiler::Build() {
   }
   if (total > 0xFFFFFFFFull - 4) Error("blob", "too large");
   for (size_t li = 0; li < m_langs.size(); ++li) m_missing += m_missingPerLang[li];
+  if (m_strict && m_missing > 0) {
+    for (const std::string& m : m_missingList) m_errors.push_back("no translation: " + m);
+    Error("blob", std::to_string(m_missing) + " texts lack a translation");
+  }
   return m_errors.size() == errorsBefore;
 }
 

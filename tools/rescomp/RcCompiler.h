@@ -38,7 +38,8 @@ class Compiler {
   bool SetLanguages(const std::vector<std::string>& codes);
   bool SetLanguagesFromFile(const std::string& path);
   // Adds one source file; its kind follows from its name: *.str strings,
-  // *.bmps bitmap names, *.dlg dialog templates, <id>.<lang>.html pages,
+  // *.bmps bitmap names, *.dlg dialog templates, *.tr one language's
+  // translations, <id>.<lang>.html pages,
   // <id>.bin custom data, anything under a "files" folder a named file.
   bool AddSource(const std::string& path);
   bool AddText(const std::string& kind, const std::string& text, const std::string& name);
@@ -51,6 +52,10 @@ class Compiler {
   // One line per language lacking texts: "fr: 3 texts from English".
   std::vector<std::string> MissingReport() const;
   int Missing() const { return m_missing; }
+  // Every missing text, "<code>: <source>: <what> \"<English>\"".
+  const std::vector<std::string>& MissingList() const { return m_missingList; }
+  // A missing translation is an error rather than filled from English.
+  void SetStrict(bool strict) { m_strict = strict; }
 
  private:
   struct Text {
@@ -84,6 +89,10 @@ class Compiler {
   bool ParseStrings(const std::string& text, const std::string& name);
   bool ParseBitmaps(const std::string& text, const std::string& name);
   bool ParseDialogs(const std::string& text, const std::string& name);
+  bool ParseTranslation(const std::string& text, const std::string& name);
+  void ApplyTranslations();
+  bool CheckFormats(const std::vector<Text>& texts);
+  void NoteMissing(size_t li, const std::string& what, const Text& english);
   bool Error(const std::string& where, const std::string& msg);
   // The text for language code, English when missing (*filled then set).
   const Text* Pick(const std::vector<Text>& texts, const std::string& code, bool* filled) const;
@@ -98,7 +107,16 @@ class Compiler {
   std::vector<std::string> m_order;  // "m<n>", "r<n>", "d<n>": source order across kinds
   std::vector<Record> m_records;
   std::vector<std::string> m_errors;
+  struct Pending {  // a translation from a *.tr file, joined at Build()
+    enum Kind { kString, kCaption, kControl } kind;
+    uint16_t id, control;
+    Text text;
+  };
+  std::vector<Pending> m_pending;
+  bool m_translationsApplied = false;
+  bool m_strict = false;
   std::vector<int> m_missingPerLang;
+  std::vector<std::string> m_missingList;
   int m_missing = 0;
 };
 
@@ -109,6 +127,8 @@ bool WriteFile(const std::string& path, const std::string& data);
 // Lists a blob, one line per record (and per control of a template). Returns
 // false and says why when the blob is malformed.
 bool Dump(const Bytes& blob, std::string* out);
+// The conversions of a printf format in order ("%d", "%02d", "%s", "%%").
+std::vector<std::string> FormatDirectives(const std::string& s);
 // UTF-8 to the 8-bit code page; false (and the offending character in *bad)
 // when a character has no place in it.
 bool ToCodePage(const std::string& utf8, const char* codePage, std::string* out, std::string* bad);

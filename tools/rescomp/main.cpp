@@ -1,9 +1,11 @@
 // rescomp: compiles the text sources of one resource blob, or lists a blob.
 //
-//   rescomp --languages <file> [--bin <out.bin>] [--cpp <out.cpp> --symbol <name>] <sources...>
+//   rescomp --languages <file> [--bin <out.bin>] [--cpp <out.cpp> --symbol <name>]
+//           [--strict] [--missing <code>|all] <sources...>
 //   rescomp --dump <blob.bin>
 //
-// Exits 1 on any error; prints how many texts still lack a translation.
+// Exits 1 on any error; prints how many texts still lack a translation
+// (--strict makes that an error, --missing lists them).
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -13,7 +15,7 @@
 namespace {
 int Usage() {
   std::cerr << "usage: rescomp --languages <file> [--bin <out.bin>] [--cpp <out.cpp> --symbol <name>] "
-               "<sources...>\n"
+               "[--strict] [--missing <code>|all] <sources...>\n"
                "       rescomp --dump <blob.bin>\n";
   return 2;
 }
@@ -21,7 +23,8 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string languages, bin, cpp, symbol, dump;
+  std::string languages, bin, cpp, symbol, dump, missing;
+  bool strict = false;
   std::vector<std::string> sources;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -36,6 +39,10 @@ int main(int argc, char** argv) {
       symbol = argv[++i];
     else if (a == "--dump" && hasValue)
       dump = argv[++i];
+    else if (a == "--missing" && hasValue)
+      missing = argv[++i];
+    else if (a == "--strict")
+      strict = true;
     else if (a.rfind("--", 0) == 0)
       return Usage();
     else
@@ -58,10 +65,13 @@ int main(int argc, char** argv) {
   if (languages.empty() || (!cpp.empty() && symbol.empty())) return Usage();
 
   rc::Compiler c;
+  c.SetStrict(strict);
   bool ok = c.SetLanguagesFromFile(languages);
   for (const std::string& s : sources) ok = c.AddSource(s) && ok;
   ok = ok && c.Build();
   for (const std::string& e : c.Errors()) std::cerr << "rescomp: " << e << "\n";
+  for (const std::string& m : c.MissingList())
+    if (missing == "all" || m.compare(0, missing.size() + 1, missing + ":") == 0) std::cout << m << "\n";
   if (!ok) return 1;
   if (c.Missing() > 0) {
     const std::string blobName = !symbol.empty() ? symbol : !bin.empty() ? bin : "blob";
