@@ -143,6 +143,122 @@ INSTANTIATE_TEST_SUITE_P(Table, RescompRefuses, testing::ValuesIn(kRefused),
                            return n;
                          });
 
+// One language's translations, in a file of their own, join the English texts
+// of strings and per-language templates; a text marked "*" reads the same in
+// every language; what a language still lacks is listed with its source.
+TEST(RescompTranslations, JoinTheEnglishTextsTheyTranslate) {
+  const std::vector<Source> sources = {{"strings", "a.str", "205 en \"OFF\"\n5241 en \"Zone %d\"\n"},
+                                       {"dialogs", "d.dlg",
+                                        "DIALOG 291 200 150\nCAPTION en \"Config. button\"\n"
+                                        "CONTROL 1239 check 5 3 90 13\nTEXT en \"No function\"\n"
+                                        "CONTROL 1214 check 5 34 44 13\nTEXT * \"G1\"\n"},
+                                       {"translation", "fr.tr",
+                                        "LANGUAGE fr\n205 \"ARR\xC3\x8AT\"\n5241 \"Zone %d\"\n"
+                                        "DIALOG 291\nCAPTION \"Config. touche\"\n1239 \"Sans fonction\"\n"}};
+  rc::Compiler c;
+  ASSERT_TRUE(Compile(&c, {"en", "fr"}, sources)) << c.Errors().front();
+  EXPECT_EQ(c.Missing(), 0);
+  const std::string dump = DumpOf(c);
+  EXPECT_NE(dump.find("205 string lang=2 len=15 \"ARR\\xCAT\""), std::string::npos) << dump;
+  EXPECT_NE(
+      dump.find(
+          "291 dialog lang=2 len=99 rect=0,0,200,150 style=0x0 caption=\"Config. touche\"\n"
+          "  control id=1239 class=27 lang=2 at=5,3 size=90,13 style=0x0 extra=0 text=\"Sans fonction\"\n"
+          "  control id=1214 class=27 lang=2 at=5,34 size=44,13 style=0x0 extra=0 text=\"G1\""),
+      std::string::npos)
+      << dump;
+
+  // German offered too but not translated: each of its texts is named, and
+  // the strict build refuses the blob.
+  rc::Compiler de;
+  ASSERT_TRUE(Compile(&de, {"en", "fr", "de"}, sources));
+  EXPECT_EQ(de.MissingList(), (std::vector<std::string>{
+                                  "de: a.str:1: string 205 \"OFF\"",
+                                  "de: a.str:2: string 5241 \"Zone %d\"",
+                                  "de: d.dlg:1: template 291 caption \"Config. button\"",
+                                  "de: d.dlg:3: template 291 control 1239 \"No function\"",
+                              }));
+  rc::Compiler strict;
+  strict.SetStrict(true);
+  EXPECT_FALSE(Compile(&strict, {"en", "fr", "de"}, sources));
+  ASSERT_EQ(strict.Errors().size(), 5u);
+  EXPECT_EQ(strict.Errors()[0], "no translation: de: a.str:1: string 205 \"OFF\"");
+  EXPECT_EQ(strict.Errors()[4], "blob: 4 texts lack a translation");
+}
+
+TEST(RescompTranslations, FormatDirectivesInOrder) {
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"Broadcast 100%", {}},
+      {"%02d:%02d", {"%02d", "%02d"}},
+      {"%s\n(%02d:%02d:%02d - paused)\n%s", {"%s", "%02d", "%02d", "%02d", "%s"}},
+      {"%g s, 50%% more, %-5.2f and %ld", {"%g", "%%", "%-5.2f", "%ld"}},
+      {"Scene %c", {"%c"}},
+  };
+  for (const auto& k : cases) EXPECT_EQ(rc::FormatDirectives(k.first), k.second) << k.first;
+}
+
+class RescompRefusesTranslation : public testing::TestWithParam<Refused> {};
+
+// Each case compiles the English sources below with one translation file.
+TEST_P(RescompRefusesTranslation, TheSource) {
+  const Refused& r = GetParam();
+  rc::Compiler c;
+  EXPECT_FALSE(
+      Compile(&c, {"en", "de", "ru"},
+              {{"strings", "s.str", "1 en \"%d of %s\"\n2 * \"Vantor\"\n3 en \"Fade\"\n3 de \"Blende\"\n"},
+               {"dialogs", "d.dlg",
+                "DIALOG 7 10 10\nCONTROL 5 text 0 0 1 1\nTEXT en \"Level\"\n"
+                "CONTROL 6 text 0 0 1 1\nTEXT * \"G1\"\nCONTROL 8 text 0 0 1 1\n"
+                "DIALOG 9 10 10 *\nCONTROL 5 text 0 0 1 1\nTEXT * \"x\"\n"},
+               r.source}));
+  ASSERT_FALSE(c.Errors().empty());
+  EXPECT_NE(c.Errors().front().find(r.error), std::string::npos) << c.Errors().front();
+}
+
+const Refused kRefusedTranslations[] = {
+    {"conversion missing",
+     {"translation", "de.tr", "LANGUAGE de\n1 \"%d von\"\n"},
+     "de.tr:2: the de text's conversions (%d) differ from the English text's (%d %s)"},
+    {"conversions swapped",
+     {"translation", "de.tr", "LANGUAGE de\n1 \"%s: %d\"\n"},
+     "differ from the English"},
+    {"conversion of another kind", {"translation", "ru.tr", "LANGUAGE ru\n1 \"%s %s\"\n"}, "(%s %s) differ"},
+    {"string without English",
+     {"translation", "de.tr", "LANGUAGE de\n4 \"Pegel\"\n"},
+     "string 4 has no English text"},
+    {"string for every language",
+     {"translation", "de.tr", "LANGUAGE de\n2 \"V\"\n"},
+     "one text for every language"},
+    {"given twice", {"translation", "de.tr", "LANGUAGE de\n3 \"Blenden\"\n"}, "language 'de' given twice"},
+    {"empty", {"translation", "de.tr", "LANGUAGE de\n3 \"\"\n"}, "an empty translation"},
+    {"no template", {"translation", "de.tr", "LANGUAGE de\nDIALOG 8\n5 \"Pegel\"\n"}, "no template 8"},
+    {"no control",
+     {"translation", "de.tr", "LANGUAGE de\nDIALOG 7\n4 \"Pegel\"\n"},
+     "template 7 has no control 4"},
+    {"neutral control",
+     {"translation", "de.tr", "LANGUAGE de\nDIALOG 7\n6 \"G1\"\n"},
+     "reads the same in every language"},
+    {"control without text",
+     {"translation", "de.tr", "LANGUAGE de\nDIALOG 7\n8 \"x\"\n"},
+     "has no English text"},
+    {"shared template",
+     {"translation", "de.tr", "LANGUAGE de\nDIALOG 9\n5 \"y\"\n"},
+     "template 9 is one for every language"},
+    {"no language line", {"translation", "de.tr", "3 \"Blende\"\n"}, "LANGUAGE <code>"},
+    {"English as translation",
+     {"translation", "en.tr", "LANGUAGE en\n3 \"Fade\"\n"},
+     "not a language to translate into"},
+    {"not offered", {"translation", "fr.tr", "LANGUAGE fr\n3 \"Fondu\"\n"}, "not offered by this blob"},
+    {"code page", {"translation", "ru.tr", "LANGUAGE ru\n3 \"Fad\xC3\xA9\"\n"}, "no place in CP1251"},
+};
+INSTANTIATE_TEST_SUITE_P(Table, RescompRefusesTranslation, testing::ValuesIn(kRefusedTranslations),
+                         [](const testing::TestParamInfo<Refused>& i) {
+                           std::string n;
+                           for (const char* p = i.param.what; *p; ++p)
+                             n += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                           return n;
+                         });
+
 TEST(Rescomp, RefusesMoreThan51Controls) {
   std::string dlg = "DIALOG 1 10 10\n";
   for (int i = 0; i < 52; ++i) dlg += "CONTROL " + std::to_string(i) + " text 0 0 1 1\n";
