@@ -68,6 +68,13 @@ bool MdimoraApp::bOnInitApplication() {
   // --application-mode replaces the stored mode for this run (not stored).
   if (tGetHostOptions().i32ApplicationMode >= 0)
     m_tAppData.m_u32ApplicationType = tGetHostOptions().i32ApplicationMode;
+  // --language shows the panel in that language for this run (not stored
+  // until a page saves); one the mode does not offer falls back as a stored
+  // one would.
+  if (tGetHostOptions().i32Language >= 0)
+    theSystem.SetLanguage(MConfigData::i32MapLanguage(static_cast<int>(m_tAppData.m_u32ApplicationType),
+                                                      tGetHostOptions().i32Language),
+                          false);
   m_tAppData.vGetShortToGroupRelationGroupisUsedAndGroupContainRgbOrXyMask();
 
   MWnd* main = ptMainWindowOfMode();

@@ -35,6 +35,24 @@ bool SetApplicationMode(tagHOSTOPTIONS& o, const char* v) {
   return true;
 }
 
+// The panel's language codes by language index (the order of the
+// framework's language list).
+bool SetLanguage(tagHOSTOPTIONS& o, const char* v) {
+  static const struct {
+    const char* code;
+    i32 index;
+  } kCodes[] = {{"de", 0},  {"en", 1},  {"fr", 2},  {"it", 3},  {"es", 4},  {"nl", 5},
+                {"pt", 6},  {"da", 7},  {"no", 8},  {"sv", 9},  {"fi", 10}, {"tr", 11},
+                {"hu", 12}, {"ru", 13}, {"cs", 20}, {"pl", 29}, {"sk", 32}};
+  for (const auto& c : kCodes) {
+    if (std::strcmp(v, c.code) == 0) {
+      o.i32Language = c.index;
+      return true;
+    }
+  }
+  return false;
+}
+
 const tagOPTION kOptions[] = {
     {"--home", "DIR",
      [](tagHOSTOPTIONS& o, const char* v) {
@@ -76,6 +94,7 @@ const tagOPTION kOptions[] = {
        return *v != '\0';
      }},
     {"--application-mode", "N", SetApplicationMode},
+    {"--language", "CODE", SetLanguage},
     {"--message-box", nullptr,
      [](tagHOSTOPTIONS& o, const char*) {
        o.bMessageBox = true;

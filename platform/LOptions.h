@@ -18,7 +18,8 @@ struct tagHOSTOPTIONS {
   bool bMessageBox =
       false;  // --message-box: a message box over the main window at start (benchmark of an open dialog)
   i32 i32ApplicationMode =
-      -1;  // --application-mode N: 0-3 replaces the stored mode (3 the emergency edition)
+      -1;                // --application-mode N: 0-3 replaces the stored mode (3 the emergency edition)
+  i32 i32Language = -1;  // --language CODE (de, en, fr...): the language index for this run; -1 = stored
 };
 
 // Reads argv[1..]; false with a one-line reason in err for an unknown option,

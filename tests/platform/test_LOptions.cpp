@@ -38,7 +38,9 @@ TEST(Options, AllOptionsTogether) {
                      "127.0.0.1",
                      "--message-box",
                      "--application-mode",
-                     "3"},
+                     "3",
+                     "--language",
+                     "ru"},
                     opt, err))
       << err;
   EXPECT_EQ(opt.strHome, "/tmp/h");
@@ -52,6 +54,7 @@ TEST(Options, AllOptionsTogether) {
   EXPECT_EQ(opt.strHttpBind, "127.0.0.1");
   EXPECT_TRUE(opt.bMessageBox);
   EXPECT_EQ(opt.i32ApplicationMode, 3);
+  EXPECT_EQ(opt.i32Language, 13);
 
   tagHOSTOPTIONS none;
   ASSERT_TRUE(Parse({}, none, err));
@@ -84,6 +87,8 @@ TEST(Options, BadCommandLines) {
       {"--application-mode", "4"},
       {"--application-mode", "-1"},
       {"--application-mode", "31"},
+      {"--language", "xx"},
+      {"--language", "EN"},
   };
   for (const auto& args : bad) {
     tagHOSTOPTIONS opt;
