@@ -96,6 +96,12 @@ void PrintTo(const Refused& r, std::ostream* os) { *os << r.what; }
 
 class RescompRefuses : public testing::TestWithParam<Refused> {};
 
+std::string CaseName(const testing::TestParamInfo<Refused>& i) {
+  std::string n;
+  for (const char* p = i.param.what; *p; ++p) n += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return n;
+}
+
 TEST_P(RescompRefuses, TheSource) {
   const Refused& r = GetParam();
   rc::Compiler c;
@@ -135,13 +141,7 @@ const Refused kRefused[] = {
     {"control before dialog", {"dialogs", "d.dlg", "CONTROL 5 text 0 0 1 1\n"}, "DIALOG expected"},
     {"bitmap name", {"bitmaps", "b.bmps", "4 \"sub/a.bmp\"\n"}, "plain ASCII file name"},
 };
-INSTANTIATE_TEST_SUITE_P(Table, RescompRefuses, testing::ValuesIn(kRefused),
-                         [](const testing::TestParamInfo<Refused>& i) {
-                           std::string n;
-                           for (const char* p = i.param.what; *p; ++p)
-                             n += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, RescompRefuses, testing::ValuesIn(kRefused), CaseName);
 
 // One language's translations, in a file of their own, join the English texts
 // of strings and per-language templates; a text marked "*" reads the same in
@@ -251,13 +251,7 @@ const Refused kRefusedTranslations[] = {
     {"not offered", {"translation", "fr.tr", "LANGUAGE fr\n3 \"Fondu\"\n"}, "not offered by this blob"},
     {"code page", {"translation", "ru.tr", "LANGUAGE ru\n3 \"Fad\xC3\xA9\"\n"}, "no place in CP1251"},
 };
-INSTANTIATE_TEST_SUITE_P(Table, RescompRefusesTranslation, testing::ValuesIn(kRefusedTranslations),
-                         [](const testing::TestParamInfo<Refused>& i) {
-                           std::string n;
-                           for (const char* p = i.param.what; *p; ++p)
-                             n += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, RescompRefusesTranslation, testing::ValuesIn(kRefusedTranslations), CaseName);
 
 TEST(Rescomp, RefusesMoreThan51Controls) {
   std::string dlg = "DIALOG 1 10 10\n";
