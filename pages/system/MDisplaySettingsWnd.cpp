@@ -144,6 +144,8 @@ void MDisplaySettingsWnd::vDrawCell(const tagMLISTCELL& cell, bool comboText) {
     if (style < 0 || style >= DISPLAY_DESIGNS) return;
     MApplication* app = theSystem.GetApp();
     text = app ? app->LoadStringResource(DISPLAY_DESIGN_STRING + style) : nullptr;
+    // A design's name is a text of the current language, in its code page.
+    fontSet = kFontDefaultSet;
   }
   if (!text) return;
   const i32 oldFont = dc->SetFont(dc->m_iFontId, fontSet);
