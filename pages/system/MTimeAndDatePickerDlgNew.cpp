@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "LDevice.h"
+#include "MAppText.h"
 #include "MApplication.h"
 #include "MSystemMgr.h"
 #include "MTextLayout.h"
@@ -120,8 +121,10 @@ void MTimeAndDatePickerDlgNew::UpdateControls() {
   } texts[] = {{IDC_HOUR, " %d\nhour", m_u8Hour},     {IDC_MINUTE, "  %d\nmin", m_u8Minute},
                {IDC_SECOND, "  %d\nsec", m_u8Second}, {IDC_DAY, "  %d\nDay", m_u8Day},
                {IDC_MONTH, " %d\nMonth", m_u8Month},  {IDC_YEAR, " %d\nYear", m_u16Year}};
+  // Each field's text is the application's string of the control's id in
+  // the current language; the built-in English where the blob lacks it.
   for (const auto& t : texts) {
-    std::snprintf(s, sizeof s, t.format, t.value);
+    std::snprintf(s, sizeof s, pszAppNumberFormat(t.id, t.format), t.value);
     SetDlgItemText(t.id, T(s), true);
   }
   MTime t;

@@ -96,6 +96,7 @@ class DatePicker : public ::testing::Test {
   // check sees it once the dialog is up, then the button is tapped.
   int Run(u32 flags, std::function<void(MTimeAndDatePickerDlg&)> check, int button) {
     HeadlessHost host;
+    theSystem.SetLanguage(1, false);  // the weekday names below are the English ones
     SetClock(m_tClock);
     m_u64Wall = HostWallNow();
     m_dlg.m_u8Day = 31;
