@@ -36,6 +36,7 @@ TEST(TouchClean, CountsDownIgnoresTouchesAndEndsByItself) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.seconds);
     HeadlessHost host;
+    theSystem.SetLanguage(1, false);  // the English texts above
     host.PassMs(100);
     Behind behind;
     ASSERT_TRUE(behind.Create(&host.MainWnd(), 7, 0, 0, 800, 480, nullptr, 11));

@@ -42,6 +42,7 @@ class DevSearchPage : public PageTest {
   void SetUp() override {
     PageTest::SetUp();
     NewHost(20000);
+    theSystem.SetLanguage(1, false);  // the search's English status texts are awaited below
     // The pages' images as the build drew them, below the test's home.
     ASSERT_EQ(symlink(VANTOR_BINARY_DIR "/resource", (m_home.Path() + "resource").c_str()), 0);
     DevSearchDlg::s_u32PumpPasses = 1;
@@ -155,6 +156,7 @@ TEST_F(DevSearchPage, AReinitialisationIsAskedFirst) {
     SCOPED_TRACE(answer);
     StartWithSimulator(kBuses);
     NewHost(20000);
+    theSystem.SetLanguage(1, false);
     DevSearchDlg& page = Open();
     TapCtrl(page, 932);
     TapCtrl(page, 1022);
