@@ -1,8 +1,10 @@
 // Every text of the panel fits where it is drawn, in every language the
 // resource blobs offer: each dialog template of the application's and the
-// framework's blob as the template holds it, and each page of the page table
-// as it shows itself, drawn headless with the text-fit observer set. A text
-// whose ink runs past its rectangle, or whose wrapped lines run out of rows
+// framework's blob as the template holds it (a template that a page of the
+// page table shows is checked as that page shows it, with the texts its code
+// sets), drawn headless with the text-fit observer set. A text whose ink runs
+// past its control's rectangle (cut off whenever a window overlaps the text,
+// drawn over its neighbours otherwise), or whose wrapped lines run out of rows
 // (the rest cut off behind "..."), is reported.
 //
 // One test per language writes <build>/text-fit/<code>.txt, one line per
@@ -19,6 +21,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -124,45 +127,19 @@ const char* ClassName(u16 cls) {
   }
 }
 
-bool Overlaps(const MRect& a, const MRect& b) {
-  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
-}
 bool Inside(const MRect& inner, const MRect& outer) {
   return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
          inner.bottom <= outer.bottom;
 }
 
-// What a text past its control's rectangle runs into. Its ink outside the
-// rectangle still shows where nothing else is drawn, so a text that runs only
-// into the free space of its dialog hides nothing; one that runs into another
-// control or past its dialog's client area collides or is cut.
-enum Spill { kCollides, kFreeSpace, kPlacement };
-Spill Classify(const tagMTEXTFIT& f) {
-  if (f.bLinesCut || !f.pWnd) return kCollides;
+// A window wider than the screen, placed centred as a stand-alone page, has
+// its own texts cut by the screen, not by their rectangle: the panel shows
+// such pages embedded in a sheet at the screen's left edge.
+bool OffScreenPlacement(const tagMTEXTFIT& f) {
+  if (f.bLinesCut || !f.pWnd) return false;
   const MRect screen{0, 0, 799, 479};
   const MRect& w = f.pWnd->m_rcWindow;
-  // A window wider than the screen, placed centred as a stand-alone page: its
-  // own texts are cut by the screen, not by their rectangle (the panel shows
-  // such pages embedded in a sheet at the screen's left edge).
-  if (!Inside(w, screen) && Inside(f.rcInk, w)) return kPlacement;
-  auto* parent = dynamic_cast<MDialogTmplWnd*>(f.pWnd->m_pParent);
-  const tagMDLGRSC* t = parent ? parent->ptGetTemplate() : nullptr;
-  if (!t || !Inside(f.rcInk, parent->m_rcClient)) return kCollides;
-  // The parts of the ink outside the rectangle, against the other controls.
-  const MRect& a = f.rcAvail;
-  const MRect& ink = f.rcInk;
-  std::vector<MRect> spills;
-  if (ink.left < a.left) spills.push_back({ink.left, ink.top, a.left - 1, ink.bottom});
-  if (ink.right > a.right) spills.push_back({a.right + 1, ink.top, ink.right, ink.bottom});
-  if (ink.top < a.top) spills.push_back({ink.left, ink.top, ink.right, a.top - 1});
-  if (ink.bottom > a.bottom) spills.push_back({ink.left, a.bottom + 1, ink.right, ink.bottom});
-  for (int i = 0; i < t->i64NoOfControls; ++i) {
-    const MWnd* c = t->atEntries[i].pWnd;
-    if (!c || c == f.pWnd || !c->IsWindowVisible()) continue;
-    for (const MRect& sp : spills)
-      if (Overlaps(sp, c->m_rcWindow)) return kCollides;
-  }
-  return kFreeSpace;
+  return !Inside(w, screen) && Inside(f.rcInk, w);
 }
 
 // One text that does not fit, with the window being checked when it was drawn.
@@ -173,7 +150,6 @@ struct Overflow {
   std::string ctrlClass;
   tagMTEXTFIT fit;
   std::string utf8;
-  Spill spill;
 };
 
 // The observer's collection: reports arrive only while a window is checked.
@@ -189,13 +165,12 @@ Collector g_fit;
 
 void OnTextFit(const tagMTEXTFIT* f) {
   if (!g_fit.active) return;
-  const Spill spill = Classify(*f);
-  if (spill == kPlacement) return;
+  if (OffScreenPlacement(*f)) return;
   // One report line per text: a line break shows as \n.
   std::string utf8;
   for (char c : ToUtf8(f->pu8Text, g_fit.codePage))
     utf8 += c == '\n' ? std::string("\\n") : std::string(1, c);
-  Overflow o{g_fit.where, g_fit.windowId, 0, "window", *f, utf8, spill};
+  Overflow o{g_fit.where, g_fit.windowId, 0, "window", *f, utf8};
   if (f->pWnd) {
     o.ctrlId = f->pWnd->m_u16Id;
     o.ctrlClass = ClassName(f->pWnd->m_u16ClassCode);
@@ -257,7 +232,7 @@ bool IsKnown(const std::vector<Known>& known, const std::string& lang, const Ove
   return false;
 }
 
-class TextFit : public PageTest, public testing::WithParamInterface<std::string> {
+class TextFitBase : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
@@ -281,7 +256,7 @@ class TextFit : public PageTest, public testing::WithParamInterface<std::string>
     ASSERT_TRUE(wnd.CreateModeless(&Host().MainWnd(), id, 8)) << where;
     Host().Run(2);
     g_fit.active = false;
-    if (g_fit.found.size() > before) {
+    if (g_fit.found.size() > before && !m_dir.empty()) {
       std::string file = where;
       for (char& c : file)
         if (c == '/' || c == ' ') c = '_';
@@ -291,8 +266,46 @@ class TextFit : public PageTest, public testing::WithParamInterface<std::string>
     Host().Run(1);
   }
 
-  std::string m_dir;
+  std::string m_dir;  // where screens go; empty: none
 };
+
+// A template of our own: each control class reports what its drawing cuts
+// off, and only that, against the rectangle the control draws its text in.
+class TextFitMeasure : public TextFitBase {};
+
+TEST_F(TextFitMeasure, ControlsReportTheirOwnOverflowsOnly) {
+  rc::Compiler c;
+  ASSERT_TRUE(c.SetLanguages({"en"}));
+  ASSERT_TRUE(c.AddText("dialogs",
+                        "DIALOG 7000 200 120\n"
+                        "CAPTION en \"Fit\"\n"
+                        "CONTROL 100 button 4 4 40 16\nTEXT en \"OK\"\n"
+                        "CONTROL 101 button 60 4 40 16\nTEXT en \"All of it at once and then some more\"\n"
+                        "CONTROL 102 check 4 30 60 14\nTEXT en \"On\"\n"
+                        "CONTROL 103 check 4 50 60 14\nTEXT en \"A check box text far too long\"\n"
+                        "CONTROL 104 text 70 50 60 14\nTEXT en \"x\"\n"
+                        "CONTROL 105 check 4 70 60 14\nTEXT en \"Another text far too long\"\n"
+                        "CONTROL 106 text 4 90 30 14\nTEXT en \"Unbreakablewordwiderthanitsbox\"\n",
+                        "fit.dlg"))
+      << c.Errors()[0];
+  ASSERT_TRUE(c.Build());
+  const rc::Bytes blob = c.Blob();
+  theSystem.SetLanguage(rc::FindLanguage("en")->index, false);
+  m_dir = std::string(VANTOR_BINARY_DIR) + "/text-fit";
+  mkdir(m_dir.c_str(), 0755);
+  MDialog dlg;
+  Check(dlg, 7000, "fixture", blob.data());
+  // 101 wraps into more lines than it holds, 103 and 105 run past their
+  // right edge (into control 104, and into the free space the drawing may
+  // still cut off when a window overlaps the text), 106 is one word wider
+  // than its control.
+  std::map<u16, bool> got;
+  for (const Overflow& o : g_fit.found) got[o.ctrlId] = o.fit.bLinesCut;
+  const std::map<u16, bool> want = {{101, true}, {103, false}, {105, false}, {106, false}};
+  EXPECT_EQ(got, want);
+}
+
+class TextFit : public TextFitBase, public testing::WithParamInterface<std::string> {};
 
 TEST_P(TextFit, EveryTextFitsItsRectangle) {
   const std::string lang = GetParam();
@@ -340,10 +353,6 @@ TEST_P(TextFit, EveryTextFitsItsRectangle) {
   std::string fresh;
   for (const Overflow& o : g_fit.found) {
     const std::string line = Line(lang, o);
-    if (o.spill == kFreeSpace) {
-      report << line << "  [runs into free space only]\n";
-      continue;
-    }
     const bool k = IsKnown(known, lang, o);
     report << line << (k ? "  [known]" : "") << "\n";
     if (!k) fresh += line + "\n";
