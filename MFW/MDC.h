@@ -39,7 +39,7 @@ extern i32 g_iTotalClippingCalls;
 // panel sets none, and then drawing measures nothing more.
 struct tagMTEXTFIT {
   const u8* pu8Text;  // as drawn, in the language's code page
-  MRect rcAvail;      // the rectangle the text may show in, edges inclusive
+  MRect rcAvail;      // the rectangle the text may show in (cut lines: the format rectangle)
   MRect rcInk;        // the inked pixels of all lines, edges inclusive
   i32 i32NeedWidth;   // inked width of the widest line
   i32 i32NeedHeight;  // height of the lines: inked rows, or the rows wrapping needs

@@ -254,6 +254,7 @@ class TextFitBase : public PageTest {
     const size_t before = g_fit.found.size();
     if (blob) wnd.m_pu8ResourceBlob = blob;
     ASSERT_TRUE(wnd.CreateModeless(&Host().MainWnd(), id, 8)) << where;
+    ++m_iChecked;
     Host().Run(2);
     g_fit.active = false;
     if (g_fit.found.size() > before && !m_dir.empty()) {
@@ -267,6 +268,7 @@ class TextFitBase : public PageTest {
   }
 
   std::string m_dir;  // where screens go; empty: none
+  int m_iChecked = 0;
 };
 
 // A template of our own: each control class reports what its drawing cuts
@@ -350,6 +352,8 @@ TEST_P(TextFit, EveryTextFitsItsRectangle) {
 
   const std::vector<Known> known = ReadKnown();
   std::ofstream report(top + "/" + lang + ".txt", std::ios::trunc);
+  report << "# " << lang << ": " << m_iChecked << " windows checked, " << g_fit.found.size()
+         << " texts that do not fit\n";
   std::string fresh;
   for (const Overflow& o : g_fit.found) {
     const std::string line = Line(lang, o);
