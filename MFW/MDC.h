@@ -32,6 +32,24 @@ extern MRect g_pClipWndRect[MDC_MAX_CLIP_WINDOWS];
 extern i32 g_iNoOfClipWindows;
 extern i32 g_iTotalClippingCalls;
 
+// A text that does not fit where it was drawn: its inked pixels reach past
+// the rectangle it may show in (the context's rectangle within its window's),
+// or its wrapped lines need more rows than the format rectangle holds, so the
+// rest is cut off. Reported to the process-wide observer when one is set; the
+// panel sets none, and then drawing measures nothing more.
+struct tagMTEXTFIT {
+  const u8* pu8Text;  // as drawn, in the language's code page
+  MRect rcAvail;      // the rectangle the text may show in (cut lines: the format rectangle)
+  MRect rcInk;        // the inked pixels of all lines, edges inclusive
+  i32 i32NeedWidth;   // inked width of the widest line
+  i32 i32NeedHeight;  // height of the lines: inked rows, or the rows wrapping needs
+  bool bLinesCut;     // wrapping ran out of lines (the layout's "..." is drawn)
+  MWnd* pWnd;         // the window whose context drew it, or null
+};
+typedef void (*MfwTextFitObserver)(const tagMTEXTFIT* fit);
+// Sets the observer (null: none); returns the previous one.
+MfwTextFitObserver MfwSetTextFitObserver(MfwTextFitObserver fn);
+
 class MDC {
  public:
   MDC();
@@ -125,6 +143,9 @@ class MDC {
   void vFillVisibleParts(MRect r, u8 colour);
   // Fills left..right, top..bottom inclusive.
   void vFillPart(i32 left, i32 top, i32 right, i32 bottom, u8 colour);
+  // Measures the text TextOut just laid out at ax, ay and tells the text-fit
+  // observer when it does not fit.
+  void vCheckTextFit(i32 ax, i32 ay, const u8* text);
   // Loads bitmap resource id through the owner's blob or its application.
   bool bLoadOwnerBitmap(MBitmap* bmp, i32 id);
   // The pen-width segment from (cx, cy) to (x, y) as w one-pixel lines.

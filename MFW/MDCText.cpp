@@ -2,6 +2,7 @@
 // TextOut family with its alignment and format flags. The line layout itself
 // is MTextLayout's; the context draws its glyphs, underlines and frames.
 #include <algorithm>
+#include <climits>
 
 #include "LDisplay.h"
 #include "MApplication.h"
@@ -36,6 +37,50 @@ class DCTextSink : public MTextSink {
   bool m_bClip;
 };
 
+MfwTextFitObserver s_pfnTextFit = nullptr;
+
+// Collects the inked pixels of the laid-out glyphs: the blank columns and
+// rows of a glyph cell show nothing of the text, so only set bits can be cut
+// off. Glyphs of one line share their row y; the widest line's ink is kept.
+class FitSink : public MTextSink {
+ public:
+  explicit FitSink(const tagFONT* font) : m_pFont(font) {}
+  i32 DrawGlyph(u8 ch, i32 x, i32 y) override {
+    const int index = MfwGlyphIndex(m_pFont, ch);
+    if (index < 0) return 0;
+    const MGlyphTable g(m_pFont->pu8GlyphTable, static_cast<u8>(index));
+    const int bpr = (g.m_u8Width + 7) / 8;
+    const u8* bits = m_pFont->pu8Bitmaps + g.m_u16Offset;
+    if (y != m_iLineY) {
+      m_iLineY = y;
+      m_iLineLeft = INT_MAX;
+      m_iLineRight = INT_MIN;
+    }
+    for (int r = 0; r < m_pFont->u8Height; ++r)
+      for (int c = 0; c < g.m_u8Width; ++c)
+        if ((bits[r * bpr + c / 8] >> (7 - c % 8)) & 1) vInk(x + c, y + r);
+    return g.m_u8Width;
+  }
+  void DrawUnderline(i32, i32, i32) override {}
+  void DrawFrame(i32, i32, i32, i32) override {}
+
+  bool m_bInk = false;
+  MRect m_rcInk{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  i32 m_iWidest = 0;
+
+ private:
+  void vInk(i32 x, i32 y) {
+    m_bInk = true;
+    m_rcInk = MRect{std::min(m_rcInk.left, x), std::min(m_rcInk.top, y), std::max(m_rcInk.right, x),
+                    std::max(m_rcInk.bottom, y)};
+    m_iLineLeft = std::min(m_iLineLeft, x);
+    m_iLineRight = std::max(m_iLineRight, x);
+    m_iWidest = std::max(m_iWidest, m_iLineRight - m_iLineLeft + 1);
+  }
+  const tagFONT* m_pFont;
+  i32 m_iLineY = INT_MIN, m_iLineLeft = INT_MAX, m_iLineRight = INT_MIN;
+};
+
 bool FormatRectMode(const MDC& dc) {
   return (dc.m_u32TextFormat & MFW_TF_FORMATRECT) &&
          (dc.m_rcFormat.left != 0 || dc.m_rcFormat.top != 0 || dc.m_rcFormat.right != 0);
@@ -57,6 +102,50 @@ const u8* OwnerString(MWnd* wnd, i32 id) {
   return wnd->m_pApp ? wnd->m_pApp->LoadStringResource(id) : nullptr;
 }
 }  // namespace
+
+MfwTextFitObserver MfwSetTextFitObserver(MfwTextFitObserver fn) {
+  const MfwTextFitObserver prev = s_pfnTextFit;
+  s_pfnTextFit = fn;
+  return prev;
+}
+
+void MDC::vCheckTextFit(i32 ax, i32 ay, const u8* text) {
+  if (!s_pfnTextFit || !m_Font.pu8GlyphTable) return;
+  tagMTEXTLAYOUT lay{&m_Font,        m_u32TextAlign,   m_u32TextFormat,  m_rcFormat.left,
+                     m_rcFormat.top, m_rcFormat.right, m_rcFormat.bottom};
+  FitSink ink(&m_Font);
+  const i32 lines = MfwFormatTextLines(lay, ax, ay, text, &ink, nullptr);
+
+  // Where the text shows: the context's rectangle, within its window's (a
+  // canvas context draws in its own coordinates, not the window's).
+  MRect avail{std::min(m_rcClip.left, m_rcClip.right), std::min(m_rcClip.top, m_rcClip.bottom),
+              std::max(m_rcClip.left, m_rcClip.right), std::max(m_rcClip.top, m_rcClip.bottom)};
+  if (m_pWnd && m_iMode != 1) {
+    const MRect& w = m_pWnd->m_rcWindow;
+    avail = MRect{std::max(avail.left, w.left), std::max(avail.top, w.top), std::min(avail.right, w.right),
+                  std::min(avail.bottom, w.bottom)};
+  }
+  const i32 inkHeight = ink.m_bInk ? ink.m_rcInk.bottom - ink.m_rcInk.top + 1 : 0;
+  tagMTEXTFIT fit{text, avail, ink.m_rcInk, ink.m_iWidest, inkHeight, false, m_pWnd};
+  bool report =
+      ink.m_bInk && (ink.m_rcInk.left < avail.left || ink.m_rcInk.right > avail.right ||
+                     (lines > 1 && (ink.m_rcInk.top < avail.top || ink.m_rcInk.bottom > avail.bottom)));
+  if (lay.u32Format & MFW_TF_FORMATRECT) {
+    // Wrapped text: the lines it takes without the format rectangle's line
+    // limit, against the lines the rectangle holds.
+    tagMTEXTLAYOUT all = lay;
+    all.i32FormatBottom = lay.i32FormatTop + INT_MAX / 4;
+    const i32 need = MfwFormatTextLines(all, ax, ay, text, nullptr, nullptr);
+    if (need > lines) {
+      const i32 step = m_Font.u8Height - 2;
+      fit.rcAvail = m_rcFormat;
+      fit.i32NeedHeight = need * step + 2;
+      fit.bLinesCut = true;
+      report = true;
+    }
+  }
+  if (report) s_pfnTextFit(&fit);
+}
 
 i32 MDC::SetFont(i32 id, u8 set) {
   const i32 prev = m_iFontId;
@@ -167,6 +256,7 @@ i32 MDC::TextOut(i32 x, i32 y, const u8* text) {
   }
   i32 endX = 0;
   FormatTextLines(ax, ay, text, true, &endX, bClip);
+  vCheckTextFit(ax, ay, text);
   return endX;
 }
 

@@ -3,6 +3,9 @@
 // in every code page the panel's languages use.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "BackBuffer.h"
 #include "FontFixture.h"
 #include "LDisplay.h"
@@ -153,6 +156,100 @@ TEST_F(TinyText, StringResourcesComeThroughTheOwnersBlob) {
   EXPECT_EQ(dc.TextOut(&rc, 5, 0x09 | MFW_TF_TRANSPARENT, kRed), 38);
   EXPECT_EQ(Origins(), PxSet({{10, 10}, {14, 10}, {30, 30}, {34, 30}}));
   dc.m_pWnd = nullptr;
+}
+
+// What the text-fit observer hears: a copy of each report, the text kept.
+struct FitReport {
+  std::string text;
+  MRect avail;
+  i32 width, height;
+  bool cut;
+  MWnd* wnd;
+};
+std::vector<FitReport> g_fits;
+void RecordFit(const tagMTEXTFIT* f) {
+  g_fits.push_back({reinterpret_cast<const char*>(f->pu8Text), f->rcAvail, f->i32NeedWidth, f->i32NeedHeight,
+                    f->bLinesCut, f->pWnd});
+}
+
+class TextFit : public TinyText {
+ protected:
+  void SetUp() override {
+    TinyText::SetUp();
+    g_fits.clear();
+    MfwSetTextFitObserver(RecordFit);
+    dc.m_bTransparentText = 1;
+    dc.m_rcClip = {10, 10, 30, 20};
+  }
+  void TearDown() override {
+    MfwSetTextFitObserver(nullptr);
+    dc.m_pWnd = nullptr;
+    TinyText::TearDown();
+  }
+};
+
+// Only inked pixels past the rectangle count (each fixture glyph inks its
+// cell's top-left pixel); the widest line's ink is the width needed.
+TEST_F(TextFit, InkPastTheRectangleIsReported) {
+  const struct {
+    u32 align;
+    i32 x;
+    const char* text;
+    i32 width;  // 0: fits, nothing reported
+  } cases[] = {
+      {0x08 | 0x01, 10, "aaaaaa", 0},        // last ink on the right edge; its blank cell past it
+      {0x08 | 0x01, 10, "aaaaaaa", 25},      // one glyph's ink past the right edge
+      {0x08 | 0x01, 10, "aa\naaaaaaa", 25},  // the widest line counts
+      {0x10 | 0x01, 20, "aaaaaaa", 25},      // centred: cut on the left as well
+      {0x08 | 0x01, 10, "a\na\na", 0},       // three rows 10, 14, 18 inside
+      {0x08 | 0x01, 10, "a\na\na\na", 1},    // the fourth line's ink below the bottom
+      {0x08 | 0x01, 10, "", 0},
+  };
+  for (const auto& k : cases) {
+    g_fits.clear();
+    dc.m_u32TextAlign = k.align;
+    dc.TextOut(k.x, 10, T(k.text));
+    SCOPED_TRACE(k.text);
+    if (!k.width) {
+      EXPECT_TRUE(g_fits.empty());
+      continue;
+    }
+    ASSERT_EQ(g_fits.size(), 1u);
+    EXPECT_EQ(g_fits[0].text, k.text);
+    EXPECT_EQ(g_fits[0].width, k.width);
+    EXPECT_EQ(g_fits[0].avail.left, 10);
+    EXPECT_EQ(g_fits[0].avail.right, 30);
+    EXPECT_FALSE(g_fits[0].cut);
+  }
+}
+
+TEST_F(TextFit, TheWindowsRectangleLimitsTheContexts) {
+  MWnd owner;
+  owner.m_rcWindow = {10, 10, 20, 40};
+  dc.m_pWnd = &owner;
+  dc.m_u32TextAlign = 0x08 | 0x01;
+  dc.TextOut(10, 10, T("aaa"));
+  EXPECT_TRUE(g_fits.empty());
+  dc.TextOut(10, 10, T("aaaa"));
+  ASSERT_EQ(g_fits.size(), 1u);
+  EXPECT_EQ(g_fits[0].avail.right, 20);
+  EXPECT_EQ(g_fits[0].avail.bottom, 20);
+  EXPECT_EQ(g_fits[0].wnd, &owner);
+}
+
+// Wrapped text: the format rectangle holds (bottom - 2 - top) / 4 lines of
+// the fixture font; more are cut off behind the layout's "...".
+TEST_F(TextFit, WrappedLinesBeyondTheFormatRectangleAreReported) {
+  dc.m_rcClip = {0, 0, 799, 479};
+  MRect rc = {20, 30, 32, 40};  // two lines
+  dc.TextOut(&rc, T("aaa bbb"), 0x08 | 0x01 | MFW_TF_TRANSPARENT, kRed);
+  EXPECT_TRUE(g_fits.empty());
+  dc.TextOut(&rc, T("aaa bbb ccc"), 0x08 | 0x01 | MFW_TF_TRANSPARENT, kRed);
+  ASSERT_EQ(g_fits.size(), 1u);
+  EXPECT_TRUE(g_fits[0].cut);
+  EXPECT_EQ(g_fits[0].height, 3 * 4 + 2);
+  EXPECT_EQ(g_fits[0].avail.top, 30);
+  EXPECT_EQ(g_fits[0].avail.bottom, 40);
 }
 
 // Lines of real text in the fonts the build drew: every glyph cell holds
