@@ -52,7 +52,9 @@ void MdimoraApp::vSetScreenSaverRunner(SCREENSAVERRUNNER run) { g_pfnScreenSaver
 bool MdimoraApp::bOnInitApplication() {
   m_pu8AppBlob = g_au8AppResource;
   vSetAppName(LoadStringResource(10));
-  theSystem.SetLanguage(1, false);
+  // English until a stored configuration names the language; --language
+  // names it from the start, so a new panel's default names are in it too.
+  theSystem.SetLanguage(tGetHostOptions().i32Language >= 0 ? tGetHostOptions().i32Language : 1, false);
   theSystem.m_bRoundButtons = false;
 
   // The reader thread calls into the data model: stop it before static

@@ -85,10 +85,10 @@ void WaitForEvents(u32 ms) {
 // ---- signal handlers -------------------------------------------------------------
 gboolean OnExpose(GtkWidget* widget, GdkEventExpose* event, gpointer) {
   if (!g_bAppRunning) return TRUE;
-  if (!ptGetBackBufferSurface()) {
-    if (!bPlatformCreateBackBuffer(widget->allocation.width, widget->allocation.height)) return TRUE;
-    if (!pIS) pIS = gdk_cairo_create(widget->window);
-  }
+  if (!ptGetBackBufferSurface() &&
+      !bPlatformCreateBackBuffer(widget->allocation.width, widget->allocation.height))
+    return TRUE;
+  if (!pIS) pIS = gdk_cairo_create(widget->window);
   cairo_surface_t* back = ptGetBackBufferSurface();
   if (!pIS || !back) return TRUE;
   const GdkRectangle& a = event->area;
@@ -253,6 +253,12 @@ int main(int argc, char** argv) {
   vSetLCDWindowContextHook(WindowContext);
 
   g_timeout_add(20, OnIdle, nullptr);
+  // The back buffer exists before the application draws its first window:
+  // what the start draws is kept and shown by the first expose.
+  if (!bPlatformCreateBackBuffer(w, h)) {
+    std::fprintf(stderr, "vantor: no memory for the screen's back buffer\n");
+    return 1;
+  }
   gtk_widget_show(g_pWindow);
   app->OnAppStart();
   // A reboot during the start ended the program already.

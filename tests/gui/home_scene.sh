@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the interface simulator and the real program against it in a real
-# window, clicks the third scene key of the first home page with xdotool and
-# checks that GO TO SCENE 2 went out by broadcast on both buses.
+# window, checks that the home page the start drew is on the screen, clicks
+# the third scene key of the first home page with xdotool and checks that GO
+# TO SCENE 2 went out by broadcast on both buses.
 set -u
 vantor=$1
 dalisim=$2
@@ -37,6 +38,20 @@ fi
 # Let the start-up traffic settle, then forget it.
 sleep 2
 before=$(wc -l <"$tmp/bus.log")
+# What the start drew is on the screen: the face of the first scene key (left
+# of its text) shows the key image, not the window's blank background.
+face=$(xwd -id "$win" -silent | python3 -c '
+import struct, sys
+d = sys.stdin.buffer.read()
+h = struct.unpack(">25I", d[:100])
+size, order, bpl, ncolors = h[0], h[7], h[12], h[19]
+x, y = 150, 240
+off = size + 12 * ncolors + y * bpl + 4 * x
+v = struct.unpack("<I" if order == 0 else ">I", d[off:off + 4])[0]
+print("%06x" % (v & 0xFFFFFF))')
+case "$face" in
+  ""|dcdad5|000000|ffffff) echo "the first scene key has no face on the screen (pixel $face)"; exit 1 ;;
+esac
 # Scene key 5004: x 89..792, y 227..308 on layout 0.
 xdotool mousemove --window "$win" 440 268 click 1
 found=0
