@@ -1,7 +1,8 @@
 // The system manager: the one global object theSystem of the framework. It
 // owns the message queue, the window tree, the millisecond timers, focus,
 // capture and the system-modal stack, the idle timeout and the language, and
-// runs the system loop (one pass every 20 ms, nested passes in modal loops).
+// runs the system loop (a pass whenever a timer, the clock's second, input or
+// the HTTP server needs one; nested passes in modal loops).
 #pragma once
 #include "MMsgQueue.h"
 #include "MWndList.h"
