@@ -1,5 +1,6 @@
 #include "CSimuApp.h"
 
+#include "LHostLoop.h"
 #include "LOptions.h"
 #include "MCmdTarget.h"
 #include "MMsgQueue.h"
@@ -36,6 +37,8 @@ void CSimuApp::OnAppInit() {
 
 void CSimuApp::OnAppStart() {
   MfwFrameworkStart(0, nullptr, 0);
+  // The host sleeps between passes until the framework has work again.
+  vSetPassDelayHook(MfwFrameworkNextPassMs);
   if (tGetHostOptions().bMessageBox) s_tMessageBoxAtStart.vPostMsg(kMsgShowMessageBox, 0, 0);
 }
 void CSimuApp::OnAppRun() {}

@@ -1,5 +1,5 @@
 // The program's platform application object: it turns the GTK host's start,
-// 20 ms pass, pen and keys into the window framework's entry points and
+// passes, pen and keys into the window framework's entry points and
 // system messages.
 #pragma once
 #include "LApplication.h"

@@ -18,10 +18,13 @@ static void vClearGlobalClip() { g_GlobalClipRect = MRect{0, 0, 0, 0}; }
 
 static bool s_bSystemAlive = false;
 
-// The longest wait between two passes of a modal loop at rest: the interval
-// of the top-level passes, so that a modal loop polls the HTTP server no
-// less often than the home screen does.
-static const u32 kMaxNestedWaitMs = 20;
+// The longest wait between two passes of a modal loop at rest. The clock's
+// second ends every wait sooner; the platform shortens it further while it
+// has its own work (the HTTP server).
+static const u32 kMaxNestedWaitMs = 1000;
+// How much later than its due time the loop may run a pass so that it serves
+// deadlines close together at once (u32MsToNextPass).
+static const u32 kPassSlackMs = 20;
 
 MSystemMgr* MfwGetSystem() { return &theSystem; }
 bool MfwSystemAlive() { return s_bSystemAlive; }
@@ -137,16 +140,38 @@ bool MSystemMgr::DoSystemLoop() {
   return m_bRunning;
 }
 
-void MSystemMgr::WaitForNextEvent() {
-  if (m_MsgQueue.m_i32Tail != m_MsgQueue.m_i32Head) return;
-  // The next pass subtracts the time since the last one from every timer.
+u32 MSystemMgr::u32MsToNextPass(u32 maxMs) {
+  if (m_MsgQueue.m_i32Tail != m_MsgQueue.m_i32Head) return 0;
+  // The time message comes with the first pass in a new clock second.
+  if (static_cast<u8>(RTCTimeGet(1)) != m_u8LastSecond) return 0;
+  // What the next passes have to do, in ms from now: every timer (the next
+  // pass subtracts the time since the last one and fires those it reaches),
+  // the clock's next second and the idle time-out (reported by the first
+  // pass after it expired).
   const u32 since = SysGetTickDiff(m_u32PrevTick);
-  u32 ms = kMaxNestedWaitMs;
-  for (const tagMTIMER& t : m_Timer) {
-    if (!t.pTarget) continue;
-    const u32 left = t.u32Remaining > since ? t.u32Remaining - since : 0;
-    if (left < ms) ms = left;
-  }
+  const u32 idle = SysGetTickDiff(m_u32LastInputTick);
+  const bool idleArmed = m_u32IdleTimeout != 0 && m_u32LastInputTick != 0;
+  auto forEachDeadline = [&](auto&& fn) {
+    for (const tagMTIMER& t : m_Timer)
+      if (t.pTarget) fn(t.u32Remaining > since ? t.u32Remaining - since : 0);
+    fn(RTCMsToNextSecond());
+    if (idleArmed) fn(idle > m_u32IdleTimeout ? 0 : m_u32IdleTimeout - idle + 1);
+  };
+  u32 first = 0xFFFFFFFF;
+  forEachDeadline([&](u32 d) { first = d < first ? d : first; });
+  // One pass serves every deadline that falls due shortly after the first:
+  // their work is at most kPassSlackMs late (the 20 ms passes were up to one
+  // pass late), and timers that fire in one pass stay in step afterwards, so
+  // the main window's timers cost one wake-up, not one each.
+  u32 ms = first;
+  forEachDeadline([&](u32 d) {
+    if (d > ms && d - first <= kPassSlackMs) ms = d;
+  });
+  return ms < maxMs ? ms : maxMs;
+}
+
+void MSystemMgr::WaitForNextEvent() {
+  const u32 ms = u32MsToNextPass(kMaxNestedWaitMs);
   if (ms > 0) HWWaitForEvents(ms);
 }
 

@@ -1,7 +1,8 @@
 // The system manager: the one global object theSystem of the framework. It
 // owns the message queue, the window tree, the millisecond timers, focus,
 // capture and the system-modal stack, the idle timeout and the language, and
-// runs the system loop (one pass every 20 ms, nested passes in modal loops).
+// runs the system loop (a pass whenever a timer, the clock's second, input or
+// the HTTP server needs one; nested passes in modal loops).
 #pragma once
 #include "MMsgQueue.h"
 #include "MWndList.h"
@@ -41,10 +42,14 @@ class MSystemMgr {
   // One pass of the system loop; returns the running flag.
   bool DoSystemLoop();
   // Between the passes of a modal loop: when nothing is queued, waits for the
-  // next platform event or the next timer deadline, at most 20 ms (the
-  // interval of the top-level passes), so a dialog at rest does not spin
-  // while timers still fire on time.
+  // next platform event or until the next pass has work (u32MsToNextPass), so
+  // a dialog at rest does not spin while timers still fire on time.
   void WaitForNextEvent();
+  // How long the loop may sleep before its next pass has work, at most maxMs:
+  // 0 when messages wait; else until the first timer falls due, the clock's
+  // second changes (the time message) or the idle time-out expires. A pass
+  // run earlier does no harm; one run later delays that work.
+  u32 u32MsToNextPass(u32 maxMs);
   // Routes one system message (no target); true when its receiver handled it.
   bool HandleWindowMessages(tagMMSG* msg);
   MApplication* GetApp() { return m_pApp; }
@@ -156,6 +161,9 @@ bool MfwIsWindowAlive(const MWnd* w);
 // The framework's entry points, called by the platform's application object.
 int MfwFrameworkStart(int iArgc, char** ppArgv, i64 i64Param);
 int MfwFrameworkStepRun();
+// theSystem.u32MsToNextPass: what the platform's loop may sleep before the
+// next MfwFrameworkStepRun.
+u32 MfwFrameworkNextPassMs(u32 maxMs);
 int MfwFrameworkStop();
 // The application object: defined by the application (or the framework's
 // minimal one in the program, or a test's).

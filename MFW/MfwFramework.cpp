@@ -30,6 +30,8 @@ int MfwFrameworkStepRun() {
   return 0;
 }
 
+u32 MfwFrameworkNextPassMs(u32 maxMs) { return theSystem.u32MsToNextPass(maxMs); }
+
 int MfwFrameworkStop() {
   DEBUG_OUT("|- AppStop\n");
   theSystem.m_bRunning = false;

@@ -53,3 +53,5 @@ awk -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$hz" -v what="$what" 
   share = (c1 - c0) / hz / (t1 - t0) * 100
   printf "%s: %.0f ms CPU in %.1f s = %.2f %% of one core (goal < 0.2 %%)\n", what, (c1 - c0) / hz * 1000, t1 - t0, share
 }'
+# The machine's load beside the figure: wake-ups cost more on a busy host.
+echo "load average (1, 5, 15 min): $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,7 +1,7 @@
 // The platform's application object: the GTK host forwards the window's
-// life, its 20 ms pass, the pen and the keys to it. The framework's
-// application object derives from it and turns them into framework calls and
-// messages.
+// life, its passes of the system loop, the pen and the keys to it. The
+// framework's application object derives from it and turns them into
+// framework calls and messages.
 #pragma once
 #include "LString.h"
 #include "LTypes.h"

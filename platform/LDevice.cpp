@@ -140,6 +140,8 @@ int SetDateVisibility(int v) {
 int GetClockVisibility() { return g_bClockOn ? 1 : 0; }
 int GetDateVisibility() { return g_bDateOn ? 1 : 0; }
 
+u32 RTCMsToNextSecond() { return HostWallMsToNextSecond(); }
+
 u16 RTCTimeGet(int item) {
   // Every framework pass asks for the second: the local time is worked out
   // once per clock second, not in each pass.

@@ -37,6 +37,8 @@ int GetDateVisibility();
 // 1 second, 2 minute, 3 hour, 4 day, 5 weekday 1..7 (Sunday 1), 6 month,
 // 7 year, 8 daylight saving; other items 0.
 u16 RTCTimeGet(int item);
+// Milliseconds, 1 to 1000, until RTCTimeGet(1) gives the next second.
+u32 RTCMsToNextSecond();
 // Sets the panel's clock from a local time; false for null.
 bool RTCTimeSet(tagMTIME* t);
 u32 SysGetTicks();

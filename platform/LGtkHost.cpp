@@ -1,12 +1,16 @@
 // The program's entry and its one GTK window: undecorated, 800 x 480, drawn
 // from the back buffer. The signal handlers only unpack GTK's events and call
-// the host's GTK-free functions; the 20 ms timeout runs one framework pass.
+// the host's GTK-free functions; the pass source runs one framework pass
+// whenever the framework has work (at most every 20 ms, as often as its
+// timers, input and the HTTP server ask).
 #include <gtk/gtk.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "LApplication.h"
 #include "LDevice.h"
@@ -27,18 +31,104 @@ u32 g_u32StartTick = 0;
 bool g_bInMessageBox = false;  // the box runs its own GTK loop; no framework pass meanwhile
 i64 g_i64ExitAfterMs = -1;
 
+// ---- waiting for GLib --------------------------------------------------------------
+// A GLib iteration asks the display connection for events (a read on its
+// socket) as it prepares, whether or not anything came. At rest nearly every
+// wake-up is only a framework timer, so the host keeps what GLib said when it
+// last prepared (its descriptors and time-out) and polls those again after a
+// pass that did not touch GLib; it prepares anew after GLib dispatched and
+// after a pass that worked the window or GLib (a redraw queued, a window
+// context made, a nested iteration, the message box, the window destroyed):
+// each of these bumps g_iGlibTouches. GLib sees the usual prepare, query,
+// poll, check and dispatch; its poll merely returns early now and then.
+const u32 kLongestSleepMs = 1000;
+int g_iGlibTouches = 0;
+bool g_bQuit = false;  // the window was destroyed: the main loop ends
+
+struct tagGLIBWAIT {
+  bool bPrepared = false;
+  int iTouches = 0;
+  gint iPriority = 0;
+  gint64 i64DueUs = -1;                                // GLib's own time-out, monotonic; -1 none
+  std::vector<GPollFD> fds = std::vector<GPollFD>(8);  // GLib's, then the server's
+  gint iFds = 0;                                       // GLib's
+  std::vector<struct pollfd> server = std::vector<struct pollfd>(8);
+};
+tagGLIBWAIT g_tGlib;
+
+void PrepareGlib() {
+  tagGLIBWAIT& w = g_tGlib;
+  gint timeout = -1;
+  GMainContext* ctx = g_main_context_default();
+  g_main_context_prepare(ctx, &w.iPriority);
+  for (;;) {
+    w.iFds = g_main_context_query(ctx, w.iPriority, &timeout, w.fds.data(), static_cast<gint>(w.fds.size()));
+    if (w.iFds <= static_cast<gint>(w.fds.size())) break;
+    w.fds.resize(static_cast<size_t>(w.iFds));
+  }
+  w.i64DueUs = timeout < 0 ? -1 : g_get_monotonic_time() + static_cast<gint64>(timeout) * 1000;
+  w.iTouches = g_iGlibTouches;
+  w.bPrepared = true;
+}
+
+// What ended a wait.
+enum tagWAITEND { WAIT_TIME_UP, WAIT_GLIB, WAIT_SERVER };
+
+// Waits until GLib has something to do (one of its descriptors is ready or
+// its time-out came), one of the HTTP server's descriptors is ready, or ms
+// passed. GLib then checks and dispatches; the server is the next pass's.
+tagWAITEND WaitForGlib(u32 ms) {
+  tagWAITEND end = WAIT_TIME_UP;
+  tagGLIBWAIT& w = g_tGlib;
+  if (!w.bPrepared || w.iTouches != g_iGlibTouches) PrepareGlib();
+  gint wait = static_cast<gint>(ms);
+  if (w.i64DueUs >= 0) {
+    const gint64 left = w.i64DueUs - g_get_monotonic_time();
+    const gint64 leftMs = left <= 0 ? 0 : (left + 999) / 1000;
+    if (leftMs < wait) wait = static_cast<gint>(leftMs);
+  }
+  // The server's descriptors, after GLib's (the same layout as poll's).
+  i32 timer = -1;
+  const int room = static_cast<int>(w.server.size());
+  int n = TCPIPGetWaitSet(w.server.data(), room, &timer);
+  if (n > room) {
+    w.server.resize(static_cast<size_t>(n));
+    n = TCPIPGetWaitSet(w.server.data(), n, &timer);
+  }
+  if (w.fds.size() < static_cast<size_t>(w.iFds + n)) w.fds.resize(static_cast<size_t>(w.iFds + n));
+  for (int i = 0; i < n; ++i)
+    w.fds[static_cast<size_t>(w.iFds + i)] =
+        GPollFD{w.server[static_cast<size_t>(i)].fd,
+                static_cast<gushort>(w.server[static_cast<size_t>(i)].events), 0};
+  const gint ready = g_poll(w.fds.data(), static_cast<guint>(w.iFds + n), wait);
+  if (ready > 0)
+    for (int i = 0; i < n; ++i)
+      if (w.fds[static_cast<size_t>(w.iFds + i)].revents) end = WAIT_SERVER;
+  const bool glibDue = w.i64DueUs >= 0 && g_get_monotonic_time() >= w.i64DueUs;
+  bool glibReady = false;
+  if (ready > 0)
+    for (int i = 0; i < w.iFds; ++i)
+      if (w.fds[static_cast<size_t>(i)].revents) glibReady = true;
+  if (!glibReady && !glibDue) return end;
+  w.bPrepared = false;
+  GMainContext* ctx = g_main_context_default();
+  if (g_main_context_check(ctx, w.iPriority, w.fds.data(), w.iFds)) g_main_context_dispatch(ctx);
+  return end == WAIT_SERVER ? WAIT_SERVER : WAIT_GLIB;
+}
+
 // Before the first expose there is no back buffer; a fill then goes to a
 // context on the window made for it.
 cairo_t* WindowContext() {
+  ++g_iGlibTouches;
   return (g_pWindow && g_pWindow->window) ? gdk_cairo_create(g_pWindow->window) : nullptr;
 }
 
 // ---- what the host loop asks of the window -----------------------------------
-// Set when GTK's main context has just polled and dispatched every event that
-// was pending: the 20 ms timeout is dispatched in such an iteration of the
-// main loop (which dispatches again as soon as the callback returns), and a
-// modal loop's wait ends with one. The pass that follows skips its pump, which
-// would only poll the display connection once more; any other pass pumps.
+// Set when the host has just waited on GLib's descriptors and let it dispatch
+// what was ready: the main loop runs its passes right after such a wait, and
+// a modal loop's wait ends with one. The pass that follows skips its pump,
+// which would only poll the display connection once more; any other pass
+// pumps.
 bool g_bJustDispatched = false;
 
 void PumpEvents() {
@@ -46,10 +136,12 @@ void PumpEvents() {
     g_bJustDispatched = false;
     return;
   }
+  ++g_iGlibTouches;
   while (gtk_events_pending()) gtk_main_iteration();
 }
 
 void QueueDraw(int x, int y, int w, int h) {
+  ++g_iGlibTouches;
   if (g_pWindow) gtk_widget_queue_draw_area(g_pWindow, x, y, w, h);
 }
 
@@ -59,26 +151,18 @@ void DestroyWindowState() {
   vPlatformDestroyBackBuffer();
   if (pIS) cairo_destroy(pIS);
   pIS = nullptr;
-  gtk_main_quit();
+  ++g_iGlibTouches;
+  g_bQuit = true;
 }
 
 const tagHOSTWINDOW kWindow = {PumpEvents, QueueDraw, DestroyWindowState};
 
-gboolean WakeUp(gpointer fired) {
-  *static_cast<bool*>(fired) = true;
-  return FALSE;
-}
-
 // Between the passes of a modal loop at rest: the screen is brought up to
-// date, then GTK blocks until an event arrives or the time is up.
+// date, then the host sleeps until GLib has an event (which it dispatches)
+// or the time is up.
 void WaitForEvents(u32 ms) {
   vHostFlushDirtyRect();
-  // No separate check for pending events: the blocking iteration returns at
-  // once when there are some, after dispatching them.
-  bool fired = false;
-  const guint id = g_timeout_add(ms, WakeUp, &fired);
-  g_main_context_iteration(nullptr, TRUE);
-  if (!fired) g_source_remove(id);
+  WaitForGlib(ms);
   g_bJustDispatched = true;
 }
 
@@ -147,6 +231,30 @@ gboolean OnIdle(gpointer) {
   return TRUE;
 }
 
+// The program's main loop: sleeps until GLib has something to do or the
+// framework's next pass is due (its timers, the clock's second, input, the
+// time-out of --exit-after), then runs that; ends when the window is gone.
+u32 MsToNextPass() {
+  u32 ms = kLongestSleepMs;
+  if (g_i64ExitAfterMs >= 0) {
+    const i64 left = g_i64ExitAfterMs - static_cast<i64>(LTime::getTickCount() - g_u32StartTick);
+    ms = left <= 0 ? 0 : left < kLongestSleepMs ? static_cast<u32>(left) : kLongestSleepMs;
+  }
+  return HostPassDelayMs(ms);
+}
+
+void RunMainLoop() {
+  g_main_context_acquire(g_main_context_default());
+  while (!g_bQuit) {
+    // A wait that GLib did not end lasted until the pass is due (or ended a
+    // little early on a signal: a pass run early does no harm).
+    const u32 ms = MsToNextPass();
+    if (ms > 0 && WaitForGlib(ms) == WAIT_GLIB) continue;
+    if (!g_bQuit) OnIdle(nullptr);
+  }
+  g_main_context_release(g_main_context_default());
+}
+
 // The plain modal "Message" box of the platform.
 int GtkMessageBox(const char* text) {
   if (!g_pWindow) return 0;
@@ -161,6 +269,7 @@ int GtkMessageBox(const char* text) {
   gtk_box_pack_start(GTK_BOX(GTK_DIALOG(dialog)->vbox), box, FALSE, FALSE, 0);
   gtk_widget_show_all(dialog);
   g_bInMessageBox = true;
+  ++g_iGlibTouches;
   gtk_dialog_run(GTK_DIALOG(dialog));
   g_bInMessageBox = false;
   gtk_widget_destroy(dialog);
@@ -252,7 +361,6 @@ int main(int argc, char** argv) {
   vSetMessageBoxHook(GtkMessageBox);
   vSetLCDWindowContextHook(WindowContext);
 
-  g_timeout_add(20, OnIdle, nullptr);
   // The back buffer exists before the application draws its first window:
   // what the start draws is kept and shown by the first expose.
   if (!bPlatformCreateBackBuffer(w, h)) {
@@ -262,7 +370,7 @@ int main(int argc, char** argv) {
   gtk_widget_show(g_pWindow);
   app->OnAppStart();
   // A reboot during the start ended the program already.
-  if (g_bAppRunning) gtk_main();
+  if (g_bAppRunning) RunMainLoop();
   HostRestartIfRebooted(argv);
   return 0;
 }

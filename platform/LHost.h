@@ -69,9 +69,12 @@ std::string HostInterfaceName(int index);
 int HostHardwareAddress(u8 out[6]);
 
 // ---- clock ------------------------------------------------------------------
-u32 HostMonotonicMs();            // millisecond tick, wraps at 2^32
-void HostSleepMs(u32 ms);         // waits; in tests this advances the fake clock
-time_t HostWallNow();             // the panel's real-time clock, seconds since 1970
+u32 HostMonotonicMs();     // millisecond tick, wraps at 2^32
+void HostSleepMs(u32 ms);  // waits; in tests this advances the fake clock
+time_t HostWallNow();      // the panel's real-time clock, seconds since 1970
+// Milliseconds, 1 to 1000, until HostWallNow() gives its next second: the
+// loop sleeps until then when nothing else is due sooner.
+u32 HostWallMsToNextSecond();
 bool HostSetWallClock(time_t t);  // sets the panel's real-time clock
 
 // ---- reboot -----------------------------------------------------------------

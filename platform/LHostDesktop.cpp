@@ -78,7 +78,19 @@ u32 HostMonotonicMs() {
 
 void HostSleepMs(u32 ms) { ::usleep(static_cast<useconds_t>(ms) * 1000u); }
 
-time_t HostWallNow() { return ::time(nullptr) + OffsetRef(); }
+// Seconds and their fraction from one clock, so that a wait until the next
+// second ends when HostWallNow() has moved on (time() may lag by a tick).
+time_t HostWallNow() {
+  struct timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return ts.tv_sec + OffsetRef();
+}
+
+u32 HostWallMsToNextSecond() {
+  struct timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return 1000u - static_cast<u32>(ts.tv_nsec / 1000000);
+}
 
 bool HostSetWallClock(time_t t) {
   long off = static_cast<long>(t - ::time(nullptr));

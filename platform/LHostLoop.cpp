@@ -10,6 +10,7 @@ namespace {
 const tagHOSTWINDOW* g_pWindow = nullptr;
 int (*g_pfnHWOnIdle)() = nullptr;
 void (*g_pfnHWWait)(u32) = nullptr;
+u32 (*g_pfnPassDelay)(u32) = nullptr;
 int g_iPassCounter = 0;
 
 // The back buffer's dirty rectangle as x, y, width, height; false when empty.
@@ -35,11 +36,30 @@ int HWOnIdle() {
 
 void vSetHWOnIdleHook(int (*pfn)()) { g_pfnHWOnIdle = pfn; }
 
+// While the HTTP server runs its next timer bounds a wait (its descriptors
+// end the wait in the host); a server that does not tell what it waits for
+// is polled every kHostPassMs.
+static u32 ServerBoundMs(u32 ms) {
+  if (!bTCPIPPollActive()) return ms;
+  if (!bTCPIPWaitActive()) return ms < kHostPassMs ? ms : kHostPassMs;
+  i32 timer = -1;
+  TCPIPGetWaitSet(nullptr, 0, &timer);
+  return timer >= 0 && static_cast<u32>(timer) < ms ? static_cast<u32>(timer) : ms;
+}
+
 void HWWaitForEvents(u32 ms) {
+  ms = ServerBoundMs(ms);
   if (g_pfnHWWait) g_pfnHWWait(ms);
 }
 
 void vSetHWWaitHook(void (*pfn)(u32 ms)) { g_pfnHWWait = pfn; }
+
+void vSetPassDelayHook(u32 (*pfn)(u32 maxMs)) { g_pfnPassDelay = pfn; }
+
+u32 HostPassDelayMs(u32 maxMs) {
+  u32 ms = ServerBoundMs(g_pfnPassDelay ? g_pfnPassDelay(maxMs) : kHostPassMs);
+  return ms < maxMs ? ms : maxMs;
+}
 
 int ZEPHRunSystemLoop() {
   if (g_pWindow && g_pWindow->pfnPumpEvents) g_pWindow->pfnPumpEvents();

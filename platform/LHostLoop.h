@@ -26,9 +26,26 @@ void vSetHWOnIdleHook(int (*pfn)());
 // Between the passes of a nested loop at rest: waits until the window system
 // has an event or ms milliseconds have passed, through the installed hook
 // (the GTK host's flushes the screen and blocks in GTK; a test host may move
-// its clock). Without a hook it returns at once.
+// its clock). Without a hook it returns at once. While the HTTP server runs
+// the wait ends at the server's next timer, and the hook also ends it when
+// one of the server's descriptors is ready (TCPIPGetWaitSet); a server
+// without that hook is polled every kHostPassMs.
 void HWWaitForEvents(u32 ms);
 void vSetHWWaitHook(void (*pfn)(u32 ms));
+
+// ---- when the next top-level pass is due ------------------------------------------
+// The interval of the top-level passes when the framework says nothing of its
+// next deadline, and of the polls of a server that does not say what it
+// waits for.
+const u32 kHostPassMs = 20;
+// The framework's answer to "how long may the loop sleep before its next pass
+// has work", at most maxMs (0: at once). The program installs it.
+void vSetPassDelayHook(u32 (*pfn)(u32 maxMs));
+// How long the host may wait for input before it runs the next pass: the
+// framework's delay (kHostPassMs without a hook), bounded like a wait of
+// HWWaitForEvents while the HTTP server runs, at most maxMs. The host also
+// ends the wait when one of the server's descriptors is ready.
+u32 HostPassDelayMs(u32 maxMs);
 // Pumps the window events, every 51st call sleeps 10 ms and flushes the dirty
 // rectangle, polls the HTTP server; returns g_bAppRunning.
 int ZEPHRunSystemLoop();

@@ -114,6 +114,8 @@ void HostSleepMs(u32 ms) {
 
 time_t HostWallNow() { return static_cast<time_t>(S().wallMs / 1000u); }
 
+u32 HostWallMsToNextSecond() { return 1000u - static_cast<u32>(S().wallMs % 1000u); }
+
 bool HostSetWallClock(time_t t) {
   S().wallMs = static_cast<u64>(t) * 1000u;
   return true;

@@ -8,6 +8,7 @@
 
 namespace {
 void (*g_pfnTCPIPPoll)() = nullptr;
+int (*g_pfnTCPIPWait)(struct pollfd*, int, i32*) = nullptr;
 std::string g_strHTTPBind;
 int g_iHTTPPort = 80;
 }  // namespace
@@ -24,6 +25,14 @@ void TCPIPDoPoll() {
 }
 
 void vSetTCPIPPollHook(void (*pfn)()) { g_pfnTCPIPPoll = pfn; }
+bool bTCPIPPollActive() { return g_pfnTCPIPPoll != nullptr; }
+
+int TCPIPGetWaitSet(struct pollfd* fds, int max, i32* pi32TimerMs) {
+  *pi32TimerMs = -1;
+  return g_pfnTCPIPWait ? g_pfnTCPIPWait(fds, max, pi32TimerMs) : 0;
+}
+void vSetTCPIPWaitHook(int (*pfn)(struct pollfd*, int, i32*)) { g_pfnTCPIPWait = pfn; }
+bool bTCPIPWaitActive() { return g_pfnTCPIPWait != nullptr; }
 
 bool bIsValidHostName(const char* name) {
   if (!name) return false;

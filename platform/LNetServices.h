@@ -5,10 +5,22 @@
 
 #include "LTypes.h"
 
+struct pollfd;
+
 // One non-blocking pass of the HTTP server; nothing until the server has
 // installed its poll with vSetTCPIPPollHook (when it starts).
 void TCPIPDoPoll();
 void vSetTCPIPPollHook(void (*pfn)());
+// Whether the HTTP server's poll is installed (the server runs).
+bool bTCPIPPollActive();
+// What the HTTP server waits for between its polls, so the loop can sleep
+// until it has work: at most max of its descriptors (as for poll) copied to
+// fds, their number returned (more than max: ask again with room for all);
+// *pi32TimerMs := ms until its next timer, -1 none. Without the server's hook
+// 0 and -1.
+int TCPIPGetWaitSet(struct pollfd* fds, int max, i32* pi32TimerMs);
+void vSetTCPIPWaitHook(int (*pfn)(struct pollfd* fds, int max, i32* pi32TimerMs));
+bool bTCPIPWaitActive();
 
 // Where the HTTP server listens: bind address in dotted form ("" = all
 // addresses) and port (80 unless set). The program's options set them; the

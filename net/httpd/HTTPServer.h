@@ -7,6 +7,10 @@
 
 #include <cstddef>
 
+#include "LTypes.h"
+
+struct pollfd;
+
 // The application's hook. kind 3: an action, text is the request's query;
 // kind 2: is name a file the application supplies? If so fill sb (regular
 // file, world-readable, st_ino = st_dev = 0, size) and return > 0; kind 1:
@@ -25,6 +29,11 @@ void StopHTTPServer();
 // One non-blocking pass: accept, read, answer, send, close, timers. A
 // successful start installs it as the platform's TCPIPDoPoll hook.
 void httpd_poll_once();
+// What the server waits for until its next poll has work: at most max of its
+// descriptors (as for poll) copied to fds, their number returned; *timerMs :=
+// the ms until its next timer (0 while CGI children are to be reaped), -1
+// when none. 0 and -1 while it is stopped.
+int httpd_wait_set(struct pollfd* fds, int max, i32* timerMs);
 // The port actually bound, 0 before a start.
 int HTTPServerPort();
 // Memory for hook content that the server takes over (freed when the last

@@ -712,6 +712,7 @@ int StartHTTPServer(const char* dir, HTTPCALLBACK hook) {
   bServerStarted = 1;
   // From now on every pass of the system loop polls the server.
   vSetTCPIPPollHook(httpd_poll_once);
+  vSetTCPIPWaitHook(httpd_wait_set);
   return 1;
 }
 
@@ -756,9 +757,22 @@ void httpd_poll_once() {
   tmr_run(now);
 }
 
+int httpd_wait_set(struct pollfd* fds, int max, i32* timerMs) {
+  *timerMs = -1;
+  if (!bServerStarted) return 0;
+  const i64 due = tmr_next_due();
+  if (due >= 0) {
+    const i64 left = due - tmr_now_ms();
+    *timerMs = left <= 0 ? 0 : left < INT_MAX ? static_cast<i32>(left) : INT_MAX;
+  }
+  if (httpd_child_count() > 0) *timerMs = 0;
+  return fdwatch_copy_pollfds(fds, max);
+}
+
 void StopHTTPServer() {
   if (!bServerStarted) return;
   vSetTCPIPPollHook(nullptr);
+  vSetTCPIPWaitHook(nullptr);
   i64 now = tmr_now_ms();
   for (int i = 0; i < max_connects; ++i) {
     connecttab* c = &connects[i];

@@ -99,6 +99,14 @@ TimerEntry* tmr_create(i64 now_ms, TimerProc* handler, ClientData data, long per
   return t;
 }
 
+i64 tmr_next_due() {
+  // Each bucket is sorted by due time, so its head is its earliest timer.
+  i64 next = -1;
+  for (int h = 0; h < kBuckets; ++h)
+    if (timers[h] && (next < 0 || timers[h]->due < next)) next = timers[h]->due;
+  return next;
+}
+
 void tmr_run(i64 now_ms) {
   ++running;
   ++run_serial;

@@ -34,6 +34,8 @@ void tmr_init();
 // now_ms < 0 takes the clock. Returns null when no memory could be had.
 TimerEntry* tmr_create(i64 now_ms, TimerProc* handler, ClientData data, long period_ms, int periodic);
 void tmr_run(i64 now_ms);
+// The due time of the earliest timer, -1 when there is none.
+i64 tmr_next_due();
 void tmr_cancel(TimerEntry* t);
 void tmr_cleanup();
 void tmr_destroy();

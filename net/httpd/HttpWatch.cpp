@@ -135,6 +135,11 @@ int fdwatch(long timeout_msecs) {
   return ridx;
 }
 
+int fdwatch_copy_pollfds(struct pollfd* out, int max) {
+  for (int i = 0; i < npoll_fds && i < max; ++i) out[i] = pollfd{pollfds[i].fd, pollfds[i].events, 0};
+  return npoll_fds;
+}
+
 int fdwatch_check_fd(int fd) {
   if (fd < 0 || fd >= nfiles || fd_rw[fd] == -1) {
     httpd_syslog(LOG_ERR, "bad fd (%d) passed to fdwatch_check_fd!", fd);

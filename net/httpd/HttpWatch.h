@@ -3,6 +3,8 @@
 // by one.
 #pragma once
 
+struct pollfd;
+
 // The most descriptors the server sizes its tables for, whatever the
 // process's limit.
 const int kFdwatchMaxFiles = 4096;
@@ -17,6 +19,9 @@ int fdwatch_nfiles_for(long soft, long hard, long* raise_to);
 void fdwatch_add_fd(int fd, void* client_data, int rw);
 void fdwatch_del_fd(int fd);
 int fdwatch(long timeout_msecs);
+// Copies at most max of the watched descriptors (as for poll, revents 0) to
+// out and returns how many are watched.
+int fdwatch_copy_pollfds(struct pollfd* out, int max);
 int fdwatch_check_fd(int fd);
 // The next ready descriptor's datum, null for one without (the listening
 // socket, or a descriptor removed or replaced after the poll), or

@@ -413,12 +413,19 @@ TEST_F(DialogTest, ADialogAtRestWaitsBetweenPassesAndItsTimersStillFireOnTime) {
   m_host.SetWaitsMoveClock(true);
   m_host.PassMs(0).When([&] { return dlg.m_ticks.size() >= 4; }).Key(0xFF1B);
   EXPECT_EQ(dlg.CreateModal(&m_host.MainWnd(), kDlg, 9, nullptr), 101);
-  EXPECT_EQ(dlg.m_ticks, (std::vector<u32>{25, 50, 75, 100}));
+  ASSERT_GE(dlg.m_ticks.size(), 4u);
+  EXPECT_EQ(std::vector<u32>(dlg.m_ticks.begin(), dlg.m_ticks.begin() + 4),
+            (std::vector<u32>{25, 50, 75, 100}));
+  // At rest the loop sleeps from one deadline to the next (the timer's tick,
+  // the clock's second), not a fixed 20 ms.
   ASSERT_FALSE(m_host.Waits().empty());
+  int wholePeriods = 0;
   for (u32 w : m_host.Waits()) {
     EXPECT_GT(w, 0u);
-    EXPECT_LE(w, 20u);  // at most the interval of the top-level passes
+    EXPECT_LE(w, 25u);
+    if (w == 25) ++wholePeriods;
   }
+  EXPECT_GE(wholePeriods, 3);
   EXPECT_FALSE(m_host.PassLimitHit());
 }
 

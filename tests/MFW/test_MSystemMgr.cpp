@@ -101,6 +101,98 @@ TEST_F(SystemLoop, TimersFireInTheFirstPassAtOrAfterTheirDueTime) {
   EXPECT_EQ(LogOf(MFWMSG_TIMER)[0].wParam, 7);
 }
 
+// How long the loop may sleep after a pass: until the first deadline, or a
+// little later when more deadlines follow within 20 ms, so one pass serves
+// them all.
+TEST_F(SystemLoop, TheLoopSleepsUntilTheNextPassHasWork) {
+  struct Case {
+    const char* what;
+    std::vector<u32> timers;  // periods, set right after a pass
+    u32 idleTimeout;          // 0: off
+    u32 msIntoSecond;         // where the wall clock stands in its second
+    u32 maxMs;
+    u32 want;
+  };
+  const Case cases[] = {
+      {"one timer", {50}, 0, 0, 1000, 50},
+      {"the earliest timer", {250, 50, 100}, 0, 0, 1000, 50},
+      {"timers 15 ms apart share a pass", {50, 65}, 0, 0, 1000, 65},
+      {"timers 25 ms apart do not", {50, 75}, 0, 0, 1000, 50},
+      {"a chain is served up to 20 ms after the first", {50, 60, 70, 80}, 0, 0, 1000, 70},
+      {"a period of 0 fires in the next pass", {0, 50}, 0, 0, 1000, 0},
+      {"the clock's next second", {}, 0, 400, 1000, 600},
+      {"the second shares the pass of a timer due after it", {610}, 0, 400, 1000, 610},
+      {"the idle time-out", {}, 30, 0, 1000, 31},
+      {"at most the host's limit", {50}, 0, 0, 20, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    theSystem.vResetForTest();
+    theSystem.m_pApp = &m_app;
+    hosttest::SetWallClock(Utc(2024, 6, 2, 12, 0, 0));
+    hosttest::AdvanceMs(c.msIntoSecond);
+    Drain();  // the first pass: the time message
+    ProbeTarget t;
+    u16 id = 1;
+    for (u32 period : c.timers) ASSERT_TRUE(t.bSetTimer(id++, period));
+    if (c.idleTimeout) theSystem.SetIdleTimeOut(static_cast<int>(c.idleTimeout));
+    EXPECT_EQ(theSystem.u32MsToNextPass(c.maxMs), c.want);
+  }
+}
+
+TEST_F(SystemLoop, NoSleepWhileMessagesWaitOrTheSecondHasChanged) {
+  ProbeTarget t;
+  ASSERT_TRUE(t.bSetTimer(1, 50));
+  Pass();
+  EXPECT_GT(theSystem.u32MsToNextPass(1000), 0u);
+  t.vPostMsg(1000, 0, 0);
+  EXPECT_EQ(theSystem.u32MsToNextPass(1000), 0u);
+  Drain();
+  EXPECT_GT(theSystem.u32MsToNextPass(1000), 0u);
+  // The wall clock moved on (set, or the pass came late): the time message is due.
+  hosttest::SetWallClock(Utc(2024, 6, 2, 12, 0, 5));
+  EXPECT_EQ(theSystem.u32MsToNextPass(1000), 0u);
+  Drain();
+  EXPECT_GT(theSystem.u32MsToNextPass(1000), 0u);
+  t.bKillTimer(1);
+}
+
+// A host that sleeps for what the loop asks and then runs one pass: the
+// timers keep their periods and the time message its second, with far fewer
+// passes than one every 20 ms.
+TEST_F(SystemLoop, PassesRunOnlyWhenDueKeepTimersAndTheClockOnTime) {
+  hosttest::SetWallClock(Utc(2024, 6, 2, 12, 0, 0));
+  hosttest::AdvanceMs(310);  // the clock's seconds come at 690 and 1690 ms
+  Drain();
+  Log().clear();
+  ProbeTarget t;
+  ASSERT_TRUE(t.bSetTimer(1, 50));
+  ASSERT_TRUE(t.bSetTimer(2, 250));
+  const u32 start = SysGetTicks();
+  std::vector<u32> fired1, fired2, seconds;
+  int passes = 0;
+  while (SysGetTickDiff(start) < 2000) {
+    const u32 ms = theSystem.u32MsToNextPass(1000);
+    ASSERT_GT(ms, 0u);
+    hosttest::AdvanceMs(ms);
+    Log().clear();
+    theSystem.DoSystemLoop();
+    ++passes;
+    const u32 now = SysGetTickDiff(start);
+    for (const Delivery& d : LogOf(MFWMSG_TIMER)) (d.wParam == 1 ? fired1 : fired2).push_back(now);
+    if (!LogOf(MFWMSG_TIMECHANGED).empty()) seconds.push_back(now);
+  }
+  // The seconds are served 10 ms late by the pass of the 50 ms timer.
+  std::vector<u32> want1;
+  for (u32 at = 50; at <= 2000; at += 50) want1.push_back(at);
+  EXPECT_EQ(fired1, want1);
+  EXPECT_EQ(fired2, (std::vector<u32>{250, 500, 750, 1000, 1250, 1500, 1750, 2000}));
+  EXPECT_EQ(seconds, (std::vector<u32>{700, 1700}));
+  EXPECT_EQ(passes, 40);
+  t.bKillTimer(1);
+  t.bKillTimer(2);
+}
+
 TEST_F(SystemLoop, TheTimerTableHoldsSixtyFiveEntries) {
   ProbeTarget t, u;
   for (u16 id = 0; id < 65; ++id) ASSERT_TRUE(t.bSetTimer(id, 100)) << id;

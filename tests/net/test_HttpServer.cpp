@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -18,6 +19,7 @@
 #include "HttpWatch.h"
 #include "LHost.h"
 #include "LHostTest.h"
+#include "LNetServices.h"
 
 namespace {
 std::string Bytes(size_t n) {
@@ -809,3 +811,33 @@ TEST(HttpServerStart, FailsWithoutItsDirectoryOrPort) {
   EXPECT_STREQ(cwd, cwd2);
 }
 }  // namespace
+
+// The loop sleeps on what the server waits for: its listening socket wakes it
+// for a new client, the client's socket for its request, and the client's
+// read time-out bounds the sleep.
+TEST_F(HttpServerTest, WhatTheServerWaitsForWakesTheLoop) {
+  struct pollfd fds[8];
+  i32 timer = 0;
+  ASSERT_EQ(TCPIPGetWaitSet(fds, 8, &timer), 1);
+  EXPECT_EQ(poll(fds, 1, 0), 0);
+  int client = srv.Connect();
+  ASSERT_GE(client, 0);
+  EXPECT_EQ(poll(fds, 1, 2000), 1);  // a connect on loopback is there at once
+  HttpTestServer::Pass();
+  const int n = TCPIPGetWaitSet(fds, 8, &timer);
+  ASSERT_EQ(n, 2);
+  EXPECT_GT(timer, 0);
+  EXPECT_LE(timer, 60000);
+  // Room for fewer: the count still tells how many there are.
+  EXPECT_EQ(TCPIPGetWaitSet(fds, 1, &timer), 2);
+  hosttest::AdvanceMs(1000);
+  i32 later = 0;
+  TCPIPGetWaitSet(fds, 8, &later);
+  EXPECT_EQ(later, timer > 1000 ? timer - 1000 : 0);
+  ASSERT_EQ(send(client, "GET / HTTP/1.0\r\n\r\n", 18, 0), 18);
+  EXPECT_GE(poll(fds, static_cast<nfds_t>(n), 2000), 1);
+  close(client);
+  StopHTTPServer();
+  EXPECT_EQ(TCPIPGetWaitSet(fds, 8, &timer), 0);
+  EXPECT_EQ(timer, -1);
+}

@@ -242,3 +242,37 @@ TEST_F(HostInput, FlushQueuesNothingWhenNothingChanged) {
   EXPECT_EQ(g_window, (std::vector<std::string>{"draw 799 479 1 1"}));
   vPlatformDestroyBackBuffer();
 }
+
+namespace {
+u32 g_u32FrameworkDelay = 0;
+std::vector<u32> g_waits;
+void ServerPoll() {}
+}  // namespace
+
+TEST_F(HostInput, TheHostSleepsWhatTheFrameworkAsksButPollsTheServerEvery20Ms) {
+  // Without the framework's answer the host keeps the 20 ms passes.
+  EXPECT_EQ(HostPassDelayMs(1000), kHostPassMs);
+  vSetPassDelayHook([](u32 maxMs) { return g_u32FrameworkDelay < maxMs ? g_u32FrameworkDelay : maxMs; });
+  vSetHWWaitHook([](u32 ms) { g_waits.push_back(ms); });
+  struct Case {
+    u32 framework, maxMs;
+    bool server;
+    u32 want;
+  };
+  const Case cases[] = {
+      {0, 1000, false, 0},    {50, 1000, false, 50}, {700, 1000, false, 700},
+      {700, 300, false, 300}, {50, 1000, true, 20},  {5, 1000, true, 5},
+  };
+  for (const Case& c : cases) {
+    g_u32FrameworkDelay = c.framework;
+    vSetTCPIPPollHook(c.server ? ServerPoll : nullptr);
+    EXPECT_EQ(HostPassDelayMs(c.maxMs), c.want) << c.framework << " " << c.maxMs << " " << c.server;
+    // A modal loop's wait is held to the same 20 ms while the server runs.
+    g_waits.clear();
+    HWWaitForEvents(c.framework);
+    EXPECT_EQ(g_waits, (std::vector<u32>{c.server && c.framework > 20 ? 20u : c.framework}));
+  }
+  vSetTCPIPPollHook(nullptr);
+  vSetHWWaitHook(nullptr);
+  vSetPassDelayHook(nullptr);
+}
