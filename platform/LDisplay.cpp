@@ -23,7 +23,6 @@ cairo_surface_t* s_pBackBuffer = nullptr;
 cairo_surface_t* s_pDragImage = nullptr;
 LDC s_dcBack;
 LDC s_dcDrag;
-cairo_t* (*s_pfnWindowContext)() = nullptr;
 
 // The context fills and pixels go to; null when there is none.
 LDC* ptTargetDC() {
@@ -110,11 +109,6 @@ void vFillTarget(const LRect& r, u32 rgb, int rop) {
     LFillRect(dc, &r, rgb, rop);
     return;
   }
-  if (g_bDrawToDragDC || !s_pfnWindowContext) return;
-  // No back buffer yet: the one fill goes to the window.
-  LDC temp;
-  temp.m_pCr = s_pfnWindowContext();
-  if (temp.m_pCr) LFillRect(&temp, &r, rgb, rop);
 }
 
 }  // namespace
@@ -173,8 +167,6 @@ void ClearDragImage() {
   cairo_paint(cr);
   cairo_restore(cr);
 }
-
-void vSetLCDWindowContextHook(cairo_t* (*pfnCreate)()) { s_pfnWindowContext = pfnCreate; }
 
 u32 TranslateColor(u8 colour) { return u32Widen(colour); }
 

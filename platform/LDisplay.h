@@ -2,7 +2,7 @@
 // through, the 800 x 480 back buffer and the 100 x 100 drag image they draw
 // into, and the dirty rectangle that tells the host what to copy to the
 // screen. Colours arrive as RGB332 bytes. GTK-free: the host creates the back
-// buffer at its first expose, tests create it directly.
+// buffer before the application starts, tests create it directly.
 #pragma once
 #include <cairo.h>
 
@@ -39,10 +39,8 @@ LDC* ptGetDragDC();
 // Clears the drag image to fully transparent.
 void ClearDragImage();
 
-// Before the back buffer exists a fill goes to a temporary context on the
-// window, made by this hook (the GTK host installs it); without a hook such a
-// fill is dropped.
-void vSetLCDWindowContextHook(cairo_t* (*pfnCreate)());
+// Before the back buffer exists a fill or pixel is dropped: the host makes
+// the buffer before the application draws its first window.
 
 // RGB332 widened to 0x00BBGGRR by bit replication (red in the low byte).
 u32 TranslateColor(u8 colour);

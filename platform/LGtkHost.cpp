@@ -37,8 +37,8 @@ i64 g_i64ExitAfterMs = -1;
 // wake-up is only a framework timer, so the host keeps what GLib said when it
 // last prepared (its descriptors and time-out) and polls those again after a
 // pass that did not touch GLib; it prepares anew after GLib dispatched and
-// after a pass that worked the window or GLib (a redraw queued, a window
-// context made, a nested iteration, the message box, the window destroyed):
+// after a pass that worked the window or GLib (a redraw queued, a nested
+// iteration, the message box, the window destroyed):
 // each of these bumps g_iGlibTouches. GLib sees the usual prepare, query,
 // poll, check and dispatch; its poll merely returns early now and then.
 const u32 kLongestSleepMs = 1000;
@@ -116,13 +116,6 @@ tagWAITEND WaitForGlib(u32 ms) {
   return end == WAIT_SERVER ? WAIT_SERVER : WAIT_GLIB;
 }
 
-// Before the first expose there is no back buffer; a fill then goes to a
-// context on the window made for it.
-cairo_t* WindowContext() {
-  ++g_iGlibTouches;
-  return (g_pWindow && g_pWindow->window) ? gdk_cairo_create(g_pWindow->window) : nullptr;
-}
-
 // ---- what the host loop asks of the window -----------------------------------
 // Set when the host has just waited on GLib's descriptors and let it dispatch
 // what was ready: the main loop runs its passes right after such a wait, and
@@ -169,9 +162,6 @@ void WaitForEvents(u32 ms) {
 // ---- signal handlers -------------------------------------------------------------
 gboolean OnExpose(GtkWidget* widget, GdkEventExpose* event, gpointer) {
   if (!g_bAppRunning) return TRUE;
-  if (!ptGetBackBufferSurface() &&
-      !bPlatformCreateBackBuffer(widget->allocation.width, widget->allocation.height))
-    return TRUE;
   if (!pIS) pIS = gdk_cairo_create(widget->window);
   cairo_surface_t* back = ptGetBackBufferSurface();
   if (!pIS || !back) return TRUE;
@@ -359,7 +349,6 @@ int main(int argc, char** argv) {
   vSetHWOnIdleHook(ZEPHRunSystemLoop);
   vSetHWWaitHook(WaitForEvents);
   vSetMessageBoxHook(GtkMessageBox);
-  vSetLCDWindowContextHook(WindowContext);
 
   // The back buffer exists before the application draws its first window:
   // what the start draws is kept and shown by the first expose.

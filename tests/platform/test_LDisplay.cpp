@@ -258,19 +258,12 @@ TEST_F(Display, DragFlagSendsDrawingToTheDragImage) {
   EXPECT_EQ(reinterpret_cast<const u32*>(cairo_image_surface_get_data(ptGetDragImageSurface()))[0], 0u);
 }
 
-TEST(DisplayWithoutBackBuffer, FillsGoToTheWindowHookOrNowhere) {
+TEST(DisplayWithoutBackBuffer, FillsAndPixelsAreDropped) {
   vPlatformDestroyBackBuffer();
   EXPECT_EQ(ptGetBackBufferSurface(), nullptr);
-  LCDFillRect(0, 0, 5, 5, 0xE0, 13);  // no hook: dropped
+  LCDFillRect(0, 0, 5, 5, 0xE0, 13);
   LCDSetPixel(1, 1, 0xE0, 13);
-
-  static cairo_surface_t* window = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 20, 20);
-  vSetLCDWindowContextHook([]() { return cairo_create(window); });
-  LCDFillRect(2, 2, 1, 1, 0xE0, 13);
-  vSetLCDWindowContextHook(nullptr);
-  EXPECT_EQ(Pixel(3, 3, window), 0xFF0000u);
-  EXPECT_EQ(Pixel(4, 4, window), 0u);
-  cairo_surface_destroy(window);
+  EXPECT_EQ(ptGetBackBufferSurface(), nullptr);
 }
 
 }  // namespace
