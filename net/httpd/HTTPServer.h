@@ -31,8 +31,8 @@ void StopHTTPServer();
 void httpd_poll_once();
 // What the server waits for until its next poll has work: at most max of its
 // descriptors (as for poll) copied to fds, their number returned; *timerMs :=
-// the ms until its next timer (0 while CGI children are to be reaped), -1
-// when none. 0 and -1 while it is stopped.
+// the ms until its next timer (at most the host's pass interval while CGI
+// children are to be reaped), -1 when none. 0 and -1 while it is stopped.
 int httpd_wait_set(struct pollfd* fds, int max, i32* timerMs);
 // The port actually bound, 0 before a start.
 int HTTPServerPort();

@@ -30,6 +30,7 @@
 #include "HttpStart.h"
 #include "HttpTimers.h"
 #include "HttpWatch.h"
+#include "LHostLoop.h"
 #include "LNetServices.h"
 
 namespace {
@@ -765,7 +766,10 @@ int httpd_wait_set(struct pollfd* fds, int max, i32* timerMs) {
     const i64 left = due - tmr_now_ms();
     *timerMs = left <= 0 ? 0 : left < INT_MAX ? static_cast<i32>(left) : INT_MAX;
   }
-  if (httpd_child_count() > 0) *timerMs = 0;
+  // CGI children are reaped by the polls: while one runs the server is
+  // polled at the host's pass interval (a wait of 0 would spin the loop).
+  if (httpd_child_count() > 0 && (*timerMs < 0 || *timerMs > static_cast<i32>(kHostPassMs)))
+    *timerMs = static_cast<i32>(kHostPassMs);
   return fdwatch_copy_pollfds(fds, max);
 }
 

@@ -3,6 +3,7 @@
 // timers, and which descriptors a program gets.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -17,7 +18,9 @@
 #include "HttpCgi.h"
 #include "HttpTestServer.h"
 #include "LHost.h"
+#include "LHostLoop.h"
 #include "LHostTest.h"
+#include "LNetServices.h"
 #include "LTrace.h"
 
 namespace {
@@ -211,6 +214,13 @@ TEST_F(HttpCgiTest, RunawayProgramIsInterruptedThenKilled) {
     usleep(2000);
   }
   ASSERT_TRUE(HttpTestServer::LogHas("spawned CGI process"));
+  // While the program runs its end is reaped by the polls: the loop polls at
+  // its pass interval rather than spinning (a wait of 0) or sleeping on.
+  struct pollfd fds[8];
+  i32 timer = -1;
+  TCPIPGetWaitSet(fds, 8, &timer);
+  EXPECT_GT(timer, 0);
+  EXPECT_LE(timer, static_cast<i32>(kHostPassMs));
   hosttest::AdvanceMs(9000);
   HttpTestServer::Pass();
   EXPECT_FALSE(HttpTestServer::LogHas("killed CGI process"));
