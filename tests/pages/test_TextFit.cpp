@@ -37,19 +37,6 @@
 
 namespace {
 
-std::vector<std::string> ReadLanguages(const char* blob) {
-  std::ifstream in(std::string(VANTOR_SOURCE_DIR) + "/resource/" + blob + "/languages.txt");
-  std::vector<std::string> codes;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream words(line);
-    std::string w;
-    while (words >> w) codes.push_back(w);
-  }
-  return codes;
-}
-
 bool Has(const std::vector<std::string>& v, const std::string& s) {
   for (const std::string& x : v)
     if (x == s) return true;
@@ -58,8 +45,8 @@ bool Has(const std::vector<std::string>& v, const std::string& s) {
 
 // The languages of either blob, the framework's order first.
 std::vector<std::string> AllLanguages() {
-  std::vector<std::string> all = ReadLanguages("framework");
-  for (const std::string& c : ReadLanguages("application"))
+  std::vector<std::string> all = BlobLanguages("framework");
+  for (const std::string& c : BlobLanguages("application"))
     if (!Has(all, c)) all.push_back(c);
   return all;
 }
@@ -322,8 +309,8 @@ TEST_P(TextFit, EveryTextFitsItsRectangle) {
   mkdir(m_dir.c_str(), 0755);
   theSystem.SetLanguage(l->index, false);
 
-  const bool app = Has(ReadLanguages("application"), lang);
-  const bool framework = Has(ReadLanguages("framework"), lang);
+  const bool app = Has(BlobLanguages("application"), lang);
+  const bool framework = Has(BlobLanguages("framework"), lang);
   ASSERT_TRUE(app || framework);
   // The templates as they are held: the framework's own from its blob, so an
   // application template of the same id does not stand in for it.

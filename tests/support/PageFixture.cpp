@@ -128,17 +128,17 @@ std::string PageTest::SaveScreen(const std::string& name) {
   return path;
 }
 
-int PageTest::LanguageCount() {
-  std::ifstream in(std::string(VANTOR_SOURCE_DIR) + "/resource/application/languages.txt");
+std::vector<std::string> BlobLanguages(const char* blob) {
+  std::ifstream in(std::string(VANTOR_SOURCE_DIR) + "/resource/" + blob + "/languages.txt");
+  std::vector<std::string> codes;
   std::string line;
-  int n = 0;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream words(line);
     std::string w;
-    while (words >> w) ++n;
+    while (words >> w) codes.push_back(w);
   }
-  return n;
+  return codes;
 }
 
 std::string PageTest::Frames(int bus) {

@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DaliSim.h"
 #include "HeadlessHost.h"
@@ -25,6 +26,10 @@
 #include "MDialogTmplWnd.h"
 #include "MdimoraAppData.h"
 #include "TempDir.h"
+
+// The language codes a resource blob offers (resource/<blob>/languages.txt),
+// in record order; blob is "application" or "framework".
+std::vector<std::string> BlobLanguages(const char* blob);
 
 class PageTest : public testing::Test {
  protected:
@@ -60,8 +65,8 @@ class PageTest : public testing::Test {
   // returns the path.
   std::string SaveScreen(const std::string& name = "");
 
-  // The languages of the application's texts (resource/application/languages.txt).
-  static int LanguageCount();
+  // How many languages the application's texts offer.
+  static int LanguageCount() { return static_cast<int>(BlobLanguages("application").size()); }
 
   // A fresh host (framework reset, new fake clock) with this pass limit, for
   // the next case of a table; the data model stays.
