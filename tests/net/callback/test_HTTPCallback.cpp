@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "AppSimFixture.h"
+#include "ConfigRows.h"
 #include "HTTPCallback.h"
 #include "HTTPServer.h"
 #include "HttpTestServer.h"
@@ -212,13 +213,8 @@ TEST_F(HttpCallbackRoad, ConfigurationDownloadHasItsSecretsBlanked) {
   EXPECT_STREQ(data->m_au8MailPassword, "s3cret-mail-pass");
 
   // The copy loads as a configuration: everything but the secrets kept.
-  std::string copy = r.body;
-  ASSERT_TRUE(MConfigData::bIsLoadable(reinterpret_cast<const u8*>(copy.data()), 65536));
-  std::unique_ptr<MdimoraAppData> loaded(new MdimoraAppData);
-  MArchive ar(reinterpret_cast<u8*>(&copy[0]) + 80, 65536 - 80, true);
-  u16 mask = 0;
-  loaded->i32SerializeRows(ar, mask);
-  ASSERT_FALSE(ar.bFailed());
+  const auto loaded = ptLoadedRows(r.body);
+  ASSERT_TRUE(loaded);
   EXPECT_STREQ(loaded->m_au8FriendlyName, "Lobby");
   EXPECT_STREQ(loaded->m_au8MailUser, "mailer");
   EXPECT_STREQ(loaded->m_au8SceneName[2], "Evening");
@@ -226,7 +222,7 @@ TEST_F(HttpCallbackRoad, ConfigurationDownloadHasItsSecretsBlanked) {
   EXPECT_STREQ(loaded->m_au8BtPIN, "");
   EXPECT_EQ(loaded->m_u32PanelPin, 0);
   EXPECT_EQ(loaded->m_u32ConfigPin, 0);
-  EXPECT_EQ(copy.substr(0, 80), stored.substr(0, 80)) << "the header as stored";
+  EXPECT_EQ(r.body.substr(0, 80), stored.substr(0, 80)) << "the header as stored";
 
   // With no secret set the copy is the stored file byte for byte.
   data->m_au8MailPassword[0] = 0;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ConfigRows.h"
 #include "LFlashFile.h"
 #include "LHost.h"
 #include "LHostTest.h"
@@ -340,14 +341,8 @@ TEST_F(SystemPages, ThePowerUpButtonOpensTheActionDialogAndOkStoresTheChoice) {
     RunPage(page, SystemPage::IDD);
     EXPECT_EQ(Data().m_u32PowerUpAction, c.action);
     EXPECT_EQ(Stored(), c.button == MDLG_OK);
-    const std::string stored = Config();
-    std::vector<u8> block(stored.begin(), stored.end());
-    ASSERT_TRUE(MConfigData::bIsLoadable(block.data(), static_cast<u32>(block.size())));
-    auto loaded = std::make_unique<MdimoraAppData>();
-    MArchive ar(block.data() + 80, block.size() - 80, true);
-    u16 mask = 0;
-    loaded->i32SerializeRows(ar, mask);
-    EXPECT_FALSE(ar.bFailed());
+    const auto loaded = ptLoadedRows(Config());
+    ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->m_u32PowerUpAction, c.action);
   }
 }
@@ -408,16 +403,11 @@ TEST_F(SystemPages, SavedConfigurationGoesToTheStickWithItsSecretsBlanked) {
   // The stored configuration keeps its secrets; the stick's copy has none.
   const std::string copy = FileText(stick + "ConfigData.bin");
   ASSERT_EQ(copy.size(), static_cast<size_t>(FLASH_DATASTORE_SIZE));
-  std::vector<u8> block(copy.begin(), copy.end());
-  ASSERT_TRUE(MConfigData::bIsLoadable(block.data(), static_cast<u32>(block.size())));
   EXPECT_EQ(copy.find("smtp-secret"), std::string::npos);
   EXPECT_NE(copy.find("Hall 2"), std::string::npos);
   EXPECT_NE(Config().find("smtp-secret"), std::string::npos);
-  auto loaded = std::make_unique<MdimoraAppData>();
-  MArchive ar(block.data() + 80, block.size() - 80, true);
-  u16 mask = 0;
-  loaded->i32SerializeRows(ar, mask);
-  EXPECT_FALSE(ar.bFailed());
+  const auto loaded = ptLoadedRows(copy);
+  ASSERT_TRUE(loaded);
   EXPECT_STREQ(loaded->m_au8FriendlyName, "Hall 2");
   EXPECT_EQ(loaded->m_u32PanelPin, 0);
   EXPECT_EQ(loaded->m_u32ConfigPin, 0);
@@ -486,14 +476,8 @@ TEST_F(SystemPages, RestoringTheStickCopyKeepsThePanelsPinsAndMailPassword) {
   EXPECT_EQ(m_vMessages[1], "Reboot.");
   EXPECT_TRUE(hosttest::RebootRequested());
   // The stored file: the stick's settings with the panel's current secrets.
-  const std::string stored = Config();
-  std::vector<u8> block(stored.begin(), stored.end());
-  ASSERT_TRUE(MConfigData::bIsLoadable(block.data(), static_cast<u32>(block.size())));
-  auto loaded = std::make_unique<MdimoraAppData>();
-  MArchive ar(block.data() + 80, block.size() - 80, true);
-  u16 mask = 0;
-  loaded->i32SerializeRows(ar, mask);
-  EXPECT_FALSE(ar.bFailed());
+  const auto loaded = ptLoadedRows(Config());
+  ASSERT_TRUE(loaded);
   EXPECT_STREQ(loaded->m_au8FriendlyName, "Backed up");
   EXPECT_EQ(loaded->m_u32PanelPin, 4711);
   EXPECT_EQ(loaded->m_u32ConfigPin, 815);
