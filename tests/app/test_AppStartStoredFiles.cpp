@@ -197,6 +197,7 @@ TEST_F(StartOnPreparedHome, ADamagedTestBookIsKeptAsideAndTheInstallerIsTold) {
 // the start goes on, says so in a log line each, and treats ConfigData.bin
 // and TestBook.bin as damaged (kept aside as they are), ConfigData.xml as
 // unreadable (removed, as every import file is) and TestStatus.bin as missing.
+// The downloads of the stored files never wait on one either.
 TEST_F(StartOnPreparedHome, AFifoInPlaceOfAStoredFileNeverHoldsTheStart) {
   const char* names[] = {"ConfigData.xml", "ConfigData.bin", "TestBook.bin", "TestStatus.bin"};
   for (const char* n : names) ASSERT_EQ(::mkfifo(home.File(n).c_str(), 0644), 0) << n;
@@ -204,7 +205,6 @@ TEST_F(StartOnPreparedHome, AFifoInPlaceOfAStoredFileNeverHoldsTheStart) {
   testing::internal::CaptureStderr();
   Start("fifo", 2);
   const std::string log = testing::internal::GetCapturedStderr();
-  ::alarm(0);
   for (const char* n : names)
     EXPECT_NE(log.find(std::string("not a regular file, not read: ") + home.File(n) + "\n"),
               std::string::npos)
@@ -221,6 +221,15 @@ TEST_F(StartOnPreparedHome, AFifoInPlaceOfAStoredFileNeverHoldsTheStart) {
   EXPECT_STREQ(Data().m_au8FriendlyName, "Vantor");
   // The panel answers: the start did not stop at any of them.
   EXPECT_EQ(Get("/Status.txt").compare(0, 13, "Name= Vantor\r"), 0);
+
+  // Nor does a download of a stored file with a FIFO put in its place while
+  // the panel runs: it is served as a missing file reads.
+  ::unlink(home.File("TestBook.bin").c_str());
+  for (const char* n : {"TestBook.bin", "ConfigData.bin"})
+    ASSERT_EQ(::mkfifo(home.File(n).c_str(), 0644), 0) << n;
+  EXPECT_TRUE(Get("/TestBook.bin") == std::string(FLASH_TESTBOOK_FILE, '\0'));
+  EXPECT_TRUE(Get("/ConfigData.bin") == std::string(FLASH_DATASTORE_SIZE, '\0'));
+  ::alarm(0);
 }
 
 }  // namespace
