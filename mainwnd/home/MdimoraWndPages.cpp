@@ -428,8 +428,12 @@ void MdimoraWnd::vComposeHomePage(u32 layout) {
     SetControlStyle(ID_SELECTOR, 6, false);
     vRedrawSequenceComboBox(false);
     vSetSequenceText(false);
-    // A sequence that runs shows its pause key from the start.
-    if (d->bIsSequenceRunning()) SetControlBitmap(ID_START_PAUSE, MSequenceStatus::IMG_PAUSE, nullptr, false);
+    // The start key draws its play or pause image over its face (the
+    // page's images hold the face only): pause while a sequence runs.
+    SetControlStyle(ID_START_PAUSE, MSKC_IMAGE, false);
+    SetControlBitmap(ID_START_PAUSE,
+                     d->bIsSequenceRunning() ? MSequenceStatus::IMG_PAUSE : MSequenceStatus::IMG_PLAY,
+                     nullptr, false);
     s.AddControl(kOffKey.iId, kOffKey.u32Style, kOffKey.x, kOffKey.y, kOffKey.w, kOffKey.h, T(""), 0,
                  kOffKey.iDelay);
     vRestoreLitKey();

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -50,6 +51,16 @@ class HomeScreen : public PageTest {
     ASSERT_TRUE(Host().RunScript());
   }
   bool Has(int id) { return wnd.GetSkin() && wnd.GetSkin()->ptFindControl(id); }
+  // The texts a field shows over six status ticks of 250 ms.
+  std::set<std::string> TextsOverASecondAndAHalf(const std::function<std::string()>& text) {
+    std::set<std::string> shown;
+    for (int i = 0; i < 6; ++i) {
+      Host().Wait(250);
+      EXPECT_TRUE(Host().RunScript());
+      shown.insert(text());
+    }
+    return shown;
+  }
   int Width(int id) {
     MRect r{-1, -1, -1, -1};
     wnd.GetControlRect(id, &r);
@@ -379,14 +390,20 @@ TEST_F(HomeScreen, TheSchedulerKeysShowWhatTheyDoNextAndTheStatusAtOnce) {
   auto sequencerText = [&] {
     return std::string(reinterpret_cast<const char*>(Data().m_tSequencer.GetSequenceText(-1, 255)));
   };
+  MRect key{-1, -1, -1, -1};
+  wnd.GetControlRect(ID_START_PAUSE, &key);
+  const MRect glyph{key.left + 20, key.top + 10, key.right - 20, key.bottom - 10};
+  const u64 play = HeadlessHost::RegionHash(glyph);
   TapKey(ID_START_PAUSE);
   EXPECT_TRUE(Data().bIsSequenceRunning());
   EXPECT_EQ(image(), MSequenceStatus::IMG_PAUSE);
+  EXPECT_NE(HeadlessHost::RegionHash(glyph), play) << "the key still looks like play";
   EXPECT_EQ(status(), sequencerText());
   SaveScreen("running");
   TapKey(ID_START_PAUSE);
   EXPECT_FALSE(Data().bIsSequenceRunning());
   EXPECT_EQ(image(), MSequenceStatus::IMG_PLAY);
+  EXPECT_EQ(HeadlessHost::RegionHash(glyph), play);
   EXPECT_NE(status().find("paused"), std::string::npos) << status();
   TapKey(ID_START_PAUSE);
   EXPECT_EQ(image(), MSequenceStatus::IMG_PAUSE);
@@ -554,12 +571,7 @@ TEST_F(HomeScreen, TheDT8PageBlinksItsOwnPageNumberWhileReordering) {
   ASSERT_GE(next.left, 0);
   Host().Tap((next.left + next.right) / 2, (next.top + next.bottom) / 2);  // swaps with the page after it
   ASSERT_TRUE(Host().RunScript());
-  std::set<std::string> shown;
-  for (int i = 0; i < 6; ++i) {
-    Host().Wait(250);
-    ASSERT_TRUE(Host().RunScript());
-    shown.insert(text());
-  }
+  const std::set<std::string> shown = TextsOverASecondAndAHalf(text);
   EXPECT_EQ(shown, (std::set<std::string>{"", "14"}));
   Host().Tap(x, y);
   ASSERT_TRUE(Host().RunScript());
@@ -751,12 +763,7 @@ TEST_F(HomeScreen, HoldingThePageNumberMovesThePageWithinTheCycle) {
   EXPECT_EQ(Data().m_au8LayoutOrder[3], 0);
   EXPECT_EQ(Data().m_au8LayoutOrder[0], 1);
 
-  std::set<std::string> shown;
-  for (int i = 0; i < 6; ++i) {
-    Host().Wait(250);
-    ASSERT_TRUE(Host().RunScript());
-    shown.insert(text());
-  }
+  const std::set<std::string> shown = TextsOverASecondAndAHalf(text);
   EXPECT_EQ(shown, (std::set<std::string>{"", "3"}));
   SaveScreen("reordering");
 
