@@ -405,19 +405,17 @@ TEST_F(HomeScreen, TheSchedulerKeysShowWhatTheyDoNextAndTheStatusAtOnce) {
   EXPECT_EQ(image(), MSequenceStatus::IMG_PLAY);
   EXPECT_EQ(HeadlessHost::RegionHash(glyph), play);
   EXPECT_NE(status().find("paused"), std::string::npos) << status();
-  TapKey(ID_START_PAUSE);
-  EXPECT_EQ(image(), MSequenceStatus::IMG_PAUSE);
-  TapKey(ID_STOP);
-  EXPECT_FALSE(Data().bIsSequenceRunning());
-  EXPECT_EQ(image(), MSequenceStatus::IMG_PLAY);
-  EXPECT_EQ(status(), sequencerText());
-  SaveScreen("stopped");
-  TapKey(ID_START_PAUSE);
-  ASSERT_EQ(image(), MSequenceStatus::IMG_PAUSE);
-  TapKey(ID_OFF);
-  EXPECT_FALSE(Data().bIsSequenceRunning());
-  EXPECT_EQ(image(), MSequenceStatus::IMG_PLAY);
-  EXPECT_EQ(status(), sequencerText());
+  // The stop key, and the OFF key that stops sequences, both end it.
+  for (int key : {ID_STOP, ID_OFF}) {
+    SCOPED_TRACE(key);
+    TapKey(ID_START_PAUSE);
+    ASSERT_EQ(image(), MSequenceStatus::IMG_PAUSE);
+    TapKey(key);
+    EXPECT_FALSE(Data().bIsSequenceRunning());
+    EXPECT_EQ(image(), MSequenceStatus::IMG_PLAY);
+    EXPECT_EQ(status(), sequencerText());
+    SaveScreen("stopped_by_" + std::to_string(key));
+  }
   // Shown again while a sequence runs, the page offers pause.
   TapKey(ID_START_PAUSE);
   TapKey(ID_PREV);
