@@ -67,18 +67,30 @@ bool MdimoraApp::bOnInitApplication() {
   }
 
   m_tAppData.bInit();
-  if (!bSerialize(false)) debugmsg("Startup: no stored configuration loaded\n");
+  // The installer's service code, if the installation has one.
+  m_tAppData.vLoadServiceCode(GetHomePath(0) + "service.code");
+  const bool loaded = bSerialize(false);
+  if (!loaded) debugmsg("Startup: no stored configuration loaded\n");
   bConfigDataXml();
-  // --application-mode replaces the stored mode for this run (not stored).
-  if (tGetHostOptions().i32ApplicationMode >= 0)
-    m_tAppData.m_u32ApplicationType = tGetHostOptions().i32ApplicationMode;
-  // --language shows the panel in that language for this run (not stored
-  // until a page saves); one the mode does not offer falls back as a stored
-  // one would.
-  if (tGetHostOptions().i32Language >= 0)
-    theSystem.SetLanguage(MConfigData::i32MapLanguage(static_cast<int>(m_tAppData.m_u32ApplicationType),
-                                                      tGetHostOptions().i32Language),
-                          false);
+  // --application-mode and --language hold for this run only: the stored
+  // mode and language stay what every save writes, unless a page chooses
+  // another during the run. A language the mode does not offer falls back
+  // as a stored one would.
+  const i32 storedMode = static_cast<i32>(m_tAppData.m_u32ApplicationType);
+  // Without a stored configuration the language is English until a page
+  // chooses one (the option only named the defaults' language).
+  const i32 storedLanguage = loaded ? theSystem.GetLanguage() : 1;
+  i32 runMode = -1, runLanguage = -1;
+  if (tGetHostOptions().i32ApplicationMode >= 0) {
+    runMode = tGetHostOptions().i32ApplicationMode;
+    m_tAppData.m_u32ApplicationType = static_cast<u32>(runMode);
+  }
+  if (tGetHostOptions().i32Language >= 0) {
+    runLanguage = MConfigData::i32MapLanguage(static_cast<int>(m_tAppData.m_u32ApplicationType),
+                                              tGetHostOptions().i32Language);
+    theSystem.SetLanguage(runLanguage, false);
+  }
+  MConfigData::vHoldForThisRun(runMode, storedMode, runLanguage, storedLanguage);
   m_tAppData.vGetShortToGroupRelationGroupisUsedAndGroupContainRgbOrXyMask();
 
   MWnd* main = ptMainWindowOfMode();
