@@ -1,9 +1,9 @@
 // The bus-monitor road end to end in the program itself: another bus master's
 // frame is injected at the interface simulator, reported to the panel over the
-// serial link, taken by the main window's 50 ms poll and reacted to: repeated
-// on the other bus as the routing says (and never sent back when the interface
-// reports the panel's own repeat), and the two 24-bit frames start and stop
-// the active sequence.
+// serial link, taken by the main window in the pass its post brings and
+// reacted to: repeated on the other bus as the routing says (and never sent
+// back when the interface reports the panel's own repeat), and the two 24-bit
+// frames start and stop the active sequence.
 #include <gtest/gtest.h>
 
 #include <chrono>
