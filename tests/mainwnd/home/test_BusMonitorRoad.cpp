@@ -31,12 +31,7 @@ class BusMonitorRoad : public SimFixture {
   // System-loop passes every 20 ms until pred holds (at most about 3 s).
   template <class P>
   bool Passes(P pred, int max = 150) {
-    for (int i = 0; i < max; i++) {
-      MfwFrameworkStepRun();
-      if (pred()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return RunPassesUntil(pred, max);
   }
   int Light(int bus, int kind, int addr) {
     int light = -1, dim = -1;

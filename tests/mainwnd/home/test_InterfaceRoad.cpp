@@ -46,12 +46,7 @@ class InterfaceRoad : public SimFixture {
   }
   template <class P>
   bool Passes(P pred, int max = 150) {
-    for (int i = 0; i < max; i++) {
-      MfwFrameworkStepRun();
-      if (pred()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return RunPassesUntil(pred, max);
   }
   // A tap on the home screen's first scene key (scene 1, GO TO SCENE 0 by
   // broadcast), pen down and up through the framework's queue; returns the
