@@ -80,8 +80,10 @@ tagSTART RunProgram(const std::string& vantor, const std::string& link, int exit
   const std::vector<std::string> argv = {
       vantor,        "--headless", "--home",      home, "--serial",     link,
       "--http-bind", "127.0.0.1",  "--http-port", "0",  "--exit-after", std::to_string(exitAfterMs)};
+  // What the window needs to reach the display.
   std::vector<std::string> env;
-  if (const char* d = getenv("DISPLAY")) env.push_back(std::string("DISPLAY=") + d);
+  for (const char* name : {"DISPLAY", "XAUTHORITY", "HOME", "PATH"})
+    if (const char* v = getenv(name)) env.push_back(std::string(name) + "=" + v);
   const Clock::time_point t0 = Clock::now();
   const int pid = HostSpawnChild(argv, env, -1, out[1], -1, nullptr);
   close(out[1]);
