@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "LDALI.h"
 #include "LFlashFile.h"
 #include "LNetServices.h"
 #include "LOptions.h"
@@ -108,11 +109,14 @@ bool MdimoraApp::bOnInitApplication() {
     debugmsg("Startup: the HTTP server did not start\n");
 #endif
   theSystem.SetIdleTimeOut(IDLE_TIMEOUT_MS);
-  std::printf(
-      "%s: DALI bus A %s, bus B %s; data model initialised (application mode %d); main window %s\n",
-      reinterpret_cast<const char*>(tGetAppName()), m_tAppData.m_tDALIBusA.m_u8Open ? "open" : "closed",
-      m_tAppData.m_tDALIBusB.m_u8Open ? "open" : "closed", static_cast<int>(m_tAppData.m_u32ApplicationType),
-      main == &m_tVarnixWnd ? "of the emergency edition" : "of the home screen");
+  // A bus counts as open here only when its frames can reach the interface.
+  const bool link = DALIPort.m_u8PortOpen && DALIPort.bInterfacePresent();
+  std::printf("%s: DALI bus A %s, bus B %s; data model initialised (application mode %d); main window %s\n",
+              reinterpret_cast<const char*>(tGetAppName()),
+              link && m_tAppData.m_tDALIBusA.m_u8Open ? "open" : "closed",
+              link && m_tAppData.m_tDALIBusB.m_u8Open ? "open" : "closed",
+              static_cast<int>(m_tAppData.m_u32ApplicationType),
+              main == &m_tVarnixWnd ? "of the emergency edition" : "of the home screen");
   std::fflush(stdout);
   return true;
 }

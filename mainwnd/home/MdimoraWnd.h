@@ -36,8 +36,9 @@ extern const int g_iEmbeddedPageCount;
 class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost, public MUserPageHost {
  public:
   enum {
+    // The message the reader's post of a frame heard on a bus brings (through
+    // the mailbox's taker hook, in the next pass); no timer runs with it.
     TIMER_BUS_MONITOR = 1235,
-    BUS_MONITOR_PERIOD_MS = 50,
     TIMER_STATUS = 1236,
     STATUS_PERIOD_MS = 250,
     FOOTER_BUTTONS = 10,
@@ -95,6 +96,9 @@ class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost, public MUserPage
   // One frame taken from the mailbox: the bus-monitor reactions repeat it,
   // start or stop the sequence and update the status flags and lit keys.
   virtual void vDALICommandHandler(i32 bus, i32 code, u32 frame, u8 forward);
+  // The mailbox's taker hook (GUI thread, at the start of the pass after the
+  // reader posted a frame): the window gets its bus-monitor message.
+  static void vOnBusMonitorPost(void* wnd);
 
   // The home screen as the bus-monitor reactions and the sequence status see it.
   MSkinableWnd* ptGetHomeWnd() override { return this; }

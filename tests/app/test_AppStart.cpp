@@ -3,6 +3,7 @@
 // and reads the simulator's bus log and gear.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 
 #include "AppSimFixture.h"
 #include "HTTPServer.h"
+#include "LHostLoop.h"
 #include "LNetServices.h"
 #include "LOptions.h"
 #include "MPropSheet.h"
@@ -237,14 +239,20 @@ TEST_F(AppStart, ASceneOfTheDataModelReachesTheGearOfBothBuses) {
   EXPECT_EQ(dim, 0);
 }
 
-// A frame heard on bus B travels the reader thread, the mailbox and the main
-// window's 50 ms poll into the status flags.
+// A frame heard on bus B travels the reader thread and the mailbox, wakes the
+// system loop through its descriptor and reaches the status flags in the
+// pass that wake brings: no timer polls the mailbox.
 TEST_F(AppStart, AFrameHeardOnABusReachesTheStatusFlags) {
   ASSERT_TRUE(Passes([] { return true; }));  // the main window's creation
-  EXPECT_NE(theSystem.GetTimerPeriod(&app->m_tMainWnd, MdimoraWnd::TIMER_BUS_MONITOR), 0xFFFFFFFFu);
   EXPECT_EQ(data->m_i32StatusLightBroad, 0);
+  while (bHostTakeWake()) {
+  }
   sim.vInject(1, 0xFF05);  // broadcast RECALL MAX LEVEL from another controller
-  EXPECT_TRUE(Passes([&] { return data->m_i32StatusLightBroad == 1; }));
+  struct pollfd p = {iHostWakeFd(), POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 2000), 1);
+  ASSERT_TRUE(bHostTakeWake());
+  MfwFrameworkStepRun();
+  EXPECT_EQ(data->m_i32StatusLightBroad, 1);
   EXPECT_FALSE(data->m_tDALIMonitorMailbox.bPending());
   int light = 0, dim = 0;
   data->bGetStatusFlags(1, 3, 5, light, dim);
