@@ -87,6 +87,15 @@ i32 MdimoraAppData::i32StoreRGBWAFScene(int scene, u32 rgb, u32 waf, int addrTyp
   return static_cast<i32>(m_tDALIBusB.StoreRGBWAFScene(scene, rgb, waf, addrType, addr, activate, levelMask));
 }
 
+u8 MdimoraAppData::u8ColourSceneLevel(u8 level, int group) {
+  if (level != 255) return level;
+  const bool one = group >= 0 && group <= 15;
+  const u8 now = u8GetLast_LightLevel(one ? ADDR_GROUP : ADDR_BROADCAST, one ? group : 0);
+  if (now <= 100) return now;
+  i32SetLightLevel(100, one ? group : 255, 255);
+  return 100;
+}
+
 i32 MdimoraAppData::i32StoreRGBScene(int scene, u32 rgb, int addrType, int addr, bool activate,
                                      bool levelMask) {
   debugmsg("StoreRGBScene(%d,%d,%d)\n", (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);

@@ -356,7 +356,8 @@ TEST(DeviceSearchRun, FaultsEndWithAClearResult) {
     EXPECT_EQ(rig.host.status.back(), "ATTENTION: not all devices could be addressed");
   }
   // A gear that ignores PROGRAM at address 63: its "no address" answer 0xFF
-  // is no verification; it gets no record.
+  // is no verification; after three tries it is given up (withdrawn) and
+  // reported, and it gets no record.
   {
     SearchRig rig;
     for (u8 a = 0; a < 63; ++a) AddAddressed(rig.simA, a);
@@ -369,9 +370,12 @@ TEST(DeviceSearchRun, FaultsEndWithAClearResult) {
     rig.simA.m_atGear[63].bIgnoreProgram = true;
     ASSERT_TRUE(rig.Run(SEARCHMETHOD_EXTEND));
     EXPECT_EQ(rig.busA.ptGetDeviceAt(63, 3, 255), nullptr);
-    EXPECT_NE(std::find(rig.host.status.begin(), rig.host.status.end(), "Prog. retries: 9"),
+    EXPECT_NE(std::find(rig.host.status.begin(), rig.host.status.end(), "Prog. retries: 2"),
               rig.host.status.end());
-    EXPECT_EQ(rig.host.status.back(), "ATTENTION: not all devices could be addressed");
+    EXPECT_EQ(std::find(rig.host.status.begin(), rig.host.status.end(), "Prog. retries: 3"),
+              rig.host.status.end());
+    EXPECT_TRUE(rig.simA.m_atGear[63].bWithdrawn || !rig.simA.m_atGear[63].bInitialise);
+    EXPECT_EQ(rig.host.status.back(), "ATTENTION: 1 device(s) on DALI A could not be addressed");
   }
   // A gear that stops answering once found, and a frame lost on the wire: the
   // others are still addressed.
