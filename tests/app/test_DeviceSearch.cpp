@@ -147,14 +147,14 @@ TEST(FindDevice, NothingLeftCostsFourFramesAndErrorsAreNeverAYes) {
                  {-2, false}, {-4, false}, {-5, false}, {-6, false}};
   for (auto c : results) EXPECT_EQ(MDeviceSearch::bIsCompareYes(c.r), c.yes) << c.r;
 
-  // A closed bus invents no device: the loop ends after its retries, nothing
-  // programmed, nothing recorded.
+  // A closed bus invents no device: it counts as a lost interface, the loop
+  // ends, nothing programmed, nothing recorded.
   AddAt(rig.simA, {0x123456});
   rig.busA.m_u8Open = 0;
   rig.search.SearchForBallasts();
   EXPECT_EQ(rig.busA.u8GetNextAvailableDALIAddress(), 0);
   EXPECT_EQ(rig.search.m_i32Found, 0);
-  EXPECT_TRUE(rig.search.m_bAddressingFault);
+  EXPECT_TRUE(rig.search.m_bLinkLost);
 }
 
 // End to end over sets of gear: both buses, method 4, overlap and collision mode.
