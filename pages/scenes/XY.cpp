@@ -118,6 +118,10 @@ bool XY::OnInitDialog() {
   if (data) {
     m_u32ShownXY = data->u32GetLast_XY(2, m_u8Group);
     m_u8ShownLevel = data->u8GetLast_LightLevel(2, m_u8Group);
+    // A MASK entry leaves the gear's colour as it was, which the panel may
+    // not know: the gear are asked, so that Cancel can put it back.
+    if (m_u32OrigXY == 0xFFFFFFFF && m_u32ShownXY == 0xFFFFFFFF)
+      m_u32ShownXY = data->u32ReadGroupXY(m_u8Group);
   }
   if (data && m_u8Scene < 16)
     SetDlgItemText(ID_SCENE_NAME, reinterpret_cast<const u8*>(data->m_au8SceneName[m_u8Scene]), false);
