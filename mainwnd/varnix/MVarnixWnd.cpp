@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "CommToolDlg.h"
+#include "DevSearchDlg.h"
 #include "MApplication.h"
 #include "MDC.h"
 #include "MPicker.h"
@@ -44,6 +45,11 @@ struct tagFOOTERIMAGE {
   u32 u32Image, u32FooterImage;
 };
 const tagFOOTERIMAGE kFooterImages[] = {{5031, 5415}, {5024, 5416}};
+
+// The device search sheet while page 76 shows it, and the window its "Edit
+// Groups" goes back to.
+DevSearchWnd* g_pSearchSheet = nullptr;
+MVarnixWnd* g_pSearchOwner = nullptr;
 }  // namespace
 
 MVarnixWnd::MVarnixWnd()
@@ -82,6 +88,7 @@ bool MVarnixWnd::OnDestroy() {
   bKillTimer(TIMER_STATUS);
   if (m_pActivePage) m_pActivePage->DestroyWindow();
   m_pActivePage = nullptr;
+  vDeleteSearchSheet();
   const bool r = MSkinableWnd::OnDestroy();
   return r;
 }
@@ -221,6 +228,33 @@ MWnd* MVarnixWnd::ptCreateConfigurationSheet() {
   return SystemWnd::ptCreate(this, PAGE_HEIGHT);
 }
 
+MWnd* MVarnixWnd::ptCreateSearchSheet() {
+  auto* sheet = new DevSearchWnd;
+  if (!sheet->Create(this, DEVSEARCH_SHEET_ID, 0, 0, 800, PAGE_HEIGHT, T("DevSearchWnd"),
+                     PAGE_EMBEDDED_STYLE)) {
+    sheet->DestroyWindow();
+    delete sheet;
+    return nullptr;
+  }
+  sheet->SetActivePage(0, 0, true);
+  g_pSearchSheet = sheet;
+  g_pSearchOwner = this;
+  DevSearchDlg::s_pfnEditGroups = &MVarnixWnd::vEditGroups;
+  return sheet;
+}
+
+void MVarnixWnd::vDeleteSearchSheet() {
+  if (g_pSearchOwner != this) return;
+  if (DevSearchDlg::s_pfnEditGroups == &MVarnixWnd::vEditGroups) DevSearchDlg::s_pfnEditGroups = nullptr;
+  delete g_pSearchSheet;
+  g_pSearchSheet = nullptr;
+  g_pSearchOwner = nullptr;
+}
+
+void MVarnixWnd::vEditGroups() {
+  if (g_pSearchOwner) g_pSearchOwner->vPostMsg(MFWMSG_NOTIFY, NN_SHOW_GROUPS, PAGE_GROUPS);
+}
+
 void MVarnixWnd::vCreateEmbeddedPage(int page) {
   const MRect area{0, 0, 800, PAGE_HEIGHT};
   switch (page) {
@@ -237,6 +271,9 @@ void MVarnixWnd::vCreateEmbeddedPage(int page) {
       if (m_tFailAddrSelPage.bCreateEmbedded(this, FAILADDR_TEMPLATE, area))
         m_pActivePage = &m_tFailAddrSelPage;
       break;
+    case PAGE_SEARCH:
+      m_pActivePage = ptCreateSearchSheet();
+      break;
     default:
       break;
   }
@@ -247,6 +284,7 @@ void MVarnixWnd::SetPageContent(int page, bool redraw) {
   if (d) d->m_bStatusFieldDirty = 1;
   if (m_pActivePage) m_pActivePage->DestroyWindow();
   m_pActivePage = nullptr;
+  vDeleteSearchSheet();
   m_i32Page = page;
   m_u8RunIndicatorShown = 0;
   MSkin& s = m_tSkin;
@@ -270,7 +308,8 @@ void MVarnixWnd::SetPageContent(int page, bool redraw) {
 }
 
 i64 MVarnixWnd::i64AskActivePage(int id) {
-  if (!m_pActivePage) return 1;
+  // The device search has nothing to save (a run is modal and stores itself).
+  if (!m_pActivePage || m_i32Page == PAGE_SEARCH) return 1;
   return m_pActivePage->i64SendMsg(MFWMSG_NOTIFY, NN_SKW_RELEASED, id);
 }
 
@@ -289,6 +328,10 @@ void MVarnixWnd::vSettingsKey() {
 i64 MVarnixWnd::OnNotify(u16 code, i64 lParam) {
   MdimoraAppData* d = ptData();
   if (!d) return 0;
+  if (code == NN_SHOW_GROUPS) {
+    SetPageContent(PAGE_GROUPS, true);
+    return 0;
+  }
   const int id = code == NN_SKW_RELEASED ? static_cast<int>(lParam) : -1;
   switch (id) {
     case ID_CONFIGURATION:
@@ -355,9 +398,10 @@ i64 MVarnixWnd::OnNotify(u16 code, i64 lParam) {
       d->m_bStatusFieldDirty = 1;
       break;
     case ID_ADDRESSING:
-      // The settings menu's way to the emergency groups; the indicator lamps
-      // are the groups' neighbour page.
-      SetPageContent(PAGE_GROUPS, true);
+      // The settings menu's way to the device search; its "Edit Groups"
+      // leads on to the emergency groups, whose neighbour page is the
+      // indicator lamps.
+      SetPageContent(PAGE_SEARCH, true);
       return 0;
     default:
       break;

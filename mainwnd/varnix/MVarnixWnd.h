@@ -28,7 +28,10 @@ class MVarnixWnd : public MSkinableWnd {
     PAGE_CONFIGURATION = 3,
     PAGE_GROUPS = 5,
     PAGE_LAMPS = 6,
+    PAGE_SEARCH = 76,  // the device search (5028)
     PAGE_HEIGHT = 446,
+    // Posted to the window by the device search's "Edit Groups".
+    NN_SHOW_GROUPS = 32002,
     // Page 0.
     ID_DATE_TIME = 285,
     ID_SYSTEM_NAME = 5151,
@@ -81,8 +84,8 @@ class MVarnixWnd : public MSkinableWnd {
   void OnTimeChanged(i64 units) override;
   i64 OnUserMessage(u16, u16, i64) override { return 0; }
 
-  // Builds the page (0, 1, 2, 3, 5 or 6; another number shows the footer
-  // only) and its footer, and installs the skin.
+  // Builds the page (0, 1, 2, 3, 5, 6 or 76; another number shows the
+  // footer only) and its footer, and installs the skin.
   void SetPageContent(int page, bool redraw);
   // The date and time text of page 0 (drawn only while page 0 is shown).
   void DisplayTime(bool redraw);
@@ -124,6 +127,11 @@ class MVarnixWnd : public MSkinableWnd {
   // The configuration sheet of page 3 showing its first card, null when it
   // cannot be created.
   MWnd* ptCreateConfigurationSheet();
+  // The device search sheet of page 76, made for the page and deleted with
+  // it; its "Edit Groups" leads to the emergency groups (page 5).
+  MWnd* ptCreateSearchSheet();
+  void vDeleteSearchSheet();
+  static void vEditGroups();
   // Sends the key's release to the embedded page: its answer (1 when none is shown).
   i64 i64AskActivePage(int id);
   void vIdentify(u8 bus, u8 on, i32& tick);

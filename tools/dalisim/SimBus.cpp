@@ -520,7 +520,16 @@ bool bSimExpectsAnswer(u16 frame, u8 enabledType) {
 }
 
 tagSimResult CSimBus::tFrame(u32 frame, int bits, u64 ms) {
-  return bits == 24 ? tFrame24(frame & 0xFFFFFF) : tFrame16(static_cast<u16>(frame), ms);
+  tagSimResult r = bits == 24 ? tFrame24(frame & 0xFFFFFF) : tFrame16(static_cast<u16>(frame), ms);
+  vGarble(r);
+  return r;
+}
+
+void CSimBus::vGarble(tagSimResult& r) {
+  if (!m_u32GarbleEvery || !r.bAnswerExpected || r.iAnswers == 0) return;
+  if (++m_u32Backward % m_u32GarbleEvery) return;
+  r.bGarbled = true;
+  r.strText += " (answer garbled)";
 }
 
 tagSimResult CSimBus::tFrame16(u16 frame, u64 ms) {

@@ -5,12 +5,15 @@
 // the test's), their results in the test protocol, and the running tests'
 // text in the footer. Each screen is saved as a PNG in the build tree.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 
+#include "DevSearchDlg.h"
 #include "LHostTest.h"
 #include "MListCtrl.h"
 #include "MMessageBox.h"
@@ -76,6 +79,35 @@ class VarnixWnd : public PageTest {
     ASSERT_GE(r.left, 0) << "no key " << id;
     Host().Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     ASSERT_TRUE(Host().RunScript());
+  }
+  // Settings, "Addressing/grouping" (the device search), a run of the method
+  // to its end (atEnd then runs with the dialog open), "Edit Groups".
+  void SearchAndEditGroups(int method, std::function<void()> atEnd) {
+    TapKey(MVarnixWnd::ID_SETTINGS);
+    TapKey(MVarnixWnd::ID_ADDRESSING);
+    ASSERT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_SEARCH);
+    auto* sheet = dynamic_cast<DevSearchWnd*>(wnd.m_pActivePage);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(sheet->ptPage(), nullptr);
+    Host().Run(2);
+    SaveScreen("search");
+    DevSearchDlg::s_u32PumpPasses = 1;
+    TapCtrl(*sheet->ptPage(), method);
+    TapCtrl(*sheet->ptPage(), IDC_SEARCH_START);
+    Host()
+        .When([] {
+          usleep(2000);
+          MWnd* w = ptModalCtrl(IDC_PROGRESS_EDIT_GROUPS);
+          return w && w->IsWindowEnabled();
+        })
+        .Call([&] {
+          if (atEnd) atEnd();
+          SaveScreen("search completed");
+        });
+    TapId(IDC_PROGRESS_EDIT_GROUPS);
+    ASSERT_TRUE(Host().RunScript());
+    Host().Run(3);
+    DevSearchDlg::s_u32PumpPasses = 2000;
   }
   // n seconds on the wall clock, one time message each.
   void Seconds(int n) {
@@ -284,14 +316,46 @@ TEST_F(VarnixWnd, AScheduledFunctionTestStartsAtItsTimeOnTheTestsClock) {
   EXPECT_EQ(Entries(), 1);
 }
 
-TEST_F(VarnixWnd, TheGroupAndLampPagesAreReachedFromTheSettingsMenuAndAnswerBeforeLeaving) {
-  StartEmergency();
+// A fresh emergency panel finds its units by touch: settings, "Addressing/
+// grouping" opens the device search, a system extension addresses the new
+// units and stores them as it ends, and "Edit Groups" leads to the groups.
+TEST_F(VarnixWnd, AFreshPanelSearchesItsUnitsAndGoesOnToTheGroups) {
+  StartWithSimulator(
+      "gear A short=none type=1 random=0x200000 keeprandom=255\n"
+      "gear A short=none type=1 random=0x100000 keeprandom=255\n"
+      "gear B short=none type=1\n");
+  Data().m_u32ApplicationType = APPTYPE_EMERGENCY;
+  NewHost(500000);
+  theSystem.SetLanguage(1, false);
+  const std::string config = m_home.Path() + "ConfigData.bin";
+  ASSERT_FALSE(std::filesystem::exists(config));
   Open();
-  TapKey(MVarnixWnd::ID_SETTINGS);
-  TapKey(MVarnixWnd::ID_ADDRESSING);
-  ASSERT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_GROUPS);
+  bool storedAtTheEnd = false;
+  SearchAndEditGroups(IDC_SEARCH_METHOD_EXTEND, [&] { storedAtTheEnd = std::filesystem::exists(config); });
+  EXPECT_TRUE(storedAtTheEnd);
+  EXPECT_EQ(Sim().tGear(0, 1).u8Short, 0);
+  EXPECT_EQ(Sim().tGear(0, 0).u8Short, 1);
+  EXPECT_EQ(Sim().tGear(1, 0).u8Short, 0);
+  for (int a : {0, 1}) {
+    const DALIBallast* d = Data().m_tDALIBusA.ptGetDeviceAt(a, 3, 255);
+    ASSERT_NE(d, nullptr) << a;
+    EXPECT_EQ(d->m_u8DeviceType, 1);
+  }
+  EXPECT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_GROUPS);
   Host().Run(2);
   SaveScreen("groups");
+}
+
+// From the groups (reached through the search) the lamps are the next card
+// and back; each page answers before it is left.
+TEST_F(VarnixWnd, TheGroupAndLampPagesAreReachedThroughTheSearchAndAnswerBeforeLeaving) {
+  StartEmergency();
+  NewHost(500000);
+  theSystem.SetLanguage(1, false);
+  Open();
+  SearchAndEditGroups(IDC_SEARCH_METHOD_GROUPING, nullptr);
+  ASSERT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_GROUPS);
+  Host().Run(2);
   // Every unit is in a test group: nothing to ask; the lamps are next.
   TapKey(FOOTER_KEY_NEXT_CARD);
   ASSERT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_LAMPS);
