@@ -593,7 +593,8 @@ tagSimResult CSimBus::tFrame16(u16 frame, u64 ms) {
     if (special)
       answered = bSpecial(g, f.u32Code, f.u8Data, &a);
     else if (type == 1 && g.u8DeviceType == 1)
-      answered = bAddressed(g, f) && bSimEmergencyCommand(g, f.u32Code, ms, repeat && !(c && c->bTwice), &a);
+      answered = bAddressed(g, f) &&
+                 bSimEmergencyCommand(g, f.u32Code, ms, repeat && !bSimNeedsTwice(f.u32Code, type), &a);
     else
       answered = bAddressed(g, f) && bCommand(g, f.u32Code, type, &a);
     if (g.bSilent) answered = false;

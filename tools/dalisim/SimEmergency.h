@@ -27,6 +27,7 @@ const u32 kSimEmergencyNever = 0xFFFFFFFF;
 // An emergency setting of an installation line: ftms=N and dtms=N (how long
 // a function or duration test runs, in ms, or "never"), duration=N (rated
 // duration, 2-minute units), flaky=N (each query answered after N unanswered
-// tries), silent=1 (the unit answers nothing). False for any other key or a
-// bad value.
+// tries), silent=1 (the unit answers nothing), pairs=1 (the control commands
+// 224-231 and START IDENTIFICATION act only when they come twice). False for
+// any other key or a bad value.
 bool bSimEmergencySetting(tagSimGear& g, const std::string& key, const std::string& value);
