@@ -389,6 +389,9 @@ void MVarnixWnd::OnTimer(u16 id) {
     d->vClearNeedUpdateTestResult();
     UpdateMainStatus();
     if (m_i32Page == PAGE_PROTOCOL && m_pActivePage == &m_tStatusWnd) m_tStatusWnd.UpdateList(true);
+    // The status texts drawn again may cover the running-test text's first
+    // line: it is drawn again too.
+    d->m_bStatusFieldDirty = 1;
   }
   vIdentify(DALI_BUS_A, m_bIdentifyBusA, m_i32IdentTickA);
   vIdentify(DALI_BUS_B, m_bIdentifyBusB, m_i32IdentTickB);

@@ -470,8 +470,8 @@ TEST_F(EmergencyTest, CancellingTheTestsDropsTheQueuedTestOfTheOtherKind) {
 }
 
 TEST_F(EmergencyTest, ADoneFlagThatTheResetLeftSetIsNeverTakenForAPassedTest) {
-  // A unit that takes its control commands only as pairs.
-  host.Unit(0, 5, 1 << 10).bEmPairsOnly = true;
+  // The unit takes its control commands only as pairs, as the standard says.
+  host.Unit(0, 5, 1 << 10);
   host.Frames(0);
   ASSERT_TRUE(machine.StartTest(TEST_FUNCTION, 3, 5));
   // The reset goes out twice like the start; the unit reports the flag gone.

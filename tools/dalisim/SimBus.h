@@ -56,8 +56,7 @@ struct tagSimGear {
   u32 u32EmFunctionTestMs = 0, u32EmDurationTestMs = 0;
   u64 u64EmFunctionTestEndMs = 0, u64EmDurationTestEndMs = 0, u64EmIdentifyEndMs = 0;
   u8 u8EmProlong = 0;
-  bool bEmPairsOnly = false;  // control commands (224-231, 240) act only on the second of a pair
-  u8 u8EmFlaky = 0;           // each emergency query is answered only after this many tries
+  u8 u8EmFlaky = 0;  // each emergency query is answered only after this many tries
   u8 u8EmFlakyMissed = 0;
   bool bSilent = false;  // the unit has stopped answering
   // Commissioning.

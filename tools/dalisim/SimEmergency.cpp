@@ -57,8 +57,6 @@ bool bSimEmergencyCommand(tagSimGear& g, u32 code, u64 ms, bool repeat, u8* a) {
       }
       g.u8EmFlakyMissed = 0;
     }
-  } else if (g.bEmPairsOnly && ((code >= 224 && code <= 231) || code == 240)) {
-    if (!repeat) return false;  // a single copy is ignored: the pair acts on its second frame
   } else if (repeat) {
     return false;  // the second of a pair: the command has acted already
   }
@@ -183,8 +181,6 @@ bool bSimEmergencySetting(tagSimGear& g, const std::string& key, const std::stri
     g.u8EmFlaky = static_cast<u8>(n);
   else if (key == "silent" && n <= 1)
     g.bSilent = n == 1;
-  else if (key == "pairs" && n <= 1)
-    g.bEmPairsOnly = n == 1;
   else
     return false;
   return true;

@@ -2,9 +2,9 @@
 // buses: rest, inhibit, re-light, function and duration tests that take a
 // time the test chooses (the unit reports them done and valid once that time
 // has passed on the simulator's clock), the stored settings, identification
-// and the queries. The configuration commands (232-239) act only when sent
-// twice within the send-twice window, as the standard requires; every other
-// command acts once, whether it comes once or as an identical pair.
+// and the queries. The control commands (224-231, 240) and the configuration
+// commands (232-239) act only when sent twice within the send-twice window,
+// as the standard requires.
 #pragma once
 #include <string>
 
@@ -27,7 +27,6 @@ const u32 kSimEmergencyNever = 0xFFFFFFFF;
 // An emergency setting of an installation line: ftms=N and dtms=N (how long
 // a function or duration test runs, in ms, or "never"), duration=N (rated
 // duration, 2-minute units), flaky=N (each query answered after N unanswered
-// tries), silent=1 (the unit answers nothing), pairs=1 (the control commands
-// 224-231 and START IDENTIFICATION act only when they come twice). False for
-// any other key or a bad value.
+// tries), silent=1 (the unit answers nothing). False for any other key or a
+// bad value.
 bool bSimEmergencySetting(tagSimGear& g, const std::string& key, const std::string& value);

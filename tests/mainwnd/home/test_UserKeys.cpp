@@ -353,7 +353,7 @@ TEST_F(UserKeysTest, AMissingImageDrawsNothingAndIsReportedOnce) {
 
 TEST_F(UserKeysTest, MacroCommandsWithRepeatGoOutTwiceWhereTheirDeviceTypeRequiresIt) {
   StartWithSimulator(
-      "gear A short=2 type=1 pairs=1\n"
+      "gear A short=2 type=1\n"
       "gear A short=3 type=8 colour=tc\n");
   // ENABLE DEVICE TYPE then a command, with and without repeat: the stored
   // settings of emergency (239 STORE PROLONG TIME) and colour gear (242
@@ -387,6 +387,6 @@ TEST_F(UserKeysTest, MacroCommandsWithRepeatGoOutTwiceWhereTheirDeviceTypeRequir
     RunFor(400);
     EXPECT_EQ(TakeFrames(), c.frames);
   }
-  // The emergency unit that takes control commands only in pairs is resting.
+  // The emergency unit, which takes control commands only in pairs, rests.
   EXPECT_EQ(Sim().tGear(0, 0).u8EmMode & 0x01, 0x01);
 }

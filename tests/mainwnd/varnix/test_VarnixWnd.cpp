@@ -36,7 +36,7 @@
 namespace {
 
 const char* kInstallation = R"(
-gear A short=5 type=1 groups=10 pairs=1
+gear A short=5 type=1 groups=10
 gear A short=6 type=1 groups=12 testfail=8
 gear B short=2 type=1 groups=10
 gear A short=62 type=6
@@ -112,6 +112,26 @@ class VarnixWnd : public PageTest {
   void Ms(u32 ms) {
     Host().SetPassLimit(static_cast<int>(ms) * 4 + 1000);
     ASSERT_TRUE(Host().Wait(ms).RunScript());
+  }
+  // The window open five seconds before the minute at which a weekly
+  // function test of G3 (unit A6) is scheduled; nothing runs yet.
+  void ScheduleG3ForTheNextMinute() {
+    StartEmergency();
+    std::tm now{};
+    localtime_r(&m_tWall, &now);
+    Data().m_u32FunctionTestSchedule = 1;  // weekly
+    Data().m_u32DurationTestSchedule = 0;
+    MTime at = kMTimeEpoch;
+    at.u8WeekDay = static_cast<u8>(now.tm_wday + 1);
+    at.u8Hour = static_cast<u8>(now.tm_hour);
+    at.u8Minute = static_cast<u8>((now.tm_min + 1) % 60);
+    if (at.u8Minute == 0) at.u8Hour = static_cast<u8>((at.u8Hour + 1) % 24);
+    Data().m_atTestScheduleTime[2] = at;  // G3: unit A6
+    Data().m_tStatusCheckTime.u8Hour = static_cast<u8>((now.tm_hour + 12) % 24);
+    Open();
+    m_tWall += 55 - now.tm_sec;
+    Seconds(1);
+    EXPECT_FALSE(Data().bIsTestRunning(ADDR_BROADCAST, 0));
   }
   MVarnixWnd wnd;
   MWnd* m_pHostMain = nullptr;
@@ -253,22 +273,7 @@ TEST_F(VarnixWnd, AFunctionTestStartedByTouchesEndsInTheTestProtocol) {
 }
 
 TEST_F(VarnixWnd, AScheduledFunctionTestStartsAtItsTimeOnTheTestsClock) {
-  StartEmergency();
-  std::tm now{};
-  localtime_r(&m_tWall, &now);
-  Data().m_u32FunctionTestSchedule = 1;  // weekly
-  Data().m_u32DurationTestSchedule = 0;
-  MTime at = kMTimeEpoch;
-  at.u8WeekDay = static_cast<u8>(now.tm_wday + 1);
-  at.u8Hour = static_cast<u8>(now.tm_hour);
-  at.u8Minute = static_cast<u8>((now.tm_min + 1) % 60);
-  if (at.u8Minute == 0) at.u8Hour = static_cast<u8>((at.u8Hour + 1) % 24);
-  Data().m_atTestScheduleTime[2] = at;  // G3: unit A6
-  Data().m_tStatusCheckTime.u8Hour = static_cast<u8>((now.tm_hour + 12) % 24);
-  Open();
-  m_tWall += 55 - now.tm_sec;
-  Seconds(1);
-  EXPECT_FALSE(Data().bIsTestRunning(ADDR_BROADCAST, 0));
+  ScheduleG3ForTheNextMinute();
   Seconds(10);  // the minute turns
   EXPECT_TRUE(Data().bIsTestRunning(ADDR_GROUP, 12));
   EXPECT_FALSE(Data().bIsTestRunning(ADDR_GROUP, 10));
@@ -340,22 +345,7 @@ TEST_F(VarnixWnd, TheConfigurationSheetShowsTheEmergencyCardsAndLeavingStoresThe
 }
 
 TEST_F(VarnixWnd, AScheduledMinuteInsideABlockedPassIsCaughtUp) {
-  StartEmergency();
-  std::tm now{};
-  localtime_r(&m_tWall, &now);
-  Data().m_u32FunctionTestSchedule = 1;  // weekly
-  Data().m_u32DurationTestSchedule = 0;
-  MTime at = kMTimeEpoch;
-  at.u8WeekDay = static_cast<u8>(now.tm_wday + 1);
-  at.u8Hour = static_cast<u8>(now.tm_hour);
-  at.u8Minute = static_cast<u8>((now.tm_min + 1) % 60);
-  if (at.u8Minute == 0) at.u8Hour = static_cast<u8>((at.u8Hour + 1) % 24);
-  Data().m_atTestScheduleTime[2] = at;  // G3: unit A6
-  Data().m_tStatusCheckTime.u8Hour = static_cast<u8>((now.tm_hour + 12) % 24);
-  Open();
-  m_tWall += 55 - now.tm_sec;
-  Seconds(1);
-  EXPECT_FALSE(Data().bIsTestRunning(ADDR_BROADCAST, 0));
+  ScheduleG3ForTheNextMinute();
   // One pass that took three minutes: the scheduled minute fell inside it.
   m_tWall += 180;
   Seconds(1);
@@ -375,9 +365,8 @@ TEST_F(VarnixWnd, TheRunningTestTextIsErasedBeforeItIsDrawnAndGoesWhenTheTestsEn
   Open();
   Ms(600);
   const u64 idle = HeadlessHost::RegionHash(kAboveFooter);
-  // A function test of A6 (G3) by touches: the commissioning test would
-  // start all units; here the test log's own start is used through the data
-  // model's facade, as the protocol page does.
+  // A function test of A6 (G3), started through the data model's facade as
+  // the test log page starts one unit.
   ASSERT_TRUE(Data().bStartTest(TEST_FUNCTION, ADDR_SHORT, 6));
   Ms(600);
   const u64 drawn = HeadlessHost::RegionHash(kAboveFooter);
