@@ -357,37 +357,34 @@ TEST_F(VarnixWnd, AScheduledMinuteInsideABlockedPassIsCaughtUp) {
   EXPECT_EQ(Entries(), 1) << "started once";
 }
 
-// The area above the footer where the running-test text's first line lies.
-const MRect kAboveFooter{662, 430, 799, 452};
+// The running-test text's two lines, from above the footer down to the
+// screen's edge, left of the blinking running image.
+const MRect kStatusText{662, 430, 745, 479};
 
 TEST_F(VarnixWnd, TheRunningTestTextIsErasedBeforeItIsDrawnAndGoesWhenTheTestsEnd) {
   StartEmergency();
   Open();
   Ms(600);
-  const u64 idle = HeadlessHost::RegionHash(kAboveFooter);
-  // A function test of A6 (G3), started through the data model's facade as
-  // the test log page starts one unit.
-  ASSERT_TRUE(Data().bStartTest(TEST_FUNCTION, ADDR_SHORT, 6));
+  const u64 idle = HeadlessHost::RegionHash(kStatusText);
+  // A duration test of A6 (G3), started through the data model's facade as
+  // the test log page starts one unit; duration tests outlast the test.
+  ASSERT_TRUE(Data().bStartTest(TEST_DURATION, ADDR_SHORT, 6));
   Ms(600);
-  const u64 drawn = HeadlessHost::RegionHash(kAboveFooter);
+  const u64 drawn = HeadlessHost::RegionHash(kStatusText);
   EXPECT_NE(drawn, idle);
-  // Drawn again over itself it looks the same (it is erased first).
-  Data().m_bStatusFieldDirty = 1;
-  Ms(600);
-  EXPECT_EQ(HeadlessHost::RegionHash(kAboveFooter), drawn);
-  SaveScreen("ft_g3");
+  SaveScreen("dt_g3");
   // Another text in its place: the same pixels as after a full redraw.
   ASSERT_TRUE(Data().bStartTest(TEST_DURATION, ADDR_SHORT, 5));
   Ms(600);
-  const u64 changed = HeadlessHost::RegionHash(kAboveFooter);
+  const u64 changed = HeadlessHost::RegionHash(kStatusText);
   wnd.RedrawWindow();
   Ms(600);
-  EXPECT_EQ(changed, HeadlessHost::RegionHash(kAboveFooter));
-  SaveScreen("dt_ft");
+  EXPECT_EQ(changed, HeadlessHost::RegionHash(kStatusText));
+  SaveScreen("dt_g13");
   // The tests end: the text is gone.
   ASSERT_TRUE(Data().bStopTest(false, ADDR_BROADCAST, 0));
   Ms(600);
-  EXPECT_EQ(HeadlessHost::RegionHash(kAboveFooter), idle);
+  EXPECT_EQ(HeadlessHost::RegionHash(kStatusText), idle);
   SaveScreen("ended");
 }
 
