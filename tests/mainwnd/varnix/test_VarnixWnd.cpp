@@ -15,7 +15,6 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "LHostTest.h"
 #include "MCheckBox.h"
