@@ -84,7 +84,7 @@ void MdimoraAppData::vSetMailSettings(const tagMailSettings& s) {
 
 void MdimoraAppData::vSendMail(u8* subject, MAILRESULTCALLBACK callback) {
   MTestReport report(m_tTestMachineHost, m_tTestBook);
-  vSendTestMail(report, tGetMailSettings(), reinterpret_cast<const char*>(subject), callback);
+  bSendTestMail(report, tGetMailSettings(), reinterpret_cast<const char*>(subject), callback);
 }
 
 void MdimoraAppData::vStoreTestResult(int selection, int index, u8* fileName) {

@@ -434,6 +434,9 @@ void MVarnixWnd::OnTimer(u16 id) {
     d->vClearNeedUpdateTestResult();
     UpdateMainStatus();
     if (m_i32Page == PAGE_PROTOCOL && m_pActivePage == &m_tStatusWnd) m_tStatusWnd.UpdateList(true);
+    // The status texts drawn again may cover the running-test text's first
+    // line: it is drawn again too.
+    d->m_bStatusFieldDirty = 1;
   }
   vIdentify(DALI_BUS_A, m_bIdentifyBusA, m_i32IdentTickA);
   vIdentify(DALI_BUS_B, m_bIdentifyBusB, m_i32IdentTickB);
@@ -463,12 +466,25 @@ void MVarnixWnd::vRunningTestTexts(MdimoraAppData& d, char* groups, size_t group
   std::snprintf(types, typesSize, "%s", t.c_str());
 }
 
+void MVarnixWnd::vEraseStatusText() {
+  if (m_rcStatusText.left < 0) return;
+  MRect area = m_rcStatusText;
+  m_rcStatusText = MRect{-1, -1, -1, -1};
+  if (!IsWindowVisible() || m_bDimmed) return;
+  const MRect saved = m_DC.m_rcClip;
+  m_DC.m_rcClip = area;
+  MSkinableWnd::OnEraseBkGnd(&m_DC);
+  OnDraw(&m_DC);
+  m_DC.m_rcClip = saved;
+}
+
 void MVarnixWnd::DrawStatusField() {
   MdimoraAppData* d = ptData();
   if (!d || m_i32Page > PAGE_SETTINGS) return;
   if (!d->bIsTestRunning(ADDR_BROADCAST, 0)) {
     if (m_u8RunIndicatorShown) {
       m_u8RunIndicatorShown = 0;
+      vEraseStatusText();
       RedrawControl(ID_RUNNING);
       d->m_bStatusFieldDirty = 1;
     }
@@ -476,11 +492,14 @@ void MVarnixWnd::DrawStatusField() {
   }
   const bool visible = IsWindowVisible() && !m_bDimmed;
   MRect r{kRunningRect.left, kRunningRect.top, kRunningRect.right, kRunningRect.bottom};
+  const bool redrawText = d->m_bStatusFieldDirty != 0;
+  // The old text goes first: the lines are drawn without a background.
+  if (redrawText) vEraseStatusText();
   if (visible)
     m_DC.PutBitmap(&r, m_u8RunBlink ? IMAGE_RUNNING1 : IMAGE_RUNNING, MFW_TA_RIGHT | MFW_TA_VCENTER, 0,
                    nullptr);
   m_u8RunBlink = m_u8RunBlink ? 0 : 1;
-  if (!d->m_bStatusFieldDirty) return;
+  if (!redrawText) return;
   d->m_bStatusFieldDirty = 0;
   char groups[40], types[40];
   vRunningTestTexts(*d, groups, sizeof groups, types, sizeof types);
@@ -491,6 +510,7 @@ void MVarnixWnd::DrawStatusField() {
     // One pixel above the field, or as high as both lines need to stay on
     // the screen with the font at hand.
     const int y = std::min(r.top - 1, r.bottom - (2 * h - 2));
+    m_rcStatusText = MRect{x, y, r.right, y + 2 * h - 2};
     MRect line2{x, y, r.right, y + h};
     m_DC.TextOut(&line2, reinterpret_cast<u8*>(types), MFW_TA_LEFT | MFW_TA_TOP | MFW_TF_TRANSPARENT, 0);
     MRect line1{x, y + h - 2, r.right, y + 2 * h - 2};

@@ -93,6 +93,10 @@ class MVarnixWnd : public MSkinableWnd {
   void UpdateMainStatus();
   // The running indicator and the test text in the footer (pages 0-2).
   void DrawStatusField();
+  // Paints the window's background and its skin controls again over the
+  // area of the running-test text, which is drawn without a background of
+  // its own, so that the old text is gone.
+  void vEraseStatusText();
 
   // The status text of the running tests: the test groups ("G1,3") and the
   // test types running in them ("FT, DT"); both empty when none runs in a
@@ -111,6 +115,8 @@ class MVarnixWnd : public MSkinableWnd {
   i32 m_i32IdentTickB;
   u8 m_u8RunBlink;
   u8 m_u8RunIndicatorShown;
+  // Where the running-test text was drawn last (left < 0: nothing drawn).
+  MRect m_rcStatusText{-1, -1, -1, -1};
   // Identification switched on for bus A and bus B: cleared at start-up and
   // never stored.
   u8 m_bIdentifyBusA;
