@@ -6,6 +6,7 @@
 #include "LDevice.h"
 #include "LHostLoop.h"
 #include "MARMDALIBus.h"
+#include "MAppText.h"
 #include "MApplication.h"
 #include "MDALICommand.h"
 #include "MSystemMgr.h"
@@ -25,9 +26,7 @@ void MDeviceSearchAppHost::vShow() {
 }
 void MDeviceSearchAppHost::vStore() { m_pData->bSaveAll(); }
 const char* MDeviceSearchAppHost::pszString(u16 id, const char* fallback) {
-  MApplication* app = theSystem.GetApp();
-  const u8* s = app ? app->LoadStringResource(id) : nullptr;
-  return (s && *s) ? reinterpret_cast<const char*>(s) : fallback;
+  return pszAppText(id, fallback, EMPTY_TEXT_MISSING);
 }
 
 MDeviceSearch::MDeviceSearch(MARMDALIBus* busA, MARMDALIBus* busB, MDeviceSearchHost* host)
