@@ -29,6 +29,7 @@ class MdimoraApp : public MApplication {
   // stored configuration was loaded.
   bool bSerialize(bool bStore) override;
   void vOnIdle() override { m_tAppData.vOnIdle(); }
+  void vOnShutdown() override { m_tAppData.vStoreSequenceState(true); }
 
   // The main window of the data model's application mode: the emergency
   // edition's in mode 3, the home screen in every other.
