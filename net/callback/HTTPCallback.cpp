@@ -373,8 +373,11 @@ class UserResourceArchive {
       return false;
     }
     if (pid == 0) {
-      // Its own process group, so a stop reaches the compressor as well.
+      // Its own process group, so a stop reaches the compressor as well;
+      // none of the panel's descriptors (the clients' sockets above all,
+      // whose ends would wait for it) stays open in it.
       setpgid(0, 0);
+      close_range(3, ~0U, 0);
       _exit(i32RunArchiver(argv) == 0 ? 0 : 1);
     }
     setpgid(pid, pid);

@@ -64,11 +64,11 @@ const off_t kMaxSendPerCall = 1000000000;
 // clients that reconnect as soon as they are served would otherwise keep a
 // single pass, and with it the GUI thread, busy.
 const int kAcceptPerPass = 32;
-const i64 kAcceptMsPerPass = 10;
+const i64 kAcceptMsPerPass = 5;
 // The pass serves ready connections for at most this long; the others stay
 // ready in the kernel and are served by the next passes. This bounds what
 // one pass of the GUI loop spends on HTTP, so a tap waits at most a pass.
-const i64 kServeMsPerPass = 10;
+const i64 kServeMsPerPass = 8;
 // How many connections one peer address may hold at once: a peer that opens
 // many slow connections cannot fill the table and shut out another.
 const int kConnectsPerAddress = 32;
@@ -435,7 +435,7 @@ void rebuild_free_list() {
 
 void handle_newconnect(i64 now) {
   for (int n = 0;; ++n) {
-    if (n >= kAcceptPerPass || (n % 32 == 31 && tmr_now_ms() - now >= kAcceptMsPerPass)) return;
+    if (n >= kAcceptPerPass || (n > 0 && tmr_now_ms() - now >= kAcceptMsPerPass)) return;
     if (num_connects >= max_connects) {
       // The rest wait in the listen backlog for a free slot.
       httpd_syslog(LOG_WARNING, "too many connections!");
@@ -811,7 +811,7 @@ void httpd_poll_once() {
   }
   if (fdwatch_check_fd(hs->listen4_fd)) handle_newconnect(now);
   for (int served = 0;; ++served) {
-    if (served % 8 == 7 && tmr_now_ms() - now >= kServeMsPerPass) break;
+    if (served > 0 && tmr_now_ms() - now >= kServeMsPerPass) break;
     void* d = fdwatch_get_next_client_data();
     if (d == FDW_NO_MORE) break;
     if (!d) continue;

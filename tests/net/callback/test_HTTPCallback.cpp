@@ -146,16 +146,30 @@ class HttpCallbackRoad : public SimFixture {
   }
   HttpReply Get(const std::string& path) { return Curl({}, path); }
   // A raw request over a socket, read to its end while the loop runs.
-  std::string Raw(const std::string& request) {
+  // An index page in the document folder, and scene keys 1, 3 and 16 that
+  // recall scenes 1, 5 and 9 (GO TO SCENE FF11, FF15, FF19).
+  void ServeIndexWithSceneKeys() {
+    WriteFile(docs + "index.htm", "<html>panel</html>");
+    chmod((docs + "index.htm").c_str(), 0644);
+    for (const auto& k : {std::pair<int, int>{0, 1}, {2, 5}, {15, 9}}) {
+      data->m_atSceneKeyConfig[k.first].i32Action = 1;
+      data->m_atSceneKeyConfig[k.first].i32Scene = k.second;
+    }
+  }
+  // A client socket connected to the panel, -1 when it cannot connect.
+  int Connect() {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     struct sockaddr_in sa {};
     sa.sin_family = AF_INET;
     sa.sin_port = htons(static_cast<u16>(port));
     inet_pton(AF_INET, "127.0.0.1", &sa.sin_addr);
-    if (connect(fd, reinterpret_cast<struct sockaddr*>(&sa), sizeof sa) != 0) {
-      close(fd);
-      return "";
-    }
+    if (connect(fd, reinterpret_cast<struct sockaddr*>(&sa), sizeof sa) == 0) return fd;
+    close(fd);
+    return -1;
+  }
+  std::string Raw(const std::string& request) {
+    const int fd = Connect();
+    if (fd < 0) return "";
     send(fd, request.data(), request.size(), MSG_NOSIGNAL);
     std::string got;
     char buf[4096];
@@ -301,15 +315,8 @@ TEST_F(HttpCallbackRoad, ConfigurationDownloadHasItsSecretsBlanked) {
 // only by a GET of a document that exists, never for a page of another host;
 // actions not in the table are answered 400 and do nothing.
 TEST_F(HttpCallbackRoad, RemoteActionsPressKeysAndDriveTheSequence) {
-  WriteFile(docs + "index.htm", "<html>panel</html>");
-  chmod((docs + "index.htm").c_str(), 0644);
+  ServeIndexWithSceneKeys();
   const std::string self = "http://127.0.0.1:" + std::to_string(port);
-  data->m_atSceneKeyConfig[2].i32Action = 1;  // scene key 3: scene 5
-  data->m_atSceneKeyConfig[2].i32Scene = 5;
-  data->m_atSceneKeyConfig[15].i32Action = 1;  // scene key 16: scene 9
-  data->m_atSceneKeyConfig[15].i32Scene = 9;
-  data->m_atSceneKeyConfig[0].i32Action = 1;  // scene key 1: scene 1
-  data->m_atSceneKeyConfig[0].i32Scene = 1;
   data->m_i32OffKeyMode = 3;  // the OFF key recalls scene 7
   data->m_i32OffKeyScene = 7;
   data->m_bOffKeyStopsScheduler = 0;
@@ -534,24 +541,13 @@ TEST_F(HttpCallbackRoad, ServedPagesCarryNoLinkPins) {
 // while one waits replace it, so a flood adds no backlog that a tap would
 // wait behind. The last press is the one carried out.
 TEST_F(HttpCallbackRoad, OneRemotePressWaitsAtATime) {
-  WriteFile(docs + "index.htm", "<html>panel</html>");
-  chmod((docs + "index.htm").c_str(), 0644);
-  data->m_atSceneKeyConfig[0].i32Action = 1;  // scene key 1: scene 1
-  data->m_atSceneKeyConfig[0].i32Scene = 1;
-  data->m_atSceneKeyConfig[2].i32Action = 1;  // scene key 3: scene 5
-  data->m_atSceneKeyConfig[2].i32Scene = 5;
-  data->m_atSceneKeyConfig[15].i32Action = 1;  // scene key 16: scene 9
-  data->m_atSceneKeyConfig[15].i32Scene = 9;
+  ServeIndexWithSceneKeys();
   sim.vClearLog();
   // Three requests that one poll of the server takes in at once.
   std::vector<int> clients;
   for (const char* scene : {"1", "3", "@"}) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    struct sockaddr_in sa {};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(static_cast<u16>(port));
-    inet_pton(AF_INET, "127.0.0.1", &sa.sin_addr);
-    ASSERT_EQ(connect(fd, reinterpret_cast<struct sockaddr*>(&sa), sizeof sa), 0);
+    const int fd = Connect();
+    ASSERT_GE(fd, 0);
     const std::string req = std::string("GET /?action=scene") + scene + " HTTP/1.0\r\n\r\n";
     send(fd, req.data(), req.size(), MSG_NOSIGNAL);
     clients.push_back(fd);
@@ -570,8 +566,7 @@ TEST_F(HttpCallbackRoad, OneRemotePressWaitsAtATime) {
 // sequence's state at once the first time, then at most once per 30 s; what
 // was held back is stored when the time has come, and at shutdown.
 TEST_F(HttpCallbackRoad, SequenceStateIsStoredAtMostEvery30Seconds) {
-  WriteFile(docs + "index.htm", "<html>panel</html>");
-  chmod((docs + "index.htm").c_str(), 0644);
+  ServeIndexWithSceneKeys();
   Sequence& s = *data->ptGetSequenceSlot(0);
   s.bAddEntry(0, 4, 16, EVENT_SCENE, 0, false);
   s.bAddEntry(3000, 6, 16, EVENT_SCENE, 0, false);
