@@ -133,7 +133,7 @@ void MdimoraWnd::OnTimer(u16 id) {
   }
   char text[8] = "";
   if (!(++m_u8ReorderCounter & 2)) vPageNumberText(*data, m_u8ReorderLayout, text, sizeof text);
-  SetControlText(ID_PAGE_NUMBER, reinterpret_cast<const u8*>(text), true);
+  tFrameWnd().SetControlText(ID_PAGE_NUMBER, reinterpret_cast<const u8*>(text), true);
 }
 
 void MdimoraWnd::vPowerUpDALICommands() {

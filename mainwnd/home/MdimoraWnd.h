@@ -72,6 +72,9 @@ class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost, public MUserPage
   void vSetPageContent(u32 layout, bool redraw);
   void vSetPageContentNewDesign(u32 layout, bool redraw) { vSetPageContent(layout, redraw); }
   void vDrawDateAndTimeField();
+  // The date and time field's place at 520, 2, 280 x 30 of the layouts; a
+  // text wider than that moves its left edge (a few pixels of margin).
+  enum { kDateTimeRight = 800, kDateTimeWidth = 280, kDateTimeMargin = 4 };
   void vSetSceneButtonText(int id, bool redraw);
   // The text of a scene key by its record (the key keeps its text for an
   // action without one: null).
@@ -196,6 +199,7 @@ class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost, public MUserPage
   bool bComposeUserPage(u32 layout);
   bool bDT8Keys(u16 code, int id);
   static void vEditGroups();
+  void vFitDateAndTimeField(MSkinableWnd& w, const u8* text);
   void vComposeFrame(u32 layout);
   void vComposeContent(u32 layout, bool& showRunKey);
   void vComposeHomePage(u32 layout);

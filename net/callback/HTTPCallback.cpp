@@ -15,6 +15,7 @@
 
 #include "HTTPServer.h"
 #include "LDevice.h"
+#include "LFile.h"
 #include "LFlashFile.h"
 #include "LHost.h"
 #include "LPath.h"
@@ -223,7 +224,7 @@ std::vector<u8> g_au8StoredCopy;
 // but false when it is missing or longer than cap.
 bool bLoadStoredFile(const std::string& path, u32 want, u32 cap) {
   g_au8StoredCopy.clear();
-  FILE* f = std::fopen(path.c_str(), "rb");
+  FILE* f = OpenStoredFile(path, true, nullptr);  // never waits on a FIFO in its place
   if (!want) {
     if (!f) return false;
     struct stat st;
