@@ -593,17 +593,25 @@ bool MdimoraAppData::bIsSequenceRunning() {
   for (const Sequence& s : m_atWeekdayProgram) running = running || s.m_u8State == SEQSTATE_RUNNING;
   for (const Sequence& s : m_atUserSequence) running = running || s.m_u8State == SEQSTATE_RUNNING;
 
-  if (Sequence* active = ptGetActiveSequence()) {
-    m_u32ActiveSequenceState = active->m_u8State;
-    if (m_u16ActiveSequence != m_u16SavedActiveSequence || m_i32SequenceMode != m_i32SavedSequenceMode ||
-        m_u32ActiveSequenceState != m_u32SavedSequenceState) {
-      m_u16SavedActiveSequence = m_u16ActiveSequence;
-      m_i32SavedSequenceMode = m_i32SequenceMode;
-      m_u32SavedSequenceState = m_u32ActiveSequenceState;
-      if (MApplication* app = theSystem.GetApp()) app->bSerialize(true);
-    }
-  }
+  vStoreSequenceState(false);
   return running;
+}
+
+void MdimoraAppData::vStoreSequenceState(bool bNow) {
+  Sequence* active = ptGetActiveSequence();
+  if (!active) return;
+  m_u32ActiveSequenceState = active->m_u8State;
+  if (m_u16ActiveSequence == m_u16SavedActiveSequence && m_i32SequenceMode == m_i32SavedSequenceMode &&
+      m_u32ActiveSequenceState == m_u32SavedSequenceState)
+    return;
+  if (!bNow && m_u32SequenceStoreTick != 0 &&
+      SysGetTickDiff(m_u32SequenceStoreTick) < SEQUENCE_STORE_INTERVAL_MS)
+    return;
+  m_u16SavedActiveSequence = m_u16ActiveSequence;
+  m_i32SavedSequenceMode = m_i32SequenceMode;
+  m_u32SavedSequenceState = m_u32ActiveSequenceState;
+  m_u32SequenceStoreTick = SysGetTicks() | 1;
+  if (MApplication* app = theSystem.GetApp()) app->bSerialize(true);
 }
 
 bool MdimoraAppData::bCleanUp() {

@@ -105,6 +105,15 @@ class MdimoraAppData {
   bool bOpenBuses();
   void vDoAppSpecificInitialization();
   bool bIsSequenceRunning();
+  // Stores the configuration when the active sequence, the sequence mode or
+  // the active sequence's state differ from what was stored last: at once
+  // the first time and with bNow, else at most once per
+  // SEQUENCE_STORE_INTERVAL_MS (each start or stop from the network or the
+  // sequencer would otherwise rewrite the flash); a change held back is
+  // stored by a later call (once a second from the time message, and at
+  // shutdown).
+  void vStoreSequenceState(bool bNow);
+  static constexpr u32 SEQUENCE_STORE_INTERVAL_MS = 30000;
   bool bCleanUp();
   bool bInitBooloaderVersion(bool b);
   bool bInitLayout(bool b);
@@ -375,6 +384,7 @@ class MdimoraAppData {
   u16 m_u16SavedActiveSequence = 0;
   i32 m_i32SavedSequenceMode = 0;
   i32 m_u32SavedSequenceState = 0;
+  u32 m_u32SequenceStoreTick = 0;  // when the sequence state was stored last; 0 never
 
   // Locks, power-up and PINs.
   u8 m_u8ConfigLock = 0;

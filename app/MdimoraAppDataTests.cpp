@@ -22,6 +22,7 @@ std::string strField(const char* s, size_t size) { return std::string(s, strnlen
 
 bool MdimoraAppData::bCheckTests(bool minuteChanged) {
   if (m_u32ApplicationType != APPTYPE_EMERGENCY) {
+    vStoreSequenceState(false);
     vUpdateDayLight(minuteChanged);
     return false;
   }
