@@ -99,7 +99,10 @@ void MVarnixWnd::DisplayTime(bool redraw) {
   now.vGetSystemTime();
   u8 text[120] = {0};
   now.GetString(text, TIME_FLAGS, sizeof text);
-  SetControlText(ID_DATE_TIME, text, redraw && m_i32Page == PAGE_STATUS && GetSkin() == &m_tSkin);
+  // Behind a modal dialog the window is drawn dimmed: the new text is kept
+  // and shown when the window is drawn again after the dialog.
+  SetControlText(ID_DATE_TIME, text,
+                 redraw && m_i32Page == PAGE_STATUS && GetSkin() == &m_tSkin && !m_bDimmed);
 }
 
 void MVarnixWnd::UpdateMainStatus() {
@@ -127,7 +130,7 @@ void MVarnixWnd::UpdateMainStatus() {
   }
   SetControlText(ID_UNITS, T(units), false);
   SetControlTextColor(ID_UNITS, colour, colour, colour, false);
-  if (IsWindowVisible() && GetSkin() == &m_tSkin)
+  if (IsWindowVisible() && GetSkin() == &m_tSkin && !m_bDimmed)
     for (int id : {ID_SYSTEM_STATUS, ID_SYSTEM_NAME, ID_DATE_TIME, ID_UNITS}) RedrawControl(id);
 }
 
