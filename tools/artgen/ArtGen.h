@@ -29,6 +29,9 @@ void DrawHomeBar(cairo_t* cr, bool lit);
 // The emergency edition's images (footer keys, error icons, address display,
 // the identification tool's lamps).
 const std::vector<tagARTIMAGE>& EmergencyArtImages();
+// The emergency main window's background and key overlays, drawn from its
+// key table.
+const std::vector<tagARTIMAGE>& EmergencyThemeImages();
 
 // The sequence editor's event icons and buttons and the daylight graph.
 const std::vector<tagARTIMAGE>& SequenceArtImages();

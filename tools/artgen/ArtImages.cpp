@@ -1001,6 +1001,8 @@ const std::vector<tagARTIMAGE>& ArtImages() {
     v.insert(v.end(), home.begin(), home.end());
     const std::vector<tagARTIMAGE>& emergency = EmergencyArtImages();
     v.insert(v.end(), emergency.begin(), emergency.end());
+    const std::vector<tagARTIMAGE>& theme = EmergencyThemeImages();
+    v.insert(v.end(), theme.begin(), theme.end());
     const std::vector<tagARTIMAGE>& sequence = SequenceArtImages();
     v.insert(v.end(), sequence.begin(), sequence.end());
     return v;
