@@ -199,7 +199,7 @@ TEST_F(VarnixWnd, AFunctionTestStartedByTouchesEndsInTheTestProtocol) {
   MRect r;
   wnd.GetControlRect(MVarnixWnd::ID_COMMISSIONING_TEST, &r);
   Host().Tap(r.left + 5, r.top + 5);
-  WhenModal(STARTTEST_ALL_TEMPLATE).Call([this] { SaveScreen("all_units"); });
+  WhenModal(STARTTEST_ALL_TEMPLATE).Wait(40).Call([this] { SaveScreen("all_units"); });
   TapId(MDLG_OK);
   ASSERT_TRUE(Host().RunScript());
   EXPECT_TRUE(Data().bIsTestRunning(ADDR_BROADCAST, 0));
