@@ -160,7 +160,8 @@ void MVarnixWnd::vComposeStatusPage() {
 
 void MVarnixWnd::vComposeSettingsMenu() {
   for (const varnixlayout::tagVARNIXKEY& k : varnixlayout::kSettingsMenu) {
-    m_tSkin.AddControl(k.iId, kTextKey, k.x, k.y, k.w, k.h, k.iId, 0, 0);
+    const int text = k.iId == ID_IDENT_TOOL ? STR_IDENT_TOOL : k.iId;
+    m_tSkin.AddControl(k.iId, kTextKey, k.x, k.y, k.w, k.h, text, 0, 0);
     const bool latched = (k.iId == ID_IDENT_A && m_bIdentifyBusA) || (k.iId == ID_IDENT_B && m_bIdentifyBusB);
     if (latched) SetControlStyle(k.iId, MSKC_LATCHED, false);
   }

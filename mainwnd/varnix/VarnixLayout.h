@@ -15,7 +15,8 @@ constexpr int kMenuKeyHeight = 37;
 constexpr int kFooterY = 450, kFooterW = 156, kFooterH = 30;
 constexpr int kFooterX[5] = {0, 161, 322, 483, 644};
 
-// The settings menu; the ids are also the keys' string ids.
+// The settings menu; the ids are also the keys' string ids (the
+// identification tool's text has an id of its own).
 constexpr tagVARNIXKEY kSettingsMenu[] = {
     {5026, 0, 0, 398, kMenuKeyHeight},   {858, 404, 0, 396, kMenuKeyHeight},
     {5303, 0, 41, 800, kMenuKeyHeight},  {859, 0, 82, 398, kMenuKeyHeight},
