@@ -24,17 +24,8 @@ constexpr C kFace = {0.20, 0.24, 0.32}, kFaceLit = {0.93, 0.80, 0.35}, kRim = {0
 
 void Set(cairo_t* cr, C c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
 
-void Rounded(cairo_t* cr, double x, double y, double w, double h, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
-}
-
 void Face(cairo_t* cr, int x, int y, int w, int h, bool lit) {
-  Rounded(cr, x + 2, y + 2, w - 4, h - 4, 8);
+  ArtRoundedPath(cr, x + 2, y + 2, w - 4, h - 4, 8);
   Set(cr, lit ? kFaceLit : kFace);
   cairo_fill_preserve(cr);
   cairo_set_line_width(cr, 2);
