@@ -17,28 +17,33 @@
 #include "PagePrompts.h"
 #include "StartTestDlg.h"
 #include "TestScheduleDlg.h"
+#include "VarnixLayout.h"
 
 namespace {
 const u8* T(const char* s) { return reinterpret_cast<const u8*>(s); }
 
-// Colours of the skin: highlight, normal, pressed, disabled, text, pressed
-// text, disabled text.
-const u8 kColours[MSKIN_COLORS] = {255, 146, 182, 146, 0, 0, 110};
-const u32 kLabel = MSKC_LABEL | MSKC_TEXT;
-const u32 kTextKey = MSKC_HIGHLIGHT | MSKC_TEXT;
-const int kFooterX[5] = {0, 161, 322, 483, 644};
-const tagMRECT kRunningRect = {647, 453, 800, 480};
+using varnixlayout::kFooterX;
+static_assert(varnixlayout::kFooterY == MVarnixWnd::FOOTER_Y &&
+                  varnixlayout::kFooterW == MVarnixWnd::FOOTER_W &&
+                  varnixlayout::kFooterH == MVarnixWnd::FOOTER_H &&
+                  varnixlayout::kPageHeight == MVarnixWnd::PAGE_HEIGHT,
+              "the key faces are drawn where the window places its keys");
 
-struct tagMENUKEY {
-  int id, x, y, w;
-};
-const tagMENUKEY kSettingsMenu[] = {
-    {MVarnixWnd::ID_TEST_TIMES, 0, 0, 398},      {MVarnixWnd::ID_COMMISSIONING_TEST, 404, 0, 396},
-    {MVarnixWnd::ID_IDENT_TOOL, 0, 41, 800},     {MVarnixWnd::ID_IDENT_A, 0, 82, 398},
-    {MVarnixWnd::ID_IDENT_B, 404, 82, 396},      {MVarnixWnd::ID_ADDRESSING, 0, 123, 800},
-    {MVarnixWnd::ID_CONFIGURATION, 0, 164, 800},
-};
-const int kMenuKeyHeight = 37;
+// The home screen's look: the dark background with the footer's bar, and
+// the keys' faces cut out of two overlays (at rest, and pressed or switched
+// on). Colours of the skin: highlight, normal, pressed, disabled, text,
+// pressed text, disabled text: light texts on the dark faces and the
+// background, dark ones on the lit faces. The running-test field is a light
+// tile (the highlight colour), as its texts are drawn in dark ink.
+const u8 kColours[MSKIN_COLORS] = {219, 146, 182, 146, 255, 0, 146};
+const char* const kBackground = "EM_BACKGROUND.png";
+const char* const kKeys = "EM_KEYS_A.png";
+const char* const kKeysLit = "EM_KEYS_B.png";
+// The texts of page 0 are drawn over the background (cut out of it, without
+// the keys' faces); the keys get their faces from the overlays.
+const u32 kLabel = MSKC_LABEL | MSKC_TEXT | MSKC_BACKGROUND | MSKC_NOOVERLAY;
+const u32 kTextKey = MSKC_HIGHLIGHT | MSKC_TEXT | MSKC_BACKGROUND;
+const tagMRECT kRunningRect = {647, 453, 800, 480};
 // The footer keys are 30 pixels high: the sheets' arrows are drawn in that
 // size under their own images.
 struct tagFOOTERIMAGE {
@@ -106,7 +111,10 @@ void MVarnixWnd::DisplayTime(bool redraw) {
   now.vGetSystemTime();
   u8 text[120] = {0};
   now.GetString(text, TIME_FLAGS, sizeof text);
-  SetControlText(ID_DATE_TIME, text, redraw && m_i32Page == PAGE_STATUS && GetSkin() == &m_tSkin);
+  // Behind a modal dialog the window is drawn dimmed: the new text is kept
+  // and shown when the window is drawn again after the dialog.
+  SetControlText(ID_DATE_TIME, text,
+                 redraw && m_i32Page == PAGE_STATUS && GetSkin() == &m_tSkin && !m_bDimmed);
 }
 
 void MVarnixWnd::UpdateMainStatus() {
@@ -134,7 +142,7 @@ void MVarnixWnd::UpdateMainStatus() {
   }
   SetControlText(ID_UNITS, T(units), false);
   SetControlTextColor(ID_UNITS, colour, colour, colour, false);
-  if (IsWindowVisible() && GetSkin() == &m_tSkin)
+  if (IsWindowVisible() && GetSkin() == &m_tSkin && !m_bDimmed)
     for (int id : {ID_SYSTEM_STATUS, ID_SYSTEM_NAME, ID_DATE_TIME, ID_UNITS}) RedrawControl(id);
 }
 
@@ -158,11 +166,11 @@ void MVarnixWnd::vComposeStatusPage() {
 }
 
 void MVarnixWnd::vComposeSettingsMenu() {
-  for (const tagMENUKEY& k : kSettingsMenu) {
-    const int text = k.id == ID_IDENT_TOOL ? STR_IDENT_TOOL : k.id;
-    m_tSkin.AddControl(k.id, kTextKey, k.x, k.y, k.w, kMenuKeyHeight, text, 0, 0);
-    const bool latched = (k.id == ID_IDENT_A && m_bIdentifyBusA) || (k.id == ID_IDENT_B && m_bIdentifyBusB);
-    if (latched) SetControlStyle(k.id, MSKC_LATCHED, false);
+  for (const varnixlayout::tagVARNIXKEY& k : varnixlayout::kSettingsMenu) {
+    const int text = k.iId == ID_IDENT_TOOL ? STR_IDENT_TOOL : k.iId;
+    m_tSkin.AddControl(k.iId, kTextKey, k.x, k.y, k.w, k.h, text, 0, 0);
+    const bool latched = (k.iId == ID_IDENT_A && m_bIdentifyBusA) || (k.iId == ID_IDENT_B && m_bIdentifyBusB);
+    if (latched) SetControlStyle(k.iId, MSKC_LATCHED, false);
   }
   // The identification keys' two-line texts on one line: a key of 37 pixels
   // holds one line of the menu's font.
@@ -187,12 +195,14 @@ void MVarnixWnd::vAddExtButton(int slot, int x) {
   if (!given || !id) return;
   for (const tagFOOTERIMAGE& f : kFooterImages)
     if (image == f.u32Image) image = f.u32FooterImage;
-  m_tSkin.AddControl(static_cast<int>(id), style, x, FOOTER_Y, FOOTER_W, FOOTER_H, text ? text : T(""),
-                     static_cast<int>(image), 0);
+  m_tSkin.AddControl(static_cast<int>(id), style | MSKC_BACKGROUND, x, FOOTER_Y, FOOTER_W, FOOTER_H,
+                     text ? text : T(""), static_cast<int>(image), 0);
 }
 
 void MVarnixWnd::vComposeFooter(int page) {
   MSkin& s = m_tSkin;
+  // The footer keys' faces come from the overlays.
+  const u32 FOOTER_STYLE = MVarnixWnd::FOOTER_STYLE | MSKC_BACKGROUND;
   s.AddControl(ID_INFO, FOOTER_STYLE, kFooterX[0], FOOTER_Y, FOOTER_W, FOOTER_H, T(""), IMAGE_INFO, 0);
   s.AddControl(ID_PROTOCOL, FOOTER_STYLE, kFooterX[1], FOOTER_Y, FOOTER_W, FOOTER_H, T(""), IMAGE_PROTOCOL,
                0);
@@ -292,10 +302,10 @@ void MVarnixWnd::SetPageContent(int page, bool redraw) {
   SetSkin(&s, false);
   s.m_i32Divisor = 1;
   std::memcpy(s.m_au8DefaultColors, kColours, sizeof kColours);
-  s.m_Overlay.LoadFromFile(nullptr, 0);
-  s.m_PressedOverlay.LoadFromFile(nullptr, 0);
+  s.m_Overlay.LoadFromFile(T(kKeys), 1);
+  s.m_PressedOverlay.LoadFromFile(T(kKeysLit), 1);
   s.m_BackgroundLayer.LoadFromFile(nullptr, 0);
-  s.LoadSkinBackgroundBitmap(T("GREY_BACKGROUND.png"), 1);
+  s.LoadSkinBackgroundBitmap(T(kBackground), 1);
   if (page == PAGE_STATUS) vComposeStatusPage();
   if (page == PAGE_SETTINGS) vComposeSettingsMenu();
   vCreateEmbeddedPage(page);

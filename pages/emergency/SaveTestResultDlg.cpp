@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "MdimoraAppData.h"
+#include "StartTestDlg.h"
 
 namespace {
 const tagPAGECTRL kUsed[] = {
@@ -31,6 +32,9 @@ void SaveTestResultDlg::vFileName(const MTime& t, char* out, size_t size) {
 bool SaveTestResultDlg::OnInitDialog() {
   const bool ok = MPageDlg::OnInitDialog();
   SetMDialogBackgroundColor(255, false);
+  static const int kOnWhite[] = {1, SAVERESULT_ID_LAST, SAVERESULT_ID_ALL, SAVERESULT_ID_SELECTED,
+                                 SAVERESULT_ID_FILENAME};
+  vDialogBackground(*this, 255, kOnWhite, 5);
   m_i32Selection = 0;
   for (int id = SAVERESULT_ID_LAST; id <= SAVERESULT_ID_SELECTED; ++id)
     SetDlgItemCheck(id, id == SAVERESULT_ID_LAST, false);

@@ -9,6 +9,11 @@ const tagPAGECTRL kUsed[] = {
 };
 }  // namespace
 
+void vDialogBackground(MDialogTmplWnd& dlg, u8 colour, const int* ids, int n) {
+  for (int i = 0; i < n; ++i)
+    if (MWnd* w = dlg.GetDlgItem(ids[i])) w->SetWindowBackgroundColor(colour, false);
+}
+
 StartTestDlg::StartTestDlg(u8 function) : m_u8Function(function ? 1 : 0) {}
 StartTestDlg::~StartTestDlg() = default;
 
@@ -20,6 +25,9 @@ const tagPAGECTRL* StartTestDlg::ptUsedControls(int* count) const {
 bool StartTestDlg::OnInitDialog() {
   const bool ok = MPageDlg::OnInitDialog();
   SetMDialogBackgroundColor(STARTTEST_BACKGROUND, false);
+  // The warning's image and text (283 only) and the two boxes.
+  static const int kOnWhite[] = {1, 2, STARTTEST_ID_FUNCTION, STARTTEST_ID_DURATION};
+  vDialogBackground(*this, STARTTEST_BACKGROUND, kOnWhite, 4);
   SetDlgItemCheck(STARTTEST_ID_FUNCTION, m_u8Function == 1, false);
   SetDlgItemCheck(STARTTEST_ID_DURATION, m_u8Function != 1, false);
   return ok;

@@ -12,6 +12,11 @@ enum {
   STARTTEST_BACKGROUND = 255,
 };
 
+// The white test dialogs: the dialog and the controls of the ids (those not
+// in the template are skipped) in one background colour, so the texts and
+// boxes sit on the dialog's white rather than on bars of their own colour.
+void vDialogBackground(MDialogTmplWnd& dlg, u8 colour, const int* ids, int n);
+
 class StartTestDlg : public MPageDlg {
  public:
   // function: 1 presets the function test, 0 the duration test.

@@ -29,9 +29,15 @@ void DrawHomeBar(cairo_t* cr, bool lit);
 // The emergency edition's images (footer keys, error icons, address display,
 // the identification tool's lamps).
 const std::vector<tagARTIMAGE>& EmergencyArtImages();
+// The emergency main window's background and key overlays, drawn from its
+// key table.
+const std::vector<tagARTIMAGE>& EmergencyThemeImages();
 
 // The sequence editor's event icons and buttons and the daylight graph.
 const std::vector<tagARTIMAGE>& SequenceArtImages();
+
+// Starts a new sub-path: the rectangle with corners rounded by r.
+void ArtRoundedPath(cairo_t* cr, double x, double y, double w, double h, double r);
 
 // Draws one image into a new ARGB32 surface (the caller destroys it).
 cairo_surface_t* ArtRender(const tagARTIMAGE& img);

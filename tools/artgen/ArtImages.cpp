@@ -34,15 +34,6 @@ constexpr RGB kStop = {0.62, 0.09, 0.09};
 
 void Set(cairo_t* cr, RGB c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
 
-void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
-}
-
 // A filled triangle pointing in direction dir (0 up, 1 right, 2 down, 3 left)
 // inside the box x, y, w, h.
 void Triangle(cairo_t* cr, double x, double y, double w, double h, int dir, RGB c) {
@@ -137,7 +128,7 @@ void DrawTrackH(cairo_t* cr, int w, int h) {
 // ---- check boxes -----------------------------------------------------------
 
 void CheckFrame(cairo_t* cr, int w, int h, RGB fill, RGB border) {
-  RoundedRect(cr, 2, 2, w - 4, h - 4, 4);
+  ArtRoundedPath(cr, 2, 2, w - 4, h - 4, 4);
   Set(cr, fill);
   cairo_fill_preserve(cr);
   Set(cr, border);
@@ -266,7 +257,7 @@ void DrawOutOf(cairo_t* cr, int w, int h) {
 
 // The screen-cleaning picture: a screen being wiped with a cloth.
 void DrawClean(cairo_t* cr, int w, int h) {
-  RoundedRect(cr, 4, 10, w - 8, h * 0.62, 6);
+  ArtRoundedPath(cr, 4, 10, w - 8, h * 0.62, 6);
   Set(cr, kInk);
   cairo_set_line_width(cr, 4);
   cairo_stroke(cr);
@@ -380,7 +371,7 @@ void DrawFadingLayer(cairo_t* cr, int, int) {
 // notch and its eight contacts.
 void DrawEthernetIcon(cairo_t* cr, int w, int h) {
   const double bw = w * 0.62, bh = h * 0.78, x = (w - bw) / 2, y = (h - bh) / 2;
-  RoundedRect(cr, x, y, bw, bh, 4);
+  ArtRoundedPath(cr, x, y, bw, bh, 4);
   Set(cr, kAccent);
   cairo_fill(cr);
   cairo_rectangle(cr, x + bw * 0.14, y + bh * 0.18, bw * 0.72, bh * 0.56);
@@ -403,7 +394,7 @@ void NetHood(cairo_t* cr, int w, int h, bool problem) {
   cairo_paint(cr);
   const double sw = w * 0.3, sh = h * 0.42, y = h * 0.12;
   for (double x : {w * 0.04, w * 0.66}) {
-    RoundedRect(cr, x, y, sw, sh, 3);
+    ArtRoundedPath(cr, x, y, sw, sh, 3);
     Set(cr, kInk);
     cairo_fill(cr);
     cairo_rectangle(cr, x + 3, y + 3, sw - 6, sh - 6);
@@ -476,7 +467,7 @@ void DrawScreenSaver(cairo_t* cr, int w, int h) {
 // The address selector's tile: a raised blue plate the white address text
 // stands on; the page fills around it with its own colour.
 void DrawAddressSelector(cairo_t* cr, int w, int h) {
-  RoundedRect(cr, 3, 3, w - 6, h - 6, 10);
+  ArtRoundedPath(cr, 3, 3, w - 6, h - 6, 10);
   cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
   cairo_pattern_add_color_stop_rgb(p, 0.0, 0.20, 0.42, 0.74);
   cairo_pattern_add_color_stop_rgb(p, 1.0, 0.08, 0.22, 0.46);
@@ -629,7 +620,7 @@ void DrawDt8Page(cairo_t* cr, int w, int h) {
   } keys[] = {{10, 68, 76, 318, 1},  {710, 68, 78, 158, 2}, {710, 226, 78, 159, 3}, {250, 416, 68, 53, 4},
               {510, 416, 68, 53, 5}, {622, 314, 77, 77, 6}, {318, 416, 192, 53, 0}};
   for (const Key& k : keys) {
-    RoundedRect(cr, k.x + 2, k.y + 2, k.w - 4, k.h - 4, 8);
+    ArtRoundedPath(cr, k.x + 2, k.y + 2, k.w - 4, k.h - 4, 8);
     Set(cr, face);
     cairo_fill_preserve(cr);
     Stroke(cr, kLightGrey, 1.5);
@@ -746,7 +737,7 @@ void DrawSceneStripped(cairo_t* cr, int w, int h) {
 // The combined-lamp page's back key: a framed key with the return arrow at
 // its left (its save key shares the save picture of the other pages).
 void KeyFrame(cairo_t* cr, int w, int h) {
-  RoundedRect(cr, 1, 1, w - 2, h - 2, 6);
+  ArtRoundedPath(cr, 1, 1, w - 2, h - 2, 6);
   Set(cr, kAccent);
   cairo_fill_preserve(cr);
   Stroke(cr, kWhite, 1.5);
@@ -798,7 +789,7 @@ void DrawDeviceSearch(cairo_t* cr, int w, int h) {
 template <int kMode>
 void DrawLayoutPicture(cairo_t* cr, int w, int h) {
   Set(cr, kWindow);
-  RoundedRect(cr, 1, 1, w - 2, h - 2, 6);
+  ArtRoundedPath(cr, 1, 1, w - 2, h - 2, 6);
   cairo_fill_preserve(cr);
   Set(cr, kInk);
   cairo_set_line_width(cr, 2);
@@ -807,7 +798,7 @@ void DrawLayoutPicture(cairo_t* cr, int w, int h) {
   if (kMode == 0) {
     for (int i = 0; i < 4; ++i) {
       Set(cr, i == 1 ? kAccent : kInactive);
-      RoundedRect(cr, w * (0.08 + 0.2 * (i % 2)), top + (i / 2) * (kh + h * 0.08), w * 0.17, kh, 3);
+      ArtRoundedPath(cr, w * (0.08 + 0.2 * (i % 2)), top + (i / 2) * (kh + h * 0.08), w * 0.17, kh, 3);
       cairo_fill(cr);
     }
     Triangle(cr, w * 0.62, top, w * 0.26, kh, 0, kInk);
@@ -840,7 +831,7 @@ void DrawLayoutPicture(cairo_t* cr, int w, int h) {
 // two sound waves.
 void DrawDisplayIcon(cairo_t* cr, int w, int h) {
   const double sw = w * 0.7, sh = h * 0.62, x = (w - sw) / 2, y = h * 0.06;
-  RoundedRect(cr, x, y, sw, sh, 3);
+  ArtRoundedPath(cr, x, y, sw, sh, 3);
   Set(cr, kInk);
   cairo_fill(cr);
   cairo_rectangle(cr, x + 4, y + 4, sw - 8, sh - 8);
@@ -1001,6 +992,8 @@ const std::vector<tagARTIMAGE>& ArtImages() {
     v.insert(v.end(), home.begin(), home.end());
     const std::vector<tagARTIMAGE>& emergency = EmergencyArtImages();
     v.insert(v.end(), emergency.begin(), emergency.end());
+    const std::vector<tagARTIMAGE>& theme = EmergencyThemeImages();
+    v.insert(v.end(), theme.begin(), theme.end());
     const std::vector<tagARTIMAGE>& sequence = SequenceArtImages();
     v.insert(v.end(), sequence.begin(), sequence.end());
     return v;

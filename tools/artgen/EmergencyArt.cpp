@@ -1,5 +1,5 @@
-// The emergency edition's images: the footer keys of its main window (drawn
-// for keys of 156 x 30 pixels), the error icons of the test protocol rows
+// The emergency edition's images: the footer keys' icons of its main window
+// (drawn for keys of 156 x 30 pixels), the error icons of the test protocol rows
 // (16 pixels apart), the protocol's buttons, the white address display and
 // the identification tool's digit lamps.
 #include <cairo.h>
@@ -16,6 +16,9 @@ struct C {
 constexpr C kInk = {0.11, 0.11, 0.20}, kWhite = {1, 1, 1}, kRed = {0.80, 0.10, 0.10},
             kGreen = {0.10, 0.62, 0.20}, kAmber = {0.85, 0.55, 0.0}, kBlue = {0.13, 0.33, 0.62},
             kGrey = {0.55, 0.55, 0.60};
+// The footer keys' icons are drawn light on the keys' dark faces, as the
+// home bar's are.
+constexpr C kKeyInk = {0.95, 0.95, 0.97};
 
 void Set(cairo_t* cr, C c, double a = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
 void Stroke(cairo_t* cr, C c, double w) {
@@ -29,22 +32,22 @@ void Stroke(cairo_t* cr, C c, double w) {
 // Footer keys: an "i" in a circle, a list page, a gear, a clock face.
 void DrawInfo(cairo_t* cr, int w, int h) {
   cairo_arc(cr, w / 2.0, h / 2.0, h * 0.4, 0, 2 * M_PI);
-  Stroke(cr, kInk, 2);
+  Stroke(cr, kKeyInk, 2);
   cairo_arc(cr, w / 2.0, h * 0.3, 1.6, 0, 2 * M_PI);
-  Set(cr, kInk);
+  Set(cr, kKeyInk);
   cairo_fill(cr);
   cairo_move_to(cr, w / 2.0, h * 0.45);
   cairo_line_to(cr, w / 2.0, h * 0.72);
-  Stroke(cr, kInk, 2.4);
+  Stroke(cr, kKeyInk, 2.4);
 }
 void DrawProtocol(cairo_t* cr, int w, int h) {
   const double x = w / 2.0 - 9, y = 3;
   cairo_rectangle(cr, x, y, 18, h - 6);
-  Stroke(cr, kInk, 1.8);
+  Stroke(cr, kKeyInk, 1.8);
   for (int i = 0; i < 4; i++) {
     cairo_move_to(cr, x + 4, y + 5 + i * 5);
     cairo_line_to(cr, x + 14, y + 5 + i * 5);
-    Stroke(cr, kInk, 1.4);
+    Stroke(cr, kKeyInk, 1.4);
   }
 }
 void DrawGear(cairo_t* cr, int w, int h) {
@@ -53,28 +56,28 @@ void DrawGear(cairo_t* cr, int w, int h) {
     const double a = i * M_PI / 4;
     cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
     cairo_line_to(cr, cx + (r + 4) * std::cos(a), cy + (r + 4) * std::sin(a));
-    Stroke(cr, kInk, 3);
+    Stroke(cr, kKeyInk, 3);
   }
   cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-  Stroke(cr, kInk, 2.4);
+  Stroke(cr, kKeyInk, 2.4);
   cairo_arc(cr, cx, cy, r * 0.35, 0, 2 * M_PI);
-  Stroke(cr, kInk, 1.6);
+  Stroke(cr, kKeyInk, 1.6);
 }
 void DrawClock(cairo_t* cr, int w, int h) {
   const double cx = w / 2.0, cy = h / 2.0;
   cairo_arc(cr, cx, cy, h * 0.4, 0, 2 * M_PI);
-  Stroke(cr, kInk, 2);
+  Stroke(cr, kKeyInk, 2);
   cairo_move_to(cr, cx, cy - h * 0.28);
   cairo_line_to(cr, cx, cy);
   cairo_line_to(cr, cx + h * 0.2, cy + h * 0.08);
-  Stroke(cr, kInk, 2);
+  Stroke(cr, kKeyInk, 2);
 }
 void DrawSave(cairo_t* cr, int w, int h) {
   const double x = w / 2.0 - 10, y = 4;
   cairo_rectangle(cr, x, y, 20, h - 8);
-  Stroke(cr, kInk, 1.8);
+  Stroke(cr, kKeyInk, 1.8);
   cairo_rectangle(cr, x + 5, y, 10, 7);
-  Stroke(cr, kInk, 1.4);
+  Stroke(cr, kKeyInk, 1.4);
 }
 
 // The arrows of the footer's sheet keys.
@@ -85,7 +88,7 @@ void DrawArrow(cairo_t* cr, int w, int h) {
   cairo_line_to(cr, cx - kDir * s, cy - s);
   cairo_line_to(cr, cx - kDir * s, cy + s);
   cairo_close_path(cr);
-  Set(cr, kInk);
+  Set(cr, kKeyInk);
   cairo_fill(cr);
 }
 

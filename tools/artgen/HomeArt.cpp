@@ -20,15 +20,6 @@ constexpr C kFace = {0.20, 0.24, 0.32}, kFaceLit = {0.93, 0.80, 0.35}, kInk = {0
 
 void Set(cairo_t* cr, C c, double a = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
 
-void Rounded(cairo_t* cr, double x, double y, double w, double h, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
-}
-
 void Tri(cairo_t* cr, double cx, double cy, double s, int dir) {
   // dir 0 up, 1 right, 2 down, 3 left
   const double a = dir * M_PI / 2;
@@ -124,7 +115,7 @@ void Icon(cairo_t* cr, int id, double x, double y, double w, double h, bool lit)
 // Light faces carry the settings menu's black texts.
 void Face(cairo_t* cr, const tagHOMEKEY& k, bool lit, bool light = false) {
   if (k.iId == ID_SEQ_STATUS || k.iId == ID_FOOTER_BAR) return;
-  Rounded(cr, k.x + 3, k.y + 3, k.w - 6, k.h - 6, 10);
+  ArtRoundedPath(cr, k.x + 3, k.y + 3, k.w - 6, k.h - 6, 10);
   Set(cr, lit ? kFaceLit : light ? C{0.86, 0.87, 0.92} : kFace);
   cairo_fill_preserve(cr);
   cairo_set_line_width(cr, 2);
@@ -185,7 +176,7 @@ void DrawFooterBar(cairo_t* cr, int, int) {
 
 void DrawNavigationKeys(cairo_t* cr, int, int) {
   HomeBar(cr, false);
-  Rounded(cr, kPageNumber.x, kPageNumber.y, kPageNumber.w, kPageNumber.h, 6);
+  ArtRoundedPath(cr, kPageNumber.x, kPageNumber.y, kPageNumber.w, kPageNumber.h, 6);
   Set(cr, {0.85, 0.85, 0.90});
   cairo_fill(cr);
 }

@@ -44,19 +44,10 @@ void Digits(cairo_t* cr, double x, double y, const char* text) {
   cairo_stroke(cr);
 }
 
-void Rounded(cairo_t* cr, double x, double y, double w, double h, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
-}
-
 // An event tile: a rounded card with a small pin at its foot that points at
 // the event's time on the axis. Highlighted tiles are dark with white ink.
 void Tile(cairo_t* cr, int w, int h, bool inverse) {
-  Rounded(cr, 2, 2, w - 4, h - 12, 6);
+  ArtRoundedPath(cr, 2, 2, w - 4, h - 12, 6);
   Set(cr, inverse ? kInk : kWhite);
   cairo_fill_preserve(cr);
   Set(cr, kInk);
@@ -77,7 +68,7 @@ void DrawScene(cairo_t* cr, int w, int h) {
 
 // The frame behind scene and sequence tiles: the pin and a shadow edge.
 void DrawSceneHide(cairo_t* cr, int w, int h) {
-  Rounded(cr, 4, 4, w - 4, h - 12, 6);
+  ArtRoundedPath(cr, 4, 4, w - 4, h - 12, 6);
   Set(cr, kInk, 0.35);
   cairo_fill(cr);
 }
@@ -109,7 +100,7 @@ void DrawColor(cairo_t* cr, int w, int h) {
 // A dark button frame with a light symbol on the left; the button's light
 // text (colour 219) lies over the right part.
 void Frame(cairo_t* cr, int w, int h) {
-  Rounded(cr, 2, 2, w - 4, h - 4, 10);
+  ArtRoundedPath(cr, 2, 2, w - 4, h - 4, 10);
   Set(cr, kAccent);
   cairo_fill_preserve(cr);
   Set(cr, kInk);
@@ -213,7 +204,7 @@ void DrawArrow(cairo_t* cr, int w, int h) {
 }
 
 void DrawEditSymbol(cairo_t* cr, int w, int h) {
-  Rounded(cr, 1, 1, w - 2, h - 2, 4);
+  ArtRoundedPath(cr, 1, 1, w - 2, h - 2, 4);
   Set(cr, kFrame);
   cairo_fill(cr);
   Set(cr, kInk);

@@ -277,7 +277,7 @@ TEST_F(VarnixWnd, AFunctionTestStartedByTouchesEndsInTheTestProtocol) {
   MRect r;
   wnd.GetControlRect(MVarnixWnd::ID_COMMISSIONING_TEST, &r);
   Host().Tap(r.left + 5, r.top + 5);
-  WhenModal(STARTTEST_ALL_TEMPLATE).Call([this] { SaveScreen("all_units"); });
+  WhenModal(STARTTEST_ALL_TEMPLATE).Wait(40).Call([this] { SaveScreen("all_units"); });
   TapId(MDLG_OK);
   ASSERT_TRUE(Host().RunScript());
   EXPECT_TRUE(Data().bIsTestRunning(ADDR_BROADCAST, 0));
@@ -556,3 +556,77 @@ TEST_F(VarnixWnd, TheEMailCardSendsOffTheGuiThreadAndStaysAlive) {
 }
 
 }  // namespace
+
+// The date line under the question to cancel the tests: the time goes on
+// (the text changes each second) but the dimmed line is not drawn over.
+TEST_F(VarnixWnd, TheDateLineStaysDimmedWhileAMessageBoxIsOpen) {
+  StartEmergency();
+  Open();
+  TapKey(MVarnixWnd::ID_SETTINGS);
+  MRect r;
+  wnd.GetControlRect(MVarnixWnd::ID_COMMISSIONING_TEST, &r);
+  Host().Tap(r.left + 5, r.top + 5);
+  WhenModal(STARTTEST_ALL_TEMPLATE);
+  TapId(MDLG_OK);
+  ASSERT_TRUE(Host().RunScript());
+  ASSERT_TRUE(Data().bIsTestRunning(ADDR_BROADCAST, 0));
+  TapKey(MVarnixWnd::ID_INFO);
+  const MRect dateLine{0, 0, 799, 14};
+  std::string before, after;
+  u64 dimmed = 0;
+  bool same = false;
+  wnd.GetControlRect(MVarnixWnd::ID_RUNNING, &r);
+  Host().Tap(r.left + 5, r.top + 5);
+  Host()
+      .When([] { return dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()) != nullptr; })
+      .Call([&] {
+        dimmed = HeadlessHost::RegionHash(dateLine);
+        before = Text(MVarnixWnd::ID_DATE_TIME);
+        hosttest::SetWallClock(m_tWall += 2);
+      })
+      .Wait(60)
+      .Call([&] { hosttest::SetWallClock(m_tWall += 1); })
+      .Wait(60)
+      .Call([&] {
+        after = Text(MVarnixWnd::ID_DATE_TIME);
+        same = HeadlessHost::RegionHash(dateLine) == dimmed;
+        SaveScreen("date_under_question");
+      });
+  TapId(103);  // No
+  ASSERT_TRUE(Host().RunScript());
+  EXPECT_NE(before, after);  // the time messages came
+  EXPECT_TRUE(same);
+  EXPECT_TRUE(Data().bIsTestRunning(ADDR_BROADCAST, 0));
+}
+
+// The protocol's column headers in white, with an empty book and with the
+// results of a test of all units.
+TEST_F(VarnixWnd, TheProtocolHeadersAreWhiteWithAnEmptyAndAFilledBook) {
+  StartEmergency();
+  Open();
+  auto headerInk = [this](const char* name) {
+    TapKey(MVarnixWnd::ID_PROTOCOL);
+    Host().Run(2);
+    SaveScreen(name);
+    MListCtrl* list = dynamic_cast<MListCtrl*>(wnd.m_tStatusWnd.GetDlgItem(STATUSWND_ID_LIST));
+    int white = 0, black = 0;
+    if (!list) return std::make_pair(white, black);
+    const MRect& lr = list->m_rcWindow;
+    for (int y = lr.top + 2; y < lr.top + STATUSWND_ROW_HEIGHT - 2; ++y)
+      for (int x = lr.left + 8; x < lr.left + 500; ++x) {
+        white += HeadlessHost::IsPixel(x, y, 0xFF);
+        black += HeadlessHost::IsPixel(x, y, 0);
+      }
+    return std::make_pair(white, black);
+  };
+  const auto empty = headerInk("protocol_empty");
+  EXPECT_GT(empty.first, 0);
+  EXPECT_EQ(empty.second, 0);
+  ASSERT_TRUE(Data().bStartTest(TEST_FUNCTION, ADDR_BROADCAST, 0));
+  Seconds(48);
+  ASSERT_EQ(Entries(), 3);
+  TapKey(MVarnixWnd::ID_INFO);
+  const auto filled = headerInk("protocol_filled");
+  EXPECT_GT(filled.first, 0);
+  EXPECT_EQ(filled.second, 0);
+}

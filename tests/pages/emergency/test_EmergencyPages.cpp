@@ -167,7 +167,7 @@ TEST_F(EmergencyPages, TouchingTheTestCellStartsTheChosenTestOnThatRowsUnit) {
   StatusWnd page;
   Embed(page, STATUSWND_TEMPLATE);
   TapCell(page, STATUSWND_ID_LIST, 1, 2);
-  WhenModal(STARTTEST_TEMPLATE).Call([this] { SaveScreen("start_test"); });
+  WhenModal(STARTTEST_TEMPLATE).Wait(40).Call([this] { SaveScreen("start_test"); });
   TapId(STARTTEST_ID_DURATION);
   TapId(MDLG_OK);
   ASSERT_TRUE(Host().RunScript());
