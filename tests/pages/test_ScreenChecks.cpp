@@ -12,8 +12,8 @@
 //              wider or taller than it;
 //   overlap    a text drawn over an image of its own control (an image that
 //              covers the whole control is its face, not an icon), two sibling
-//              controls partly over each other, or a control over its
-//              dialog's caption strip.
+//              controls partly over each other, a control reaching out of its
+//              window, or a control over its dialog's caption text.
 // A fourth, behind-dialog, opens a message box over each window and checks
 // that the window's pixels are its own drawing under the fading layer, and
 // its own drawing again once the box has closed.
@@ -254,6 +254,9 @@ void Evaluate(MWnd& wnd, const std::string& where, u16 id, std::vector<Finding>&
   // control rectangle.
   for (const Drawn& t : g_draw.drawn) {
     if (t.fit.u8Kind != MFW_FIT_TEXT) continue;
+    // A sheet's card strip lays each card's text beside the slanted edge
+    // images of its neighbours by design.
+    if (t.fit.pWnd && t.fit.pWnd->m_u16ClassCode == MFW_CLASS_PROPSHEET) continue;
     for (const Drawn& i : g_draw.drawn) {
       if (i.fit.u8Kind != MFW_FIT_IMAGE || i.fit.pWnd != t.fit.pWnd) continue;
       const MRect& a = t.fit.rcAvail;
