@@ -4,11 +4,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "LDALI.h"
+#include "LFlashFile.h"
 #include "LNetServices.h"
 #include "LOptions.h"
 #include "LPath.h"
 #include "LTrace.h"
 #include "MConfigData.h"
+#include "MMessageBox.h"
 #include "MResource.h"
 #include "MSystemMgr.h"
 #include "MTime.h"
@@ -65,18 +68,30 @@ bool MdimoraApp::bOnInitApplication() {
   }
 
   m_tAppData.bInit();
-  if (!bSerialize(false)) debugmsg("Startup: no stored configuration loaded\n");
+  // The installer's service code, if the installation has one.
+  m_tAppData.vLoadServiceCode(GetHomePath(0) + "service.code");
+  const bool loaded = bSerialize(false);
+  if (!loaded) debugmsg("Startup: no stored configuration loaded\n");
   bConfigDataXml();
-  // --application-mode replaces the stored mode for this run (not stored).
-  if (tGetHostOptions().i32ApplicationMode >= 0)
-    m_tAppData.m_u32ApplicationType = tGetHostOptions().i32ApplicationMode;
-  // --language shows the panel in that language for this run (not stored
-  // until a page saves); one the mode does not offer falls back as a stored
-  // one would.
-  if (tGetHostOptions().i32Language >= 0)
-    theSystem.SetLanguage(MConfigData::i32MapLanguage(static_cast<int>(m_tAppData.m_u32ApplicationType),
-                                                      tGetHostOptions().i32Language),
-                          false);
+  // --application-mode and --language hold for this run only: the stored
+  // mode and language stay what every save writes, unless a page chooses
+  // another during the run. A language the mode does not offer falls back
+  // as a stored one would.
+  const i32 storedMode = static_cast<i32>(m_tAppData.m_u32ApplicationType);
+  // Without a stored configuration the language is English until a page
+  // chooses one (the option only named the defaults' language).
+  const i32 storedLanguage = loaded ? theSystem.GetLanguage() : 1;
+  i32 runMode = -1, runLanguage = -1;
+  if (tGetHostOptions().i32ApplicationMode >= 0) {
+    runMode = tGetHostOptions().i32ApplicationMode;
+    m_tAppData.m_u32ApplicationType = static_cast<u32>(runMode);
+  }
+  if (tGetHostOptions().i32Language >= 0) {
+    runLanguage = MConfigData::i32MapLanguage(static_cast<int>(m_tAppData.m_u32ApplicationType),
+                                              tGetHostOptions().i32Language);
+    theSystem.SetLanguage(runLanguage, false);
+  }
+  MConfigData::vHoldForThisRun(runMode, storedMode, runLanguage, storedLanguage);
   m_tAppData.vGetShortToGroupRelationGroupisUsedAndGroupContainRgbOrXyMask();
 
   MWnd* main = ptMainWindowOfMode();
@@ -85,6 +100,7 @@ bool MdimoraApp::bOnInitApplication() {
   m_pMainWnd = main;
   m_pHelpWnd = &m_tHelpWnd;
   m_i32HelpWndId = HELP_WINDOW_ID;
+  if (*FlashFile_GetKeptAside(2) || *FlashFile_GetKeptAside(1)) vPostMsg(MSG_TELL_KEPT_ASIDE, 0, 0);
 
 #ifdef VANTOR_HAVE_NET
   const std::string docs = GetHomePath(0) + "HttpServerRes/";
@@ -93,11 +109,14 @@ bool MdimoraApp::bOnInitApplication() {
     debugmsg("Startup: the HTTP server did not start\n");
 #endif
   theSystem.SetIdleTimeOut(IDLE_TIMEOUT_MS);
-  std::printf(
-      "%s: DALI bus A %s, bus B %s; data model initialised (application mode %d); main window %s\n",
-      reinterpret_cast<const char*>(tGetAppName()), m_tAppData.m_tDALIBusA.m_u8Open ? "open" : "closed",
-      m_tAppData.m_tDALIBusB.m_u8Open ? "open" : "closed", static_cast<int>(m_tAppData.m_u32ApplicationType),
-      main == &m_tVarnixWnd ? "of the emergency edition" : "of the home screen");
+  // A bus counts as open here only when its frames can reach the interface.
+  const bool link = DALIPort.m_u8PortOpen && DALIPort.bInterfacePresent();
+  std::printf("%s: DALI bus A %s, bus B %s; data model initialised (application mode %d); main window %s\n",
+              reinterpret_cast<const char*>(tGetAppName()),
+              link && m_tAppData.m_tDALIBusA.m_u8Open ? "open" : "closed",
+              link && m_tAppData.m_tDALIBusB.m_u8Open ? "open" : "closed",
+              static_cast<int>(m_tAppData.m_u32ApplicationType),
+              main == &m_tVarnixWnd ? "of the emergency edition" : "of the home screen");
   std::fflush(stdout);
   return true;
 }
@@ -105,6 +124,23 @@ bool MdimoraApp::bOnInitApplication() {
 bool MdimoraApp::bSerialize(bool bStore) {
   if (bStore) return MConfigData::bStore(m_tAppData);
   return MConfigData::tLoad(m_tAppData) == MConfigData::LOADED;
+}
+
+void MdimoraApp::vTellKeptAside() {
+  // The configuration first: it says why the panel runs on factory settings.
+  const struct {
+    int area;
+    int text;
+  } files[] = {{2, IDS_CONFIG_KEPT_ASIDE}, {1, IDS_TEST_BOOK_KEPT_ASIDE}};
+  for (const auto& f : files) {
+    const char* name = FlashFile_GetKeptAside(f.area);
+    if (!*name) continue;
+    const u8* format = LoadStringResource(f.text);
+    char text[300];
+    std::snprintf(text, sizeof text, format ? reinterpret_cast<const char*>(format) : "%s", name);
+    theSystem.ShowMessageBox(nullptr, reinterpret_cast<const u8*>(text),
+                             MMB_CENTER | MMB_OKONLY | MMB_ICON_EXCLAMATION);
+  }
 }
 
 MWnd* MdimoraApp::ptMainWindowOfMode() {
@@ -132,6 +168,8 @@ i64 MdimoraApp::i64OnMessage(u16 code, u16 wParam, i64 lParam) {
       if (g_pfnScreenSaver) g_pfnScreenSaver(this);
       m_tAppData.m_u8ScreenSaverShown = 0;
     }
+  } else if (code == MSG_TELL_KEPT_ASIDE) {
+    vTellKeptAside();
   } else if (code == MSG_START_TODAYS_PROGRAM && m_tAppData.m_u32ApplicationType != APPTYPE_EMERGENCY) {
     MTime now;
     now.vGetSystemTime();

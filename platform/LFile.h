@@ -3,9 +3,22 @@
 // are closed only after whole-file writes.
 #pragma once
 #include <cstdio>
+#include <string>
 
 #include "LString.h"
 #include "LTypes.h"
+
+// How OpenStoredFile found a file.
+enum { STORED_OK, STORED_MISSING, STORED_NOT_REGULAR, STORED_UNREADABLE };
+
+// Opens a stored data file (ConfigData.bin, TestBook.bin, ConfigData.xml,
+// TestStatus.bin, a backup on the stick) for reading without ever waiting:
+// the open does not block, and only a regular file is taken, since a FIFO,
+// device or folder in its place would hang or mislead the reader. A link is
+// followed unless followLinks is false. Returns the stream ("rb"), or null
+// with *state saying why; a file that is there but not a regular one gets a
+// log line. state may be null.
+FILE* OpenStoredFile(const std::string& path, bool followLinks, int* state);
 
 class LFile {
  public:
@@ -47,3 +60,11 @@ class LFile {
   FILE* m_pFile = nullptr;
   LString m_strName;
 };
+
+// A small installation file that only its owner may read or write (a
+// regular file, no permission bits for group or others): LFILE_PRIVATE_READ
+// with its content (at most maxBytes), LFILE_PRIVATE_MISSING when there is
+// none, LFILE_PRIVATE_REFUSED for a link, another kind of file, wider
+// permissions or a larger file (why says which, never what it holds).
+enum { LFILE_PRIVATE_READ = 1, LFILE_PRIVATE_MISSING = 0, LFILE_PRIVATE_REFUSED = -1 };
+int i32ReadPrivateFile(const std::string& path, u32 maxBytes, std::string& content, const char** why);
