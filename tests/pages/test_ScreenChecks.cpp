@@ -391,7 +391,7 @@ class ScreenCheckBase : public PageTest {
     if (MWLElem* root = theSystem.GetWndList()->FindWindow(&wnd)) Branch(root->m_pFirstChild, branch);
     for (MWLElem* e : branch)
       if (auto* page = dynamic_cast<MPageDlg*>(e->m_pWnd))
-        if (page->bIsEmbedded()) m_embedded.insert(page->m_u16Id);
+        if (page->bIsEmbedded()) m_embedded[page->m_u16Id] = page->m_rcWindow;
     std::vector<Finding> found;
     Evaluate(wnd, where, id, found);
     vAdd(found, where);
@@ -504,7 +504,7 @@ class ScreenCheckBase : public PageTest {
   int m_iChecked = 0;
   std::vector<Finding> m_found;
   std::set<std::string> m_seen;
-  std::set<u16> m_embedded;  // pages seen embedded in a main window
+  std::map<u16, MRect> m_embedded;  // pages seen embedded in a main window, and where
 };
 
 // A template of our own: each control class reports what its drawing cuts
@@ -683,7 +683,8 @@ TEST_P(ScreenChecks, EveryWindowDrawsWholeAndInsideItsControls) {
       const std::string where = "page " + std::to_string(row.templateId) + " " + row.name;
       if (card && m_embedded.count(row.templateId)) {
         Begin();
-        ASSERT_TRUE(card->bCreateEmbedded(&Host().MainWnd(), row.templateId)) << where;
+        ASSERT_TRUE(card->bCreateEmbedded(&Host().MainWnd(), row.templateId, m_embedded[row.templateId]))
+            << where;
         ++m_iChecked;
         Host().Run(2);
         End(*card, row.templateId, where + " (embedded)");
