@@ -16,6 +16,15 @@ enum {
 
 MWnd* NewButton(u16) { return new MButton; }
 
+// The text colour of a disabled button: half-way between the text and the
+// face colour, field by field, so an inactive button reads as inactive.
+u8 u8DimmedTextColor(u8 text, u8 face) {
+  const int r = (((text >> 5) & 7) + ((face >> 5) & 7)) / 2;
+  const int g = (((text >> 2) & 7) + ((face >> 2) & 7)) / 2;
+  const int b = ((text & 3) + (face & 3)) / 2;
+  return static_cast<u8>(r << 5 | g << 2 | b);
+}
+
 // A template button takes the system's round-button setting. The window is
 // not placed yet, so there is nothing to redraw: Create and the dialog's
 // first drawing show it.
@@ -109,7 +118,7 @@ bool MButton::OnDraw(MDC* dc) {
     // A disabled button never shows the pressed look of the pen.
     m_bButtonPressed = 0;
     pressed = bLooksPressed();
-    dc->m_u8TextColor = m_u8TextColor;
+    dc->m_u8TextColor = u8DimmedTextColor(m_u8TextColor, m_u8BackgroundColor);
   } else {
     dc->m_u8TextColor = pressed ? static_cast<u8>(kTextBlack) : m_u8TextColor;
   }
@@ -144,8 +153,20 @@ bool MButton::OnDraw(MDC* dc) {
 
   // The images: only when a passive one is there; the pressed look shows the
   // pressed image (which may be empty).
-  if (m_PassiveBitmap.m_Image.width > 0)
-    dc->PutBitmap(w.left, w.top, pressed ? &m_PressedBitmap : &m_PassiveBitmap, nullptr, false);
+  // The image's top-left corner at the inner rectangle's, inside the frame,
+  // so the frame does not cut its first row and column; one larger than the
+  // button is drawn scaled down into it, centred: never wider or taller than
+  // its button.
+  if (m_PassiveBitmap.m_Image.width > 0) {
+    MBitmap* bmp = pressed ? &m_PressedBitmap : &m_PassiveBitmap;
+    const LBITMAP& im = bmp->m_Image;
+    if (im.width > inner.right - inner.left + 1 || im.height > inner.bottom - inner.top + 1) {
+      MRect box = inner;
+      dc->PutBitmap(&box, bmp, MDC_BMP_FIT | MFW_TA_CENTER | MFW_TA_VCENTER, 0, nullptr);
+    } else {
+      dc->PutBitmap(inner.left, inner.top, bmp, nullptr, false);
+    }
+  }
   if (!(m_u32BitmapFlags & MBUTTON_BMP_NOCAPTION)) dc->TextOut(x, y, m_au8Text);
 
   dc->SetFont(oldFont);

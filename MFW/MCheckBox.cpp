@@ -37,6 +37,13 @@ void MCheckBox::DrawCheckBmp(bool checked) {
   MBitmap bmp;
   theSystem.LoadBitmapResource(&bmp, id, nullptr);
   const i32 w = bmp.m_Image.width, h = bmp.m_Image.height;
+  if (h > m_rcWindow.bottom - m_rcWindow.top + 1) {
+    // A box lower than the image shows it scaled down to the box's height.
+    MRect box{m_rcWindow.left, m_rcWindow.top, m_rcWindow.left + w, m_rcWindow.bottom};
+    m_DC.FillSolidRect(&box, m_u8BackgroundColor, MDC_TEST_AREA);
+    m_DC.PutBitmap(&box, &bmp, MDC_BMP_FIT | MFW_TA_VCENTER, 0, nullptr);
+    return;
+  }
   const i32 y = (m_rcWindow.top + m_rcWindow.bottom - h) / 2;
   MRect r{m_rcWindow.left, y, m_rcWindow.left + w, y + h};
   m_DC.FillSolidRect(&r, m_u8BackgroundColor, MDC_TEST_AREA);

@@ -1,6 +1,7 @@
 #include "MDC.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -195,6 +196,10 @@ i32 MDC::FillSolidRect(tagMRECT* rect, u8 colour, i32 flags) {
 }
 
 void MDC::vFillVisibleParts(MRect r, u8 colour) {
+  vForVisibleParts(r, [&](const MRect& p) { vFillPart(p.left, p.top, p.right, p.bottom, colour); });
+}
+
+void MDC::vForVisibleParts(MRect r, const std::function<void(const MRect&)>& part) {
   if (bRectSet(g_GlobalClipRect)) {
     const MRect g = rcNormalised(g_GlobalClipRect);
     r = {std::max(r.left, g.left), std::max(r.top, g.top), std::min(r.right, g.right),
@@ -225,10 +230,10 @@ void MDC::vFillVisibleParts(MRect r, u8 colour) {
     std::sort(spans.begin(), spans.end());
     i32 x = r.left;
     for (const auto& s : spans) {
-      if (s.first > x) vFillPart(x, top, s.first - 1, bottom, colour);
+      if (s.first > x) part(MRect{x, top, s.first - 1, bottom});
       x = std::max(x, s.second + 1);
     }
-    if (x <= r.right) vFillPart(x, top, r.right, bottom, colour);
+    if (x <= r.right) part(MRect{x, top, r.right, bottom});
   }
 }
 
@@ -267,6 +272,9 @@ i32 MDC::PutBitmap(i64 x, i64 y, MBitmap* bmp, MRect* src, bool bDouble) {
   if (!bmp || bmp->bIsEmpty()) return 0;
   const MRect dst = {static_cast<i32>(x), static_cast<i32>(y), 0, 0};
   vBlit(m_rcClip, bDouble ? 2 : 1, dst, bDouble ? 0x109 : 9, bmp, m_iRop, src);
+  if (!bDouble)
+    vReportImage(dst, 9, src ? src->right - src->left : bmp->m_Image.width,
+                 src ? src->bottom - src->top : bmp->m_Image.height);
   return 1;
 }
 
@@ -278,7 +286,15 @@ i32 MDC::PutBitmap(i64 x, i64 y, i32 id, bool, MRect* src) {
 
 i32 MDC::PutBitmap(MRect* dst, MBitmap* bmp, u32 flags, u8 trans, MRect* src) {
   if (!dst || !bmp || CheckClippingArea(dst)) return 0;
+  const bool whole = !src || (src->left == src->right && src->top == src->bottom);
+  MBitmap scaled;
+  if ((flags & MDC_BMP_FIT) && whole &&
+      LCDScaleBitmapToFit(&bmp->m_Image, dst->right - dst->left, dst->bottom - dst->top, &scaled.m_Image))
+    bmp = &scaled;
+  flags &= ~static_cast<u32>(MDC_BMP_FIT);
   vBlit(m_rcClip, 1, *dst, flags, bmp, trans == 255 ? MDC_ROP_DARKEN : m_iRop, src);
+  vReportImage(*dst, flags, whole ? bmp->m_Image.width : src->right - src->left,
+               whole ? bmp->m_Image.height : src->bottom - src->top);
   return 1;
 }
 
@@ -290,7 +306,18 @@ i32 MDC::PutBitmap(MRect* dst, i32 id, u32 flags, u8 trans, MRect* src) {
 
 i32 MDC::PutBitmap_fade(MRect* dst, MBitmap* bmp, u32 flags, u8 trans, MRect* src) {
   if (!dst || !bmp) return 0;
-  CheckClippingArea(dst);  // rebuilds the covering list; the layer is drawn regardless
-  vBlit(m_rcClip, 1, *dst, flags, bmp, trans == 255 ? MDC_ROP_DARKEN : m_iRop, src);
+  // The layer goes over the parts of the rectangle that no window covers: a
+  // dialog lying on top of a dimmed window keeps its own look.
+  const i32 rop = trans == 255 ? MDC_ROP_DARKEN : m_iRop;
+  const MRect clip = rcNormalised(m_rcClip);
+  MRect r = rcNormalised(*dst);
+  r = {std::max(r.left, clip.left), std::max(r.top, clip.top), std::min(r.right, clip.right),
+       std::min(r.bottom, clip.bottom)};
+  if (r.left > r.right || r.top > r.bottom) return 1;
+  if (!CheckClippingArea(&r)) {
+    vBlit(r, 1, *dst, flags, bmp, rop, src);
+    return 1;
+  }
+  vForVisibleParts(r, [&](const MRect& p) { vBlit(p, 1, *dst, flags, bmp, rop, src); });
   return 1;
 }

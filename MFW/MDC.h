@@ -4,6 +4,8 @@
 // clip and the windows lying on top of the owner). Pixels, fills and bitmaps
 // go to the platform's LCD functions.
 #pragma once
+#include <functional>
+
 #include "LTypes.h"
 #include "MBitmap.h"
 #include "MFont.h"
@@ -24,6 +26,9 @@ enum {
   MDC_ROP_COPY = 13,
   MDC_ROP_INVERT = 6,
   MDC_ROP_DARKEN = 17,
+  // Bitmap flag of PutBitmap(dst, ...): an image larger than dst is drawn
+  // scaled down to fit it, keeping its proportions.
+  MDC_BMP_FIT = 0x800,
 };
 
 // Framework-wide clip (all 0 = none) and the covering list of the last area test.
@@ -32,19 +37,26 @@ extern MRect g_pClipWndRect[MDC_MAX_CLIP_WINDOWS];
 extern i32 g_iNoOfClipWindows;
 extern i32 g_iTotalClippingCalls;
 
-// A text that does not fit where it was drawn: its inked pixels reach past
-// the rectangle it may show in (the context's rectangle within its window's),
-// or its wrapped lines need more rows than the format rectangle holds, so the
-// rest is cut off. Reported to the process-wide observer when one is set; the
-// panel sets none, and then drawing measures nothing more.
+// What a drawing call put on the screen, for the checks of the test suite: a
+// text with its inked pixels against the rectangle it may show in (the
+// context's rectangle within its window's), or an image with the pixels it
+// covers against the same rectangle. A text does not fit when its ink reaches
+// past that rectangle or its wrapped lines need more rows than the format
+// rectangle holds, so the rest is cut off; an image does not fit when it
+// reaches past the rectangle. Every text and image drawn is reported to the
+// process-wide observer when one is set; the panel sets none, and then
+// drawing measures nothing more.
+enum { MFW_FIT_TEXT = 0, MFW_FIT_IMAGE = 1 };
 struct tagMTEXTFIT {
-  const u8* pu8Text;  // as drawn, in the language's code page
+  const u8* pu8Text;  // a text as drawn, in the language's code page; null for an image
   MRect rcAvail;      // the rectangle the text may show in (cut lines: the format rectangle)
-  MRect rcInk;        // the inked pixels of all lines, edges inclusive
-  i32 i32NeedWidth;   // inked width of the widest line
-  i32 i32NeedHeight;  // height of the lines: inked rows, or the rows wrapping needs
+  MRect rcInk;        // the inked pixels of all lines, or the image's pixels, edges inclusive
+  i32 i32NeedWidth;   // inked width of the widest line, or the image's width
+  i32 i32NeedHeight;  // height of the lines (inked rows, or the rows wrapping needs), or the image's
   bool bLinesCut;     // wrapping ran out of lines (the layout's "..." is drawn)
   MWnd* pWnd;         // the window whose context drew it, or null
+  bool bFits;         // nothing of it is cut off or reaches past rcAvail
+  u8 u8Kind;          // MFW_FIT_TEXT or MFW_FIT_IMAGE
 };
 typedef void (*MfwTextFitObserver)(const tagMTEXTFIT* fit);
 // Sets the observer (null: none); returns the previous one.
@@ -143,11 +155,17 @@ class MDC {
   // Fills the normalised rectangle r less the rectangles of the covering
   // list, within the global clip.
   void vFillVisibleParts(MRect r, u8 colour);
+  // Calls part for each piece of the normalised rectangle r (edges inclusive)
+  // that no rectangle of the covering list lies over, within the global clip.
+  void vForVisibleParts(MRect r, const std::function<void(const MRect&)>& part);
   // Fills left..right, top..bottom inclusive.
   void vFillPart(i32 left, i32 top, i32 right, i32 bottom, u8 colour);
   // Measures the text TextOut just laid out at ax, ay and tells the text-fit
   // observer when it does not fit.
   void vCheckTextFit(i32 ax, i32 ay, const u8* text);
+  // Tells the observer where an image of w x h pixels went: aligned by flags
+  // in dst (a dst without width or height: its top-left corner).
+  void vReportImage(const MRect& dst, u32 flags, i32 w, i32 h);
   // Loads bitmap resource id through the owner's blob or its application.
   bool bLoadOwnerBitmap(MBitmap* bmp, i32 id);
   // The pen-width segment from (cx, cy) to (x, y) as w one-pixel lines.

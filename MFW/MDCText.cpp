@@ -94,6 +94,20 @@ i32 FormatAnchorX(const MDC& dc) {
   return dc.m_rcFormat.left;
 }
 
+// Where a drawing shows: the context's rectangle, within its window's (a
+// canvas context draws in its own coordinates, not the window's).
+MRect ShowArea(const MDC& dc) {
+  const MRect& c = dc.m_rcClip;
+  MRect avail{std::min(c.left, c.right), std::min(c.top, c.bottom), std::max(c.left, c.right),
+              std::max(c.top, c.bottom)};
+  if (dc.m_pWnd && dc.m_iMode != 1) {
+    const MRect& w = dc.m_pWnd->m_rcWindow;
+    avail = MRect{std::max(avail.left, w.left), std::max(avail.top, w.top), std::min(avail.right, w.right),
+                  std::min(avail.bottom, w.bottom)};
+  }
+  return avail;
+}
+
 // A string of the owner's blob, or of its application (application blob,
 // then the framework's); null without an owner or string.
 const u8* OwnerString(MWnd* wnd, i32 id) {
@@ -116,17 +130,9 @@ void MDC::vCheckTextFit(i32 ax, i32 ay, const u8* text) {
   FitSink ink(&m_Font);
   const i32 lines = MfwFormatTextLines(lay, ax, ay, text, &ink, nullptr);
 
-  // Where the text shows: the context's rectangle, within its window's (a
-  // canvas context draws in its own coordinates, not the window's).
-  MRect avail{std::min(m_rcClip.left, m_rcClip.right), std::min(m_rcClip.top, m_rcClip.bottom),
-              std::max(m_rcClip.left, m_rcClip.right), std::max(m_rcClip.top, m_rcClip.bottom)};
-  if (m_pWnd && m_iMode != 1) {
-    const MRect& w = m_pWnd->m_rcWindow;
-    avail = MRect{std::max(avail.left, w.left), std::max(avail.top, w.top), std::min(avail.right, w.right),
-                  std::min(avail.bottom, w.bottom)};
-  }
+  const MRect avail = ShowArea(*this);
   const i32 inkHeight = ink.m_bInk ? ink.m_rcInk.bottom - ink.m_rcInk.top + 1 : 0;
-  tagMTEXTFIT fit{text, avail, ink.m_rcInk, ink.m_iWidest, inkHeight, false, m_pWnd};
+  tagMTEXTFIT fit{text, avail, ink.m_rcInk, ink.m_iWidest, inkHeight, false, m_pWnd, true, MFW_FIT_TEXT};
   bool report =
       ink.m_bInk && (ink.m_rcInk.left < avail.left || ink.m_rcInk.right > avail.right ||
                      (lines > 1 && (ink.m_rcInk.top < avail.top || ink.m_rcInk.bottom > avail.bottom)));
@@ -144,7 +150,26 @@ void MDC::vCheckTextFit(i32 ax, i32 ay, const u8* text) {
       report = true;
     }
   }
-  if (report) s_pfnTextFit(&fit);
+  fit.bFits = !report;
+  if (ink.m_bInk || report) s_pfnTextFit(&fit);
+}
+
+void MDC::vReportImage(const MRect& dst, u32 flags, i32 w, i32 h) {
+  if (!s_pfnTextFit || w <= 0 || h <= 0) return;
+  // Placed as the platform places it: by the alignment flags within dst.
+  auto align = [](i32 lo, i32 hi, i32 size, int how) {
+    if (lo + size >= hi) return lo;
+    return how == 1 ? lo + (hi - lo - size) / 2 : how == 2 ? hi - size : lo;
+  };
+  const int hAlign = (flags & 0x10) ? 1 : (flags & 0x20) ? 2 : 0;
+  const int vAlign = (flags & 0x40) ? 1 : (flags & 0x06) ? 2 : 0;
+  const i32 x = align(dst.left, dst.right, w, hAlign), y = align(dst.top, dst.bottom, h, vAlign);
+  const MRect avail = ShowArea(*this);
+  const MRect px{x, y, x + w - 1, y + h - 1};
+  const bool fits =
+      px.left >= avail.left && px.right <= avail.right && px.top >= avail.top && px.bottom <= avail.bottom;
+  tagMTEXTFIT fit{nullptr, avail, px, w, h, false, m_pWnd, fits, MFW_FIT_IMAGE};
+  s_pfnTextFit(&fit);
 }
 
 i32 MDC::SetFont(i32 id, u8 set) {

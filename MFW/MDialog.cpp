@@ -86,8 +86,9 @@ int MDialog::CreateModal(MCmdTarget* owner, u16 id, u32 flags, const u8* text) {
     theSystem.DoSystemLoop();
     if (owner->m_i64Kind == MCMDTARGET_WINDOW) {
       MWnd* dim = static_cast<MWnd*>(owner);
-      // A dialog of a control on a page dims the page.
-      if (dim->m_pParent && dim->m_pParent->m_pParent) dim = dim->m_pParent;
+      // A dialog of a control on a page dims the page; one opened from a
+      // running dialog dims that dialog, the window right behind it.
+      if (dim->m_pParent && dim->m_pParent->m_pParent && !theSystem.bIsSysModal(dim)) dim = dim->m_pParent;
       if (MfwIsWindowAlive(dim)) {
         m_pDimmedWnd = dim;
         dim->m_bDimmed = 1;

@@ -7,6 +7,13 @@
 #include "MTextLayout.h"
 
 namespace {
+// The bottom the button column is laid out against: the screen's, or the
+// sheet's own when it is shorter (a sheet above the main window's footer), so
+// the scroll bar and the help and close buttons stay inside the sheet.
+int ColumnBottom(MDC& dc, const MRect& sheet) {
+  return std::min(static_cast<int>(dc.GetDeviceCaps(5)), static_cast<int>(sheet.bottom));
+}
+
 const int kColumnWidth = 29;
 const int kButtonSize = 28;
 const u32 kButtonBitmapFlags = 0x105;
@@ -85,7 +92,8 @@ void MPropSheet::vCreateButton(MButton& b, u16 id, int x, int y, int h, int imag
 
 bool MPropSheet::OnCreate() {
   MWnd::OnCreate();
-  const int W = static_cast<int>(m_DC.GetDeviceCaps(4)), H = static_cast<int>(m_DC.GetDeviceCaps(5));
+  const int W = static_cast<int>(m_DC.GetDeviceCaps(4));
+  const int H = ColumnBottom(m_DC, m_rcWindow);
   const int x = W - kColumnWidth;
   if (m_bCardsShown && (m_u32CardStyle & (MPSCS_ROLLING | MPSCS_CARDBUTTONS))) {
     vCreateButton(m_btnNext, MPS_ID_NEXT, x, 0, 27, kImgNext, false);
@@ -131,7 +139,7 @@ void MPropSheet::CalculatePropPageRect() {
 void MPropSheet::ResizeButtons() {
   if (!m_bButtonColumn) return;
   const int t = m_rcPage.top;
-  const int H = static_cast<int>(m_DC.GetDeviceCaps(5));
+  const int H = ColumnBottom(m_DC, m_rcWindow);
   auto place = [](MWnd& b, int top, int bottom) {
     MRect r{b.m_rcWindow.left, top, b.m_rcWindow.right, bottom};
     b.MoveWindow(&r, true);

@@ -1,5 +1,6 @@
 #include "MSkin.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "MApplication.h"
@@ -110,9 +111,9 @@ void MSkinableCtrl::vDrawImage(MDC* dc, bool pressedLook) {
     // Beside the text: moved right by 10, left-aligned, centred vertically.
     MRect r{m_rcRect.left + 10, m_rcRect.top, m_rcRect.right + 10, m_rcRect.bottom};
     if (bmp) {
-      dc->PutBitmap(&r, bmp, MFW_TA_LEFT | MFW_TA_VCENTER, 0, src);
+      dc->PutBitmap(&r, bmp, MDC_BMP_FIT | MFW_TA_LEFT | MFW_TA_VCENTER, 0, src);
     } else {
-      dc->PutBitmap(&r, m_i32ImageId, MFW_TA_LEFT | MFW_TA_VCENTER, 0, src);
+      dc->PutBitmap(&r, m_i32ImageId, MDC_BMP_FIT | MFW_TA_LEFT | MFW_TA_VCENTER, 0, src);
     }
     return;
   }
@@ -125,17 +126,21 @@ void MSkinableCtrl::vDrawImage(MDC* dc, bool pressedLook) {
   }
   MRect r = m_rcRect;
   if (!bmp) {
-    dc->PutBitmap(&r, m_i32ImageId, MFW_TA_CENTER | MFW_TA_VCENTER, 0, src);
+    dc->PutBitmap(&r, m_i32ImageId, MDC_BMP_FIT | MFW_TA_CENTER | MFW_TA_VCENTER, 0, src);
   } else if (m_u32Style & MSKC_NOFILL) {
     dc->PutBitmap(2 * static_cast<i64>(r.left), 2 * static_cast<i64>(r.top), bmp, src, true);
   } else {
     // 255: the darkening raster operation, so white parts stay see-through.
-    dc->PutBitmap(&r, bmp, MFW_TA_CENTER | MFW_TA_VCENTER, 255, src);
+    dc->PutBitmap(&r, bmp, MDC_BMP_FIT | MFW_TA_CENTER | MFW_TA_VCENTER, 255, src);
   }
 }
 
 void MSkinableCtrl::DrawTextButton(MDC* dc) {
   if (!dc) return;
+  // The control draws into its own rectangle, as a control window does.
+  const MRect oldClip = dc->m_rcClip;
+  dc->m_rcClip = MRect{std::max(oldClip.left, m_rcRect.left), std::max(oldClip.top, m_rcRect.top),
+                       std::min(oldClip.right, m_rcRect.right), std::min(oldClip.bottom, m_rcRect.bottom)};
   const i32 oldFont = dc->SetFont(m_i32Font);
   u8 back, text;
   bool pressedLook = false;
@@ -165,6 +170,7 @@ void MSkinableCtrl::DrawTextButton(MDC* dc) {
     if (m_u32Style & MSKC_IMAGE) vDrawImage(dc, pressedLook);
   }
   dc->SetFont(oldFont);
+  dc->m_rcClip = oldClip;
 }
 
 // ---- the skin ----------------------------------------------------------------------

@@ -75,7 +75,7 @@ bool MSkinableWnd::OnPenDown(int x, int y) {
     for (MSkinableCtrl* c = m_pSkin->GetLastControl(); c; c = m_pSkin->GetPreviousControl(c)) {
       if (!c->bCanBePressed() || !c->bContains(x, y)) continue;
       c->m_u32Flags |= MSKC_FLAG_PRESSED;
-      c->vRedraw(&m_DC);
+      vRedrawControl(c, true);
       vPostMsg(MFWMSG_NOTIFY, NN_SKW_PRESSED, c->m_i32Id);
       m_pPressedCtrl = c;
       m_i32PenDownX = x;
@@ -96,7 +96,7 @@ void MSkinableWnd::OnPenUp(int x, int y) {
   }
   c->m_u32Flags &= ~static_cast<u32>(MSKC_FLAG_PRESSED);
   c->m_i32RepeatCounter = 0;
-  c->vRedraw(&m_DC);
+  vRedrawControl(c, true);
   // The point of the press decides, not the point of release.
   if (!c->bContains(m_i32PenDownX, m_i32PenDownY)) {
     MWnd::OnPenUp(x, y);
@@ -165,7 +165,10 @@ void MSkinableWnd::OnFocus(u16 how, MCmdTarget* other) {
 MSkinableCtrl* MSkinableWnd::ptControl(int id) { return m_pSkin ? m_pSkin->ptFindControl(id) : nullptr; }
 
 void MSkinableWnd::vRedrawControl(MSkinableCtrl* c, bool redraw) {
-  if (redraw) c->vRedraw(&m_DC);
+  if (!redraw) return;
+  c->vRedraw(&m_DC);
+  // Under a dimming dialog the control stays dimmed like the rest.
+  vFadeIfDimmed(c->m_rcRect);
 }
 
 void MSkinableWnd::SetControlText(int id, const u8* text, bool redraw) {
@@ -261,7 +264,7 @@ int MSkinableWnd::GetControlText(int id, u8** text) {
 }
 
 void MSkinableWnd::RedrawControl(int id) {
-  if (MSkinableCtrl* c = ptControl(id)) c->vRedraw(&m_DC);
+  if (MSkinableCtrl* c = ptControl(id)) vRedrawControl(c, true);
 }
 
 void MSkinableWnd::ResetControl(int id, bool redraw) {

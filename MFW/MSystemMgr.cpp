@@ -366,6 +366,12 @@ MWnd* MSystemMgr::SetFocus(MWnd* w) {
   return old;
 }
 
+bool MSystemMgr::bIsSysModal(const MWnd* w) const {
+  for (const MWnd* m : m_pSysModalWnd)
+    if (w && m == w) return true;
+  return false;
+}
+
 bool MSystemMgr::SetSysModal(MWnd* w) {
   if (!m_pSysModalWnd[0]) {
     m_pSysModalWnd[0] = w;

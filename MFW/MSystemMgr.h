@@ -68,6 +68,8 @@ class MSystemMgr {
   // it; false, changing nothing, when w is not on the stack.
   bool ReleaseSysModal(MWnd* w);
   MWnd* GetSysModalWnd() { return m_pSysModalWnd[m_i32SysModalTop]; }
+  // Whether w holds an entry of the system-modal stack.
+  bool bIsSysModal(const MWnd* w) const;
 
   bool RegisterCommandTarget(MCmdTarget* t);
   bool UnregisterCommandTarget(MCmdTarget* t);

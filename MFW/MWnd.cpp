@@ -1,10 +1,12 @@
 #include "MWnd.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "LPath.h"
 #include "MApplication.h"
 #include "MSystemMgr.h"
+#include "MWndList.h"
 
 namespace {
 const u8 kDisabledFrameColor = 182;
@@ -261,29 +263,98 @@ void MWnd::SetWindowText(const u8* text, bool redraw) {
   vRedrawIf(redraw);
 }
 
+namespace {
+// The dimmed window whose branch is being drawn, or null.
+MWnd* s_pDrawingDimmed = nullptr;
+}  // namespace
+
+MWnd* MWnd::ptDimmedRoot() {
+  // A modal dialog lies on top of the window it dims: its own branch is
+  // dimmed only when the dialog itself is.
+  MWnd* root = nullptr;
+  for (MWnd* w = this; w; w = w->m_pParent) {
+    if (w->m_bDimmed) root = w;
+    if (theSystem.bIsSysModal(w)) break;
+  }
+  return root;
+}
+
 void MWnd::RedrawWindow() {
   if (!IsWindowVisible() || !bParentShown()) return;
+  if (!s_pDrawingDimmed) {
+    if (MWnd* root = ptDimmedRoot()) {
+      vRedrawDimmed(root);
+      return;
+    }
+  }
+  vDrawWindow();
+}
+
+void MWnd::vDrawWindow() {
   MRect r = m_rcWindow;
   OnDrawCaption(&m_DC, &r);
   OnDrawWindowBorder(&m_DC, &r);
   m_rcClient = r;
-  RedrawClientArea();
+  vDrawClientArea();
 }
 
 void MWnd::RedrawClientArea() {
   if (!IsWindowVisible()) return;
+  vDrawClientArea();
+  vFadeIfDimmed(m_rcClient);
+}
+
+void MWnd::vDrawClientArea() {
   // The handlers draw clipped to the client rectangle.
   MRect saved = m_DC.m_rcClip;
   m_DC.m_rcClip = m_rcClient;
   OnEraseBkGnd(&m_DC);
   OnDraw(&m_DC);
-  if (m_bDimmed) {
-    MBitmap layer;
-    std::string path = GetResourcePath() + "FADING_LAYER.png";
-    if (layer.m_Image.LoadFromFile(reinterpret_cast<const u8*>(path.c_str())))
-      m_DC.PutBitmap_fade(&m_rcClient, &layer, kFadeFlags, 0, nullptr);
-  }
   m_DC.m_rcClip = saved;
+}
+
+void MWnd::vRedrawDimmed(MWnd* root) {
+  // The dimmed window itself draws with every shown window of its branch,
+  // which its background covered, then the fading layer once over all of it
+  // (children drawn after a layer would show undimmed, and a layer laid
+  // twice would dim twice). A window inside it draws itself and lays the
+  // layer over its own pixels. Modal dialogs of the branch lie on top and
+  // draw themselves.
+  MWnd* const outer = s_pDrawingDimmed;
+  s_pDrawingDimmed = root;
+  vDrawWindow();
+  if (root == this)
+    if (MWLElem* e = theSystem.GetWndList()->FindWindow(this)) vDrawBranch(e->m_pFirstChild);
+  s_pDrawingDimmed = outer;
+  vLayFadingLayer(m_rcWindow, *root);
+}
+
+void MWnd::vLayFadingLayer(const MRect& area, MWnd& root) {
+  const MRect& d = root.m_rcWindow;
+  MRect r{std::max(area.left, d.left), std::max(area.top, d.top), std::min(area.right, d.right),
+          std::min(area.bottom, d.bottom)};
+  if (r.left > r.right || r.top > r.bottom) return;
+  MBitmap layer;
+  std::string path = GetResourcePath() + "FADING_LAYER.png";
+  if (!layer.m_Image.LoadFromFile(reinterpret_cast<const u8*>(path.c_str()))) return;
+  const MRect saved = m_DC.m_rcClip;
+  m_DC.m_rcClip = r;
+  m_DC.PutBitmap_fade(&r, &layer, kFadeFlags, 0, nullptr);
+  m_DC.m_rcClip = saved;
+}
+
+void MWnd::vDrawBranch(MWLElem* first) {
+  for (MWLElem* e = first; e; e = e->m_pNext) {
+    MWnd* w = e->m_pWnd;
+    if (!w->IsWindowVisible() || theSystem.bIsSysModal(w)) continue;
+    w->vDrawWindow();
+    vDrawBranch(e->m_pFirstChild);
+  }
+}
+
+void MWnd::vFadeIfDimmed(const MRect& area) {
+  if (s_pDrawingDimmed) return;
+  if (MWnd* root = ptDimmedRoot()) vLayFadingLayer(area, *root);
 }
 
 void MWnd::Repaint() { vPostMsg(MFWMSG_REDRAWCLIENT, 0, 0); }

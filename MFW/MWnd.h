@@ -8,6 +8,7 @@
 #include "MDC.h"
 
 class MApplication;
+struct MWLElem;
 
 // Style bits every window understands.
 enum {
@@ -67,6 +68,13 @@ class MWnd : public MCmdTarget {
   // parent (if any) are visible.
   void RedrawWindow();
   void RedrawClientArea();
+  // The outermost window of this one's branch that a modal dialog dims (this
+  // window, or one it lies in below the dialog), or null. While there is one,
+  // what the window draws is laid under the fading layer.
+  MWnd* ptDimmedRoot();
+  // For drawing done outside the redraw handlers: lays the fading layer over
+  // area when the window lies under a dimming dialog.
+  void vFadeIfDimmed(const MRect& area);
   // Posts a client-area redraw to this window.
   void Repaint();
   bool IsWindowVisible() const { return (m_u32Style & MWS_VISIBLE) != 0; }
@@ -104,6 +112,13 @@ class MWnd : public MCmdTarget {
   u8 m_bDimmed;
 
  private:
+  void vDrawWindow();
+  void vDrawClientArea();
+  void vRedrawDimmed(MWnd* root);
+  // Lays the fading layer over the part of area inside root's rectangle
+  // that no window covers.
+  void vLayFadingLayer(const MRect& area, MWnd& root);
+  static void vDrawBranch(MWLElem* first);
   // Set by a pen-down, taken by the pen-up that follows; a pen-up without it
   // is ignored.
   u8 m_bPenDownSeen;

@@ -312,6 +312,27 @@ void LCDDrawBitmap(int left, int top, int right, int bottom, u32 flags, const LB
   if (bDrawn) vGrowUpdateRect(dst.left, dst.top, dst.right, dst.bottom);
 }
 
+bool LCDScaleBitmapToFit(const LBITMAP* bmp, int maxW, int maxH, LBITMAP* out) {
+  if (!bmp || !bmp->surface || !out || maxW < 1 || maxH < 1) return false;
+  if (bmp->width <= maxW && bmp->height <= maxH) return false;
+  const double k = std::min(static_cast<double>(maxW) / bmp->width, static_cast<double>(maxH) / bmp->height);
+  const int w = std::max(1, static_cast<int>(bmp->width * k)),
+            h = std::max(1, static_cast<int>(bmp->height * k));
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(s);
+  cairo_scale(cr, static_cast<double>(w) / bmp->width, static_cast<double>(h) / bmp->height);
+  cairo_set_source_surface(cr, bmp->surface, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(s);
+  out->Destroy();
+  out->surface = s;
+  out->width = w;
+  out->height = h;
+  return true;
+}
+
 void LCDSetClipRect(int left, int top, int right, int bottom) {
   g_ClipRect = {left, top, right + 1, bottom + 1};
 }

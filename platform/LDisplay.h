@@ -59,6 +59,9 @@ void LCDDrawLine(i64 x1, i64 y1, i64 x2, i64 y2, u8 colour, int rop);
 // 0x10 centre / 0x20 right, 0x40 middle / 0x06 bottom; default top-left.
 void LCDDrawBitmap(int left, int top, int right, int bottom, u32 flags, const LBITMAP* bmp, int rop,
                    const LRect* src);
+// A copy of bmp scaled down, keeping its proportions, to fit maxW x maxH
+// pixels; false (out untouched) when bmp is empty or fits already.
+bool LCDScaleBitmapToFit(const LBITMAP* bmp, int maxW, int maxH, LBITMAP* out);
 // g_ClipRect := {left, top, right + 1, bottom + 1}.
 void LCDSetClipRect(int left, int top, int right, int bottom);
 void LCDCls(u8 colour);

@@ -194,7 +194,9 @@ void MdimoraWnd::vAddFooterButton(int id, int x, const char* passive, const char
                                   int pressedId) {
   if (m_u8FooterButtonCount >= FOOTER_BUTTONS) return;
   MButton& b = m_atFooterButton[m_u8FooterButtonCount++];
-  b.Create(this, static_cast<u16>(id), x, kBarY, kBarW, kBarH, T(""), 11);
+  // The images fill the button whole: no face of its own, which would show
+  // as a white line along its right and bottom edges.
+  b.Create(this, static_cast<u16>(id), x, kBarY, kBarW, kBarH, T(""), 11 | MBS_NOBACKGROUND);
   b.SetMButtonBackgroundColor(255, false);
   b.SetMButtonPressBackgroundColor(255, false);
   if (passive)

@@ -2,6 +2,7 @@
 // parent hears, when, what is drawn, and how the repeat timer lives and dies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -308,6 +309,69 @@ TEST_F(ButtonTest, ImagesFollowThePressedLook) {
     EXPECT_EQ(HeadlessHost::Pixel(px, py), c.atRest);
     host.PenDown(kCx, kCy).Call([&] { EXPECT_EQ(HeadlessHost::Pixel(px, py), c.whileHeld); }).PenUp(kCx, kCy);
     ASSERT_TRUE(host.RunScript());
+    b.DestroyWindow();
+  }
+}
+
+// An image larger than its button is drawn whole inside the button, scaled
+// down and centred; one that fits stays unscaled at the top-left corner.
+TEST_F(ButtonTest, AnImageNeverReachesPastItsButton) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    int w, h;
+  };
+  const std::vector<Case> cases = {{"fits", 40, 30}, {"too tall", 44, 180}, {"too wide", 300, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string img = WriteSolidPng(dir.Path() + c.name + ".png", c.w, c.h, 0xFF0000);
+    FreshBackBuffer();
+    MButton b;
+    ASSERT_TRUE(b.SetBitmap(T(img.c_str()), 2, 2, 0));
+    Make(b);
+    int left = 800, top = 480, right = -1, bottom = -1;
+    for (const Px& p : PixelsOf(0xFF0000)) {
+      left = std::min(left, p.first);
+      right = std::max(right, p.first);
+      top = std::min(top, p.second);
+      bottom = std::max(bottom, p.second);
+    }
+    ASSERT_GE(right, 0) << "the image is drawn";
+    EXPECT_GE(left, kL);
+    EXPECT_GE(top, kT);
+    EXPECT_LE(right, kL + kW);
+    EXPECT_LE(bottom, kT + kH);
+    if (c.w <= kW && c.h <= kH) {
+      EXPECT_EQ(right - left + 1, c.w);
+      EXPECT_EQ(bottom - top + 1, c.h);
+    } else {
+      // Scaled whole: one side spans the button, the proportions kept.
+      EXPECT_TRUE(right - left + 1 >= kW - 2 || bottom - top + 1 >= kH - 2);
+      EXPECT_NEAR(static_cast<double>(right - left + 1) / (bottom - top + 1), static_cast<double>(c.w) / c.h,
+                  0.25 * c.w / c.h);
+    }
+    b.DestroyWindow();
+  }
+}
+
+// A disabled button's caption is half-way between its text and face colours,
+// so it reads as inactive; an enabled one keeps its text colour.
+TEST_F(ButtonTest, ADisabledCaptionIsDimmed) {
+  auto count = [](u32 rgb) {
+    int n = 0;
+    for (const Px& p : PixelsOf(rgb))
+      n += p.first > kL + 4 && p.first < kL + kW - 4 && p.second > kT + 4 && p.second < kT + kH - 4;
+    return n;
+  };
+  // 219 (110 110 11) and 146 (100 100 10) meet at 101 101 10 = 182.
+  for (bool enabled : {true, false}) {
+    SCOPED_TRACE(enabled ? "enabled" : "disabled");
+    FreshBackBuffer();
+    MButton b;
+    b.Create(&parent, 50, kL, kT, kW, kH, T("MMMM"), MWS_VISIBLE | (enabled ? MWS_ENABLED : 0) | MBS_WRAPPED);
+    b.RedrawWindow();
+    EXPECT_EQ(count(HeadlessHost::Rgb(219)) > 0, enabled);
+    EXPECT_EQ(count(HeadlessHost::Rgb(182)) > 0, !enabled);
     b.DestroyWindow();
   }
 }

@@ -242,13 +242,15 @@ TEST_F(DrawingContext, RectangleBitmapsAlignAndDarkenWithTrans255) {
   EXPECT_EQ(dc.PutBitmap(&dst, &white, 0, 3, nullptr), 1);
   EXPECT_EQ(BackBufferPixel(5, 5), 0xFFFFFFu);
 
-  // Not wholly visible: nothing; the fading layer is drawn regardless.
-  g_GlobalClipRect = {0, 0, 50, 50};
+  // Not wholly visible: nothing; the fading layer goes over the part that
+  // is visible.
+  g_GlobalClipRect = {0, 0, 104, 104};
   MRect lower = {100, 100, 200, 200};
   EXPECT_EQ(dc.PutBitmap(&lower, &blue, 0, 0, nullptr), 0);
   EXPECT_EQ(BackBufferPixel(100, 100), 0xFF0000u);
   EXPECT_EQ(dc.PutBitmap_fade(&lower, &blue, 9, 0, nullptr), 1);
-  EXPECT_EQ(BackBufferPixel(100, 100), 0x0000FFu);
+  EXPECT_EQ(BackBufferPixel(103, 103), 0x0000FFu);
+  EXPECT_EQ(BackBufferPixel(106, 106), 0xFF0000u);
 }
 
 }  // namespace

@@ -168,6 +168,7 @@ struct FitReport {
 };
 std::vector<FitReport> g_fits;
 void RecordFit(const tagMTEXTFIT* f) {
+  if (f->bFits) return;
   g_fits.push_back({reinterpret_cast<const char*>(f->pu8Text), f->rcAvail, f->i32NeedWidth, f->i32NeedHeight,
                     f->bLinesCut, f->pWnd});
 }

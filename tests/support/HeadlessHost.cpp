@@ -82,10 +82,15 @@ void HeadlessHost::OnWait(u32 ms) {
 
 void HeadlessHost::RunSteps() {
   while (!m_steps.empty()) {
-    // The step may add steps: take it off the script before it runs.
-    Step s = m_steps.front();
-    if (!s.run()) return;
+    // The step may add steps, or open a modal window whose loop runs the
+    // steps after it: take it off the script before it runs, and put it
+    // back while it waits.
+    Step s = std::move(m_steps.front());
     m_steps.pop_front();
+    if (!s.run()) {
+      m_steps.push_front(std::move(s));
+      return;
+    }
     if (s.input) return;
   }
 }

@@ -1,0 +1,839 @@
+// Every window of the panel draws whole, in every language the resource
+// blobs offer: each dialog template of the application's and the framework's
+// blob as the template holds it (a template that a page of the page table
+// shows is checked as that page shows it, with the texts its code sets), the
+// home screen's layouts, the emergency edition's main window pages, message
+// boxes, the keyboard and the numeric pads, drawn headless with the drawing
+// observer set. Three checks look at what each window drew:
+//   text-fit   a text whose ink runs past its control's rectangle (cut off
+//              whenever a window overlaps the text, drawn over its neighbours
+//              otherwise), or whose wrapped lines run out of rows;
+//   image-fit  an image that reaches past its control's rectangle, or is
+//              wider or taller than it;
+//   overlap    a text drawn over an image of its own control (an image that
+//              covers the whole control is its face, not an icon), two sibling
+//              controls partly over each other, a control reaching out of its
+//              window, or a control over its dialog's caption text.
+// A fourth, behind-dialog, opens a message box over each window and checks
+// that the window's pixels are its own drawing under the fading layer, and
+// its own drawing again once the box has closed.
+//
+// Each check writes <build>/<check>/<code>.txt, one line per finding, and a
+// screen of each window it flags (<build>/<check>/<code>/<window>.png). It
+// fails on every finding that the known list (tests/pages/
+// screen_checks_known.txt) does not hold.
+//
+// One language alone: ctest -R 'ScreenChecks.*/fr$', or VANTOR_FIT_LANG=fr
+// (every other language skips).
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BackBuffer.h"
+#include "HomeLayouts.h"
+#include "LDisplay.h"
+#include "MDC.h"
+#include "MDialogTmplWnd.h"
+#include "MKeybWnd.h"
+#include "MMessageBox.h"
+#include "MNumPad.h"
+#include "MPropSheet.h"
+#include "MResource.h"
+#include "MSystemMgr.h"
+#include "MVarnixWnd.h"
+#include "MWndList.h"
+#include "MdimoraWnd.h"
+#include "PageFixture.h"
+#include "PageTable.h"
+#include "RcCompiler.h"
+
+namespace {
+
+bool Has(const std::vector<std::string>& v, const std::string& s) {
+  for (const std::string& x : v)
+    if (x == s) return true;
+  return false;
+}
+
+// The languages of either blob, the framework's order first.
+std::vector<std::string> AllLanguages() {
+  std::vector<std::string> all = BlobLanguages("framework");
+  for (const std::string& c : BlobLanguages("application"))
+    if (!Has(all, c)) all.push_back(c);
+  return all;
+}
+
+// The ids of the dialog templates a blob holds in the language (or in every
+// language), in record order.
+std::vector<u16> TemplateIds(const u8* blob, int lang) {
+  std::vector<u16> ids;
+  const u32 size = blob[0] | blob[1] << 8 | blob[2] << 16 | static_cast<u32>(blob[3]) << 24;
+  for (u32 at = 4; at + MFW_RES_HEADER <= size + 4;) {
+    const u8* r = blob + at;
+    const u16 id = r[0] | r[1] << 8, type = r[2] | r[3] << 8;
+    const u32 len = r[5] | r[6] << 8 | r[7] << 16 | static_cast<u32>(r[8]) << 24;
+    if (len < MFW_RES_HEADER) break;
+    if (type == MRT_DIALOG && (r[4] == lang || r[4] == MFW_LANG_ANY)) {
+      bool seen = false;
+      for (u16 x : ids) seen = seen || x == id;
+      if (!seen) ids.push_back(id);
+    }
+    at += len;
+  }
+  return ids;
+}
+
+std::string ToUtf8(const u8* text, const char* codePage) {
+  std::string in(reinterpret_cast<const char*>(text));
+  if (!codePage) return in;
+  iconv_t cd = iconv_open("UTF-8", codePage);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return in;
+  std::string out(in.size() * 4 + 1, '\0');
+  char* src = in.data();
+  char* dst = out.data();
+  size_t left = in.size(), room = out.size();
+  const size_t r = iconv(cd, &src, &left, &dst, &room);
+  iconv_close(cd);
+  if (r == static_cast<size_t>(-1)) return in;
+  out.resize(out.size() - room);
+  return out;
+}
+
+const char* ClassName(u16 cls) {
+  switch (cls) {
+    case MFW_CLASS_STATICTEXT:
+      return "text";
+    case MFW_CLASS_EDITTEXT:
+      return "edit text";
+    case MFW_CLASS_BUTTON:
+      return "button";
+    case MFW_CLASS_LIST:
+      return "list";
+    case MFW_CLASS_CHECKBOX:
+      return "check box";
+    case MFW_CLASS_VALUE:
+      return "value";
+    case MFW_CLASS_COMBO:
+      return "combo box";
+    case MFW_CLASS_DIALOG:
+      return "dialog";
+    case MFW_CLASS_MESSAGEBOX:
+      return "message box";
+    case MFW_CLASS_PROPSHEET:
+      return "sheet";
+    default:
+      return "window";
+  }
+}
+
+bool Inside(const MRect& inner, const MRect& outer) {
+  return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
+         inner.bottom <= outer.bottom;
+}
+
+// Edges inclusive: the two rectangles share at least one pixel.
+bool Meet(const MRect& a, const MRect& b) {
+  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+std::string RectText(const MRect& r) {
+  std::ostringstream s;
+  s << r.left << "," << r.top << "-" << r.right << "," << r.bottom;
+  return s.str();
+}
+
+// A window wider than the screen, placed centred as a stand-alone page, has
+// its own texts cut by the screen, not by their rectangle: the panel shows
+// such pages embedded in a sheet at the screen's left edge.
+bool OffScreenPlacement(const tagMTEXTFIT& f) {
+  if (f.bLinesCut || !f.pWnd) return false;
+  const MRect screen{0, 0, 799, 479};
+  const MRect& w = f.pWnd->m_rcWindow;
+  return !Inside(w, screen) && Inside(f.rcInk, w);
+}
+
+// One text or image drawn while a window was checked.
+struct Drawn {
+  tagMTEXTFIT fit;
+  std::string utf8;  // a text's, one line (a line break shows as \n)
+  u16 ctrlId;        // the id of the window whose context drew it
+  std::string ctrlClass;
+};
+
+// One thing a check found wrong.
+struct Finding {
+  std::string check;  // text-fit, image-fit, overlap, behind-dialog
+  std::string where;  // "template 3010", "page 3010 system page", "home layout 2"
+  u16 windowId;       // the id of the window checked
+  u16 ctrlId;         // the control the finding is about
+  std::string text;   // the text concerned, if any
+  std::string what;   // the finding in words
+};
+
+// The observer's collection: reports arrive only while a window is checked.
+struct Collector {
+  const char* codePage = nullptr;
+  bool active = false;
+  std::vector<Drawn> drawn;
+};
+Collector g_draw;
+
+void OnDrawn(const tagMTEXTFIT* f) {
+  if (!g_draw.active) return;
+  Drawn d{*f, "", 0, "window"};
+  if (f->u8Kind == MFW_FIT_TEXT && f->pu8Text)
+    for (char c : ToUtf8(f->pu8Text, g_draw.codePage))
+      d.utf8 += c == '\n' ? std::string("\\n") : std::string(1, c);
+  if (f->pWnd) {
+    d.ctrlId = f->pWnd->m_u16Id;
+    d.ctrlClass = ClassName(f->pWnd->m_u16ClassCode);
+  }
+  d.fit.pu8Text = nullptr;  // the drawn buffer may not outlive the draw
+  g_draw.drawn.push_back(d);
+}
+
+std::string TextFitWhat(const Drawn& d) {
+  std::ostringstream s;
+  const MRect& a = d.fit.rcAvail;
+  s << "control " << d.ctrlId << " (" << d.ctrlClass << ")  ";
+  if (d.fit.bLinesCut) {
+    s << "needs " << d.fit.i32NeedHeight << " px high, has " << a.bottom - a.top;
+  } else {
+    const MRect& ink = d.fit.rcInk;
+    s << d.fit.i32NeedWidth << " px wide, has " << a.right - a.left + 1;
+    if (ink.left < a.left) s << ", " << a.left - ink.left << " px past the left edge";
+    if (ink.right > a.right) s << ", " << ink.right - a.right << " px past the right edge";
+    if (ink.top < a.top) s << ", " << a.top - ink.top << " px past the top edge";
+    if (ink.bottom > a.bottom) s << ", " << ink.bottom - a.bottom << " px past the bottom edge";
+  }
+  return s.str();
+}
+
+std::string ImageFitWhat(const Drawn& d) {
+  std::ostringstream s;
+  const MRect& a = d.fit.rcAvail;
+  s << "control " << d.ctrlId << " (" << d.ctrlClass << ")  image " << d.fit.i32NeedWidth << "x"
+    << d.fit.i32NeedHeight << " at " << RectText(d.fit.rcInk) << ", control " << RectText(a);
+  if (d.fit.i32NeedWidth > a.right - a.left + 1) s << ", wider than the control";
+  if (d.fit.i32NeedHeight > a.bottom - a.top + 1) s << ", taller than the control";
+  return s.str();
+}
+
+// The windows of a branch, depth first, without the modal windows lying on
+// top of it.
+void Branch(MWLElem* first, std::vector<MWLElem*>& out) {
+  for (MWLElem* e = first; e; e = e->m_pNext) {
+    if (!e->m_pWnd->IsWindowVisible() || theSystem.bIsSysModal(e->m_pWnd)) continue;
+    out.push_back(e);
+    Branch(e->m_pFirstChild, out);
+  }
+}
+
+// What the window checked and its branch drew, against the three drawing
+// checks.
+void Evaluate(MWnd& wnd, const std::string& where, u16 id, std::vector<Finding>& out) {
+  for (const Drawn& d : g_draw.drawn) {
+    if (d.fit.bFits) continue;
+    if (d.fit.u8Kind == MFW_FIT_TEXT && !OffScreenPlacement(d.fit))
+      out.push_back({"text-fit", where, id, d.ctrlId, d.utf8, TextFitWhat(d)});
+    if (d.fit.u8Kind == MFW_FIT_IMAGE) out.push_back({"image-fit", where, id, d.ctrlId, "", ImageFitWhat(d)});
+  }
+  // A text over an icon of its own control: the same window, the same
+  // control rectangle.
+  for (const Drawn& t : g_draw.drawn) {
+    if (t.fit.u8Kind != MFW_FIT_TEXT) continue;
+    // A sheet's card strip lays each card's text beside the slanted edge
+    // images of its neighbours by design.
+    if (t.fit.pWnd && t.fit.pWnd->m_u16ClassCode == MFW_CLASS_PROPSHEET) continue;
+    for (const Drawn& i : g_draw.drawn) {
+      if (i.fit.u8Kind != MFW_FIT_IMAGE || i.fit.pWnd != t.fit.pWnd) continue;
+      const MRect& a = t.fit.rcAvail;
+      if (std::memcmp(&a, &i.fit.rcAvail, sizeof a) != 0) continue;
+      // The control's face (an image as large as the control, give or take
+      // the rectangle's inclusive right and bottom edge).
+      const MRect& im = i.fit.rcInk;
+      if (im.left <= a.left + 1 && im.top <= a.top + 1 && im.right >= a.right - 1 &&
+          im.bottom >= a.bottom - 1)
+        continue;
+      if (!Meet(t.fit.rcInk, i.fit.rcInk)) continue;
+      out.push_back({"overlap", where, id, t.ctrlId, t.utf8,
+                     "control " + std::to_string(t.ctrlId) + " (" + t.ctrlClass + ")  text at " +
+                         RectText(t.fit.rcInk) + " drawn over its image at " + RectText(i.fit.rcInk)});
+      break;
+    }
+  }
+  // Sibling controls partly over each other (one wholly inside the other is
+  // a deliberate layer: a frame, a picture under its labels).
+  std::vector<MWLElem*> all;
+  if (MWLElem* root = theSystem.GetWndList()->FindWindow(&wnd)) {
+    all.push_back(root);
+    Branch(root->m_pFirstChild, all);
+  }
+  for (MWLElem* parent : all) {
+    std::vector<MWnd*> kids;
+    for (MWLElem* c = parent->m_pFirstChild; c; c = c->m_pNext)
+      if (c->m_pWnd->IsWindowVisible() && !theSystem.bIsSysModal(c->m_pWnd)) kids.push_back(c->m_pWnd);
+    for (size_t i = 0; i < kids.size(); ++i)
+      for (size_t j = i + 1; j < kids.size(); ++j) {
+        const MRect &a = kids[i]->m_rcWindow, &b = kids[j]->m_rcWindow;
+        const bool cross = std::max(a.left, b.left) < std::min(a.right, b.right) &&
+                           std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+        if (!cross || Inside(a, b) || Inside(b, a)) continue;
+        out.push_back({"overlap", where, id, kids[i]->m_u16Id, "",
+                       "controls " + std::to_string(kids[i]->m_u16Id) + " at " + RectText(a) + " and " +
+                           std::to_string(kids[j]->m_u16Id) + " at " + RectText(b) +
+                           " lie partly over each other"});
+      }
+    // A control reaching out of its window: its pixels land on whatever lies
+    // beside the window.
+    MWnd* p = parent->m_pWnd;
+    for (MWnd* k : kids)
+      if (!Inside(k->m_rcWindow, p->m_rcWindow))
+        out.push_back({"overlap", where, id, k->m_u16Id, "",
+                       "control " + std::to_string(k->m_u16Id) + " at " + RectText(k->m_rcWindow) +
+                           " reaches out of window " + std::to_string(p->m_u16Id) + " at " +
+                           RectText(p->m_rcWindow)});
+    // A control over the caption strip of its dialog.
+    // The caption's own ink: the text the dialog drew at its top.
+    if (!dynamic_cast<MDialog*>(p) || (p->m_u32Style & (MWS_NOBORDER | MWS_NOCAPTION))) continue;
+    int caption = INT_MIN;
+    for (const Drawn& d : g_draw.drawn)
+      if (d.fit.u8Kind == MFW_FIT_TEXT && d.fit.pWnd == p && d.fit.rcInk.top < p->m_rcClient.top &&
+          d.fit.rcInk.top <= p->m_rcWindow.top + 8)
+        caption = std::max(caption, d.fit.rcInk.bottom);
+    if (caption == INT_MIN) continue;
+    for (MWnd* k : kids)
+      if (k->m_rcWindow.top <= caption && k->m_rcWindow.bottom > p->m_rcWindow.top)
+        out.push_back({"overlap", where, id, k->m_u16Id, "",
+                       "control " + std::to_string(k->m_u16Id) + " at " + RectText(k->m_rcWindow) + " cuts " +
+                           std::to_string(caption - k->m_rcWindow.top + 1) +
+                           " px off the caption of window " + std::to_string(p->m_u16Id)});
+  }
+}
+
+// The known list: "<check> <lang> <window id> <control id> [text]" per line,
+// '#' starts a comment. Without a text the line covers every finding of the
+// control.
+struct Known {
+  std::string check, lang;
+  u16 windowId, ctrlId;
+  std::string text;
+};
+std::vector<Known> ReadKnown() {
+  std::vector<Known> known;
+  std::ifstream in(std::string(VANTOR_SOURCE_DIR) + "/tests/pages/screen_checks_known.txt");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    Known k{};
+    int w = 0, c = 0;
+    if (!(words >> k.check >> k.lang >> w >> c)) continue;
+    k.windowId = static_cast<u16>(w);
+    k.ctrlId = static_cast<u16>(c);
+    std::getline(words >> std::ws, k.text);
+    known.push_back(k);
+  }
+  return known;
+}
+
+bool IsKnown(const std::vector<Known>& known, const std::string& lang, const Finding& f) {
+  for (const Known& k : known)
+    if (k.check == f.check && k.lang == lang && k.windowId == f.windowId && k.ctrlId == f.ctrlId &&
+        (k.text.empty() || k.text == f.text))
+      return true;
+  return false;
+}
+
+std::string FileName(std::string where) {
+  for (char& c : where)
+    if (c == '/' || c == ' ') c = '_';
+  return where;
+}
+
+class ScreenCheckBase : public PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    // The images the build draws, as the program finds them beside it.
+    std::filesystem::create_directory_symlink(VANTOR_BINARY_DIR "/resource", m_home.Path() + "resource");
+    g_draw = Collector{};
+    MfwSetTextFitObserver(OnDrawn);
+  }
+  void TearDown() override {
+    MfwSetTextFitObserver(nullptr);
+    g_draw.active = false;
+    PageTest::TearDown();
+  }
+
+  void Begin() {
+    g_draw.drawn.clear();
+    g_draw.active = true;
+  }
+  // Ends one window's collection: its findings, and its screen beside the
+  // report of each check that flagged it.
+  void End(MWnd& wnd, u16 id, const std::string& where) {
+    g_draw.active = false;
+    // The pages of the branch that are shown embedded.
+    std::vector<MWLElem*> branch;
+    if (MWLElem* root = theSystem.GetWndList()->FindWindow(&wnd)) Branch(root->m_pFirstChild, branch);
+    for (MWLElem* e : branch)
+      if (auto* page = dynamic_cast<MPageDlg*>(e->m_pWnd))
+        if (page->bIsEmbedded()) m_embedded[page->m_u16Id] = page->m_rcWindow;
+    std::vector<Finding> found;
+    Evaluate(wnd, where, id, found);
+    vAdd(found, where);
+  }
+  void vAdd(const std::vector<Finding>& found, const std::string& where) {
+    std::set<std::string> saved;
+    for (const Finding& f : found) {
+      const std::string key =
+          f.check + " " + f.where + " " + std::to_string(f.ctrlId) + " " + f.what + f.text;
+      if (!m_seen.insert(key).second) continue;  // redraws repeat a finding
+      m_found.push_back(f);
+      if (m_lang.empty() || !saved.insert(f.check).second) continue;
+      const std::string dir = std::string(VANTOR_BINARY_DIR) + "/" + f.check;
+      mkdir(dir.c_str(), 0755);
+      mkdir((dir + "/" + m_lang).c_str(), 0755);
+      HeadlessHost::SaveScreen(dir + "/" + m_lang + "/" + FileName(where) + ".png");
+    }
+  }
+
+  // Shows the window modelessly over the main window, draws it and checks it.
+  void Check(MDialog& wnd, u16 id, const std::string& where, const u8* blob) {
+    if (blob) wnd.m_pu8ResourceBlob = blob;
+    Begin();
+    ASSERT_TRUE(wnd.CreateModeless(&Host().MainWnd(), id, 8)) << where;
+    ++m_iChecked;
+    Host().Run(2);
+    End(wnd, id, where);
+    wnd.DestroyWindow();
+    Host().Run(1);
+  }
+
+  // The further cards of a sheet the window shows, each as it shows.
+  void CheckCards(MWnd& wnd, u16 id, const std::string& where) {
+    std::vector<MWLElem*> branch;
+    if (MWLElem* root = theSystem.GetWndList()->FindWindow(&wnd)) Branch(root->m_pFirstChild, branch);
+    for (MWLElem* e : branch) {
+      auto* sheet = dynamic_cast<MPropSheet*>(e->m_pWnd);
+      if (!sheet) continue;
+      const int n = sheet->GetNumberOfPages();
+      for (int card = 1; card < n; ++card) {
+        Begin();
+        sheet->SetActivePage(card, 0, true);
+        Host().Run(2);
+        ++m_iChecked;
+        End(wnd, id, where + " card " + std::to_string(card));
+      }
+      sheet->SetActivePage(0, 0, true);
+      Host().Run(1);
+      return;
+    }
+  }
+
+  // Opens a modal window with open(), checks it once it is on top and
+  // drawn, and ends it with Escape (or by destroying it when it stays).
+  void CheckModal(const std::string& where, const std::function<void()>& open) {
+    MWnd* before = theSystem.GetSysModalWnd();
+    MWnd* shown = nullptr;
+    Host().SetPassLimit(400);
+    Begin();
+    Host()
+        .When([&] { return theSystem.GetSysModalWnd() != before && theSystem.GetSysModalWnd(); })
+        .Wait(100)
+        .Call([&] {
+          shown = theSystem.GetSysModalWnd();
+          ++m_iChecked;
+          End(*shown, shown->m_u16Id, where);
+        })
+        .Key(0xFF1B)
+        .Wait(100)
+        .Call([&] {
+          if (theSystem.GetSysModalWnd() == shown && shown) shown->DestroyWindow();
+        });
+    open();
+    Host().RunScript();
+    EXPECT_NE(shown, nullptr) << where << " did not show";
+    if (Host().PassLimitHit()) NewHost();
+    Host().SetPassLimit(HeadlessHost::kDefaultPassLimit);
+  }
+
+  // Writes the reports of the language and fails on what the known list
+  // does not hold.
+  void Report(const std::string& lang, const std::vector<std::string>& checks) {
+    const std::vector<Known> known = ReadKnown();
+    for (const std::string& check : checks) {
+      const std::string top = std::string(VANTOR_BINARY_DIR) + "/" + check;
+      mkdir(top.c_str(), 0755);
+      std::ofstream report(top + "/" + lang + ".txt", std::ios::trunc);
+      std::ostringstream body;
+      std::string fresh;
+      int n = 0;
+      for (const Finding& f : m_found) {
+        if (f.check != check) continue;
+        ++n;
+        std::string line = lang + "  " + f.where + "  " + f.what;
+        if (!f.text.empty()) line += "  \"" + f.text + "\"";
+        const bool k = IsKnown(known, lang, f);
+        // How the known list would name it.
+        line += "  [" + check + " " + lang + " " + std::to_string(f.windowId) + " " +
+                std::to_string(f.ctrlId) + (f.text.empty() ? "" : " " + f.text) + "]";
+        body << line << (k ? "  [known]" : "") << "\n";
+        if (!k) fresh += line + "\n";
+      }
+      report << "# " << lang << ": " << m_iChecked << " windows checked, " << n << " findings\n"
+             << body.str();
+      EXPECT_TRUE(fresh.empty()) << check << " (report " << top << "/" << lang << ".txt):\n" << fresh;
+    }
+  }
+
+  std::string m_lang;  // the language whose screens are saved; empty: none
+  int m_iChecked = 0;
+  std::vector<Finding> m_found;
+  std::set<std::string> m_seen;
+  std::map<u16, MRect> m_embedded;  // pages seen embedded in a main window, and where
+};
+
+// A template of our own: each control class reports what its drawing cuts
+// off, and only that, against the rectangle the control draws its text in;
+// an icon larger than its button, a text over its button's icon, two
+// controls partly over each other and a control over the caption are found.
+class ScreenCheckMeasure : public ScreenCheckBase {};
+
+TEST_F(ScreenCheckMeasure, EachCheckFindsItsFaultAndOnlyThat) {
+  rc::Compiler c;
+  ASSERT_TRUE(c.SetLanguages({"en"}));
+  ASSERT_TRUE(c.AddText("dialogs",
+                        "DIALOG 7000 200 120\n"
+                        "CAPTION en \"Fit\"\n"
+                        "CONTROL 100 button 4 8 40 16\nTEXT en \"OK\"\n"
+                        "CONTROL 101 button 60 8 40 16\nTEXT en \"All of it at once and then some more\"\n"
+                        "CONTROL 102 check 4 30 60 14\nTEXT en \"On\"\n"
+                        "CONTROL 103 check 4 50 60 14\nTEXT en \"A check box text far too long\"\n"
+                        "CONTROL 104 text 70 50 60 14\nTEXT en \"x\"\n"
+                        "CONTROL 105 check 4 70 60 14\nTEXT en \"Another text far too long\"\n"
+                        "CONTROL 106 text 4 90 30 14\nTEXT en \"Unbreakablewordwiderthanitsbox\"\n"
+                        "CONTROL 107 button 140 70 20 10\nTEXT en \"\"\n"
+                        "CONTROL 108 button 130 90 60 16\nTEXT en \"Wide\"\n"
+                        "CONTROL 109 text 140 30 40 14\nTEXT en \"a\"\n"
+                        "CONTROL 110 text 150 34 40 14\nTEXT en \"b\"\n",
+                        "fit.dlg"))
+      << c.Errors()[0];
+  ASSERT_TRUE(c.Build());
+  const rc::Bytes blob = c.Blob();
+  theSystem.SetLanguage(rc::FindLanguage("en")->index, false);
+  m_lang = "fixture";
+  MDialog dlg;
+  dlg.m_pu8ResourceBlob = blob.data();
+  Begin();
+  ASSERT_TRUE(dlg.CreateModeless(&Host().MainWnd(), 7000, 8));
+  Host().Run(2);
+  // 107 draws an icon taller than itself, 108 gets an icon its caption runs
+  // over.
+  const std::string big = WriteSolidPng(m_home.File("big.png"), 30, 80, 0x2040A0);
+  const std::string small = WriteSolidPng(m_home.File("small.png"), 150, 30, 0x2040A0);
+  auto* b107 = static_cast<MButton*>(dlg.GetDlgItem(107));
+  auto* b108 = static_cast<MButton*>(dlg.GetDlgItem(108));
+  ASSERT_TRUE(b107 && b108);
+  b108->SetBitmap(reinterpret_cast<const u8*>(small.c_str()), 0, 2, 0);
+  b108->RedrawWindow();
+  MBitmap tall;
+  ASSERT_TRUE(tall.LoadFromFile(reinterpret_cast<const u8*>(big.c_str()), 0));
+  b107->m_DC.m_rcClip = b107->m_rcWindow;
+  b107->m_DC.PutBitmap(b107->m_rcWindow.left, b107->m_rcWindow.top, &tall, nullptr, false);
+  // The first row over the caption: the template's controls moved up.
+  MWnd* ok = dlg.GetDlgItem(100);
+  MRect up{ok->m_rcWindow.left, dlg.m_rcWindow.top + 4, ok->m_rcWindow.right, dlg.m_rcWindow.top + 24};
+  ok->MoveWindow(&up, true);
+  End(dlg, 7000, "fixture");
+  dlg.DestroyWindow();
+
+  std::map<std::string, std::set<u16>> got;
+  std::string all;
+  for (const Finding& f : m_found) {
+    got[f.check].insert(f.ctrlId);
+    all += f.check + "  " + f.what + "\n";
+  }
+  SCOPED_TRACE(all);
+  // 101 wraps into more lines than it holds, 103 and 105 run past their
+  // right edge, 106 is one word wider than its control.
+  EXPECT_EQ(got["text-fit"], (std::set<u16>{101, 103, 105, 106}));
+  EXPECT_EQ(got["image-fit"], (std::set<u16>{107}));
+  EXPECT_EQ(got["overlap"], (std::set<u16>{100, 108, 109}));
+}
+
+class ScreenChecks : public ScreenCheckBase, public testing::WithParamInterface<std::string> {};
+
+TEST_P(ScreenChecks, EveryWindowDrawsWholeAndInsideItsControls) {
+  const std::string lang = GetParam();
+  const char* only = std::getenv("VANTOR_FIT_LANG");
+  if (only && *only && lang != only) GTEST_SKIP() << "VANTOR_FIT_LANG=" << only;
+  const rc::Language* l = rc::FindLanguage(lang);
+  ASSERT_NE(l, nullptr) << lang;
+  g_draw.codePage = l->codePage;
+  m_lang = lang;
+  theSystem.SetLanguage(l->index, false);
+
+  const bool app = Has(BlobLanguages("application"), lang);
+  const bool framework = Has(BlobLanguages("framework"), lang);
+  ASSERT_TRUE(app || framework);
+  // The templates as they are held: the framework's own from its blob, so an
+  // application template of the same id does not stand in for it.
+  // A template a page shows is checked as the page shows it: its code sets
+  // some texts and replaces others by images.
+  std::set<u16> pages;
+  for (const PageRow& row : Pages()) pages.insert(row.templateId);
+  if (framework) {
+    for (u16 id : TemplateIds(g_au8MfwResource, l->index)) {
+      if (pages.count(id)) continue;
+      MDialog dlg;
+      Check(dlg, id, "framework template " + std::to_string(id), g_au8MfwResource);
+    }
+    // The message box with each set of buttons, the keyboard and the pads.
+    static const u8 kText[] = "Check";
+    for (u32 style :
+         {MMB_OKONLY, MMB_OKCANCEL, MMB_RETRYCANCEL, MMB_YESNO, MMB_YESNOCANCEL, MMB_DISCARD_RETRY_IGNORE}) {
+      CheckModal("message box " + std::to_string(style),
+                 [&] { theSystem.ShowMessageBox(&Host().MainWnd(), kText, style | MMB_ICON_QUESTION); });
+    }
+    for (int mode : {0, static_cast<int>(MKEYB_MODE_SPLIT)}) {
+      CheckModal("keyboard " + std::to_string(mode), [&] {
+        char text[40] = "Hall 2";
+        theSystem.ShowKeyboard(&Host().MainWnd(), mode, text, sizeof text);
+      });
+    }
+    for (int pad : {static_cast<int>(MNUMPAD_TEMPLATE), static_cast<int>(MNUMPAD_TEMPLATE_EX)}) {
+      CheckModal("numeric pad " + std::to_string(pad), [&] {
+        MNumPad p;
+        p.CreateModal(&Host().MainWnd(), static_cast<u16>(pad), 8, nullptr);
+      });
+    }
+  }
+  if (app) {
+    for (u16 id : TemplateIds(g_au8AppResource, l->index)) {
+      if (pages.count(id)) continue;
+      MDialog dlg;
+      Check(dlg, id, "template " + std::to_string(id), nullptr);
+    }
+    // The home screen's layouts, as the main window shows them.
+    {
+      MdimoraWnd home;
+      home.Create(&Host().App(), 124, 0, 0, 800, 480, reinterpret_cast<const u8*>(""), 3);
+      Host().Run(2);
+      std::vector<u32> layouts;
+      for (u32 l = homelayout::LAYOUT_SCENE4_FIRST; l <= homelayout::LAYOUT_DT8; ++l) layouts.push_back(l);
+      for (u32 l = homelayout::LAYOUT_SETTINGS; l <= homelayout::LAYOUT_EMBEDDED_LAST; ++l)
+        layouts.push_back(l);
+      for (u32 layout : layouts) {
+        Begin();
+        home.m_u32CurLayout = layout;
+        home.vSetPageContent(layout, true);
+        Host().Run(2);
+        ++m_iChecked;
+        End(home, 124, "home layout " + std::to_string(layout));
+        CheckCards(home, 124, "home layout " + std::to_string(layout));
+      }
+      home.DestroyWindow();
+      Host().Run(1);
+    }
+    // The emergency edition's main window and its pages.
+    {
+      const u32 type = Data().m_u32ApplicationType;
+      Data().m_u32ApplicationType = APPTYPE_EMERGENCY;
+      MVarnixWnd em;
+      em.Create(&Host().App(), 124, 0, 0, 800, 480, reinterpret_cast<const u8*>(""), 3);
+      Host().Run(2);
+      for (int page : {MVarnixWnd::PAGE_STATUS, MVarnixWnd::PAGE_PROTOCOL, MVarnixWnd::PAGE_SETTINGS,
+                       MVarnixWnd::PAGE_CONFIGURATION, MVarnixWnd::PAGE_GROUPS, MVarnixWnd::PAGE_LAMPS}) {
+        Begin();
+        em.SetPageContent(page, true);
+        Host().Run(2);
+        ++m_iChecked;
+        End(em, 124, "emergency page " + std::to_string(page));
+        CheckCards(em, 124, "emergency page " + std::to_string(page));
+      }
+      em.DestroyWindow();
+      Host().Run(1);
+      Data().m_u32ApplicationType = type;
+      // A fresh framework in the language again: the edition offers fewer
+      // languages and leaves its own.
+      NewHost();
+      theSystem.SetLanguage(l->index, false);
+    }
+  }
+  // The pages as they show themselves, with the texts their code sets: a
+  // page the main windows embed (no border, no caption) as it is embedded.
+  if (app)
+    for (const PageRow& row : Pages()) {
+      std::unique_ptr<MDialog> page = row.make();
+      auto* card = dynamic_cast<MPageDlg*>(page.get());
+      const std::string where = "page " + std::to_string(row.templateId) + " " + row.name;
+      if (card && m_embedded.count(row.templateId)) {
+        Begin();
+        ASSERT_TRUE(card->bCreateEmbedded(&Host().MainWnd(), row.templateId, m_embedded[row.templateId]))
+            << where;
+        ++m_iChecked;
+        Host().Run(2);
+        End(*card, row.templateId, where + " (embedded)");
+        card->DestroyWindow();
+        Host().Run(1);
+      } else {
+        Check(*page, row.templateId, where, nullptr);
+      }
+    }
+  Report(lang, {"text-fit", "image-fit", "overlap"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ScreenChecks, testing::ValuesIn(AllLanguages()),
+                         [](const testing::TestParamInfo<std::string>& p) { return p.param; });
+
+// ---- behind the dialog ------------------------------------------------------------
+
+// The pixels of the rectangle, row by row, read straight from the back
+// buffer's memory (every window is read three times).
+std::vector<u32> Pixels(const MRect& r) {
+  std::vector<u32> px;
+  cairo_surface_t* s = ptGetBackBufferSurface();
+  cairo_surface_flush(s);
+  const u8* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  for (int y = r.top; y <= r.bottom; ++y)
+    for (int x = r.left; x <= r.right; ++x)
+      px.push_back(reinterpret_cast<const u32*>(data + y * stride)[x] & 0xFFFFFF);
+  return px;
+}
+
+// The pixels under the fading layer, composited as the screen composites it.
+std::vector<u32> Faded(const std::vector<u32>& px, const MRect& r, const std::string& layerPath) {
+  const int w = r.right - r.left + 1, h = r.bottom - r.top + 1;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_surface_flush(s);
+  u32* data = reinterpret_cast<u32*>(cairo_image_surface_get_data(s));
+  const int stride = cairo_image_surface_get_stride(s) / 4;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) data[y * stride + x] = px[static_cast<size_t>(y * w + x)];
+  cairo_surface_mark_dirty(s);
+  cairo_surface_t* layer = cairo_image_surface_create_from_png(layerPath.c_str());
+  cairo_t* cr = cairo_create(s);
+  cairo_set_source_surface(cr, layer, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(layer);
+  cairo_surface_flush(s);
+  std::vector<u32> out(px.size());
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) out[static_cast<size_t>(y * w + x)] = data[y * stride + x] & 0xFFFFFF;
+  cairo_surface_destroy(s);
+  return out;
+}
+
+class BehindTheDialog : public ScreenCheckBase {
+ protected:
+  // How many pixels of r, outside the box, differ from want; the first one.
+  static int Differences(const std::vector<u32>& want, const MRect& r, const MRect& box, std::string* first) {
+    int n = 0;
+    size_t i = 0;
+    const std::vector<u32> now = Pixels(r);
+    for (int y = r.top; y <= r.bottom; ++y)
+      for (int x = r.left; x <= r.right; ++x, ++i) {
+        if (x >= box.left - 1 && x <= box.right + 1 && y >= box.top - 1 && y <= box.bottom + 1) continue;
+        const u32 got = now[i];
+        if (got == want[i]) continue;
+        if (n++ == 0) {
+          char b[96];
+          std::snprintf(b, sizeof b, "(%d,%d) is %06X, not %06X", x, y, got, want[i]);
+          *first = b;
+        }
+      }
+    return n;
+  }
+
+  // Runs the window modally, opens a message box over it, and compares.
+  void CheckBehind(MDialog& wnd, u16 id, const std::string& where, const u8* blob) {
+    if (blob) wnd.m_pu8ResourceBlob = blob;
+    const std::string layer = m_home.Path() + "resource/FADING_LAYER.png";
+    std::vector<u32> own;
+    MRect r{};
+    std::vector<Finding> found;
+    bool boxShown = false;
+    static const u8 kText[] = "Check";
+    Host().SetPassLimit(600);
+    Host()
+        .When([&] { return theSystem.GetSysModalWnd() == &wnd; })
+        .Wait(100)
+        .Call([&] {
+          r = wnd.m_rcWindow;
+          r = MRect{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, 799), std::min(r.bottom, 479)};
+          own = Pixels(r);
+        })
+        .Call([&] { theSystem.ShowMessageBox(&wnd, kText, MMB_OKONLY); })
+        .When([&] {
+          MWnd* top = theSystem.GetSysModalWnd();
+          return top && top->m_u16ClassCode == MFW_CLASS_MESSAGEBOX;
+        })
+        .Wait(100)
+        .Call([&] {
+          boxShown = true;
+          const MRect box = theSystem.GetSysModalWnd()->m_rcWindow;
+          std::string first;
+          if (const int n = Differences(Faded(own, r, layer), r, box, &first))
+            found.push_back(
+                {"behind-dialog", where, id, 0, "",
+                 std::to_string(n) + " pixels behind the message box are not the window dimmed, " + first});
+          if (!found.empty()) vAdd(found, where + " under the box");
+          found.clear();
+        })
+        .Key(0xFF0D)
+        .Wait(100)
+        .Call([&] {
+          std::string first;
+          if (const int n = Differences(own, r, MRect{-9, -9, -9, -9}, &first))
+            found.push_back(
+                {"behind-dialog", where, id, 0, "",
+                 std::to_string(n) + " pixels are not the window's own after the box closed, " + first});
+          if (!found.empty()) vAdd(found, where + " after the box");
+          found.clear();
+          wnd.DestroyWindow();
+        });
+    ++m_iChecked;
+    wnd.CreateModal(&Host().MainWnd(), id, 8, nullptr);
+    if (!boxShown)
+      m_found.push_back({"behind-dialog", where, id, 0, "", "the box over the window never showed"});
+    if (Host().PassLimitHit() || !Host().ScriptDone()) NewHost();
+    Host().SetPassLimit(HeadlessHost::kDefaultPassLimit);
+  }
+};
+
+TEST_F(BehindTheDialog, AWindowBehindASecondDialogIsItsOwnDrawingDimmedAndAgainAfterwards) {
+  const rc::Language* l = rc::FindLanguage("en");
+  ASSERT_NE(l, nullptr);
+  theSystem.SetLanguage(l->index, false);
+  m_lang = "en";
+  std::set<u16> pages;
+  for (const PageRow& row : Pages()) pages.insert(row.templateId);
+  for (u16 id : TemplateIds(g_au8AppResource, l->index)) {
+    if (pages.count(id)) continue;
+    MDialog dlg;
+    CheckBehind(dlg, id, "template " + std::to_string(id), nullptr);
+  }
+  for (const PageRow& row : Pages()) {
+    std::unique_ptr<MDialog> page = row.make();
+    CheckBehind(*page, row.templateId, "page " + std::to_string(row.templateId) + " " + row.name, nullptr);
+  }
+  Report("en", {"behind-dialog"});
+}
+
+}  // namespace
