@@ -543,7 +543,10 @@ TEST_F(HttpCallbackRoad, ServedPagesCarryNoLinkPins) {
 TEST_F(HttpCallbackRoad, OneRemotePressWaitsAtATime) {
   ServeIndexWithSceneKeys();
   sim.vClearLog();
-  // Three requests that one poll of the server takes in at once.
+  // Three requests that one poll of the server takes in at once: on the test
+  // clock the pass's serving budget never runs out between them, however
+  // slowly this machine serves.
+  UseFakeClock();
   std::vector<int> clients;
   for (const char* scene : {"1", "3", "@"}) {
     const int fd = Connect();
