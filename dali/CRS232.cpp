@@ -1,8 +1,7 @@
-// The termios2 requests (any baud rate through BOTHER) clash with <termios.h>,
-// so this file alone includes the kernel's definitions.
+// The kernel's line requests (CRS232Line.h) clash with <termios.h>, so this
+// file does not include that one.
 #include "CRS232.h"
 
-#include <asm/termbits.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -11,6 +10,7 @@
 
 #include <cstdio>
 
+#include "CRS232Line.h"
 #include "LHost.h"
 #include "LOptions.h"
 
@@ -45,7 +45,7 @@ bool CRS232::bMyInit(u32 port, u32 baud, i32 /*i32Unused*/) {
   if (fd < 0) return false;
 
   struct termios2 tio;
-  if (ioctl(fd, TCGETS2, &tio) == 0) {
+  if (serialline::bGet(fd, &tio)) {
     // Raw 8N1 at the given rate. IGNCR and IUCLC go too, so that no data byte
     // (0x0D, capitals) is ever changed or dropped by the line discipline.
     tio.c_iflag &=
@@ -56,7 +56,7 @@ bool CRS232::bMyInit(u32 port, u32 baud, i32 /*i32Unused*/) {
     tio.c_lflag &= ~(ISIG | ICANON | ECHO | ECHOE | IEXTEN);
     tio.c_ispeed = baud;
     tio.c_ospeed = baud;
-    (void)ioctl(fd, TCSETS2, &tio);
+    (void)serialline::bSet(fd, tio);
   }
   (void)fcntl(fd, F_SETFL, O_NONBLOCK);
 
