@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "LDisplay.h"
+#include "LLinePixels.h"
 
 MRect g_GlobalClipRect = {0, 0, 0, 0};
 MRect g_pClipWndRect[MDC_MAX_CLIP_WINDOWS];
@@ -162,6 +163,16 @@ void MDC::SetPixelForLine(i64 x, i64 y, u8 colour, i32 rop, bool bClip) {
   LCDSetPixel(x, y, colour, rop);
 }
 
+void MDC::vDrawLinePixels(i64 x1, i64 y1, i64 x2, i64 y2, u8 colour, bool bClip) {
+  if (m_iPenStyle != MDC_PEN_DOTTED && !bClip) {
+    // A solid, wholly visible line goes to the back end in one call.
+    s_bDotOn = true;
+    LCDDrawLine(x1, y1, x2, y2, colour, m_iRop);
+    return;
+  }
+  vLinePixels(x1, y1, x2, y2, [&](i64 x, i64 y) { SetPixelForLine(x, y, colour, m_iRop, bClip); });
+}
+
 i32 MDC::FillSolidRect(tagMRECT* rect, u8 colour, i32 flags) {
   if (!rect) return 1;
   MRect r = rcNormalised(*rect);
@@ -230,7 +241,7 @@ void MDC::vFillPart(i32 left, i32 top, i32 right, i32 bottom, u8 colour) {
   // (it fills nothing for an empty width or height): its pixels are set one
   // by one.
   for (i32 y = top; y <= bottom; ++y)
-    for (i32 x = left; x <= right; ++x) LCDSetPixel(x, y, colour, m_iRop);
+    LCDSetPixelRun(left, y, static_cast<i64>(right) - left + 1, false, colour, m_iRop);
 }
 
 i32 MDC::InvertRect(tagMRECT* rect) {

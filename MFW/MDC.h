@@ -74,6 +74,8 @@ class MDC {
   // Pixels, fills, bitmaps.
   void SetPixel(i64 x, i64 y, u8 colour, i32 rop);
   void SetPixelForLine(i64 x, i64 y, u8 colour, i32 rop, bool bClip);
+  // The pixels of a line without its end point; bClip tests each of them.
+  void vDrawLinePixels(i64 x1, i64 y1, i64 x2, i64 y2, u8 colour, bool bClip);
   // Fills the rectangle (edges inclusive; nothing when it has no width or
   // height) within the context's rectangle; where windows lie on top, only
   // the parts outside them. flags 1 fills nothing, 2 skips the window test.

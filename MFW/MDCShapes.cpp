@@ -61,33 +61,9 @@ void MDC::DrawLine(i64 x1, i64 y1, i64 x2, i64 y2, u8 colour, i32 flags) {
   const bool bClip = (flags & MDC_TEST_PIXELS) ? true
                      : flags == MDC_TEST_AREA  ? CheckClippingArea(x1, y1, x2, y2)
                                                : false;
-  // Step along the longer axis (x on a tie) from the end with the smaller
-  // coordinate on it; the end point (x2, y2) itself is never drawn.
-  const bool bAlongX = dx >= dy;
-  const bool bSwap = bAlongX ? x1 > x2 : y1 > y2;
-  i64 x = bSwap ? x2 : x1, y = bSwap ? y2 : y1;
-  const i64 xe = bSwap ? x1 : x2, ye = bSwap ? y1 : y2;
-  const i64 major = bAlongX ? dx : dy;
-  const i64 minor = bAlongX ? dy : dx;
-  const i64 step = bAlongX ? (ye > y ? 1 : -1) : (xe > x ? 1 : -1);
-  i64 e = 2 * minor - major;
-  for (i64 i = 0;; ++i) {
-    if (x != x2 || y != y2) SetPixelForLine(x, y, colour, m_iRop, bClip);
-    if (i == major) break;
-    if (bAlongX)
-      ++x;
-    else
-      ++y;
-    if (e >= 0) {
-      if (bAlongX)
-        y += step;
-      else
-        x += step;
-      e += 2 * (minor - major);
-    } else {
-      e += 2 * minor;
-    }
-  }
+  // Stepped along the longer axis; the end point (x2, y2) itself is never
+  // drawn.
+  vDrawLinePixels(x1, y1, x2, y2, colour, bClip);
 }
 
 void MDC::vPenSegment(i64 cx, i64 cy, i64 x, i64 y, u8 colour, i32 flags) {

@@ -180,13 +180,28 @@ i32 MDC::DrawPrintChar(u8 ch, i64 x, i64 y, bool bClip) {
   // The whole cell: set bits in the text colour, clear ones in the background
   // colour unless the text is transparent.
   for (int r = 0; r < m_Font.u8Height; ++r) {
-    for (int c = 0; c < g.m_u8Width; ++c) {
-      const i64 px = x + c, py = y + r;
-      if (bClip && !CheckClipping(px, py)) continue;
-      if ((bits[r * bpr + c / 8] >> (7 - c % 8)) & 1)
-        LCDSetPixel(px, py, m_u8TextColor, m_iRop);
+    const u8* row = bits + r * bpr;
+    const auto bSet = [row](int c) { return (row[c / 8] >> (7 - c % 8)) & 1; };
+    if (bClip) {
+      for (int c = 0; c < g.m_u8Width; ++c) {
+        const i64 px = x + c, py = y + r;
+        if (!CheckClipping(px, py)) continue;
+        if (bSet(c))
+          LCDSetPixel(px, py, m_u8TextColor, m_iRop);
+        else if (!m_bTransparentText)
+          LCDSetPixel(px, py, m_u8BkColor, m_iRop);
+      }
+      continue;
+    }
+    // Unclipped rows go out as runs of set and clear bits.
+    for (int c = 0; c < g.m_u8Width;) {
+      const int start = c;
+      const bool bOn = bSet(c);
+      while (c < g.m_u8Width && bSet(c) == bOn) ++c;
+      if (bOn)
+        LCDSetPixelRun(x + start, y + r, c - start, false, m_u8TextColor, m_iRop);
       else if (!m_bTransparentText)
-        LCDSetPixel(px, py, m_u8BkColor, m_iRop);
+        LCDSetPixelRun(x + start, y + r, c - start, false, m_u8BkColor, m_iRop);
     }
   }
   return g.m_u8Width;

@@ -7,8 +7,8 @@
 // refused and reported; the old file stays. A load never reads outside the
 // block: a file of the wrong size, an unknown version or an archive that does
 // not parse is damaged. Nothing of it is applied (the defaults stay) and the
-// file is kept aside as ConfigData.bin.damaged before any later save could
-// overwrite it.
+// file is kept aside as ConfigData.bin.damaged.<n> before any later save could
+// overwrite it; a file that is not a regular file is damaged too.
 #pragma once
 #include "LTypes.h"
 

@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "LFlashFile.h"
 #include "LNetServices.h"
 #include "LOptions.h"
 #include "LPath.h"
 #include "LTrace.h"
 #include "MConfigData.h"
+#include "MMessageBox.h"
 #include "MResource.h"
 #include "MSystemMgr.h"
 #include "MTime.h"
@@ -85,6 +87,7 @@ bool MdimoraApp::bOnInitApplication() {
   m_pMainWnd = main;
   m_pHelpWnd = &m_tHelpWnd;
   m_i32HelpWndId = HELP_WINDOW_ID;
+  if (*FlashFile_GetKeptAside(2) || *FlashFile_GetKeptAside(1)) vPostMsg(MSG_TELL_KEPT_ASIDE, 0, 0);
 
 #ifdef VANTOR_HAVE_NET
   const std::string docs = GetHomePath(0) + "HttpServerRes/";
@@ -105,6 +108,23 @@ bool MdimoraApp::bOnInitApplication() {
 bool MdimoraApp::bSerialize(bool bStore) {
   if (bStore) return MConfigData::bStore(m_tAppData);
   return MConfigData::tLoad(m_tAppData) == MConfigData::LOADED;
+}
+
+void MdimoraApp::vTellKeptAside() {
+  // The configuration first: it says why the panel runs on factory settings.
+  const struct {
+    int area;
+    int text;
+  } files[] = {{2, IDS_CONFIG_KEPT_ASIDE}, {1, IDS_TEST_BOOK_KEPT_ASIDE}};
+  for (const auto& f : files) {
+    const char* name = FlashFile_GetKeptAside(f.area);
+    if (!*name) continue;
+    const u8* format = LoadStringResource(f.text);
+    char text[300];
+    std::snprintf(text, sizeof text, format ? reinterpret_cast<const char*>(format) : "%s", name);
+    theSystem.ShowMessageBox(nullptr, reinterpret_cast<const u8*>(text),
+                             MMB_CENTER | MMB_OKONLY | MMB_ICON_EXCLAMATION);
+  }
 }
 
 MWnd* MdimoraApp::ptMainWindowOfMode() {
@@ -132,6 +152,8 @@ i64 MdimoraApp::i64OnMessage(u16 code, u16 wParam, i64 lParam) {
       if (g_pfnScreenSaver) g_pfnScreenSaver(this);
       m_tAppData.m_u8ScreenSaverShown = 0;
     }
+  } else if (code == MSG_TELL_KEPT_ASIDE) {
+    vTellKeptAside();
   } else if (code == MSG_START_TODAYS_PROGRAM && m_tAppData.m_u32ApplicationType != APPTYPE_EMERGENCY) {
     MTime now;
     now.vGetSystemTime();

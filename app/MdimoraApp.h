@@ -16,7 +16,12 @@ class MdimoraApp : public MApplication {
     HELP_WINDOW_ID = 5176,
     IDLE_TIMEOUT_MS = 120000,
     MSG_START_TODAYS_PROGRAM = 1501,
+    // Posted at start when a stored file was found damaged and kept aside:
+    // the installer is told in the first pass, over the main window.
+    MSG_TELL_KEPT_ASIDE = 1502,
     SCREEN_SAVER_ID = 1,
+    IDS_CONFIG_KEPT_ASIDE = 7330,
+    IDS_TEST_BOOK_KEPT_ASIDE = 7331,
   };
 
   MdimoraApp();
@@ -29,6 +34,10 @@ class MdimoraApp : public MApplication {
   // stored configuration was loaded.
   bool bSerialize(bool bStore) override;
   void vOnIdle() override { m_tAppData.vOnIdle(); }
+
+  // One message box (OK) per stored file the start found damaged and kept
+  // aside, naming the copy.
+  void vTellKeptAside();
 
   // The main window of the data model's application mode: the emergency
   // edition's in mode 3, the home screen in every other.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "LFlashFile.h"
 #include "LUsbStick.h"
 #include "MApplication.h"
 #include "MSystemMgr.h"
@@ -40,7 +41,25 @@ i32 MdimoraAppData::i32GetTestResult(u8* buf, u32 size, int selection, int index
 u32 MdimoraAppData::u32GetStatusFile(u8* buf, int size) {
   if (size <= 0) return 0;
   MTestReport report(m_tTestMachineHost, m_tTestBook);
-  return report.u32GetStatusFile(buf, static_cast<u32>(size));
+  u32 n = report.u32GetStatusFile(buf, static_cast<u32>(size));
+  // A stored file that the start found damaged and kept aside, one line each.
+  const struct {
+    int area;
+    const char* file;
+    const char* consequence;
+  } files[] = {{2, "ConfigData.bin", ", factory settings in use"}, {1, "TestBook.bin", ""}};
+  for (const auto& f : files) {
+    const char* aside = FlashFile_GetKeptAside(f.area);
+    if (!buf || !*aside) continue;
+    const int w = std::snprintf(reinterpret_cast<char*>(buf) + n, static_cast<size_t>(size) - n,
+                                "Damaged= %s kept aside as %s%s\r\n", f.file, aside, f.consequence);
+    if (w < 0 || n + static_cast<u32>(w) >= static_cast<u32>(size)) {
+      buf[n] = 0;  // only whole lines
+      break;
+    }
+    n += static_cast<u32>(w);
+  }
+  return n;
 }
 
 tagMailSettings MdimoraAppData::tGetMailSettings() const {

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "LFile.h"
 #include "LPath.h"
 #include "LTrace.h"
 #include "MdimoraAppData.h"
@@ -78,8 +79,10 @@ const char kFileName[] = "ConfigData.xml";
 
 // Reads the whole file when it is within the bounds; the state says why not.
 int i32ReadBounded(const char* path, std::string& out) {
-  FILE* f = std::fopen(path, "rb");
-  if (!f) return errno == ENOENT ? XmlConfigData::LOAD_MISSING : XmlConfigData::LOAD_UNREADABLE;
+  // Never waits: a FIFO or device in the file's place is unreadable.
+  int found = STORED_MISSING;
+  FILE* f = OpenStoredFile(path, true, &found);
+  if (!f) return found == STORED_MISSING ? XmlConfigData::LOAD_MISSING : XmlConfigData::LOAD_UNREADABLE;
   char buf[4096];
   size_t got;
   int state = XmlConfigData::LOAD_OK;

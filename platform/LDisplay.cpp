@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "LLinePixels.h"
+
 i32 iLCDUpdateRectLeft = 0;
 i32 iLCDUpdateRectTop = 0;
 i32 iLCDUpdateRectRight = 0;
@@ -103,6 +105,35 @@ struct tagPIXELS {
   }
 };
 constexpr tagPIXELS s_tPixels;
+
+// Direct writes to d's image follow; cairo learns of them before it next
+// touches the surface.
+void vBeginDirectWrites(const tagDIRECT& d) {
+  if (s_pDirtySurface == d.surface) return;
+  vSyncDirectWrites();
+  cairo_surface_flush(d.surface);
+  s_pDirtySurface = d.surface;
+}
+
+// n pixels from (x, y) along a row (bVertical: a column) written straight
+// into d's image: the pixels inside it are set, and the run's two ends grow
+// the dirty rectangle as its pixels one by one would.
+inline void vWriteRun(const tagDIRECT& d, i64 x, i64 y, i64 n, bool bVertical, u32 pixel) {
+  vGrowUpdatePoint(x, y);
+  vGrowUpdatePoint(bVertical ? x : x + n - 1, bVertical ? y + n - 1 : y);
+  const i64 fixed = bVertical ? x : y;
+  if (fixed < 0 || fixed >= (bVertical ? d.width : d.height)) return;
+  const i64 start = std::max<i64>(bVertical ? y : x, 0);
+  const i64 end = std::min<i64>((bVertical ? y : x) + n, bVertical ? d.height : d.width);
+  if (start >= end) return;
+  if (bVertical) {
+    u32* p = d.data + start * d.stride + fixed;
+    for (i64 i = start; i < end; ++i, p += d.stride) *p = pixel;
+  } else {
+    u32* row = d.data + fixed * d.stride;
+    std::fill(row + start, row + end, pixel);
+  }
+}
 
 void vFillTarget(const LRect& r, u32 rgb, int rop) {
   if (LDC* dc = ptTargetDC()) {
@@ -210,6 +241,54 @@ void LCDSetPixel(i64 x, i64 y, u8 colour, int rop) {
   }
   const LRect r = {i32Clamp(x), i32Clamp(y), i32Clamp(x), i32Clamp(y)};
   vFillTarget(r, TranslateColor(colour), rop);
+}
+
+void LCDSetPixelRun(i64 x, i64 y, i64 n, bool bVertical, u8 colour, int rop) {
+  if (n <= 0) return;
+  const tagDIRECT& d = g_bDrawToDragDC ? s_tDirectDrag : s_tDirectBack;
+  if (!d.data || LRopOperator(rop, CAIRO_OPERATOR_OVER) != CAIRO_OPERATOR_OVER) {
+    for (i64 i = 0; i < n; ++i) LCDSetPixel(bVertical ? x : x + i, bVertical ? y + i : y, colour, rop);
+    return;
+  }
+  vBeginDirectWrites(d);
+  vWriteRun(d, x, y, n, bVertical, s_tPixels.au32[colour]);
+}
+
+void LCDDrawLine(i64 x1, i64 y1, i64 x2, i64 y2, u8 colour, int rop) {
+  if (x1 == x2 && y1 == y2) return;
+  const tagDIRECT& d = g_bDrawToDragDC ? s_tDirectDrag : s_tDirectBack;
+  const bool bInside = std::min(x1, x2) >= 0 && std::min(y1, y2) >= 0 && std::max(x1, x2) < d.width &&
+                       std::max(y1, y2) < d.height;
+  if (!d.data || !bInside || LRopOperator(rop, CAIRO_OPERATOR_OVER) != CAIRO_OPERATOR_OVER) {
+    vLinePixels(x1, y1, x2, y2, [&](i64 x, i64 y) { LCDSetPixel(x, y, colour, rop); });
+    return;
+  }
+  // Wholly inside the image: no pixel needs a test. A level or upright line
+  // is one run; the dirty rectangle grows by the first and the last pixel
+  // drawn (a line moves one way along each axis).
+  vBeginDirectWrites(d);
+  const u32 value = s_tPixels.au32[colour];
+  if (x1 == x2 || y1 == y2) {
+    const bool bVertical = x1 == x2;
+    const i64 from = bVertical ? (y1 < y2 ? y1 : y2 + 1) : (x1 < x2 ? x1 : x2 + 1);
+    const i64 n = bVertical ? (y1 < y2 ? y2 - y1 : y1 - y2) : (x1 < x2 ? x2 - x1 : x1 - x2);
+    vWriteRun(d, bVertical ? x1 : from, bVertical ? from : y1, n, bVertical, value);
+    return;
+  }
+  u32* const data = d.data;
+  const i64 stride = d.stride;
+  bool bFirst = true;
+  i64 lastX = 0, lastY = 0;
+  vLinePixels(x1, y1, x2, y2, [&](i64 x, i64 y) {
+    if (bFirst) {
+      vGrowUpdatePoint(x, y);
+      bFirst = false;
+    }
+    data[y * stride + x] = value;
+    lastX = x;
+    lastY = y;
+  });
+  vGrowUpdatePoint(lastX, lastY);
 }
 
 void LCDDrawBitmap(int left, int top, int right, int bottom, u32 flags, const LBITMAP* bmp, int rop,

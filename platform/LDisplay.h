@@ -48,6 +48,13 @@ u32 TranslateColor(u8 colour);
 // Fills x..x + dx, y..y + dy, both ends included; nothing when dx or dy is 0.
 void LCDFillRect(i64 x, i64 y, i64 dx, i64 dy, u8 colour, int rop);
 void LCDSetPixel(i64 x, i64 y, u8 colour, int rop);
+// Sets n pixels from (x, y) along a row (or, with bVertical, a column): the
+// same pixels and dirty rectangle as n calls of LCDSetPixel, written as one
+// span where the raster operation allows.
+void LCDSetPixelRun(i64 x, i64 y, i64 n, bool bVertical, u8 colour, int rop);
+// The pixels of the line from (x1, y1) to (x2, y2) without the end point, as
+// the drawing context steps them (LLinePixels.h), each set as LCDSetPixel would.
+void LCDDrawLine(i64 x1, i64 y1, i64 x2, i64 y2, u8 colour, int rop);
 // Draws bmp (or its part src) in the box left..right, top..bottom. flags:
 // 0x10 centre / 0x20 right, 0x40 middle / 0x06 bottom; default top-left.
 void LCDDrawBitmap(int left, int top, int right, int bottom, u32 flags, const LBITMAP* bmp, int rop,

@@ -1,6 +1,10 @@
 #include "LFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "LDevice.h"
 #include "LHost.h"
@@ -22,6 +26,39 @@ const u8 LFile::modeReadWriteFromFileEndBinary[] = "ab+";
 namespace {
 void HostSync() { vSystemReturnHandling(HostRunCommand({"sync"})); }
 }  // namespace
+
+FILE* OpenStoredFile(const std::string& path, bool followLinks, int* state) {
+  int dummy = 0;
+  int& why = state ? *state : dummy;
+  const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW);
+  const int fd = path.empty() ? -1 : ::open(path.c_str(), flags);
+  if (fd < 0) {
+    // A link that is not followed is something other than the file.
+    why = path.empty() || errno == ENOENT ? STORED_MISSING
+          : errno == ELOOP                ? STORED_NOT_REGULAR
+                                          : STORED_UNREADABLE;
+    if (why == STORED_NOT_REGULAR)
+      std::fprintf(stderr, "[file] not a regular file, not read: %s\n", path.c_str());
+    return nullptr;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    why = STORED_NOT_REGULAR;
+    std::fprintf(stderr, "[file] not a regular file, not read: %s\n", path.c_str());
+    ::close(fd);
+    return nullptr;
+  }
+  // A regular file never blocks; reads go on as usual.
+  (void)::fcntl(fd, F_SETFL, O_RDONLY);
+  FILE* f = ::fdopen(fd, "rb");
+  if (!f) {
+    ::close(fd);
+    why = STORED_UNREADABLE;
+    return nullptr;
+  }
+  why = STORED_OK;
+  return f;
+}
 
 LFile::~LFile() {
   if (m_pFile) Close();

@@ -3,9 +3,22 @@
 // are closed only after whole-file writes.
 #pragma once
 #include <cstdio>
+#include <string>
 
 #include "LString.h"
 #include "LTypes.h"
+
+// How OpenStoredFile found a file.
+enum { STORED_OK, STORED_MISSING, STORED_NOT_REGULAR, STORED_UNREADABLE };
+
+// Opens a stored data file (ConfigData.bin, TestBook.bin, ConfigData.xml,
+// TestStatus.bin, a backup on the stick) for reading without ever waiting:
+// the open does not block, and only a regular file is taken, since a FIFO,
+// device or folder in its place would hang or mislead the reader. A link is
+// followed unless followLinks is false. Returns the stream ("rb"), or null
+// with *state saying why; a file that is there but not a regular one gets a
+// log line. state may be null.
+FILE* OpenStoredFile(const std::string& path, bool followLinks, int* state);
 
 class LFile {
  public:

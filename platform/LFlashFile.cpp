@@ -1,13 +1,18 @@
 #include "LFlashFile.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "LDevice.h"
+#include "LFile.h"
 #include "LHost.h"
 #include "LPath.h"
 
@@ -35,6 +40,9 @@ const char kPagesTooLarge[] =
 
 // Size of the file each area's last load found, -1 when missing.
 i64 g_ai64LoadedSize[6] = {-1, -1, -1, -1, -1, -1};
+// Name under which the file found by the last load of area 1 or 2 was kept
+// aside, empty when it was not.
+std::string g_astrKeptAside[3];
 
 // The image lies at the first 64 KiB boundary above the buffer's start (one
 // whole block in, as the buffers are aligned).
@@ -79,13 +87,17 @@ bool bGetArea(int area, tagAREA& a) {
 
 // Reads the area's file into its image, at most max bytes, and zeroes the rest
 // of the image. Returns the bytes read, or -1 when the file cannot be opened
-// (the whole buffer is then zeroed). fileSize gets the file's real size.
+// (the whole buffer is then zeroed). fileSize gets the file's real size, -1
+// when it is missing; a file that is not a regular file (a FIFO would block
+// the start for good) is not read and counts as one of 0 bytes, so the
+// loaders of areas 1 and 2 take it as damaged.
 i64 i64LoadFile(const tagAREA& a, u32 max, i64& fileSize) {
   fileSize = -1;
-  const std::string path = a.pPath->getString();
-  FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+  int state = STORED_MISSING;
+  FILE* f = OpenStoredFile(a.pPath->getString(), true, &state);
   if (!f) {
     std::memset(a.pu8Buffer, 0, a.u32BufferSize);
+    if (state == STORED_NOT_REGULAR) fileSize = 0;
     return -1;
   }
   struct stat st;
@@ -121,6 +133,7 @@ u8* FlashFile_Open(int area, int mode, u32* len) {
   if (area == 1 || area == 2 || area == 3) {
     i64LoadFile(a, a.u32Capacity, size);
     g_ai64LoadedSize[area] = size;
+    if (area != 3) g_astrKeptAside[area].clear();
     if (size > (i64)a.u32Capacity) vReport("file larger than its area, read in part", *a.pPath);
     return a.pu8Image;
   }
@@ -206,13 +219,45 @@ int DeleteTestBookFile() {
 
 i64 FlashFile_GetLoadedFileSize(int area) { return (area >= 1 && area <= 5) ? g_ai64LoadedSize[area] : -1; }
 
+const char* FlashFile_GetKeptAside(int area) {
+  return (area == 1 || area == 2) ? g_astrKeptAside[area].c_str() : "";
+}
+
 int FlashFile_KeepAside(int area) {
   tagAREA a;
   if ((area != 1 && area != 2) || !bGetArea(area, a)) return 0;
   const std::string path = a.pPath->getString();
-  if (path.empty()) return 0;
-  const std::string aside = path + ".damaged";
-  if (std::rename(path.c_str(), aside.c_str()) != 0) return 0;
-  vReport("damaged file kept aside as", LString(aside));
+  const size_t slash = path.rfind('/');
+  if (path.empty() || slash == std::string::npos) return 0;
+  const std::string dir = path.substr(0, slash + 1);
+  const std::string prefix = path.substr(slash + 1) + ".damaged.";
+
+  // The numbers of the copies already kept aside; the new one gets the next.
+  std::vector<u64> kept;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (const dirent* e = ::readdir(d)) {
+      const std::string name = e->d_name;
+      if (name.size() <= prefix.size() || name.size() > prefix.size() + 9 ||
+          name.compare(0, prefix.size(), prefix))
+        continue;
+      const std::string digits = name.substr(prefix.size());
+      if (digits.find_first_not_of("0123456789") == std::string::npos) kept.push_back(std::stoull(digits));
+    }
+    ::closedir(d);
+  }
+  std::sort(kept.begin(), kept.end());
+  u64 next = kept.empty() ? 1 : kept.back() + 1;
+  // Never over an existing file, whatever it is.
+  struct stat st;
+  while (::lstat((dir + prefix + std::to_string(next)).c_str(), &st) == 0) ++next;
+  const std::string aside = prefix + std::to_string(next);
+  if (std::rename(path.c_str(), (dir + aside).c_str()) != 0) return 0;
+  g_astrKeptAside[area] = aside;
+  vReport("damaged file kept aside as", LString(dir + aside));
+
+  // Only the newest copies stay.
+  kept.push_back(next);
+  for (size_t i = 0; i + FLASH_KEPT_ASIDE_COPIES < kept.size(); ++i)
+    ::unlink((dir + prefix + std::to_string(kept[i])).c_str());
   return 1;
 }

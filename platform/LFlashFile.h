@@ -30,6 +30,7 @@ enum : u32 {
   FLASH_DATASTORE_SIZE = 65536,       // area 2, image and file
   FLASH_FILESYSTEM_BUFFER = 3200000,  // each of areas 3, 4 and 5
   FLASH_BLOCK_SIZE = 65536,
+  FLASH_KEPT_ASIDE_COPIES = 5,  // damaged files kept aside per area
 };
 
 // Area 1's buffer and area 2's image (64 KiB aligned, so area 1's image lies
@@ -72,5 +73,10 @@ int DeleteTestBookFile();
 i64 FlashFile_GetLoadedFileSize(int area);
 
 // Keeps a damaged file of area 1 or 2 aside before it would be overwritten:
-// renames it to "<file>.damaged" (replacing an older one). 1 when renamed.
+// renames it to "<file>.damaged.<n>" beside it, n one above the highest
+// number already there, so no earlier copy is ever replaced; of the numbered
+// copies only the newest FLASH_KEPT_ASIDE_COPIES stay. 1 when renamed.
 int FlashFile_KeepAside(int area);
+// The file name (without folder) under which the file found by the last load
+// of area 1 or 2 was kept aside; empty when it was not.
+const char* FlashFile_GetKeptAside(int area);

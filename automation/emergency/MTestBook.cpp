@@ -130,11 +130,13 @@ int MTestBook::Init() {
   m_pu8End = m_pu8Start + kImageSize - 1;
   m_pu8Cursor = m_pu8Start;
 
-  // A file of the wrong length, or one whose header is gone, is not a book
-  // this panel wrote: keep it aside before the first write replaces it.
+  // A file that is not a whole book as this panel writes it is kept aside
+  // before the first write replaces it; what of it can be walked stays in
+  // the image.
   const i64 fileSize = FlashFile_GetLoadedFileSize(1);
   const bool headerOk = u32WordAt(0) == TESTBOOK_FILEHEADER;
-  if (fileSize >= 0 && (fileSize != (i64)kImageSize || !headerOk)) FlashFile_KeepAside(1);
+  if (fileSize >= 0 && (fileSize != (i64)kImageSize || !bIsLoadable(m_pu8Start, kImageSize)))
+    FlashFile_KeepAside(1);
 
   if (!headerOk) {
     debugmsg("Invalid Testbook Header! -> erasing Testbook....");
@@ -149,6 +151,43 @@ int MTestBook::Init() {
   m_pu8OldestBlock = oldest;
   m_pu8Cursor = oldest;
   return 1;
+}
+
+bool MTestBook::bIsLoadable(const u8* image, u32 size) {
+  if (!image || size != kImageSize) return false;
+  auto word = [image](u32 off) {
+    u32 v;
+    std::memcpy(&v, image + off, 4);
+    return v;
+  };
+  if (word(0) != TESTBOOK_FILEHEADER || word(4) != 0 || word(8) != kFileHeaderSize) return false;
+  bool anyBlock = false;
+  for (u32 start = kBlockSize; start < kImageSize; start += kBlockSize) {
+    const u32 first = word(start);
+    if (first == 0 || first == 0xFFFFFFFF) continue;  // a block the log never reached
+    if (first != TESTBOOK_BLOCKHEADER || word(start + 8) != kBlockHeaderSize) return false;
+    anyBlock = true;
+    const u32 end = start + kBlockSize;
+    u32 p = start + kBlockHeaderSize;
+    u32 prevSize = kBlockHeaderSize;
+    while (p < end) {
+      const u32 type = word(p);
+      if (type == 0xFFFFFFFF) break;  // the erased end of the log
+      if (type == TESTBOOK_FILEHEADER || type == TESTBOOK_BLOCKHEADER || !bIsValidEntryType(type))
+        return false;
+      const u32 recSize = word(p + 8);
+      if (word(p + 4) != prevSize || recSize < kMinRecordSize || (recSize & 3) || recSize > end - p)
+        return false;
+      if (type == TESTBOOK_FILLER) {
+        if (p + recSize != end) return false;  // a filler closes its block
+      } else if (end - p - recSize < kFillerSize) {
+        return false;  // a record always leaves room for the closing filler
+      }
+      prevSize = recSize;
+      p += recSize;
+    }
+  }
+  return anyBlock;
 }
 
 u8* MTestBook::tGotoFirstEntry(bool fromFileStart) {

@@ -72,11 +72,19 @@ class MTestBook {
 
   // Loads data area 1 and repairs it: a missing or invalid file header is
   // written anew (the data blocks are kept), a book without a block header
-  // gets block 1. A file of the wrong size or with a damaged header is kept
-  // aside under another name before anything is written back. Puts the cursor
-  // on the oldest block. Returns 1.
+  // gets block 1. A file that bIsLoadable refuses is kept aside under another
+  // name before anything is written back. Puts the cursor on the oldest
+  // block. Returns 1.
   int Init();
   virtual bool bIsValidEntryType(u32 type);
+  // Whether size bytes at image are a whole book as this panel writes it:
+  // exactly 655,360 bytes, the file header at offset 0, at least one block
+  // header, every other data block never used (its first word 0 or erased),
+  // and in each block a chain of records of valid types whose sizes stay
+  // inside the block and whose back-links each point at the record before,
+  // up to the erased end of the log or the filler that closes the block.
+  // Reads nothing but the given bytes.
+  bool bIsLoadable(const u8* image, u32 size);
 
   // The word at p; 0 when p is not 4-byte aligned or not inside the image.
   u32 u32GetEntryType(u8* p);

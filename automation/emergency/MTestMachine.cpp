@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "LDevice.h"
+#include "LFile.h"
 #include "LHost.h"
 #include "LPath.h"
 #include "MARMDALIBus.h"
@@ -109,9 +110,9 @@ void MTestMachine::Init() {
   // Duration and function tests that ran when the panel stopped start their
   // countdown afresh; communication tests, idle records and records of an
   // unknown type are dropped. Only a file of exactly the records' size is
-  // taken.
+  // taken, and only a regular one (a FIFO in its place is never waited for).
   g_FileTestStatus = GetHomePath(0) + "TestStatus.bin";
-  FILE* f = std::fopen(g_FileTestStatus.c_str(), "rb");
+  FILE* f = OpenStoredFile(g_FileTestStatus.getString(), true, nullptr);
   if (!f) return;
   u8 stored[kStatusFileSize];
   const size_t n = std::fread(stored, 1, sizeof stored, f);

@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "HTTPServer.h"
+#include "LFile.h"
 #include "LFlashFile.h"
 #include "LHost.h"
 #include "LPath.h"
@@ -167,7 +168,7 @@ std::vector<u8> g_au8StoredCopy;
 // but false when it is missing or longer than cap.
 bool bLoadStoredFile(const std::string& path, u32 want, u32 cap) {
   g_au8StoredCopy.clear();
-  FILE* f = std::fopen(path.c_str(), "rb");
+  FILE* f = OpenStoredFile(path, true, nullptr);  // never waits on a FIFO in its place
   if (!want) {
     if (!f) return false;
     struct stat st;

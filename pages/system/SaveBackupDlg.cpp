@@ -1,7 +1,6 @@
 #include "SaveBackupDlg.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "LDevice.h"
+#include "LFile.h"
 #include "LFlashFile.h"
 #include "LHost.h"
 #include "LTrace.h"
@@ -16,6 +16,7 @@
 #include "MApplication.h"
 #include "MConfigData.h"
 #include "MSystemMgr.h"
+#include "MTestBook.h"
 #include "MdimoraAppData.h"
 
 namespace {
@@ -30,32 +31,22 @@ const char* const kNames[2] = {"ConfigData.bin", "TestBook.bin"};
 // Reads a regular file whole, never through a link; false when it cannot
 // be opened as one or holds more than limit bytes.
 bool bReadRegularFile(const std::string& path, size_t limit, std::vector<u8>& out, bool* found) {
-  *found = false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  *found = true;
+  FILE* f = OpenStoredFile(path, false, nullptr);
+  *found = f != nullptr;
+  if (!f) return false;
   out.clear();
   u8 buf[16384];
   bool ok = true;
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      ok = false;
-      break;
-    }
-    if (n == 0) break;
-    if (out.size() + static_cast<size_t>(n) > limit) {
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+    if (out.size() + n > limit) {
       ok = false;
       break;
     }
     out.insert(out.end(), buf, buf + n);
   }
-  ::close(fd);
+  if (std::ferror(f)) ok = false;
+  std::fclose(f);
   return ok;
 }
 
@@ -84,6 +75,16 @@ bool bWriteStickFile(const std::string& path, const u8* data, size_t len) {
   // The stick may be pulled right after the message: flush its file system.
   vSystemReturnHandling(HostRunCommand({"sync"}));
   return true;
+}
+
+// Keeps the panel's own file as "<file>.bak" before a restore replaces it;
+// true when it was kept or there is none.
+bool bKeepBackup(const std::string& local) {
+  std::vector<u8> old;
+  bool found = false;
+  const bool read = bReadRegularFile(local, FLASH_TESTBOOK_BUFFER, old, &found);
+  if (!found) return true;
+  return read && HostWriteFileAtomic(local + ".bak", old.data(), old.size());
 }
 
 }  // namespace
@@ -164,9 +165,13 @@ int SaveBackupDlg::i32Load(const char* name, const std::string& local, const std
     vTell(IDS_NOT_FOUND, name);
     return 0;
   }
-  // Only a whole file of its kind replaces the panel's own.
-  const bool valid = read && !bytes.empty() &&
-                     (config ? MConfigData::bIsLoadable(bytes.data(), static_cast<u32>(bytes.size())) : true);
+  // Only a whole file of its kind, one its own loader takes, replaces the
+  // panel's own.
+  MTestBook_Varnix book;
+  const u32 size = static_cast<u32>(bytes.size());
+  const bool valid =
+      read && !bytes.empty() &&
+      (config ? MConfigData::bIsLoadable(bytes.data(), size) : book.bIsLoadable(bytes.data(), size));
   if (!valid) {
     debugmsg("USB backup: %s on the stick refused (%zu bytes)\n", name, bytes.size());
     vTell(IDS_NOT_A_BACKUP, name);
@@ -184,6 +189,10 @@ int SaveBackupDlg::i32Load(const char* name, const std::string& local, const std
       return 0;
     }
     if (data) bytes.swap(restored);
+  } else if (!bKeepBackup(local)) {
+    debugmsg("USB backup: the panel's %s could not be kept as %s.bak\n", name, name);
+    vTell(IDS_READ_ERROR, name);
+    return 0;
   }
   if (!HostWriteFileAtomic(local, bytes.data(), bytes.size())) {
     vTell(IDS_READ_ERROR, name);

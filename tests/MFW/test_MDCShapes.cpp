@@ -79,6 +79,41 @@ TEST_F(Shapes, DrawLineStepsFromTheSmallerEndAndLeavesOutTheEndPoint) {
         << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2;
 }
 
+// A wholly visible solid line is written by the back end in one call; lines
+// tested pixel by pixel go through the single-pixel path. Both must set the
+// same pixels and grow the dirty rectangle alike, on screen, across its
+// edges and beyond it.
+TEST_F(Shapes, TheBackEndsLineEqualsThePixelByPixelLine) {
+  std::vector<std::array<int, 4>> lines = {{0, 0, 799, 479},     {799, 0, 0, 479},  {10, 10, 10, 400},
+                                           {400, 5, 20, 5},      {-30, 20, 60, 80}, {790, 470, 830, 500},
+                                           {100, 100, 101, 300}, {3, 7, 3, 6}};
+  u32 seed = 12345;
+  const auto next = [&seed](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<u32>(range));
+  };
+  for (int i = 0; i < 200; ++i)
+    lines.push_back({next(860) - 30, next(540) - 30, next(860) - 30, next(540) - 30});
+  dc.m_rcClip = {-1000, -1000, 2000, 2000};
+  for (const auto& l : lines) {
+    LRect fast = {}, tested = {};
+    const PxSet a = Drawn([&](MDC& d) {
+      LCDResetUpdateRect();
+      d.DrawLine(l[0], l[1], l[2], l[3], 0xFF, MDC_NO_TEST);
+      bLCDGetUpdateRect(&fast, true);
+    });
+    const PxSet b = Drawn([&](MDC& d) {
+      LCDResetUpdateRect();
+      d.DrawLine(l[0], l[1], l[2], l[3], 0xFF, MDC_TEST_PIXELS);
+      bLCDGetUpdateRect(&tested, true);
+    });
+    EXPECT_EQ(a, b) << l[0] << "," << l[1] << " - " << l[2] << "," << l[3];
+    EXPECT_TRUE(fast.left == tested.left && fast.top == tested.top && fast.right == tested.right &&
+                fast.bottom == tested.bottom)
+        << l[0] << "," << l[1] << " - " << l[2] << "," << l[3];
+  }
+}
+
 TEST_F(Shapes, LineToAppliesThePenWidth) {
   struct Case {
     int width, x1, y1, x2, y2;

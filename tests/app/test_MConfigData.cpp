@@ -59,7 +59,11 @@ class ConfigData : public AppDataTest {
     g_SystemTimeZone = 0;
   }
   std::string File() { return strDataStoreFile.getString(); }
-  std::string Damaged() { return File() + ".damaged"; }
+  // The copy the last load kept aside; empty when it kept none.
+  std::string Damaged() {
+    const std::string name = FlashFile_GetKeptAside(2);
+    return name.empty() ? name : home.Path() + name;
+  }
   std::unique_ptr<MdimoraAppData> Restart() {
     data.reset();
     auto d = std::make_unique<MdimoraAppData>();

@@ -81,6 +81,15 @@ class TestBook : public ::testing::Test {
     dir.Write("TestBook.bin", std::string(bytes.begin(), bytes.end()));
   }
   std::string File() { return dir.Read("TestBook.bin"); }
+  // Whether the next start takes the book on disk whole: nothing is kept
+  // aside and every entry is there.
+  void ExpectTakenByTheNextStart() {
+    const int entries = book.i32GetNumberOfEntries(TESTBOOK_TESTENTRY);
+    MTestBook_Varnix again;
+    again.Init();
+    EXPECT_STREQ(FlashFile_GetKeptAside(1), "");
+    EXPECT_EQ(again.i32GetNumberOfEntries(TESTBOOK_TESTENTRY), entries);
+  }
   u32 Off(u8* p) { return (u32)(p - book.m_pu8Start); }
   u32 Word(u32 off) {
     u32 v;
@@ -151,7 +160,8 @@ TEST_F(TestBook, ANewBookOnAMissingFile) {
   EXPECT_EQ(Word(kBlock + 24), 0u);
   EXPECT_EQ(Off(book.m_pu8Cursor), kBlock);
   EXPECT_EQ(File().size(), (size_t)kImage);
-  EXPECT_FALSE(dir.Exists("TestBook.bin.damaged"));
+  EXPECT_STREQ(FlashFile_GetKeptAside(1), "");
+  ExpectTakenByTheNextStart();
 
   int n = -1;
   EXPECT_EQ(Off(book.tGotoLastEntry(&n, TESTBOOK_TESTENTRY)), kBlock);
@@ -205,6 +215,7 @@ TEST_F(TestBook, StoredEntriesAreWalkedBothWaysAndSurviveARestart) {
   EXPECT_TRUE(again.bGetEntryDateString(again.tGotoEntry(0, TESTBOOK_TESTENTRY), 0, text, 8 | 32 | 64 | 4 | 2,
                                         sizeof text));
   EXPECT_STREQ((const char*)text, "04.05.2026 23:00");
+  ExpectTakenByTheNextStart();
 }
 
 // The walk that restores the faulty flags at start-up goes back from the
@@ -258,6 +269,7 @@ TEST_F(TestBook, TheEntryThatNoLongerFitsClosesTheBlockAndOpensTheNextErased) {
   EXPECT_EQ(book.m_pu8Start[2 * kBlock + 28 + 32], 42);
   for (u32 off = 2 * kBlock + 72; off < 3 * kBlock; ++off) ASSERT_EQ(book.m_pu8Start[off], 0xFF) << off;
   EXPECT_EQ(book.i32GetNumberOfEntries(TESTBOOK_TESTENTRY), 1489);
+  ExpectTakenByTheNextStart();
 }
 
 TEST_F(TestBook, AfterBlockNineTheLogWrapsToBlockOneAndBlockTwoIsTheOldest) {
@@ -298,6 +310,7 @@ TEST_F(TestBook, AfterBlockNineTheLogWrapsToBlockOneAndBlockTwoIsTheOldest) {
   EXPECT_EQ(entries, 1489);
   // Forward from the oldest block every record is still reached.
   EXPECT_EQ(book.i32GetNumberOfEntries(TESTBOOK_TESTENTRY), 1489);
+  ExpectTakenByTheNextStart();
 }
 
 TEST_F(TestBook, AFileHeaderDamagedAloneIsRewrittenAndTheEntriesKept) {
@@ -310,8 +323,8 @@ TEST_F(TestBook, AFileHeaderDamagedAloneIsRewrittenAndTheEntriesKept) {
   book.Init();
   EXPECT_EQ(Word(0), (u32)TESTBOOK_FILEHEADER);
   EXPECT_EQ(book.i32GetNumberOfEntries(TESTBOOK_TESTENTRY), 3);
-  ASSERT_TRUE(dir.Exists("TestBook.bin.damaged"));
-  EXPECT_EQ(dir.Read("TestBook.bin.damaged"), std::string(b.img.begin(), b.img.end()));
+  EXPECT_STREQ(FlashFile_GetKeptAside(1), "TestBook.bin.damaged.1");
+  EXPECT_EQ(dir.Read("TestBook.bin.damaged.1"), std::string(b.img.begin(), b.img.end()));
   EXPECT_EQ(File().substr(0, 4), std::string("\0\0\0\1", 4));
 }
 
@@ -344,14 +357,14 @@ TEST_F(TestBook, DamagedFilesNeverLeadAWalkOutsideTheImageAndAreKeptAside) {
   {
     std::vector<u8> g = garbage;
     std::memcpy(g.data(), good.img.data(), 24);  // a valid file header over garbage
-    cases.push_back({"garbage behind a file header", g, false, -1});
+    cases.push_back({"garbage behind a file header", g, true, -1});
   }
   auto withEntry = [&](const char* what, u32 size, u32 backLink) {
     BookImage b = good;
     b.Entry(kBlock + 28 + 132, 44, 9, 0);
     b.Word(kBlock + 28 + 132 + 8, size);
     b.Word(kBlock + 28 + 132 + 4, backLink);
-    cases.push_back({what, b.img, false, 4});
+    cases.push_back({what, b.img, true, 4});
   };
   withEntry("size 0", 0, 44);
   withEntry("size 3", 3, 44);
@@ -375,7 +388,7 @@ TEST_F(TestBook, DamagedFilesNeverLeadAWalkOutsideTheImageAndAreKeptAside) {
     b.BlockHeader(9, 8, kBlock - 28);
     b.Filler(9 * kBlock + 28, 28, kBlock - 32);
     b.Word(kImage - 4, TESTBOOK_TESTENTRY);
-    cases.push_back({"a record at the image's end", b.img, false, -1});
+    cases.push_back({"a record at the image's end", b.img, true, -1});
   }
 
   for (const Case& c : cases) {
@@ -386,9 +399,9 @@ TEST_F(TestBook, DamagedFilesNeverLeadAWalkOutsideTheImageAndAreKeptAside) {
     d.Write("TestBook.bin", std::string(c.bytes.begin(), c.bytes.end()));
     MTestBook_Varnix b;
     ASSERT_EQ(b.Init(), 1);
-    EXPECT_EQ(d.Exists("TestBook.bin.damaged"), c.keptAside);
+    EXPECT_EQ(d.Exists("TestBook.bin.damaged.1"), c.keptAside);
     if (c.keptAside) {
-      EXPECT_EQ(d.Read("TestBook.bin.damaged"), std::string(c.bytes.begin(), c.bytes.end()));
+      EXPECT_EQ(d.Read("TestBook.bin.damaged.1"), std::string(c.bytes.begin(), c.bytes.end()));
     }
     u32 header;
     std::memcpy(&header, b.m_pu8Start, 4);

@@ -107,12 +107,16 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
   if (!f) abort();
   if (!file.empty()) std::fwrite(file.data(), 1, file.size(), f);
   std::fclose(f);
-  std::remove((path + ".damaged").c_str());
 
   auto d = std::make_unique<MdimoraAppData>();
   const MConfigData::Result r = MConfigData::tLoad(*d);
   if (r == MConfigData::MISSING) abort();
-  if (r == MConfigData::DAMAGED && access((path + ".damaged").c_str(), F_OK) != 0) abort();
+  if (r == MConfigData::DAMAGED) {
+    // Kept aside under the name the load reports.
+    const std::string kept = home + FlashFile_GetKeptAside(2);
+    if (!*FlashFile_GetKeptAside(2) || access(kept.c_str(), F_OK) != 0) abort();
+    std::remove(kept.c_str());
+  }
   if (r == MConfigData::LOADED) vCheck(*d);
   return 0;
 }

@@ -213,16 +213,32 @@ TEST_F(FlashFile, UserPagesAndResourcesAreNulTerminatedInImagesOfTheirOwn) {
   EXPECT_EQ(len, 0u);
 }
 
-TEST_F(FlashFile, ADamagedFileIsKeptAsideUnderItsOwnName) {
+TEST_F(FlashFile, ADamagedFileIsKeptAsideUnderANameOfItsOwn) {
   dir.Write("TestBook.bin", "old");
-  dir.Write("TestBook.bin.damaged", "older");
+  dir.Write("TestBook.bin.damaged", "older");  // left by an earlier build
+  dir.Write("TestBook.bin.damaged.x", "not one of the numbered copies");
   EXPECT_EQ(FlashFile_KeepAside(1), 1);
   EXPECT_FALSE(dir.Exists("TestBook.bin"));
-  EXPECT_EQ(dir.Read("TestBook.bin.damaged"), "old");
+  EXPECT_EQ(dir.Read("TestBook.bin.damaged.1"), "old");
+  EXPECT_STREQ(FlashFile_GetKeptAside(1), "TestBook.bin.damaged.1");
+  EXPECT_EQ(dir.Read("TestBook.bin.damaged"), "older");
   EXPECT_EQ(FlashFile_KeepAside(1), 0);  // nothing left to keep
-  dir.Write("ConfigData.bin", "cfg");
-  EXPECT_EQ(FlashFile_KeepAside(2), 1);
-  EXPECT_EQ(dir.Read("ConfigData.bin.damaged"), "cfg");
+  EXPECT_STREQ(FlashFile_GetKeptAside(1), "TestBook.bin.damaged.1");
+  FlashFile_Open(1, 1, nullptr);  // a new load forgets it
+  EXPECT_STREQ(FlashFile_GetKeptAside(1), "");
+
+  // The next number follows the highest one there; the newest five stay.
+  dir.Write("ConfigData.bin.damaged.7", "seventh");
+  for (int n = 8; n <= 13; ++n) {
+    dir.Write("ConfigData.bin", "cfg " + std::to_string(n));
+    EXPECT_EQ(FlashFile_KeepAside(2), 1);
+    EXPECT_EQ(FlashFile_GetKeptAside(2), "ConfigData.bin.damaged." + std::to_string(n));
+  }
+  for (int n = 7; n <= 13; ++n)
+    EXPECT_EQ(dir.Read("ConfigData.bin.damaged." + std::to_string(n)),
+              n < 9 ? "" : "cfg " + std::to_string(n))
+        << n;
+  EXPECT_EQ(dir.Read("TestBook.bin.damaged.x"), "not one of the numbered copies");
   dir.Write("user_resource/pages.xml", "x");
   EXPECT_EQ(FlashFile_KeepAside(4), 0);  // only the written-back areas
   EXPECT_TRUE(dir.Exists("user_resource/pages.xml"));

@@ -27,6 +27,7 @@
 #include "MKeybWnd.h"
 #include "MMessageBox.h"
 #include "MSystemMgr.h"
+#include "MTestBook.h"
 #include "PageFixture.h"
 #include "PowerUpConfigPage.h"
 #include "SaveBackupDlg.h"
@@ -576,26 +577,98 @@ TEST_F(SystemPages, OnlyAnEmergencyPanelBacksUpItsTestBook) {
       EXPECT_EQ(FileText(stick + "TestBook.bin"), book);
     }
   }
-  // A test book brought back is taken up to its file size and no further.
-  for (size_t size :
-       {static_cast<size_t>(FLASH_TESTBOOK_FILE) + 1, static_cast<size_t>(FLASH_TESTBOOK_FILE)}) {
-    SCOPED_TRACE(size);
+}
+
+// A test book comes back from the stick only when the book's own loader takes
+// it; the book it replaces is kept beside it as TestBook.bin.bak.
+TEST_F(SystemPages, ATestBookIsRestoredOnlyWhenItsLoaderTakesItAndTheReplacedOneIsKept) {
+  Data().m_u32ApplicationType = APPTYPE_EMERGENCY;
+  const std::string stick = MountStick();
+  const std::string local = m_home.Path() + "TestBook.bin";
+  auto store = [this](u8 device) {
+    TestEntry e;
+    e.u8Kind = 2;
+    e.u8Device = device;
+    ASSERT_TRUE(Data().m_tTestBook.bStore(&e));
+  };
+  auto tapLoad = [this] {
     hosttest::Reset();
     NewHost();
     theSystem.SetLanguage(1, false);
     m_vMessages.clear();
-    const std::string stick = MountStick();
-    const std::string kept = m_home.Write("TestBook.bin", "old book");
-    std::ofstream(stick + "TestBook.bin", std::ios::binary | std::ios::trunc) << std::string(size, 'n');
     SaveBackupDlg dlg;
     TapId(SaveBackupDlg::IDC_TEST_BOOK);
     TapId(SaveBackupDlg::IDC_LOAD);
     Answer(MDLG_OK);
+    TapIdOf(SaveBackupDlg::IDD, MDLG_CANCEL);
     RunPage(dlg, SaveBackupDlg::IDD);
-    const bool taken = size <= FLASH_TESTBOOK_FILE;
-    EXPECT_EQ(hosttest::RebootRequested(), taken);
-    EXPECT_EQ(FileText(kept).size(), taken ? size : 8u);
+  };
+
+  // The backup: the panel's book with two results, saved by touch.
+  store(1);
+  store(65);
+  {
+    SaveBackupDlg dlg;
+    TapId(SaveBackupDlg::IDC_TEST_BOOK);
+    TapId(SaveBackupDlg::IDC_SAVE);
+    Answer(MDLG_OK);
+    TapIdOf(SaveBackupDlg::IDD, MDLG_CANCEL);
+    RunPage(dlg, SaveBackupDlg::IDD);
   }
+  const std::string backup = FileText(stick + "TestBook.bin");
+  ASSERT_EQ(backup.size(), static_cast<size_t>(FLASH_TESTBOOK_FILE));
+  // Since then the panel recorded a third result.
+  store(2);
+  const std::string panels = FileText(local);
+  ASSERT_NE(panels, backup);
+
+  const size_t second = MTestBook::kBlockSize + MTestBook::kBlockHeaderSize + sizeof(TestEntry);
+  std::string badSize = backup;
+  badSize[second + 8] = 45;  // the second result's size
+  std::string badLink = backup;
+  badLink[second + 4] = 40;  // the second result's link to the first
+  std::string badType = backup;
+  badType[second + 2] = 0x7F;  // the second result's type
+  std::string overGarbage(FLASH_TESTBOOK_FILE, 'n');
+  overGarbage.replace(0, MTestBook::kFileHeaderSize, backup, 0, MTestBook::kFileHeaderSize);
+  const struct {
+    const char* what;
+    std::string content;
+  } refused[] = {
+      {"a book-sized file of junk", std::string(FLASH_TESTBOOK_FILE, 'n')},
+      {"100 bytes of junk", std::string(100, 'n')},
+      {"one byte short", backup.substr(0, backup.size() - 1)},
+      {"one byte too long", backup + "x"},
+      {"a record of a broken size", badSize},
+      {"a record with a broken link", badLink},
+      {"a record of no known type", badType},
+      {"junk behind a file header", overGarbage},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(stick + "TestBook.bin", std::ios::binary | std::ios::trunc) << c.content;
+    tapLoad();
+    ASSERT_EQ(m_vMessages.size(), 1u);
+    EXPECT_EQ(m_vMessages[0],
+              "The file TestBook.bin on the USB drive is not a valid backup. Nothing was changed.");
+    EXPECT_TRUE(FileText(local) == panels);
+    EXPECT_FALSE(Exists(local + ".bak"));
+    EXPECT_FALSE(hosttest::RebootRequested());
+  }
+
+  std::ofstream(stick + "TestBook.bin", std::ios::binary | std::ios::trunc) << backup;
+  tapLoad();
+  ASSERT_EQ(m_vMessages.size(), 1u);
+  EXPECT_EQ(m_vMessages[0], "Reboot.");
+  EXPECT_TRUE(hosttest::RebootRequested());
+  EXPECT_TRUE(FileText(local) == backup);
+  EXPECT_TRUE(FileText(local + ".bak") == panels);
+  // The next start takes the restored book as it is: its two results.
+  auto restarted = std::make_unique<MdimoraAppData>();
+  restarted->bInit();
+  EXPECT_EQ(restarted->m_tTestBook.i32GetNumberOfEntries(TESTBOOK_TESTENTRY), 2);
+  EXPECT_STREQ(FlashFile_GetKeptAside(1), "");
+  EXPECT_TRUE(FileText(local) == backup);
 }
 
 }  // namespace

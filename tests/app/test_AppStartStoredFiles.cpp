@@ -1,0 +1,235 @@
+// The program's start on a home whose stored files are damaged or are not
+// files at all: the framework starts the panel's application object against
+// the interface simulator, the headless host taps the message boxes the
+// panel shows once it is up, and the test reads the screen, the home folder
+// and the Status.txt the panel serves over HTTP.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HTTPServer.h"
+#include "HeadlessHost.h"
+#include "LFlashFile.h"
+#include "LHostTest.h"
+#include "LNetServices.h"
+#include "MMessageBox.h"
+#include "MSystemMgr.h"
+#include "MdimoraApp.h"
+#include "SimFixture.h"
+
+namespace {
+
+const char* kInstallation = R"(
+gear A short=0 type=6 groups=0 level=0
+gear B short=0 type=6 groups=3 level=0
+)";
+
+const char kConfigTold[] =
+    "The stored configuration was damaged. It was kept aside as %s. The factory settings are in use.";
+const char kBookTold[] =
+    "The stored test book was damaged. It was kept aside as %s. Test records that could not be read are "
+    "missing.";
+
+std::string Told(const char* format, const std::string& name) {
+  char t[300];
+  std::snprintf(t, sizeof t, format, name.c_str());
+  return t;
+}
+
+bool IsFifo(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+class StartOnPreparedHome : public SimFixture {
+ protected:
+  void SetUp() override {
+    StartSim(kInstallation);
+    ASSERT_EQ(::mkdir((home.Path() + "HttpServerRes/").c_str(), 0755), 0);
+    // The build's images, as beside the program.
+    std::filesystem::create_directory_symlink(VANTOR_BINARY_DIR "/resource", home.Path() + "resource");
+  }
+  void TearDown() override {
+    Stop();
+    StopSim();
+  }
+
+  // The program's start on the home as it stands, up to its first screen:
+  // the message boxes it shows once it is up (as many as the test expects)
+  // are read, saved as PNGs and answered with OK.
+  void Start(const std::string& screen, int boxes) {
+    m_vTold.clear();
+    m_host = std::make_unique<HeadlessHost>();
+    hosttest::UseRealTime(true);  // the serial link runs on real time
+    for (int i = 1; i <= boxes; i++) {
+      m_host->When([] { return ptBox() != nullptr; }).Wait(60).Call([this, screen, i] {
+        m_vTold.push_back(ptBox()->m_pu8Text ? reinterpret_cast<const char*>(ptBox()->m_pu8Text) : "");
+        HeadlessHost::SaveScreen(std::string(VANTOR_BINARY_DIR) + "/screens/StartOnPreparedHome." + screen +
+                                 "." + std::to_string(i) + ".png");
+      });
+      // The box ends on the pen's release; the next step runs in a pass of
+      // whatever loop comes after it.
+      m_host->TapWindow([] { return ptBox() ? static_cast<MWnd*>(&ptBox()->m_aButtons[0]) : nullptr; });
+    }
+    vSetHTTPListenSettings("127.0.0.1", 0);
+    ASSERT_EQ(MfwFrameworkStart(0, nullptr, 0), 0);
+    m_bStarted = true;
+    // A box more than expected would hold these passes until the limit.
+    EXPECT_TRUE(m_host->RunScript());
+    m_host->Run(5);
+    EXPECT_FALSE(m_host->PassLimitHit());
+    EXPECT_EQ(ptBox(), nullptr);
+  }
+  void Stop() {
+    if (!m_bStarted) return;
+    m_bStarted = false;
+    MfwFrameworkStop();
+    StopHTTPServer();
+    vSetHTTPListenSettings("", 80);
+    m_host.reset();
+  }
+  // The message box on top, if one is.
+  static MMessageBox* ptBox() { return dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()); }
+
+  // A GET on the panel's HTTP server while the system loop runs.
+  std::string Get(const std::string& path) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    EXPECT_GE(fd, 0);
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<u16>(HTTPServerPort()));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    const std::string req = "GET " + path + " HTTP/1.0\r\n\r\n";
+    EXPECT_EQ(::send(fd, req.data(), req.size(), 0), static_cast<ssize_t>(req.size()));
+    std::string answer;
+    for (int i = 0; i < 300; i++) {
+      m_host->Run(1);
+      TCPIPDoPoll();  // the headless host's pass leaves the server to the test
+      char buf[512];
+      ssize_t n;
+      while ((n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT)) > 0) answer.append(buf, static_cast<size_t>(n));
+      if (n == 0) break;
+      ::usleep(5000);
+    }
+    ::close(fd);
+    const size_t body = answer.find("\r\n\r\n");
+    return body == std::string::npos ? std::string() : answer.substr(body + 4);
+  }
+
+  MdimoraAppData& Data() { return GetApp()->m_tAppData; }
+
+  std::unique_ptr<HeadlessHost> m_host;
+  bool m_bStarted = false;
+  std::vector<std::string> m_vTold;
+};
+
+// Each start on a damaged ConfigData.bin keeps it aside under the next
+// number, never over an earlier copy (nor over the one an older build left),
+// tells the installer which, and runs on the factory settings; of the
+// numbered copies the newest five stay.
+TEST_F(StartOnPreparedHome, EachDamagedConfigurationIsKeptAsideUnderANewNameAndTheInstallerIsTold) {
+  home.Write("ConfigData.bin.damaged", "kept by an older build");
+  for (int start = 1; start <= 7; start++) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    const std::string damaged =
+        start % 2 ? std::string(100, 'n') : std::string(65536, static_cast<char>(start));
+    home.Write("ConfigData.bin", damaged);
+    Start("config" + std::to_string(start), 1);
+    const std::string aside = "ConfigData.bin.damaged." + std::to_string(start);
+    ASSERT_EQ(m_vTold.size(), 1u);
+    EXPECT_EQ(m_vTold[0], Told(kConfigTold, aside));
+    EXPECT_EQ(home.Read(aside), damaged);
+    EXPECT_STREQ(Data().m_au8FriendlyName, "Vantor");  // the factory settings
+    EXPECT_EQ(Data().m_u32PanelPin, 3941u);
+    EXPECT_EQ(home.Read("ConfigData.bin.damaged"), "kept by an older build");
+    for (int n = 1; n <= start; n++)
+      EXPECT_EQ(home.Exists("ConfigData.bin.damaged." + std::to_string(n)), n > start - 5) << n;
+    if (start == 1) {
+      const std::string status = Get("/Status.txt");
+      EXPECT_EQ(status.compare(0, 28, "Name= Vantor\r\nStatus= OK\r\nNu"), 0) << status;
+      EXPECT_NE(status.find("\r\nDamaged= ConfigData.bin kept aside as ConfigData.bin.damaged.1, factory "
+                            "settings in use\r\n"),
+                std::string::npos)
+          << status;
+      EXPECT_EQ(status.find("TestBook"), std::string::npos) << status;
+    }
+    Stop();
+  }
+  // A start on a sound file (the one the last start saved) tells nothing.
+  Start("config-missing", 0);
+  ASSERT_TRUE(Data().bSaveAll());
+  Stop();
+  Start("config-sound", 0);
+  EXPECT_TRUE(m_vTold.empty());
+  EXPECT_EQ(Get("/Status.txt").find("Damaged="), std::string::npos);
+}
+
+// A damaged test book beside a damaged configuration: one box each, the
+// configuration's first; the panel goes on with a book of its own.
+TEST_F(StartOnPreparedHome, ADamagedTestBookIsKeptAsideAndTheInstallerIsTold) {
+  home.Write("ConfigData.bin", std::string(100, 'n'));
+  home.Write("TestBook.bin", std::string(100, 'n'));
+  Start("both", 2);
+  ASSERT_EQ(m_vTold.size(), 2u);
+  EXPECT_EQ(m_vTold[0], Told(kConfigTold, "ConfigData.bin.damaged.1"));
+  EXPECT_EQ(m_vTold[1], Told(kBookTold, "TestBook.bin.damaged.1"));
+  EXPECT_EQ(home.Read("TestBook.bin.damaged.1"), std::string(100, 'n'));
+  EXPECT_EQ(home.Read("TestBook.bin").size(), static_cast<size_t>(FLASH_TESTBOOK_FILE));
+  EXPECT_EQ(Data().m_tTestBook.i32GetNumberOfEntries(TESTBOOK_TESTENTRY), 0);
+  const std::string status = Get("/Status.txt");
+  EXPECT_NE(
+      status.find("\r\nDamaged= ConfigData.bin kept aside as ConfigData.bin.damaged.1, factory settings "
+                  "in use\r\nDamaged= TestBook.bin kept aside as TestBook.bin.damaged.1\r\n"),
+      std::string::npos)
+      << status;
+}
+
+// A FIFO in place of a stored file is never opened for a read that waits:
+// the start goes on, says so in a log line each, and treats ConfigData.bin
+// and TestBook.bin as damaged (kept aside as they are), ConfigData.xml as
+// unreadable (removed, as every import file is) and TestStatus.bin as missing.
+// The downloads of the stored files never wait on one either.
+TEST_F(StartOnPreparedHome, AFifoInPlaceOfAStoredFileNeverHoldsTheStart) {
+  const char* names[] = {"ConfigData.xml", "ConfigData.bin", "TestBook.bin", "TestStatus.bin"};
+  for (const char* n : names) ASSERT_EQ(::mkfifo(home.File(n).c_str(), 0644), 0) << n;
+  ::alarm(120);  // a start that waits on a FIFO ends the test binary instead of hanging it
+  testing::internal::CaptureStderr();
+  Start("fifo", 2);
+  const std::string log = testing::internal::GetCapturedStderr();
+  for (const char* n : names)
+    EXPECT_NE(log.find(std::string("not a regular file, not read: ") + home.File(n) + "\n"),
+              std::string::npos)
+        << n << "\n"
+        << log;
+  ASSERT_EQ(m_vTold.size(), 2u);
+  EXPECT_EQ(m_vTold[0], Told(kConfigTold, "ConfigData.bin.damaged.1"));
+  EXPECT_EQ(m_vTold[1], Told(kBookTold, "TestBook.bin.damaged.1"));
+  EXPECT_TRUE(IsFifo(home.File("ConfigData.bin.damaged.1")));
+  EXPECT_TRUE(IsFifo(home.File("TestBook.bin.damaged.1")));
+  EXPECT_FALSE(home.Exists("ConfigData.xml"));
+  EXPECT_TRUE(IsFifo(home.File("TestStatus.bin")));
+  EXPECT_EQ(home.Read("TestBook.bin").size(), static_cast<size_t>(FLASH_TESTBOOK_FILE));
+  EXPECT_STREQ(Data().m_au8FriendlyName, "Vantor");
+  // The panel answers: the start did not stop at any of them.
+  EXPECT_EQ(Get("/Status.txt").compare(0, 13, "Name= Vantor\r"), 0);
+
+  // Nor does a download of a stored file with a FIFO put in its place while
+  // the panel runs: it is served as a missing file reads.
+  ::unlink(home.File("TestBook.bin").c_str());
+  for (const char* n : {"TestBook.bin", "ConfigData.bin"})
+    ASSERT_EQ(::mkfifo(home.File(n).c_str(), 0644), 0) << n;
+  EXPECT_TRUE(Get("/TestBook.bin") == std::string(FLASH_TESTBOOK_FILE, '\0'));
+  EXPECT_TRUE(Get("/ConfigData.bin") == std::string(FLASH_DATASTORE_SIZE, '\0'));
+  ::alarm(0);
+}
+
+}  // namespace
