@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "MKeybWnd.h"
 #include "MScrollbar.h"
@@ -60,7 +61,8 @@ MNumPad::MNumPad()
       m_dStartValue(0),
       m_bFresh(true),
       m_bMasked(false),
-      m_bFirstDigitTyped(false) {}
+      m_bFirstDigitTyped(false),
+      m_i32MaskedDigits(0) {}
 
 MNumPad::~MNumPad() {
   // A secret's digits do not stay in the shared caption buffer.
@@ -75,8 +77,14 @@ void MNumPad::vAppendDigit(int d) {
     m_dValue += f;
   } else {
     m_dValue = m_dValue * 10.0 + d;
-    if (m_dValue > kMaxInteger) m_dValue = 0;
+    ++m_i32MaskedDigits;
+    // Past seven digits the number starts again from 0, and so do the stars.
+    if (m_dValue > kMaxInteger) {
+      m_dValue = 0;
+      m_i32MaskedDigits = 0;
+    }
   }
+  if (m_bDecimalMode) ++m_i32MaskedDigits;
   m_bFresh = false;
   vRedrawCaption();
 }
@@ -90,12 +98,45 @@ void MNumPad::vRedrawCaption() {
   m_DC.m_rcClip = saved;
 }
 
+// A secret entry keeps the caption's own text ("PIN ", "[1/3] PIN old:")
+// and shows one star for each digit typed in place of the number, so the
+// user sees the step and the count but no digit. The number's place is
+// where the format's conversion stands.
+void MNumPad::vMaskCaption() {
+  const char* conv = m_pszFormat;
+  while ((conv = std::strchr(conv, '%')) && conv[1] == '%') conv += 2;
+  std::string prefix(m_pszFormat, conv ? static_cast<size_t>(conv - m_pszFormat) : std::strlen(m_pszFormat));
+  std::string suffix;
+  if (conv) {
+    const char* end = conv + 1;
+    while (*end && !std::strchr("diouxXcfFeEgGaA", *end)) ++end;
+    if (*end) suffix = end + 1;
+  }
+  // The literal texts around the number as printf shows them ("%%" is "%").
+  auto literal = [](const std::string& t) {
+    std::string out;
+    for (size_t i = 0; i < t.size(); ++i) {
+      if (t[i] == '%' && i + 1 < t.size() && t[i + 1] == '%') ++i;
+      out += t[i];
+    }
+    return out;
+  };
+  std::string text = literal(prefix);
+  int stars = m_bFresh ? 0 : m_i32MaskedDigits;
+  if (stars > MNUMPAD_MAX_STARS) stars = MNUMPAD_MAX_STARS;
+  if (stars > 0 && !text.empty() && text.back() != ' ') text += ' ';
+  text.append(static_cast<size_t>(stars), '*');
+  text += literal(suffix);
+  std::snprintf(s_acCaption, sizeof s_acCaption, "%s", text.c_str());
+}
+
 void MNumPad::AddChar(u8 ch) {
   if (ch >= '0' && ch <= '9') vAppendDigit(ch - '0');
 }
 
 void MNumPad::RemoveChar() {
   m_dValue = 0;
+  m_i32MaskedDigits = 0;
   m_bFresh = false;
   vRedrawCaption();
 }
@@ -116,6 +157,7 @@ i64 MNumPad::OnNotify(u16 code, i64 lParam) {
         m_dStartValue = 0;
         m_bFresh = true;
         m_bFirstDigitTyped = true;
+        m_i32MaskedDigits = 0;
       }
       vAppendDigit(id - MNUMPAD_ID_DIGIT0);
     }
@@ -166,13 +208,6 @@ const u8* MNumPad::GetCaptionText() {
   }
   if (n < 0) n = 0;
   if (n > static_cast<int>(sizeof s_acCaption) - 1) n = sizeof s_acCaption - 1;
-  if (m_bMasked) {
-    if (n > MNUMPAD_MAX_STARS) n = MNUMPAD_MAX_STARS;
-    for (int i = 0; i < n; ++i) {
-      s_acCaption[2 * i] = '*';
-      s_acCaption[2 * i + 1] = ' ';
-    }
-    s_acCaption[2 * n] = 0;
-  }
+  if (m_bMasked) vMaskCaption();
   return reinterpret_cast<const u8*>(s_acCaption);
 }

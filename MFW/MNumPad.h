@@ -42,8 +42,11 @@ class MNumPad : public MDialog {
   bool m_bFresh;
   bool m_bMasked;
   bool m_bFirstDigitTyped;
+  // Digits typed into the number shown (the stars of a masked caption).
+  i32 m_i32MaskedDigits;
 
  private:
+  void vMaskCaption();
   void vAppendDigit(int d);
   void vRedrawCaption();
 };

@@ -1,9 +1,12 @@
 #include "MSystemMgr.h"
 
 #include <cstring>
+#include <string>
 
 #include "MApplication.h"
 #include "MDC.h"
+#include "MKeybWnd.h"
+#include "MNumPad.h"
 #include "MResource.h"
 #include "MTime.h"
 #include "MWnd.h"
@@ -32,6 +35,26 @@ bool MfwSystemAlive() { return s_bSystemAlive; }
 bool MfwIsWindowAlive(const MWnd* w) { return w && theSystem.m_WndList.IsWindowInList(const_cast<MWnd*>(w)); }
 
 void MSystemMgr::SendClipReset() { vClearGlobalClip(); }
+
+namespace {
+// The trace of a routed message. Input to a masked pad or a keyboard in a
+// PIN field is a secret: its pen positions (which digit was touched) and
+// keys are not written, only that the pen touched that window.
+void vTraceMessage(const tagMMSG& msg) {
+  const bool input = msg.code == MFWMSG_PENDOWN || msg.code == MFWMSG_PENUP || msg.code == MFWMSG_PENMOVE ||
+                     msg.code == MFWMSG_CHAR;
+  MWnd* top = input ? theSystem.GetSysModalWnd() : nullptr;
+  const auto* pad = dynamic_cast<const MNumPad*>(top);
+  const auto* keyb = dynamic_cast<const MKeybWnd*>(top);
+  if ((pad && pad->m_bMasked) || (keyb && keyb->m_bMasked)) {
+    if (msg.code == MFWMSG_PENMOVE) return;
+    const char* what = msg.code == MFWMSG_PENDOWN ? "pen down" : msg.code == MFWMSG_PENUP ? "pen up" : "key";
+    HostTraceText(std::string(what) + " in window " + std::to_string(top->m_u16Id));
+    return;
+  }
+  HostTraceMessage(msg.code, msg.wParam, msg.lParam);
+}
+}  // namespace
 
 MSystemMgr::MSystemMgr() : m_pu8FrameworkBlob(nullptr) {
   m_MsgQueue.Init(MFW_QUEUE_SLOTS);
@@ -125,7 +148,7 @@ bool MSystemMgr::DoSystemLoop() {
     tagMMSG msg = *slot;
     if (msg.code == MFWMSG_DELETED) continue;
     if (!msg.target) {
-      HostTraceMessage(msg.code, msg.wParam, msg.lParam);
+      vTraceMessage(msg);
       HandleWindowMessages(&msg);
       continue;
     }

@@ -16,8 +16,13 @@ struct tagDALIMONITORFRAME {
 
 class tagDALIMONITORMAILBOX {
  public:
-  // Reader thread: replaces whatever waits.
+  // Reader thread: replaces whatever waits and has the taker's hook run on
+  // the GUI thread in the next pass of the system loop, which it wakes.
   void vPost(i32 bus, u8 forward, i32 code, u32 frame);
+  // GUI thread: who takes the frames (the main window), as fn(ctx) run at
+  // the start of the pass after each post; null: nobody, and whatever the
+  // last hook still had waiting is forgotten.
+  void vSetTakerHook(void (*fn)(void*), void* ctx);
   // GUI thread: when a frame waits, copies it out, clears the pending flag and
   // returns true.
   bool bTake(tagDALIMONITORFRAME& out);
@@ -31,6 +36,8 @@ class tagDALIMONITORMAILBOX {
 
  private:
   std::mutex m_tLock;
+  void (*m_pfnTaker)(void*) = nullptr;
+  void* m_pTakerCtx = nullptr;
   u8 u8Pending = 0;
   tagDALIMONITORFRAME m_tFrame = {0, 0, 0, 0};
 };

@@ -85,6 +85,13 @@ void vApplyBacklight(const Header& h) {
   LCDBacklightOn();
 }
 
+// The start options' values and what the stored configuration said.
+struct tagRUNHOLD {
+  i32 runMode = -1, storedMode = -1;
+  i32 runLanguage = -1, storedLanguage = -1;
+};
+tagRUNHOLD g_tRunHold;
+
 bool bIsOneOf(int v, std::initializer_list<int> set) {
   for (int s : set)
     if (v == s) return true;
@@ -98,9 +105,20 @@ int MConfigData::i32MapLanguage(int appMode, int index) {
   return bIsOneOf(index, {0, 1, 2, 3, 4, 6, 8, 9, 10, 11, 12, 13, 20, 29, 32}) ? index : 0;
 }
 
+void MConfigData::vHoldForThisRun(i32 runMode, i32 storedMode, i32 runLanguage, i32 storedLanguage) {
+  g_tRunHold = {runMode, storedMode, runLanguage, storedLanguage};
+}
+
 bool MConfigData::bStore(MdimoraAppData& data) {
   u8* block = FlashFile_Open(2, 0, nullptr);
   if (!block) return false;
+  // The mode and language of a start option are not the panel's own: the
+  // file keeps the stored ones until a page chooses another.
+  const tagRUNHOLD& hold = g_tRunHold;
+  const bool holdMode = hold.runMode >= 0 && static_cast<i32>(data.m_u32ApplicationType) == hold.runMode;
+  const bool holdLanguage = hold.runLanguage >= 0 && theSystem.GetLanguage() == hold.runLanguage;
+  const u32 runType = data.m_u32ApplicationType;
+  if (holdMode) data.m_u32ApplicationType = static_cast<u32>(hold.storedMode);
   MArchive ar(block, FLASH_DATASTORE_SIZE, false);
   ar.vStoreI32(VERSION_WRITTEN);
   ar.vStoreI32(LCDContrastGet());
@@ -108,12 +126,14 @@ bool MConfigData::bStore(MdimoraAppData& data) {
   int a = 0, b = 0, c = 0, d = 0;
   TouchScreenGetCal(&a, &b, &c, &d);
   for (int t : {a, b, c, d}) ar.vStoreI32(t);
-  ar.vStoreI32(theSystem.GetLanguage());
+  ar.vStoreI32(holdLanguage ? hold.storedLanguage : theSystem.GetLanguage());
   ar.vStoreI32(GetSystemSoundMode());
   ar.vStoreI32(theSystem.GetSystemTimeZone());
   ar.vStoreI32(GetClockVisibility());
   ar.vStoreI32(GetDateVisibility());
-  if (!data.bSerialize(ar) || ar.bFailed()) {
+  const bool serialized = data.bSerialize(ar);
+  data.m_u32ApplicationType = runType;
+  if (!serialized || ar.bFailed()) {
     // Never a cut file: the stored configuration stays as it was.
     LMessageBox(reinterpret_cast<u8*>(const_cast<char*>(
                     "The configuration is too large to be saved. The stored configuration is kept.")),

@@ -47,4 +47,10 @@ class MConfigData {
 
   // The language index a loaded file ends with in an application mode.
   static int i32MapLanguage(int appMode, int index);
+
+  // A start option that sets the application mode or the language for one
+  // run: while the running value is still the option's, every save writes
+  // the stored one instead; a value chosen on a page during the run is
+  // saved as usual. A value below 0 holds nothing.
+  static void vHoldForThisRun(i32 runMode, i32 storedMode, i32 runLanguage, i32 storedLanguage);
 };

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "LDALI.h"
 #include "LFlashFile.h"
 #include "LNetServices.h"
 #include "LOptions.h"
@@ -67,18 +68,30 @@ bool MdimoraApp::bOnInitApplication() {
   }
 
   m_tAppData.bInit();
-  if (!bSerialize(false)) debugmsg("Startup: no stored configuration loaded\n");
+  // The installer's service code, if the installation has one.
+  m_tAppData.vLoadServiceCode(GetHomePath(0) + "service.code");
+  const bool loaded = bSerialize(false);
+  if (!loaded) debugmsg("Startup: no stored configuration loaded\n");
   bConfigDataXml();
-  // --application-mode replaces the stored mode for this run (not stored).
-  if (tGetHostOptions().i32ApplicationMode >= 0)
-    m_tAppData.m_u32ApplicationType = tGetHostOptions().i32ApplicationMode;
-  // --language shows the panel in that language for this run (not stored
-  // until a page saves); one the mode does not offer falls back as a stored
-  // one would.
-  if (tGetHostOptions().i32Language >= 0)
-    theSystem.SetLanguage(MConfigData::i32MapLanguage(static_cast<int>(m_tAppData.m_u32ApplicationType),
-                                                      tGetHostOptions().i32Language),
-                          false);
+  // --application-mode and --language hold for this run only: the stored
+  // mode and language stay what every save writes, unless a page chooses
+  // another during the run. A language the mode does not offer falls back
+  // as a stored one would.
+  const i32 storedMode = static_cast<i32>(m_tAppData.m_u32ApplicationType);
+  // Without a stored configuration the language is English until a page
+  // chooses one (the option only named the defaults' language).
+  const i32 storedLanguage = loaded ? theSystem.GetLanguage() : 1;
+  i32 runMode = -1, runLanguage = -1;
+  if (tGetHostOptions().i32ApplicationMode >= 0) {
+    runMode = tGetHostOptions().i32ApplicationMode;
+    m_tAppData.m_u32ApplicationType = static_cast<u32>(runMode);
+  }
+  if (tGetHostOptions().i32Language >= 0) {
+    runLanguage = MConfigData::i32MapLanguage(static_cast<int>(m_tAppData.m_u32ApplicationType),
+                                              tGetHostOptions().i32Language);
+    theSystem.SetLanguage(runLanguage, false);
+  }
+  MConfigData::vHoldForThisRun(runMode, storedMode, runLanguage, storedLanguage);
   m_tAppData.vGetShortToGroupRelationGroupisUsedAndGroupContainRgbOrXyMask();
 
   MWnd* main = ptMainWindowOfMode();
@@ -96,11 +109,14 @@ bool MdimoraApp::bOnInitApplication() {
     debugmsg("Startup: the HTTP server did not start\n");
 #endif
   theSystem.SetIdleTimeOut(IDLE_TIMEOUT_MS);
-  std::printf(
-      "%s: DALI bus A %s, bus B %s; data model initialised (application mode %d); main window %s\n",
-      reinterpret_cast<const char*>(tGetAppName()), m_tAppData.m_tDALIBusA.m_u8Open ? "open" : "closed",
-      m_tAppData.m_tDALIBusB.m_u8Open ? "open" : "closed", static_cast<int>(m_tAppData.m_u32ApplicationType),
-      main == &m_tVarnixWnd ? "of the emergency edition" : "of the home screen");
+  // A bus counts as open here only when its frames can reach the interface.
+  const bool link = DALIPort.m_u8PortOpen && DALIPort.bInterfacePresent();
+  std::printf("%s: DALI bus A %s, bus B %s; data model initialised (application mode %d); main window %s\n",
+              reinterpret_cast<const char*>(tGetAppName()),
+              link && m_tAppData.m_tDALIBusA.m_u8Open ? "open" : "closed",
+              link && m_tAppData.m_tDALIBusB.m_u8Open ? "open" : "closed",
+              static_cast<int>(m_tAppData.m_u32ApplicationType),
+              main == &m_tVarnixWnd ? "of the emergency edition" : "of the home screen");
   std::fflush(stdout);
   return true;
 }

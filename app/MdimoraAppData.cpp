@@ -2,11 +2,14 @@
 // sequence slots and clean-up of the data model.
 #include "MdimoraAppData.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "LDevice.h"
+#include "LFile.h"
 #include "LHost.h"
 #include "LTrace.h"
 #include "MApplication.h"
@@ -64,7 +67,6 @@ const u32 kMidsummerSunrise = 234, kMidsummerSunset = 1199;
 const u32 kFactoryLayouts = 0xFFCF;
 const i32 kFactoryPanelPin = 3941;
 const i32 kFactoryConfigPin = 7395;
-const u32 kFactoryServiceCode = 3857;
 }  // namespace
 
 MdimoraAppData* ptGetAppData() { return g_pAppData; }
@@ -133,7 +135,30 @@ void MdimoraAppData::vStopSequence(u16 slot) {
 void MdimoraAppData::vResetSequence(u16 slot) { m_tSequencer.ResetSequence(slot); }
 
 bool MdimoraAppData::bPinOpensLock(u32 pin, i32 lockPin) const {
-  return pin == static_cast<u32>(lockPin) || pin == m_u32ServiceCode;
+  return pin == static_cast<u32>(lockPin) || (m_u32ServiceCode != 0 && pin == m_u32ServiceCode);
+}
+
+void MdimoraAppData::vLoadServiceCode(const std::string& path) {
+  m_u32ServiceCode = 0;
+  std::string text;
+  const char* why = nullptr;
+  const int state = i32ReadPrivateFile(path, 64, text, &why);
+  if (state == LFILE_PRIVATE_MISSING) return;
+  if (state == LFILE_PRIVATE_READ) {
+    // One number, as the numeric pad can type it; a line end may follow.
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+      text.pop_back();
+    const bool digits =
+        !text.empty() && text.size() <= 7 && text.find_first_not_of("0123456789") == std::string::npos;
+    const u32 code = digits ? static_cast<u32>(std::stoul(text)) : 0;
+    std::fill(text.begin(), text.end(), '\0');
+    if (code != 0) {
+      m_u32ServiceCode = code;
+      return;
+    }
+    why = "does not hold one number of 1 to 7 digits other than 0";
+  }
+  std::fprintf(stderr, "%s: ignored, the file %s\n", path.c_str(), why ? why : "cannot be read");
 }
 
 // ---- factory defaults ---------------------------------------------------------
@@ -208,7 +233,6 @@ void MdimoraAppData::vSetFactoryDefaults() {
 
   m_u32PanelPin = kFactoryPanelPin;
   m_u32ConfigPin = kFactoryConfigPin;
-  m_u32ServiceCode = kFactoryServiceCode;
   std::memset(m_au8RuntimeFlag, 0, sizeof m_au8RuntimeFlag);
   m_bFrameLightDialogOpen = 0;
   m_u32GroupType240Mask = 0;
@@ -457,9 +481,16 @@ bool MdimoraAppData::bInitBooloaderVersion(bool b) {
 
 bool MdimoraAppData::bInitLayout(bool b) {
   m_u32FeatureFlags = kFactoryLayouts;
+  // The factory cycle and the pages offered are the same set: a mask of 0
+  // beside a full cycle would make the first renumbering from the mask (any
+  // visit to the configuration sheet) drop every page.
   m_u64PageMask = 0;
   u8 p = 0;
-  for (int k = 0; k < 64; k++) m_au8LayoutOrder[k] = (k < 32 && (kFactoryLayouts >> k) & 1) ? p++ : 255;
+  for (int k = 0; k < 64; k++) {
+    const bool offered = k < 32 && (kFactoryLayouts >> k) & 1;
+    m_au8LayoutOrder[k] = offered ? p++ : 255;
+    if (offered) m_u64PageMask |= u64(1) << k;
+  }
   return b;
 }
 
@@ -563,7 +594,9 @@ void MdimoraAppData::vDoAppSpecificInitialization() {
 }
 
 bool MdimoraAppData::bIsSequenceRunning() {
-  bool running = false;
+  // Every slot the sequencer runs counts, the OFF programme of the weekly
+  // plan (slot 106) as well as the weekday programmes.
+  bool running = m_tOffSequence.m_u8State == SEQSTATE_RUNNING;
   for (const Sequence& s : m_atWeekdayProgram) running = running || s.m_u8State == SEQSTATE_RUNNING;
   for (const Sequence& s : m_atUserSequence) running = running || s.m_u8State == SEQSTATE_RUNNING;
 

@@ -140,8 +140,13 @@ class MdimoraAppData {
   // Maps hour and minute of t onto the midsummer day, in place.
   void vUpdateDayLightInterpolateTime(MTime& t);
 
-  // Locks: a PIN opens a lock when it is the lock's PIN or the service code.
+  // Locks: a PIN opens a lock when it is the lock's PIN or the service code
+  // (when the installation set one).
   bool bPinOpensLock(u32 pin, i32 lockPin) const;
+  // The service code from the installation file beside the program (owner
+  // only, one decimal number of 1-7 digits, not 0); none without a valid
+  // file. A file that is there but not taken gives one log line.
+  void vLoadServiceCode(const std::string& path);
 
   // The bus object of bus B for 1, of bus A otherwise.
   MDALIBusEx* ptGetDALIBus(u8 bus) { return bus == 1 ? &m_tDALIBusB : &m_tDALIBusA; }
@@ -475,8 +480,9 @@ class MdimoraAppData {
   u32 m_au32RgbPlusMinusTable[APP_RGB_TABLE_SIZE] = {};
   u32 m_u32RgbPlusMinusIndex = 0;
 
-  // The service code that opens both locks besides their own PINs: a setting
-  // whose value is never shown, logged or served.
+  // The service code that opens both locks besides their own PINs: read
+  // from the installation file at start (0: none), never shown, logged,
+  // served or stored with the configuration.
   u32 m_u32ServiceCode = 0;
 
   // Runtime values the emergency status field and the combined-lamp pages

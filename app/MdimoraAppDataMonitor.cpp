@@ -3,6 +3,7 @@
 // matter to the main window go into the one-slot mailbox, DTR and STORE THE DTR
 // AS FADE TIME update the bus object's mirror and fade-time cache.
 #include "DALIMonitorMailbox.h"
+#include "LHostLoop.h"
 #include "MdimoraAppData.h"
 
 namespace {
@@ -17,6 +18,16 @@ void tagDALIMONITORMAILBOX::vPost(i32 bus, u8 forward, i32 code, u32 frame) {
   std::lock_guard<std::mutex> lock(m_tLock);
   m_tFrame = {forward, bus, code, frame};
   u8Pending = 1;
+  // Under the lock, so that a taker that has just unhooked is never called.
+  if (m_pfnTaker) vHostRunInNextPass(m_pfnTaker, m_pTakerCtx);
+}
+
+void tagDALIMONITORMAILBOX::vSetTakerHook(void (*fn)(void*), void* ctx) {
+  std::lock_guard<std::mutex> lock(m_tLock);
+  if (m_pTakerCtx && m_pTakerCtx != ctx) vHostCancelRunInNextPass(m_pTakerCtx);
+  m_pfnTaker = fn;
+  m_pTakerCtx = fn ? ctx : nullptr;
+  if (!fn && ctx) vHostCancelRunInNextPass(ctx);
 }
 
 bool tagDALIMONITORMAILBOX::bTake(tagDALIMONITORFRAME& out) {

@@ -5,9 +5,11 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 
 #include "CRS232Line.h"
@@ -17,9 +19,45 @@
 namespace {
 std::string g_strDevicePath;  // set at start-up, before the port is opened
 const int kPollMs = 10;
+// A lost device is opened again this often.
+const i32 kReopenMs = 3000;
+
+// Raw 8N1 at the given rate, non-blocking.
+void vConfigureDevice(int fd, u32 baud) {
+  struct termios2 tio;
+  if (serialline::bGet(fd, &tio)) {
+    // IGNCR and IUCLC go too, so that no data byte (0x0D, capitals) is ever
+    // changed or dropped by the line discipline.
+    tio.c_iflag &=
+        ~(IGNBRK | BRKINT | PARMRK | INPCK | ISTRIP | INLCR | ICRNL | IGNCR | IUCLC | IXON | IXANY | IXOFF);
+    tio.c_oflag = 0;
+    tio.c_cflag &= ~(CBAUD | CBAUDEX | PARENB | CSTOPB | CSIZE);
+    tio.c_cflag |= BOTHER | CS8;
+    tio.c_lflag &= ~(ISIG | ICANON | ECHO | ECHOE | IEXTEN);
+    tio.c_ispeed = baud;
+    tio.c_ospeed = baud;
+    (void)serialline::bSet(fd, tio);
+  }
+  (void)fcntl(fd, F_SETFL, O_NONBLOCK);
+}
+
+int iOpenDevice(const std::string& name) {
+  return open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+}
 }  // namespace
 
 void CRS232::vSetDevicePath(const std::string& path) { g_strDevicePath = path; }
+
+i64 CRS232::i64ReaderNowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+i32 CRS232::i32MsUntil(i64 atMs) {
+  const i64 left = atMs - i64ReaderNowMs();
+  return left <= 0 ? 0 : left > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<i32>(left);
+}
 
 namespace {
 // The program's --serial option reaches the link through the platform's hook.
@@ -33,7 +71,14 @@ std::string CRS232::tGetDeviceName(u32 port) {
   return name;
 }
 
-CRS232::CRS232() : m_iFd(-1), m_bStop(false), m_bAnswerArrived(false), m_au8RxBuffer{} {}
+CRS232::CRS232()
+    : m_iFd(-1),
+      m_bStop(false),
+      m_bLost(false),
+      m_iWakeFd(-1),
+      m_u32Baud(0),
+      m_bAnswerArrived(false),
+      m_au8RxBuffer{} {}
 
 CRS232::~CRS232() { bClosePort(); }
 
@@ -41,70 +86,135 @@ bool CRS232::bMyInit(u32 port, u32 baud, i32 /*i32Unused*/) {
   if (port == 0) return false;
   bClosePort();  // one port, one reader thread
   const std::string name = tGetDeviceName(port);
-  int fd = open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  int fd = iOpenDevice(name);
   if (fd < 0) return false;
-
-  struct termios2 tio;
-  if (serialline::bGet(fd, &tio)) {
-    // Raw 8N1 at the given rate. IGNCR and IUCLC go too, so that no data byte
-    // (0x0D, capitals) is ever changed or dropped by the line discipline.
-    tio.c_iflag &=
-        ~(IGNBRK | BRKINT | PARMRK | INPCK | ISTRIP | INLCR | ICRNL | IGNCR | IUCLC | IXON | IXANY | IXOFF);
-    tio.c_oflag = 0;
-    tio.c_cflag &= ~(CBAUD | CBAUDEX | PARENB | CSTOPB | CSIZE);
-    tio.c_cflag |= BOTHER | CS8;
-    tio.c_lflag &= ~(ISIG | ICANON | ECHO | ECHOE | IEXTEN);
-    tio.c_ispeed = baud;
-    tio.c_ospeed = baud;
-    (void)serialline::bSet(fd, tio);
+  vConfigureDevice(fd, baud);
+  m_iWakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (m_iWakeFd < 0) {
+    close(fd);
+    return false;
   }
-  (void)fcntl(fd, F_SETFL, O_NONBLOCK);
-
+  m_strName = name;
+  m_u32Baud = baud;
   {
     std::lock_guard<std::mutex> lk(m_mtxAnswer);
     m_bAnswerArrived = false;
   }
   m_bStop = false;
+  m_bLost = false;
   m_iFd = fd;
+  vOnPortOpened();
   m_tReader = std::thread(&CRS232::vReadThread, this);
   return true;
+}
+
+void CRS232::vWakeReader() {
+  const int w = m_iWakeFd;
+  if (w < 0) return;
+  const u64 one = 1;
+  if (write(w, &one, sizeof one) < 0) {
+  }
 }
 
 bool CRS232::bClosePort() {
   m_bStop = true;
   if (m_tReader.joinable()) {
-    if (m_tReader.get_id() == std::this_thread::get_id())
+    if (m_tReader.get_id() == std::this_thread::get_id()) {
       m_tReader.detach();  // closed from a receive hook: the thread ends by itself
-    else
+    } else {
+      vWakeReader();
       m_tReader.join();
+    }
   }
-  int fd = m_iFd.exchange(-1);
-  if (fd >= 0) close(fd);
+  {
+    std::lock_guard<std::mutex> lk(m_mtxWrite);
+    int fd = m_iFd.exchange(-1);
+    if (fd >= 0) close(fd);
+  }
+  // The reader has ended (or, closed from its own hook, touches nothing more).
+  if (m_iWakeFd >= 0) close(m_iWakeFd);
+  m_iWakeFd = -1;
+  m_bLost = false;
+  return true;
+}
+
+void CRS232::vLoseDevice(const char* why) {
+  {
+    std::lock_guard<std::mutex> lk(m_mtxWrite);
+    int fd = m_iFd.exchange(-1);
+    if (fd >= 0) close(fd);
+  }
+  m_bLost = true;
+  vOnLinkLost(why);
+}
+
+bool CRS232::bReopenDevice() {
+  int fd = iOpenDevice(m_strName);
+  if (fd < 0) return false;
+  vConfigureDevice(fd, m_u32Baud);
+  {
+    std::lock_guard<std::mutex> lk(m_mtxWrite);
+    m_iFd = fd;
+  }
+  m_bLost = false;
+  vOnLinkBack();
   return true;
 }
 
 void CRS232::vReadThread() {
+  // The wait ends on a byte, a hang-up, the wake descriptor (close, a new
+  // deadline) or the first deadline due: the derived class's, or the next
+  // reopen of a lost device. With none of them it has no time-out at all.
+  i64 reopenAt = 0;
   while (!m_bStop) {
-    int fd = m_iFd.load();
+    const int fd = m_iFd.load();
+    const bool lost = m_bLost.load();
+    i32 wait = i32MsToReaderDeadline();
+    if (lost) {
+      const i32 r = i32MsUntil(reopenAt);
+      if (wait < 0 || r < wait) wait = r;
+    }
+    struct pollfd p[2] = {{lost ? -1 : fd, POLLIN, 0}, {m_iWakeFd, POLLIN, 0}};
+    const int r = poll(p, 2, wait);
+    if (m_bStop) break;
+    if (r < 0) {
+      if (errno != EINTR) poll(nullptr, 0, kPollMs);  // never spin on a failing wait
+      continue;
+    }
+    if (p[1].revents & POLLIN) {
+      u64 n;
+      while (read(m_iWakeFd, &n, sizeof n) > 0) {
+      }
+    }
+    if (lost) {
+      if (i64ReaderNowMs() >= reopenAt) {
+        if (!bReopenDevice()) reopenAt = i64ReaderNowMs() + kReopenMs;
+      } else {
+        vOnReceiveIdle();
+      }
+      continue;
+    }
     if (fd < 0) break;
-    struct pollfd p = {fd, POLLIN, 0};
-    int r = poll(&p, 1, kPollMs);
-    if (r == 0) {
+    if (r == 0 || !p[0].revents) {
       vOnReceiveIdle();
       continue;
     }
-    if (r < 0 || !(p.revents & POLLIN)) {
-      // Hang-up or error (the peer went away): keep the 10 ms cadence.
-      poll(nullptr, 0, kPollMs);
-      vOnReceiveIdle();
-      continue;
-    }
-    ssize_t n = read(fd, m_au8RxBuffer, sizeof m_au8RxBuffer);
-    if (n <= 0) continue;
-    if (!bOnReceive(m_au8RxBuffer, static_cast<i32>(n))) {
-      std::lock_guard<std::mutex> lk(m_mtxAnswer);
-      m_bAnswerArrived = true;
-      m_cvAnswer.notify_all();
+    if (p[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
+      ssize_t n = (p[0].revents & POLLNVAL) ? -1 : read(fd, m_au8RxBuffer, sizeof m_au8RxBuffer);
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) && !(p[0].revents & ~POLLIN))
+        continue;
+      if (n <= 0) {
+        // A hang-up, an error or the end of the device: it is gone until it
+        // can be opened again.
+        vLoseDevice((p[0].revents & POLLHUP) ? "hang-up" : n == 0 ? "end of data" : "read error");
+        reopenAt = i64ReaderNowMs() + kReopenMs;
+        continue;
+      }
+      if (!bOnReceive(m_au8RxBuffer, static_cast<i32>(n))) {
+        std::lock_guard<std::mutex> lk(m_mtxAnswer);
+        m_bAnswerArrived = true;
+        m_cvAnswer.notify_all();
+      }
     }
   }
 }
@@ -112,7 +222,11 @@ void CRS232::vReadThread() {
 bool CRS232::bOnReceive(const u8* /*data*/, i32 /*count*/) { return true; }
 
 bool CRS232::bWriteAll(const u8* data, u32 len, u32 timeoutMs) {
+  // The reader closes a lost device under the same lock, so the descriptor
+  // stays this device's for the whole write.
+  std::lock_guard<std::mutex> lk(m_mtxWrite);
   int fd = m_iFd.load();
+  if (fd < 0) return false;
   u32 done = 0;
   // Bounded by poll periods, not by the clock, so a stuck peer never hangs us.
   u32 slices = timeoutMs / kPollMs + 1;

@@ -2,6 +2,10 @@
 // serial device in raw mode at any baud rate, runs one reader thread that hands
 // every chunk of received bytes to a virtual hook, and writes byte strings,
 // optionally waiting until the hook reports that an answer has arrived.
+// The reader sleeps on the descriptor until a byte arrives, a deadline of a
+// derived class falls due or the port is closed. A hang-up or read error is
+// the device lost: the reader closes it, says so once and opens the same
+// device path again every few seconds.
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -28,6 +32,11 @@ class CRS232 {
   // False on a closed port, an incomplete write or a time-out.
   bool bWrite(const u8* data, u32 len, bool wait, u32 timeoutMs);
   bool bIsOpen() const { return m_iFd.load() >= 0; }
+  // Whether the reader lost the device (hang-up or read error) and has not
+  // opened it again yet. The port counts as open meanwhile: writes fail.
+  bool bIsLost() const { return m_bLost.load(); }
+  // Any thread: makes the reader look at its deadlines again at once.
+  void vWakeReader();
 
   // The serial device is a setting: an empty path keeps the panel's own
   // numbered devices ("/dev/ttyS<port-1>"); any other path is opened as it is,
@@ -39,8 +48,27 @@ class CRS232 {
   // Reader thread: called with the bytes of every read that returned some.
   // Returning false means that an answer has arrived; the waiting writer wakes.
   virtual bool bOnReceive(const u8* data, i32 count);
-  // Reader thread: called when no byte came for one poll period (10 ms).
+  // Reader thread: milliseconds until the derived class has work without a
+  // byte arriving (a half-received frame to drop, a probe to send); -1 none.
+  // vOnReceiveIdle is called when it falls due.
+  virtual i32 i32MsToReaderDeadline() { return -1; }
   virtual void vOnReceiveIdle() {}
+  // Reader thread: the device hung up or failed ('why' says how); it has been
+  // closed. Called once per loss.
+  virtual void vOnLinkLost(const char* /*why*/) {}
+  // Reader thread: the lost device was opened again (same path and rate).
+  virtual void vOnLinkBack() {}
+  // bMyInit, before the reader starts: a fresh link.
+  virtual void vOnPortOpened() {}
+  // Writes bytes that no one waits an answer for, from any thread; false on
+  // a closed or lost device.
+  bool bWriteBytes(const u8* data, u32 len) { return bWriteAll(data, len, 100); }
+  const std::string& tDeviceName() const { return m_strName; }
+  // The reader's clock (the host's real monotonic time, also in tests: the
+  // reader waits on the descriptor in real time), in ms.
+  static i64 i64ReaderNowMs();
+  // Milliseconds from now until atMs on that clock; 0 when it has passed.
+  static i32 i32MsUntil(i64 atMs);
   // Called by the writer (GUI thread) right before the bytes go out, with the
   // answer lock held, so that a derived class can arm a fresh answer slot;
   // 'wait' tells whether the writer will wait for an answer.
@@ -57,9 +85,16 @@ class CRS232 {
  private:
   void vReadThread();
   bool bWriteAll(const u8* data, u32 len, u32 timeoutMs);
+  void vLoseDevice(const char* why);
+  bool bReopenDevice();
 
   std::atomic<int> m_iFd;
   std::atomic<bool> m_bStop;
+  std::atomic<bool> m_bLost;
+  int m_iWakeFd;          // eventfd that ends the reader's wait; -1 closed
+  std::string m_strName;  // the device opened, for the reopen
+  u32 m_u32Baud;          // its rate
+  std::mutex m_mtxWrite;  // one writer at a time; the reader closes under it
   std::thread m_tReader;
   std::mutex m_mtxAnswer;
   std::condition_variable m_cvAnswer;

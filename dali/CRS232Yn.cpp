@@ -3,17 +3,18 @@
 #include <cstring>
 
 namespace {
-// A partly received frame is dropped after this many silent poll periods, so
+// A partly received frame is dropped when no byte followed for this long, so
 // that a lost byte cannot swallow the next answer.
-const i32 kGapPolls = 5;
+const i64 kByteGapMs = 50;
 }  // namespace
 
 CRS232Yn::CRS232Yn()
     : m_u32ResetGen(0),
       m_u32SeenGen(0),
-      m_i32IdlePolls(0),
+      m_i64LastByteMs(0),
       m_i32Result(1),
       m_pSending(nullptr),
+      m_bLastTimedOut(false),
       m_tRequest{},
       m_tAnswer{},
       m_i32AnswerResult(1),
@@ -36,6 +37,7 @@ bool CRS232Yn::bSendAndReceiveFrame(YnFRAME* frame, u32 timeoutMs) {
   bool arrived = bSendFrame(frame, true, timeoutMs);
   std::lock_guard<std::mutex> lk(mtxAnswer());
   m_bAwaiting = false;
+  m_bLastTimedOut = !m_bAnswerFilled;
   if (!arrived || !m_bAnswerFilled) return false;
   frame->u8Cmd = m_tAnswer.u8Cmd;
   frame->u8Len = m_tAnswer.u8Len;
@@ -85,14 +87,16 @@ bool CRS232Yn::bOnReceive(const u8* data, i32 count) {
     m_u32SeenGen = gen;
     m_tParser.vReset();
   }
-  m_i32IdlePolls = 0;
+  m_i64LastByteMs = i64ReaderNowMs();
   i32YnFrameHandler(data, count);
   return true;  // the answer slot wakes the sender itself
 }
 
+i32 CRS232Yn::i32MsToReaderDeadline() {
+  if (!m_tParser.bInFrame()) return -1;
+  return i32MsUntil(m_i64LastByteMs + kByteGapMs);
+}
+
 void CRS232Yn::vOnReceiveIdle() {
-  if (m_tParser.bInFrame() && ++m_i32IdlePolls >= kGapPolls) {
-    m_tParser.vReset();
-    m_i32IdlePolls = 0;
-  }
+  if (m_tParser.bInFrame() && i64ReaderNowMs() - m_i64LastByteMs >= kByteGapMs) m_tParser.vReset();
 }

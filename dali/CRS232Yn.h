@@ -37,11 +37,14 @@ class CRS232Yn : public CRS232 {
   virtual void vOnFrameNotTaken(const YnFRAME& /*frame*/, i32 /*result*/) {}
   void vFlush() {}
 
+  // Whether the last bSendAndReceiveFrame ended without any frame (sender only).
+  bool bLastWaitTimedOut() const { return m_bLastTimedOut; }
   // Result of the last finished frame: 1 none yet, 0 valid, 2 checksum error.
   i32 i32LastResult() const { return m_i32Result.load(); }
 
  protected:
   bool bOnReceive(const u8* data, i32 count) override;
+  i32 i32MsToReaderDeadline() override;
   void vOnReceiveIdle() override;
   void vOnArmAnswer(bool wait) override;
 
@@ -51,9 +54,10 @@ class CRS232Yn : public CRS232 {
   CYnParser m_tParser;             // reader thread only
   std::atomic<u32> m_u32ResetGen;  // bumped by the sender: drop a partial frame
   u32 m_u32SeenGen;                // reader thread only
-  i32 m_i32IdlePolls;              // reader thread only
+  i64 m_i64LastByteMs;             // reader thread only: when the last byte came
   std::atomic<i32> m_i32Result;
   const YnFRAME* m_pSending;  // sender only: the frame bSendFrame writes
+  bool m_bLastTimedOut;       // sender only
   // The answer slot, guarded by the answer lock of CRS232: the request it
   // waits on and the answer taken for it.
   YnFRAME m_tRequest;

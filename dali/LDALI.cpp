@@ -1,5 +1,6 @@
 #include "LDALI.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "LTrace.h"
@@ -20,10 +21,97 @@ struct tagSINKINSTALLER {
 
 namespace {
 const u32 kDALIAnswerTimeoutMs = 1000;
+// Time-outs in a row that mark the interface absent, and the probe period then.
+const u32 kTimeoutsToAbsent = 3;
+const i64 kProbePeriodMs = 1000;
+const u8 kVersionQuery = 0x14, kVersionAnswer = 0x20;
+
+// The link's reports go to standard error, one line each.
+void vLinkLog(const char* text) {
+  std::fprintf(stderr, "[dali] %s\n", text);
+  std::fflush(stderr);
+}
 }  // namespace
 
-LDALI::LDALI() : m_u8PortOpen(0), m_u8Sequence(0), m_u32StaleAnswers(0) {
+LDALI::LDALI()
+    : m_u8PortOpen(0),
+      m_u8Sequence(0),
+      m_u32StaleAnswers(0),
+      m_u8Link(LINK_PRESENT),
+      m_u32Timeouts(0),
+      m_i64NextProbeMs(0) {
   m_tBootloader.vSetTxRxFunction(&LDALI::bYnSendReceive, this);
+}
+
+void LDALI::vOnPortOpened() {
+  m_u8Link = LINK_PRESENT;
+  m_u32Timeouts = 0;
+}
+
+void LDALI::vNoteExchange(bool timedOut) {
+  if (!timedOut) {
+    m_u32Timeouts = 0;
+    return;
+  }
+  if (m_u32Timeouts.fetch_add(1) + 1 < kTimeoutsToAbsent) return;
+  u8 present = LINK_PRESENT;
+  if (!m_u8Link.compare_exchange_strong(present, LINK_ABSENT)) return;
+  m_i64NextProbeMs = i64ReaderNowMs() + kProbePeriodMs;
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "DALI interface absent (no answer %u times in a row): bus commands fail at once; "
+                "looking for it once a second",
+                kTimeoutsToAbsent);
+  vLinkLog(text);
+  vWakeReader();  // its wait now ends at the first probe
+}
+
+i32 LDALI::i32MsToReaderDeadline() {
+  i32 ms = CRS232Yn::i32MsToReaderDeadline();
+  if (m_u8Link.load() != LINK_ABSENT) return ms;
+  const i32 probe = i32MsUntil(m_i64NextProbeMs.load());
+  return ms < 0 || probe < ms ? probe : ms;
+}
+
+void LDALI::vOnReceiveIdle() {
+  CRS232Yn::vOnReceiveIdle();
+  if (m_u8Link.load() != LINK_ABSENT) return;
+  const i64 now = i64ReaderNowMs();
+  if (now < m_i64NextProbeMs.load()) return;
+  m_i64NextProbeMs = now + kProbePeriodMs;
+  vSendProbe();
+}
+
+// A version query: whatever the interface answers marks it present.
+void LDALI::vSendProbe() {
+  YnFRAME f;
+  f.u8Cmd = kVersionQuery;
+  f.u8Len = 1;
+  f.au8Data[0] = 0;
+  u8 wire[YN_MAX_WIRE];
+  const u32 n = u32YnBuildFrame(f, wire);
+  bWriteBytes(wire, n);
+}
+
+void LDALI::vOnLinkLost(const char* why) {
+  m_u8Link = LINK_LOST;
+  char text[256];
+  std::snprintf(
+      text, sizeof text,
+      "DALI interface lost (%s on %s): bus commands fail at once; opening it again every few seconds", why,
+      tDeviceName().c_str());
+  vLinkLog(text);
+}
+
+void LDALI::vOnLinkBack() {
+  // The link's start-up: the version query goes out at once, and its answer
+  // (or any other frame) brings the buses back.
+  m_i64NextProbeMs = i64ReaderNowMs();
+  m_u8Link = LINK_ABSENT;
+  char text[256];
+  std::snprintf(text, sizeof text, "DALI interface device %s open again: asking for its version",
+                tDeviceName().c_str());
+  vLinkLog(text);
 }
 
 LDALI::~LDALI() { bClosePort(); }
@@ -49,6 +137,17 @@ void LDALI::vOnFrameNotTaken(const YnFRAME& frame, i32 /*result*/) {
 }
 
 void LDALI::vOnYnFrameReceived(const YnFRAME& frame) {
+  u8 absent = LINK_ABSENT;
+  if (m_u8Link.compare_exchange_strong(absent, LINK_PRESENT)) {
+    m_u32Timeouts = 0;
+    char text[160];
+    if (frame.u8Cmd == kVersionAnswer && frame.u8Len >= 3)
+      std::snprintf(text, sizeof text, "DALI interface back: firmware %u.%u.%u; DALI bus A open, bus B open",
+                    frame.au8Data[0], frame.au8Data[1], frame.au8Data[2]);
+    else
+      std::snprintf(text, sizeof text, "DALI interface back: DALI bus A open, bus B open");
+    vLinkLog(text);
+  }
   if (frame.u8Cmd != YN_CMD_MONITOR || frame.u8Len < 7) return;
   const u8* d = frame.au8Data;
   if (d[1] > 1) return;
@@ -136,7 +235,9 @@ u8 u8DecodeDALIAnswer(const YnFRAME& answer, u32 bus, u8* answerByte) {
 u8 u8DaliOut(u32 frame, u32 /*u32Unused*/, u32 type, u32 bus, u32 /*u32Unused2*/) {
   u8 code;
   u8 byte = 0;
-  if (!DALIPort.m_u8PortOpen || (type != 1 && type != 2)) {
+  if (!DALIPort.m_u8PortOpen || (type != 1 && type != 2) || !DALIPort.bInterfacePresent()) {
+    // A closed port, a frame type the interface does not send, or an
+    // interface that is absent: refused at once, nothing waits.
     code = DALI_INVALID_OR_NOT_SENT;
   } else {
     YnFRAME f;
@@ -160,6 +261,7 @@ u8 u8DaliOut(u32 frame, u32 /*u32Unused*/, u32 type, u32 bus, u32 /*u32Unused2*/
       code = u8DecodeDALIAnswer(f, bus, &byte);
     else
       code = DALI_INTERFACE_ERROR;
+    DALIPort.vNoteExchange(DALIPort.bLastWaitTimedOut());
   }
   if (bus <= 1) m_u16DALIAnswer[bus] = static_cast<u16>(code << 8 | byte);
   return code;

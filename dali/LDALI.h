@@ -44,6 +44,18 @@ class LDALI : public CRS232Yn, public IInterfaceFrameSink {
   void vOnFrameNotTaken(const YnFRAME& frame, i32 result) override;
   // DALI answers dropped as stale since the program started.
   u32 u32StaleAnswers() const { return m_u32StaleAnswers.load(); }
+
+  // Whether the interface is there: the link is open, its device was not
+  // lost and it has not fallen silent. While it is absent u8DaliOut refuses
+  // every frame at once, as on a closed port.
+  enum { LINK_PRESENT = 0, LINK_ABSENT = 1, LINK_LOST = 2 };
+  bool bInterfacePresent() const { return m_u8Link.load() == LINK_PRESENT; }
+  u8 u8LinkState() const { return m_u8Link.load(); }
+  // GUI thread, after each DALI exchange: whether it ended without any frame
+  // from the interface. The third time-out in a row marks it absent; one
+  // probe a second then looks for it, and the first frame it sends marks it
+  // present again.
+  void vNoteExchange(bool timedOut);
   // 951 (16-bit frame) gives code 7, 952 (24-bit frame) code 6; hands the
   // frame to the bus's callback on the reader thread. Returns 0.
   virtual i32 i32OnReceiveDALI(u16 message, u32 frame, u8 bus);
@@ -52,6 +64,14 @@ class LDALI : public CRS232Yn, public IInterfaceFrameSink {
   // global DALIPort is the platform's frame sink.
   void vSendFrame(u8 cmd, const u8* data, int len) override;
 
+ protected:
+  i32 i32MsToReaderDeadline() override;
+  void vOnReceiveIdle() override;
+  void vOnLinkLost(const char* why) override;
+  void vOnLinkBack() override;
+  void vOnPortOpened() override;
+
+ public:
   // Transport of the boot-loader client: sends the request and copies the
   // answer (or, when none came, the request) to 'answer'. 'context' is the
   // LDALI to use.
@@ -62,7 +82,12 @@ class LDALI : public CRS232Yn, public IInterfaceFrameSink {
   C_YnBootloader_Port m_tBootloader;  // the firmware update, through this port
 
  private:
+  void vSendProbe();
+
   std::atomic<u32> m_u32StaleAnswers;  // written by the reader thread
+  std::atomic<u8> m_u8Link;            // LINK_PRESENT, LINK_ABSENT or LINK_LOST
+  std::atomic<u32> m_u32Timeouts;      // time-outs in a row (the reader clears it)
+  std::atomic<i64> m_i64NextProbeMs;   // when the next probe of an absent interface goes out
 };
 
 extern LDALI DALIPort;

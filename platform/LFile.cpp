@@ -126,3 +126,32 @@ int LFile::CopyTo(LString* dest) {
   HostSync();
   return result;
 }
+
+int i32ReadPrivateFile(const std::string& path, u32 maxBytes, std::string& content, const char** why) {
+  content.clear();
+  const char* reason = nullptr;
+  // The file is opened without following a link and then checked on its own
+  // descriptor, so what is checked is what is read.
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT) return LFILE_PRIVATE_MISSING;
+    reason = errno == ELOOP ? "is a link" : "cannot be read";
+  }
+  struct stat st {};
+  if (!reason && fstat(fd, &st) != 0) reason = "cannot be read";
+  if (!reason && !S_ISREG(st.st_mode)) reason = "is not a plain file";
+  if (!reason && (st.st_mode & 077)) reason = "may be read or written by others than its owner";
+  if (!reason && st.st_uid != geteuid()) reason = "belongs to another user";
+  if (!reason && static_cast<u64>(st.st_size) > maxBytes) reason = "is too long";
+  if (!reason) {
+    content.resize(static_cast<size_t>(st.st_size));
+    const ssize_t n = st.st_size ? read(fd, &content[0], content.size()) : 0;
+    if (n != static_cast<ssize_t>(content.size())) {
+      content.clear();
+      reason = "cannot be read";
+    }
+  }
+  if (fd >= 0) close(fd);
+  if (why) *why = reason;
+  return reason ? LFILE_PRIVATE_REFUSED : LFILE_PRIVATE_READ;
+}

@@ -60,3 +60,11 @@ class LFile {
   FILE* m_pFile = nullptr;
   LString m_strName;
 };
+
+// A small installation file that only its owner may read or write (a
+// regular file, no permission bits for group or others): LFILE_PRIVATE_READ
+// with its content (at most maxBytes), LFILE_PRIVATE_MISSING when there is
+// none, LFILE_PRIVATE_REFUSED for a link, another kind of file, wider
+// permissions or a larger file (why says which, never what it holds).
+enum { LFILE_PRIVATE_READ = 1, LFILE_PRIVATE_MISSING = 0, LFILE_PRIVATE_REFUSED = -1 };
+int i32ReadPrivateFile(const std::string& path, u32 maxBytes, std::string& content, const char** why);

@@ -71,12 +71,14 @@ void PrepareGlib() {
   w.bPrepared = true;
 }
 
-// What ended a wait.
+// What ended a wait: the time, GLib, or work for the next pass (one of the
+// server's descriptors, or the loop's wake).
 enum tagWAITEND { WAIT_TIME_UP, WAIT_GLIB, WAIT_SERVER };
 
 // Waits until GLib has something to do (one of its descriptors is ready or
-// its time-out came), one of the HTTP server's descriptors is ready, or ms
-// passed. GLib then checks and dispatches; the server is the next pass's.
+// its time-out came), one of the HTTP server's descriptors is ready, the
+// loop is woken (vHostWakeLoop), or ms passed. GLib then checks and
+// dispatches; the server and the wake are the next pass's.
 tagWAITEND WaitForGlib(u32 ms) {
   tagWAITEND end = WAIT_TIME_UP;
   tagGLIBWAIT& w = g_tGlib;
@@ -95,15 +97,19 @@ tagWAITEND WaitForGlib(u32 ms) {
     w.server.resize(static_cast<size_t>(n));
     n = TCPIPGetWaitSet(w.server.data(), n, &timer);
   }
-  if (w.fds.size() < static_cast<size_t>(w.iFds + n)) w.fds.resize(static_cast<size_t>(w.iFds + n));
+  // Last, the loop's own wake descriptor (another thread has work for it).
+  if (w.fds.size() < static_cast<size_t>(w.iFds + n + 1)) w.fds.resize(static_cast<size_t>(w.iFds + n + 1));
   for (int i = 0; i < n; ++i)
     w.fds[static_cast<size_t>(w.iFds + i)] =
         GPollFD{w.server[static_cast<size_t>(i)].fd,
                 static_cast<gushort>(w.server[static_cast<size_t>(i)].events), 0};
-  const gint ready = g_poll(w.fds.data(), static_cast<guint>(w.iFds + n), wait);
-  if (ready > 0)
+  w.fds[static_cast<size_t>(w.iFds + n)] = GPollFD{iHostWakeFd(), G_IO_IN, 0};
+  const gint ready = g_poll(w.fds.data(), static_cast<guint>(w.iFds + n + 1), wait);
+  if (ready > 0) {
     for (int i = 0; i < n; ++i)
       if (w.fds[static_cast<size_t>(w.iFds + i)].revents) end = WAIT_SERVER;
+    if (w.fds[static_cast<size_t>(w.iFds + n)].revents && bHostTakeWake()) end = WAIT_SERVER;
+  }
   const bool glibDue = w.i64DueUs >= 0 && g_get_monotonic_time() >= w.i64DueUs;
   bool glibReady = false;
   if (ready > 0)

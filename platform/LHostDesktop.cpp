@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "LHost.h"
 #include "LHostExec.h"
@@ -119,7 +120,19 @@ bool HostRebootPending() { return g_bRebootPending; }
 
 void HostRestartIfRebooted(char** argv) {
   if (!g_bRebootPending || !argv || !argv[0]) return;
-  HostExecSelf(argv);
+  // The panel starts anew as a panel does: the application mode and the
+  // language given for the last run only are not given again, so what a
+  // page stored before the reboot (a new application mode) takes effect.
+  std::vector<char*> again;
+  for (char** a = argv; *a; ++a) {
+    if ((std::strcmp(*a, "--application-mode") == 0 || std::strcmp(*a, "--language") == 0) && a[1]) {
+      ++a;
+      continue;
+    }
+    again.push_back(*a);
+  }
+  again.push_back(nullptr);
+  HostExecSelf(again.data());
   std::fprintf(stderr, "[host] the program could not be started anew\n");
 }
 

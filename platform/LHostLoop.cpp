@@ -1,5 +1,11 @@
 #include "LHostLoop.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <vector>
+
 #include "LDisplay.h"
 #include "LHost.h"
 #include "LNetServices.h"
@@ -28,7 +34,64 @@ bool TakeDirtyRect(int& x, int& y, int& w, int& h) {
 
 void vSetHostWindow(const tagHOSTWINDOW* win) { g_pWindow = win; }
 
+int iHostWakeFd() {
+  // Made once, on first use from whichever thread; kept for the run.
+  static const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  return fd;
+}
+
+void vHostWakeLoop() {
+  const int fd = iHostWakeFd();
+  const u64 one = 1;
+  if (fd >= 0 && write(fd, &one, sizeof one) < 0) {
+  }
+}
+
+bool bHostTakeWake() {
+  const int fd = iHostWakeFd();
+  u64 n = 0;
+  return fd >= 0 && read(fd, &n, sizeof n) == static_cast<ssize_t>(sizeof n) && n > 0;
+}
+
+namespace {
+struct tagPASSCALL {
+  void (*pfn)(void*);
+  void* pCtx;
+};
+std::mutex& PassCallLock() {
+  static std::mutex m;
+  return m;
+}
+std::vector<tagPASSCALL>& PassCalls() {
+  static std::vector<tagPASSCALL> v;
+  return v;
+}
+}  // namespace
+
+void vHostRunInNextPass(void (*fn)(void*), void* ctx) {
+  {
+    std::lock_guard<std::mutex> lk(PassCallLock());
+    for (const tagPASSCALL& c : PassCalls())
+      if (c.pfn == fn && c.pCtx == ctx) return;  // already asked for; the wake is on its way
+    PassCalls().push_back({fn, ctx});
+  }
+  vHostWakeLoop();
+}
+
+void vHostCancelRunInNextPass(void* ctx) {
+  std::lock_guard<std::mutex> lk(PassCallLock());
+  std::vector<tagPASSCALL>& v = PassCalls();
+  for (size_t i = v.size(); i-- > 0;)
+    if (v[i].pCtx == ctx) v.erase(v.begin() + static_cast<long>(i));
+}
+
 int HWOnIdle() {
+  std::vector<tagPASSCALL> calls;
+  {
+    std::lock_guard<std::mutex> lk(PassCallLock());
+    calls.swap(PassCalls());
+  }
+  for (const tagPASSCALL& c : calls) c.pfn(c.pCtx);
   if (g_pfnHWOnIdle) return g_pfnHWOnIdle();
   TCPIPDoPoll();
   return 1;

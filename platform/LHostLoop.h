@@ -19,8 +19,9 @@ struct tagHOSTWINDOW {
 void vSetHostWindow(const tagHOSTWINDOW* win);
 
 // ---- the pass ------------------------------------------------------------------
-// The framework's first step of every pass: runs the installed hook (the GTK
-// host installs ZEPHRunSystemLoop). Without a hook: one HTTP poll, then 1.
+// The framework's first step of every pass: runs what other threads left for
+// this pass (vHostRunInNextPass), then the installed hook (the GTK host
+// installs ZEPHRunSystemLoop). Without a hook: one HTTP poll, then 1.
 int HWOnIdle();
 void vSetHWOnIdleHook(int (*pfn)());
 // Between the passes of a nested loop at rest: waits until the window system
@@ -32,6 +33,21 @@ void vSetHWOnIdleHook(int (*pfn)());
 // without that hook is polled every kHostPassMs.
 void HWWaitForEvents(u32 ms);
 void vSetHWWaitHook(void (*pfn)(u32 ms));
+
+// ---- waking the loop from another thread ---------------------------------------------
+// Any thread: fn(ctx) runs on the GUI thread at the start of the next pass
+// (in HWOnIdle, before the hook), once however often it was asked for until
+// then, and the host's wait ends so that this pass comes at once. The serial
+// reader hands a frame heard on a bus to the main window this way.
+void vHostRunInNextPass(void (*fn)(void*), void* ctx);
+// GUI thread: forgets what waits for ctx (its owner is going away).
+void vHostCancelRunInNextPass(void* ctx);
+// Any thread: ends the host's wait so that a pass runs at once. The host
+// waits on iHostWakeFd beside its other descriptors and empties it with
+// bHostTakeWake (true when a wake had come) before the pass it runs.
+void vHostWakeLoop();
+int iHostWakeFd();
+bool bHostTakeWake();
 
 // ---- when the next top-level pass is due ------------------------------------------
 // The interval of the top-level passes when the framework says nothing of its

@@ -87,15 +87,19 @@ bool MdimoraWnd::OnCreate() {
   m_u8AllUpLit = m_u8AllDownLit = 0;
   m_u8RunBlink = 0;
   bSetTimer(TIMER_STATUS, STATUS_PERIOD_MS);
-  bSetTimer(TIMER_BUS_MONITOR, BUS_MONITOR_PERIOD_MS);
+  // Frames heard on a bus come when the reader posts them, not on a poll.
+  data->m_tDALIMonitorMailbox.vSetTakerHook(&MdimoraWnd::vOnBusMonitorPost, this);
+  if (data->m_tDALIMonitorMailbox.bPending()) vOnBusMonitorPost(this);
   m_i32StatusDivider = 0;
   return true;
 }
 
 bool MdimoraWnd::OnDestroy() {
-  theSystem.KillTimer(this, TIMER_BUS_MONITOR);
   theSystem.KillTimer(this, TIMER_STATUS);
-  if (MdimoraAppData* data = ptData()) data->m_tSequencer.vSetTickHook(nullptr, nullptr);
+  if (MdimoraAppData* data = ptData()) {
+    data->m_tSequencer.vSetTickHook(nullptr, nullptr);
+    data->m_tDALIMonitorMailbox.vSetTakerHook(nullptr, this);
+  }
   if (g_pEditGroupsWnd == this) {
     g_pEditGroupsWnd = nullptr;
     DevSearchDlg::s_pfnEditGroups = nullptr;
@@ -105,11 +109,15 @@ bool MdimoraWnd::OnDestroy() {
   return MSkinableWnd::OnDestroy();
 }
 
+void MdimoraWnd::vOnBusMonitorPost(void* wnd) {
+  static_cast<MdimoraWnd*>(wnd)->vPostMsg(MFWMSG_TIMER, TIMER_BUS_MONITOR, 0);
+}
+
 void MdimoraWnd::OnTimer(u16 id) {
   MdimoraAppData* data = ptData();
   if (id == TIMER_BUS_MONITOR) {
-    // One frame per tick: taking it clears the pending flag first, so a
-    // frame written meanwhile waits for the next tick (newest wins).
+    // One frame per message: taking it clears the pending flag first, so a
+    // frame written meanwhile comes with the next message (newest wins).
     tagDALIMONITORFRAME f;
     if (data && data->m_tDALIMonitorMailbox.bTake(f))
       vDALICommandHandler(f.i32Bus, f.i32Code, f.u32Frame, f.u8Forward);
@@ -133,7 +141,7 @@ void MdimoraWnd::OnTimer(u16 id) {
   }
   char text[8] = "";
   if (!(++m_u8ReorderCounter & 2)) vPageNumberText(*data, m_u8ReorderLayout, text, sizeof text);
-  SetControlText(ID_PAGE_NUMBER, reinterpret_cast<const u8*>(text), true);
+  tFrameWnd().SetControlText(ID_PAGE_NUMBER, reinterpret_cast<const u8*>(text), true);
 }
 
 void MdimoraWnd::vPowerUpDALICommands() {

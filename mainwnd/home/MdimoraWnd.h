@@ -36,8 +36,9 @@ extern const int g_iEmbeddedPageCount;
 class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost, public MUserPageHost {
  public:
   enum {
+    // The message the reader's post of a frame heard on a bus brings (through
+    // the mailbox's taker hook, in the next pass); no timer runs with it.
     TIMER_BUS_MONITOR = 1235,
-    BUS_MONITOR_PERIOD_MS = 50,
     TIMER_STATUS = 1236,
     STATUS_PERIOD_MS = 250,
     FOOTER_BUTTONS = 10,
@@ -72,6 +73,9 @@ class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost, public MUserPage
   void vSetPageContent(u32 layout, bool redraw);
   void vSetPageContentNewDesign(u32 layout, bool redraw) { vSetPageContent(layout, redraw); }
   void vDrawDateAndTimeField();
+  // The date and time field's place at 520, 2, 280 x 30 of the layouts; a
+  // text wider than that moves its left edge (a few pixels of margin).
+  enum { kDateTimeRight = 800, kDateTimeWidth = 280, kDateTimeMargin = 4 };
   void vSetSceneButtonText(int id, bool redraw);
   // The text of a scene key by its record (the key keeps its text for an
   // action without one: null).
@@ -92,6 +96,9 @@ class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost, public MUserPage
   // One frame taken from the mailbox: the bus-monitor reactions repeat it,
   // start or stop the sequence and update the status flags and lit keys.
   virtual void vDALICommandHandler(i32 bus, i32 code, u32 frame, u8 forward);
+  // The mailbox's taker hook (GUI thread, at the start of the pass after the
+  // reader posted a frame): the window gets its bus-monitor message.
+  static void vOnBusMonitorPost(void* wnd);
 
   // The home screen as the bus-monitor reactions and the sequence status see it.
   MSkinableWnd* ptGetHomeWnd() override { return this; }
@@ -196,6 +203,7 @@ class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost, public MUserPage
   bool bComposeUserPage(u32 layout);
   bool bDT8Keys(u16 code, int id);
   static void vEditGroups();
+  void vFitDateAndTimeField(MSkinableWnd& w, const u8* text);
   void vComposeFrame(u32 layout);
   void vComposeContent(u32 layout, bool& showRunKey);
   void vComposeHomePage(u32 layout);

@@ -46,7 +46,9 @@ u8 MdimoraWnd::bTestConfigLock() {
   MdimoraAppData* d = ptData();
   if (!m_u8Locked || !d) return m_u8Locked;
   u32 pin = 0;
-  if (bAskPin(this, &pin, PIN_CAPTION) && d->bPinOpensLock(pin, d->m_u32ConfigPin)) m_u8Locked = 0;
+  // The pad dims the window that shows the page (the DT8 colour page covers
+  // this one), so the page stays drawn behind it.
+  if (bAskPin(&tFrameWnd(), &pin, PIN_CAPTION) && d->bPinOpensLock(pin, d->m_u32ConfigPin)) m_u8Locked = 0;
   return m_u8Locked;
 }
 
@@ -138,6 +140,7 @@ void MdimoraWnd::vOffAction() {
   if (d->m_bOffKeyStopsScheduler) {
     d->vStopSequence(65535);
     d->vResetSequence(65535);
+    if (m_u32CurLayout == LAYOUT_SCHEDULER) m_tSequenceStatus.vUpdateSchedulerButtons(true);
   }
   switch (d->m_i32OffKeyMode) {
     case 2:
@@ -510,16 +513,22 @@ i64 MdimoraWnd::OnNotify(u16 code, i64 lParam) {
         vOffAction();
         return 0;
       case ID_START_PAUSE:
+        // The key shows what it does next: pause while the sequence runs,
+        // play while it is paused or stopped.
         if (!d->bIsSequenceRunning()) {
+          m_tSequenceStatus.vUpdateSchedulerButtons(false);
           vUnlightLitKey();
           d->vStartSequence(65535, -1);
+          vSetSequenceText(true);  // the status of the sequence just started
         } else {
           d->vStopSequence(65535);
+          m_tSequenceStatus.vUpdateSchedulerButtons(true);
         }
         return 0;
       case ID_STOP:
         d->vStopSequence(65535);
         d->vResetSequence(65535);
+        m_tSequenceStatus.vUpdateSchedulerButtons(true);
         return 0;
       default:
         if (id >= ID_SCENE_FIRST && id <= ID_SCENE_LAST) {

@@ -1,5 +1,6 @@
 // The layouts of the home screen: the page cycle, the composition of a page
 // (frame, content, home bar) and the date and time field.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -160,14 +161,14 @@ void MdimoraWnd::vExecuteKeyPressOverLayoutOrderDigit(MdimoraAppData* d, int id,
       if (!bTestConfigLock()) {
         m_u8ReorderState = 2;
         m_u8ReorderLayout = static_cast<u8>(m_u32CurLayout);
-        ResetControl(ID_PAGE_NUMBER, false);
+        tFrameWnd().ResetControl(ID_PAGE_NUMBER, false);
       }
       m_u8Locked = d->m_u8ConfigLock;
     } else if (code == NN_SKW_CLICK || code == NN_SKW_RELEASED) {
       m_u8ReorderState = 0;
       char text[8];
       vPageNumberText(*d, m_u8ReorderLayout, text, sizeof text);
-      SetControlText(ID_PAGE_NUMBER, T(text), true);
+      tFrameWnd().SetControlText(ID_PAGE_NUMBER, T(text), true);
       d->bSaveAll();
     }
     return;
@@ -225,7 +226,17 @@ void MdimoraWnd::vShowLayout(u32 layout) { vGoTo(layout); }
 
 void MdimoraWnd::vRecomposeLayout() {
   if (m_pDT8Page && m_pDT8Page->m_bDimmed) return;
+  // Reading the user page again resets its group selector; the group the
+  // user picked stays until the page changes or the user steps it.
+  const bool user = m_u32CurLayout >= LAYOUT_USER_FIRST && m_u32CurLayout <= LAYOUT_USER_LAST;
+  const bool kept = user && address_selector.present;
+  const u8 group = address_selector.group;
+  const u32 layout = m_u32CurLayout;
   vSetPageContent(m_u32CurLayout, true);
+  if (kept && group != 255 && m_u32CurLayout == layout && address_selector.present) {
+    vUserSiteAddressSelectorSet(group);
+    vShowUserPageSelectorText(ptData(), *this, true);
+  }
 }
 
 void MdimoraWnd::vSequenceKeysChanged() { m_tSequenceStatus.vSetSequenceTextUserKeys(true); }
@@ -258,20 +269,24 @@ void MdimoraWnd::vComposeFrame(u32 layout) {
 namespace {
 // The special controls of every home page: the diagnostic field, the hidden
 // footer switch and the date and time field.
+void vAddDiagnosticField(MSkin& s, u32 layout) {
+  char t[50];
+  std::snprintf(t, sizeof t, "%u", static_cast<unsigned>(layout));
+  s.AddControl(ID_DIAGNOSTIC, 0x2040003, 0, 0, 280, 30, T(t), 0, 0);
+}
 void vAddSpecialControls(MSkin& s, u32 layout, bool diagnostic) {
-  if (diagnostic) {
-    char t[50];
-    std::snprintf(t, sizeof t, "%u", static_cast<unsigned>(layout));
-    s.AddControl(ID_DIAGNOSTIC, 0x2040003, 0, 0, 280, 30, T(t), 0, 0);
-  }
+  if (diagnostic) vAddDiagnosticField(s, layout);
   s.AddControl(ID_FOOTER_SWITCH, 0x12000403, 0, 0, 40, 30, T(""), 0, 20);
-  s.AddControl(ID_DATE_TIME, 0x2040203, 520, 2, 280, 30, T(""), 0, 0);
+  s.AddControl(ID_DATE_TIME, 0x2040203, MdimoraWnd::kDateTimeRight - MdimoraWnd::kDateTimeWidth, 2,
+               MdimoraWnd::kDateTimeWidth, 30, T(""), 0, 0);
 }
 }  // namespace
 
 void MdimoraWnd::vSetPageContent(u32 layout, bool redraw) {
   MdimoraAppData* d = ptData();
   if (!d) return;
+  // A user page file's diagnostic Site switches the field on for the run.
+  m_u8DiagnosticField = d->m_bDebugOnLcd ? 1 : 0;
   if (layout == LAYOUT_COMBINED_LAMP || layout == 64 || layout > LAYOUT_SETTINGS) {
     vComposeEmbedded(layout);
     SetSkin(&m_tHomeSkin, redraw);
@@ -291,6 +306,12 @@ void MdimoraWnd::vSetPageContent(u32 layout, bool redraw) {
   vDrawDateAndTimeField();
   bool showRunKey = true;
   vComposeContent(m_u32CurLayout, showRunKey);
+  // The user page just read may have asked for the diagnostic field: it
+  // shows on that page already, not only from the next composition on.
+  if (!m_u8DiagnosticField && d->m_bDebugOnLcd) {
+    m_u8DiagnosticField = 1;
+    if (!m_pDT8Page) vAddDiagnosticField(s, m_u32CurLayout);
+  }
   if (m_pDT8Page) {
     // The DT8 colour page covers the main window: it carries the frame's
     // fields and the home bar itself and hands their keys to this window.
@@ -407,6 +428,12 @@ void MdimoraWnd::vComposeHomePage(u32 layout) {
     SetControlStyle(ID_SELECTOR, 6, false);
     vRedrawSequenceComboBox(false);
     vSetSequenceText(false);
+    // The start key draws its play or pause image over its face (the
+    // page's images hold the face only): pause while a sequence runs.
+    SetControlStyle(ID_START_PAUSE, MSKC_IMAGE, false);
+    SetControlBitmap(ID_START_PAUSE,
+                     d->bIsSequenceRunning() ? MSequenceStatus::IMG_PAUSE : MSequenceStatus::IMG_PLAY,
+                     nullptr, false);
     s.AddControl(kOffKey.iId, kOffKey.u32Style, kOffKey.x, kOffKey.y, kOffKey.w, kOffKey.h, T(""), 0,
                  kOffKey.iDelay);
     vRestoreLitKey();
@@ -454,11 +481,7 @@ void MdimoraWnd::vComposeEmbedded(u32 layout) {
   SetSkin(&s, false);
   vReleaseFooterButtons();
   m_u8ReorderState = 0;
-  if (m_u8DiagnosticField) {
-    char t[50];
-    std::snprintf(t, sizeof t, "%u", static_cast<unsigned>(layout));
-    s.AddControl(ID_DIAGNOSTIC, 0x2040003, 0, 0, 280, 30, T(t), 0, 0);
-  }
+  if (m_u8DiagnosticField) vAddDiagnosticField(s, layout);
   m_u8StatusFieldHold = 0;
   // The default footer slots; a page's own slots replace them.
   static const tagSLOT kDefaultSlots[FOOTER_SLOTS] = {
@@ -519,9 +542,27 @@ void MdimoraWnd::vDrawDateAndTimeField() {
     text[n++] = ' ';
     text[n] = 0;
   }
-  if (t.u8Second & 1)
-    if (u8* c = reinterpret_cast<u8*>(std::strchr(reinterpret_cast<char*>(text), ':'))) *c = ' ';
   if (!text[0]) return;
   MSkinableWnd& w = tFrameWnd();
+  vFitDateAndTimeField(w, text);
+  if (t.u8Second & 1)
+    if (u8* c = reinterpret_cast<u8*>(std::strchr(reinterpret_cast<char*>(text), ':'))) *c = ' ';
   w.SetControlText(ID_DATE_TIME, text, !m_bDimmed && GetSkin() == &m_tHomeSkin && w.IsWindowVisible());
+}
+
+// The field keeps the screen's right edge as its end and grows to the left
+// until the whole text fits at its font, so no language loses a digit. It
+// is measured with the colon shown, the wider of the two blink states, and
+// never shrinks while the page is shown: the wider rectangle covers what an
+// earlier text drew.
+void MdimoraWnd::vFitDateAndTimeField(MSkinableWnd& w, const u8* text) {
+  MSkin* skin = w.GetSkin();
+  MSkinableCtrl* c = skin ? skin->ptFindControl(ID_DATE_TIME) : nullptr;
+  if (!c) return;
+  const i32 oldFont = w.m_DC.SetFont(c->m_i32Font);
+  i32 width = 0, height = 0;
+  w.m_DC.GetTextExtent(text, 0, &width, &height);
+  w.m_DC.SetFont(oldFont);
+  const i32 left = kDateTimeRight - std::max<i32>(width + kDateTimeMargin, kDateTimeWidth);
+  if (left < c->m_rcRect.left) c->m_rcRect.left = std::max<i32>(left, 0);
 }

@@ -297,13 +297,17 @@ bool bUserSite(MdimoraAppData* data, const unsigned char* fileName, int layout) 
 }
 
 void vUserSiteAddressSelectorPressed(unsigned short id) {
-  u8& g = address_selector.group;
+  const u8 g = address_selector.group;
   if (id == USER_SELECTOR_NEXT)
-    g = g == 255 ? 0 : g >= 15 ? 255 : static_cast<u8>(g + 1);
+    vUserSiteAddressSelectorSet(g == 255 ? 0 : g >= 15 ? 255 : static_cast<u8>(g + 1));
   else if (id == USER_SELECTOR_PREV)
-    g = g == 255 ? 15 : g == 0 ? 255 : static_cast<u8>(g - 1);
-  else
-    return;
+    vUserSiteAddressSelectorSet(g == 255 ? 15 : g == 0 ? 255 : static_cast<u8>(g - 1));
+}
+
+void vUserSiteAddressSelectorSet(u8 group) {
+  if (!address_selector.present) return;
+  const u8 g = group > 15 ? 255 : group;
+  address_selector.group = g;
   for (structKey& k : asUserKeys) {
     k.dest_a = k.dest_b = 255;
     if (g == 255) {

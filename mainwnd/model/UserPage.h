@@ -87,6 +87,9 @@ bool bUserSite(MdimoraAppData* data, const unsigned char* fileName, int layout);
 // Steps the group selector (10100 next, 10101 previous) and gives every key
 // the selection as its destination.
 void vUserSiteAddressSelectorPressed(unsigned short id);
+// Selects group (0-15, anything else all) on a page with a selector and
+// gives every key the selection as its destination.
+void vUserSiteAddressSelectorSet(u8 group);
 
 // Where the user page reader's log lines go (default: standard error).
 void vSetUserPageReporter(void (*report)(const char* line));

@@ -152,7 +152,8 @@ void MVarnixWnd::vComposeStatusPage() {
 
 void MVarnixWnd::vComposeSettingsMenu() {
   for (const tagMENUKEY& k : kSettingsMenu) {
-    m_tSkin.AddControl(k.id, kTextKey, k.x, k.y, k.w, kMenuKeyHeight, k.id, 0, 0);
+    const int text = k.id == ID_IDENT_TOOL ? STR_IDENT_TOOL : k.id;
+    m_tSkin.AddControl(k.id, kTextKey, k.x, k.y, k.w, kMenuKeyHeight, text, 0, 0);
     const bool latched = (k.id == ID_IDENT_A && m_bIdentifyBusA) || (k.id == ID_IDENT_B && m_bIdentifyBusB);
     if (latched) SetControlStyle(k.id, MSKC_LATCHED, false);
   }

@@ -61,6 +61,7 @@ class MVarnixWnd : public MSkinableWnd {
     IMAGE_RUNNING1 = 370,
     // Strings.
     STR_OK = 5153,
+    STR_IDENT_TOOL = 19009,  // the key's own text (string 5303 is another one)
     STR_ERROR = 5154,
     STR_UNITS = 5271,
     STR_PASSWORD = 5280,

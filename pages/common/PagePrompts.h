@@ -12,7 +12,8 @@ enum {
 
 // Opens the numeric pad (template 176) modally over owner with the value 0,
 // integer entry and the caption format of the application's string
-// captionId, masked (the caption shows stars, never the digits typed). firstDigitReplaces:
+// captionId, masked (the caption keeps its text and shows a star for each
+// digit typed, never the digits). firstDigitReplaces:
 // the first digit typed replaces the shown value. True with the typed number
 // when the pad ended with OK; false (pin untouched) for any other end.
 bool bAskPin(MWnd* owner, u32* pin, int captionId = PIN_CAPTION_STRING, bool firstDigitReplaces = false);

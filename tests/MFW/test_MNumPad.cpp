@@ -3,10 +3,16 @@
 // value, in integer, decimal and masked mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "HeadlessHost.h"
+#include "LTrace.h"
+#include "MKeybWnd.h"
 #include "MNumPad.h"
 #include "MSystemMgr.h"
 
@@ -143,19 +149,58 @@ TEST(NumPad, TypedNumbersCaptionsAndResults) {
   }
 }
 
-TEST(NumPad, MaskedCaptionShowsOneStarPerCharacter) {
-  HeadlessHost host;
-  MNumPad pad;
-  pad.m_bMasked = true;
-  pad.m_dStartValue = 907;
-  EXPECT_STREQ(reinterpret_cast<const char*>(pad.GetCaptionText()), "* * * ");
-  // A long printed text is bounded: at most 100 stars.
-  pad.m_pszFormat = "%0300d";
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(pad.GetCaptionText())).size(), 200u);
-  pad.m_bMasked = false;
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(pad.GetCaptionText())).size(), 300u);
-  pad.m_pszFormat = "%0600d";
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(pad.GetCaptionText())).size(), 499u);
+// A masked pad keeps its caption's text and shows one star for each digit
+// typed in place of the number: no star before a digit, never a digit, and
+// past seven digits the number (and its stars) start again, so the caption
+// never outgrows the pad.
+TEST(NumPad, AMaskedCaptionKeepsItsTextAndStarsOnlyTheDigitsTyped) {
+  struct Case {
+    const char* format;
+    std::vector<std::string> steps;
+    std::vector<std::string> captions;  // before the first step, then after each
+  } cases[] = {
+      {"[1/3] PIN old:%d",
+       {"3", "9", "4", "1"},
+       {"[1/3] PIN old:", "[1/3] PIN old: *", "[1/3] PIN old: **", "[1/3] PIN old: ***",
+        "[1/3] PIN old: ****"}},
+      {"PIN %d", {"0", "0", "7"}, {"PIN ", "PIN *", "PIN **", "PIN ***"}},
+      {"PIN %d",
+       {"1", "2", "3", "4", "5", "6", "7", "8", "9"},
+       {"PIN ", "PIN *", "PIN **", "PIN ***", "PIN ****", "PIN *****", "PIN ******", "PIN *******", "PIN ",
+        "PIN *"}},
+      {"Password: %d", {"5", "kBS", "6"}, {"Password: ", "Password: *", "Password: ", "Password: *"}},
+      {"%d%% PIN", {"2"}, {"% PIN", "*% PIN"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    HeadlessHost host;
+    MNumPad pad;
+    pad.m_pszFormat = c.format;
+    pad.m_bMasked = true;
+    std::vector<std::string> seen;
+    MRect frame{};
+    i32 widest = 0;
+    auto look = [&] {
+      seen.push_back(reinterpret_cast<const char*>(pad.GetCaptionText()));
+      frame = pad.m_rcWindow;
+      i32 w = 0, h = 0;
+      pad.m_DC.SetFont(pad.m_i32FontId);
+      pad.m_DC.GetTextExtent(pad.GetCaptionText(), 0, &w, &h);
+      widest = std::max(widest, w);
+    };
+    host.When([&] { return theSystem.GetSysModalWnd() == &pad; }).Call(look);
+    for (const std::string& s : c.steps) {
+      if (s.size() > 1 && s[0] == 'k')
+        host.Key(KeyOf(s.substr(1)));
+      else
+        host.TapWindow([&pad, s] { return pad.GetDlgItem(IdOf(s)); });
+      host.Call(look);
+    }
+    host.TapWindow([&pad] { return pad.GetDlgItem(IdOf("OK")); });
+    EXPECT_EQ(pad.CreateModal(&host.MainWnd(), MNUMPAD_TEMPLATE, 8, nullptr), MDLG_OK);
+    EXPECT_EQ(seen, c.captions);
+    EXPECT_LT(widest, frame.right - frame.left) << "the caption runs past the pad";
+  }
 }
 
 TEST(NumPad, TheNumberGoesToTheFormatAsTheTypeItsConversionTakes) {
@@ -204,6 +249,60 @@ TEST(NumPad, CaptionStripShowsTheValueAsItIsTyped) {
   EXPECT_EQ(pad.CreateModal(&host.MainWnd(), MNUMPAD_TEMPLATE, 8, nullptr), MDLG_OK);
   EXPECT_NE(before, after);
   EXPECT_DOUBLE_EQ(pad.m_dValue, 8);
+}
+
+}  // namespace
+
+namespace {
+
+// The message trace never records where the pen touched a masked pad or a
+// keyboard in a PIN field, nor the keys typed there: only that the pen
+// touched that window. An open pad keeps its positions in the trace.
+TEST(NumPad, TheTraceRecordsNoPositionOrKeyOfASecretEntry) {
+  const std::string path = "test_MNumPad.trace";
+  auto trace = [&] {
+    std::ifstream f(path);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  };
+  for (bool masked : {true, false}) {
+    SCOPED_TRACE(masked ? "masked" : "open");
+    ASSERT_TRUE(HostTraceOpen(path));
+    HeadlessHost host;
+    MNumPad pad;
+    pad.m_bMasked = masked;
+    host.When([&] { return theSystem.GetSysModalWnd() == &pad; })
+        .TapWindow([&pad] { return pad.GetDlgItem(IdOf("3")); })
+        .Key('8')
+        .TapWindow([&pad] { return pad.GetDlgItem(IdOf("OK")); });
+    EXPECT_EQ(pad.CreateModal(&host.MainWnd(), MNUMPAD_TEMPLATE, 8, nullptr), MDLG_OK);
+    EXPECT_DOUBLE_EQ(pad.m_dValue, 38);
+    HostTraceOpen("");
+    const std::string t = trace();
+    EXPECT_EQ(t.find("msg 100 ") == std::string::npos, masked) << t;
+    EXPECT_EQ(t.find("msg 110 1 56") == std::string::npos, masked) << t;
+    EXPECT_EQ(t.find("pen down in window 176") != std::string::npos, masked) << t;
+    EXPECT_EQ(t.find("pen up in window 176") != std::string::npos, masked) << t;
+  }
+  // The keyboard of a PIN field.
+  ASSERT_TRUE(HostTraceOpen(path));
+  {
+    HeadlessHost host;
+    char secret[20] = "";
+    host.When([] { return dynamic_cast<MKeybWnd*>(theSystem.GetSysModalWnd()) != nullptr; })
+        .Wait(40)
+        .Tap(400, 400)
+        .Key('x')
+        .Key(0xFF0D);
+    theSystem.ShowKeyboard(&host.MainWnd(), 0x8002, secret, sizeof secret);
+  }
+  HostTraceOpen("");
+  const std::string t = trace();
+  EXPECT_EQ(t.find("msg 100 "), std::string::npos) << t;
+  EXPECT_EQ(t.find("msg 110 1 120"), std::string::npos) << t;
+  EXPECT_NE(t.find("pen down in window"), std::string::npos) << t;
+  std::remove(path.c_str());
 }
 
 }  // namespace

@@ -2,15 +2,30 @@
 // interface simulator on a pseudo-terminal; the test reads the simulator's bus
 // log and gear.
 #pragma once
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "LDALI.h"
 #include "LFlashFile.h"
 #include "LHost.h"
 #include "LHostTest.h"
 #include "LPath.h"
+#include "MSystemMgr.h"
 #include "MdimoraAppData.h"
 #include "SimFixture.h"
+
+// Passes of the program's system loop every 20 ms until pred holds, at most
+// max of them; for the tests that run the program itself on the simulator.
+template <class P>
+bool RunPassesUntil(P pred, int max = 150) {
+  for (int i = 0; i < max; i++) {
+    MfwFrameworkStepRun();
+    if (pred()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
 
 // Bus A: short 0 in group 0, short 1 in groups 0 and 4, colour gear short 4
 // in group 2. Bus B: short 0 in group 3, short 6 in group 4.

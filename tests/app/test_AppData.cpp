@@ -42,7 +42,9 @@ TEST_F(AppData, FactoryDefaults) {
   EXPECT_EQ(m.m_u32PanelPin, 3941);
   EXPECT_EQ(m.m_u32ConfigPin, 7395);
   EXPECT_TRUE(m.bPinOpensLock(3941, m.m_u32PanelPin));
-  EXPECT_TRUE(m.bPinOpensLock(m.m_u32ServiceCode, m.m_u32PanelPin));
+  // No service code is built in: without the installation's file none opens.
+  EXPECT_EQ(m.m_u32ServiceCode, 0u);
+  for (u32 pin : {0u, 3857u}) EXPECT_FALSE(m.bPinOpensLock(pin, m.m_u32PanelPin)) << pin;
   EXPECT_FALSE(m.bPinOpensLock(7395, m.m_u32PanelPin));
 
   const struct {

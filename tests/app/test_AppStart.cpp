@@ -3,16 +3,20 @@
 // and reads the simulator's bus log and gear.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "AppSimFixture.h"
 #include "HTTPServer.h"
+#include "LHostLoop.h"
 #include "LNetServices.h"
+#include "LOptions.h"
 #include "MPropSheet.h"
 #include "MSystemMgr.h"
 #include "MdimoraApp.h"
@@ -235,14 +239,20 @@ TEST_F(AppStart, ASceneOfTheDataModelReachesTheGearOfBothBuses) {
   EXPECT_EQ(dim, 0);
 }
 
-// A frame heard on bus B travels the reader thread, the mailbox and the main
-// window's 50 ms poll into the status flags.
+// A frame heard on bus B travels the reader thread and the mailbox, wakes the
+// system loop through its descriptor and reaches the status flags in the
+// pass that wake brings: no timer polls the mailbox.
 TEST_F(AppStart, AFrameHeardOnABusReachesTheStatusFlags) {
   ASSERT_TRUE(Passes([] { return true; }));  // the main window's creation
-  EXPECT_NE(theSystem.GetTimerPeriod(&app->m_tMainWnd, MdimoraWnd::TIMER_BUS_MONITOR), 0xFFFFFFFFu);
   EXPECT_EQ(data->m_i32StatusLightBroad, 0);
+  while (bHostTakeWake()) {
+  }
   sim.vInject(1, 0xFF05);  // broadcast RECALL MAX LEVEL from another controller
-  EXPECT_TRUE(Passes([&] { return data->m_i32StatusLightBroad == 1; }));
+  struct pollfd p = {iHostWakeFd(), POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 2000), 1);
+  ASSERT_TRUE(bHostTakeWake());
+  MfwFrameworkStepRun();
+  EXPECT_EQ(data->m_i32StatusLightBroad, 1);
   EXPECT_FALSE(data->m_tDALIMonitorMailbox.bPending());
   int light = 0, dim = 0;
   data->bGetStatusFlags(1, 3, 5, light, dim);
@@ -297,6 +307,117 @@ TEST_F(AppStart, TodaysDailyProgramStartsOnItsMessage) {
   data->m_u16ActiveSequence = 3;
   app->i64OnMessage(MdimoraApp::MSG_START_TODAYS_PROGRAM, 0, 0);
   EXPECT_EQ(data->m_u16ActiveSequence, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The program started on a fresh home with start options or an installation
+// file, stopped, and its stored configuration read back.
+class AppStartOnAFreshHome : public SimFixture {
+ protected:
+  void SetUp() override { StartSim(kInstallation); }
+  void TearDown() override {
+    if (m_bStarted) MfwFrameworkStop();
+    vSetHostOptions(tagHOSTOPTIONS{});
+    vSetHTTPListenSettings("", 80);
+    StopSim();
+  }
+  void Start(const tagHOSTOPTIONS& options) {
+    vSetHostOptions(options);
+    theSystem.vResetForTest();
+    vSetHTTPListenSettings("127.0.0.1", 0);
+    ASSERT_EQ(MfwFrameworkStart(0, nullptr, 0), 0);
+    m_bStarted = true;
+    data = &GetApp()->m_tAppData;
+  }
+  void Stop() {
+    MfwFrameworkStop();
+    StopHTTPServer();
+    m_bStarted = false;
+  }
+  MdimoraAppData* data = nullptr;
+  bool m_bStarted = false;
+};
+
+// --application-mode and --language hold for the run: saves during the run
+// keep the stored mode and language, so the next plain start is the panel
+// it was; a language chosen during the run is stored as usual.
+TEST_F(AppStartOnAFreshHome, StartOptionsHoldForTheirRunOnly) {
+  tagHOSTOPTIONS run;
+  run.i32ApplicationMode = 3;
+  run.i32Language = 0;  // German
+  Start(run);
+  EXPECT_EQ(data->m_u32ApplicationType, 3u);
+  EXPECT_EQ(theSystem.GetLanguage(), 0);
+  ASSERT_TRUE(data->bSaveAll());
+  EXPECT_EQ(data->m_u32ApplicationType, 3u) << "the run keeps its mode";
+  Stop();
+
+  Start(tagHOSTOPTIONS{});
+  EXPECT_EQ(data->m_u32ApplicationType, 0u);
+  EXPECT_EQ(theSystem.GetLanguage(), 1);
+  EXPECT_EQ(theSystem.GetApp()->m_pMainWnd, &GetApp()->m_tMainWnd);
+  Stop();
+
+  // Chosen on the display page during a run with the option: stored.
+  run.i32ApplicationMode = -1;
+  Start(run);
+  theSystem.SetLanguage(3, false);  // Italiano
+  ASSERT_TRUE(data->bSaveAll());
+  Stop();
+  Start(tagHOSTOPTIONS{});
+  EXPECT_EQ(theSystem.GetLanguage(), 3);
+}
+
+// The service code comes from the installation file beside the program,
+// only from one that its owner alone may read and that holds one number;
+// no code opens a lock without it.
+TEST_F(AppStartOnAFreshHome, TheServiceCodeIsTheInstallationsOwnOrNone) {
+  const std::string file = home.Path() + "service.code";
+  struct {
+    const char* name;
+    const char* content;  // null: no file
+    mode_t mode;
+    u32 code;
+  } cases[] = {
+      {"no file", nullptr, 0600, 0},
+      {"owner only", "2468\n", 0600, 2468},
+      {"readable by others", "2468\n", 0644, 0},
+      {"writable by the group", "2468", 0620, 0},
+      {"not a number", "24x8\n", 0600, 0},
+      {"zero", "0000\n", 0600, 0},
+      {"too long", "123456789\n", 0600, 0},
+      {"empty", "", 0600, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::unlink(file.c_str());
+    if (c.content) {
+      FILE* f = std::fopen(file.c_str(), "w");
+      ASSERT_NE(f, nullptr);
+      std::fputs(c.content, f);
+      std::fclose(f);
+      ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+    }
+    Start(tagHOSTOPTIONS{});
+    EXPECT_EQ(data->bPinOpensLock(2468, data->m_u32ConfigPin), c.code == 2468);
+    EXPECT_FALSE(data->bPinOpensLock(3857, data->m_u32ConfigPin));
+    EXPECT_FALSE(data->bPinOpensLock(0, data->m_u32ConfigPin));
+    EXPECT_TRUE(data->bPinOpensLock(7395, data->m_u32ConfigPin));
+    Stop();
+  }
+  // A link to an owner-only file is not followed.
+  const std::string target = home.Path() + "elsewhere.code";
+  FILE* f = std::fopen(target.c_str(), "w");
+  std::fputs("2468\n", f);
+  std::fclose(f);
+  ::chmod(target.c_str(), 0600);
+  ::unlink(file.c_str());
+  ASSERT_EQ(::symlink(target.c_str(), file.c_str()), 0);
+  Start(tagHOSTOPTIONS{});
+  EXPECT_FALSE(data->bPinOpensLock(2468, data->m_u32ConfigPin));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // A reboot as the application asks for it (after a restore, a change of the
 // application mode): in tests it is recorded and ends the program's loop, so
 // the open dialogs return and no further pass runs; on a desktop the program
-// then starts anew with the same arguments, as a probe program on the
-// desktop's host seam shows.
+// then starts anew with the same arguments but the run-only application mode
+// and language, as a probe program on the desktop's host seam shows.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -84,7 +84,10 @@ std::string Read(const std::string& path) {
 
 TEST(Reboot, OnADesktopTheProgramStartsAnewWithItsArgumentsAndNoOldDescriptors) {
   TempDir dir;
-  const std::vector<std::string> argv = {VANTOR_REBOOT_PROBE, dir.Path(), "--home", "a folder with blanks/"};
+  // The options that hold for one run only are not given again.
+  const std::vector<std::string> argv = {
+      VANTOR_REBOOT_PROBE, dir.Path(), "--application-mode", "3", "--home", "a folder with blanks/",
+      "--language",        "de"};
   const int pid = HostSpawnChild(argv, {"ASAN_OPTIONS=detect_leaks=0"}, -1, -1, -1, nullptr);
   ASSERT_GT(pid, 0);
   // The probe ends within a fraction of a second; bounded so a hang fails.

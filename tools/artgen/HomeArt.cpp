@@ -60,8 +60,6 @@ void Icon(cairo_t* cr, int id, double x, double y, double w, double h, bool lit)
     Tri(cr, cx, cy, s, 1);
   } else if (id == ID_PREV) {
     Tri(cr, cx, cy, s, 3);
-  } else if (id == ID_START_PAUSE) {
-    Tri(cr, cx, cy, s, 1);
   } else if (id == ID_STOP) {
     cairo_rectangle(cr, cx - s * 0.8, cy - s * 0.8, s * 1.6, s * 1.6);
     cairo_fill(cr);

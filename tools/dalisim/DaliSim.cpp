@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -117,6 +118,11 @@ void CDaliSim::vStop() {
 }
 
 void CDaliSim::vServe() {
+  // Answers go out at their simulated time to a few microseconds: no timer
+  // slack, and the last stretch before a due answer is waited out awake
+  // (a sleep can end late on a busy machine).
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+  const u64 kAwakeUs = 300;
   u8 buf[512];
   for (;;) {
     u64 timeoutUs = 50000;
@@ -143,7 +149,7 @@ void CDaliSim::vServe() {
         }
       }
       m_atOut.swap(later);
-      if (next != ~0ull) timeoutUs = next - now;
+      if (next != ~0ull) timeoutUs = next - now > kAwakeUs ? next - now - kAwakeUs : 0;
     }
     struct pollfd p[2] = {{m_iMaster, POLLIN, 0}, {m_aiWake[0], POLLIN, 0}};
     // Microsecond wake-ups, so that simulated bus times are kept closely.
@@ -173,6 +179,7 @@ void CDaliSim::vFrameCb(void* ctx, const YnFRAME& f, i32 result) {
 
 void CDaliSim::vOnFrame(const YnFRAME& f, i32 result) {
   if (result != CYnParser::RESULT_VALID) return;  // a corrupted request is not acted on
+  if (m_bSilent) return;                          // a dead interface hears nothing
   // Version query and boot loader first; the rest only reaches a running firmware.
   std::vector<YnFRAME> replies;
   if (m_tBoot.bOnFrame(f, replies)) {

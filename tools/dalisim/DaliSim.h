@@ -83,6 +83,17 @@ class CDaliSim {
   // the panel gets it as a 0x21 frame.
   void vInject(int bus, u32 frame, int bits = 16);
 
+  // The link as the panel sees it (SimLink.cpp). bLink makes 'path' a
+  // symbolic link to the pseudo-terminal, now and after every come-back.
+  // vHangUp closes the pseudo-terminal (the panel's side hangs up) and
+  // removes the link; bComeBack opens a new one with the same gear and log
+  // and links it again. vSetSilent(true): nothing the panel sends is
+  // answered or acted on, as of an interface that stopped working.
+  bool bLink(const std::string& path, std::string* err);
+  void vHangUp();
+  bool bComeBack(std::string* err);
+  void vSetSilent(bool silent);
+
   // Inspection (copies, taken under the simulator's lock).
   std::vector<tagSimLogEntry> tBusLog() const;
   std::string tBusLogText() const;
@@ -142,4 +153,6 @@ class CDaliSim {
   int m_aiClicks[2] = {0, 0};
   u32 m_u32Requests = 0;
   std::function<void(const std::string&)> m_fnLog;
+  std::string m_strLinkPath;  // the panel's path to the pseudo-terminal (bLink)
+  bool m_bSilent = false;     // guarded by m_mtx
 };

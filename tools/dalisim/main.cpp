@@ -3,7 +3,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -20,6 +22,10 @@ void vUsage() {
           "  --link PATH     also make PATH a symbolic link to the pseudo-terminal\n"
           "  --zero-timing   answer at once instead of after realistic bus times\n"
           "  --quiet         do not print the bus log\n"
+          "  --hang-up-after MS  hang up the pseudo-terminal MS ms after the start (the link goes too)\n"
+          "  --silent-after MS   answer nothing from MS ms after the start\n"
+          "  --back-after MS     come back (new pseudo-terminal, same link; answering again) MS ms\n"
+          "                      after the hang-up or the silence\n"
           "%s",
           kBootOptionsUsage);
 }
@@ -28,6 +34,7 @@ void vUsage() {
 int main(int argc, char** argv) {
   std::string install, link, firmware;
   bool zero = false, quiet = false;
+  long hangUpAfter = -1, silentAfter = -1, backAfter = -1;
   tagSimBootConfig boot;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -37,6 +44,12 @@ int main(int argc, char** argv) {
       link = argv[++i];
     else if (a == "--firmware" && i + 1 < argc)
       firmware = argv[++i];
+    else if (a == "--hang-up-after" && i + 1 < argc)
+      hangUpAfter = atol(argv[++i]);
+    else if (a == "--silent-after" && i + 1 < argc)
+      silentAfter = atol(argv[++i]);
+    else if (a == "--back-after" && i + 1 < argc)
+      backAfter = atol(argv[++i]);
     else if (a == "--zero-timing")
       zero = true;
     else if (a == "--quiet")
@@ -70,17 +83,51 @@ int main(int argc, char** argv) {
     fprintf(stderr, "dalisim: %s\n", err.c_str());
     return 1;
   }
-  if (!link.empty()) {
-    unlink(link.c_str());
-    if (symlink(sim.tSlavePath().c_str(), link.c_str()) != 0) {
-      fprintf(stderr, "dalisim: cannot link %s: %s\n", link.c_str(), strerror(errno));
-      return 1;
-    }
+  if (!link.empty() && !sim.bLink(link, &err)) {
+    fprintf(stderr, "dalisim: %s\n", err.c_str());
+    return 1;
   }
   printf("dalisim: serial device %s\n", sim.tSlavePath().c_str());
   fflush(stdout);
   signal(SIGINT, vOnSignal);
   signal(SIGTERM, vOnSignal);
+  // The scheduled link faults, then nothing but the signals.
+  const auto t0 = std::chrono::steady_clock::now();
+  auto msSince = [](std::chrono::steady_clock::time_point t) {
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t).count());
+  };
+  auto faultAt = t0;
+  bool hungUp = false, silent = false, faultsDone = hangUpAfter < 0 && silentAfter < 0;
+  while (!g_bQuit && !faultsDone) {
+    if (hangUpAfter >= 0 && !hungUp && msSince(t0) >= hangUpAfter) {
+      sim.vHangUp();
+      hungUp = true;
+      faultAt = std::chrono::steady_clock::now();
+      printf("dalisim: hung up\n");
+      fflush(stdout);
+    }
+    if (silentAfter >= 0 && !silent && msSince(t0) >= silentAfter) {
+      sim.vSetSilent(true);
+      silent = true;
+      faultAt = std::chrono::steady_clock::now();
+      printf("dalisim: silent\n");
+      fflush(stdout);
+    }
+    const bool faulted = (hangUpAfter < 0 || hungUp) && (silentAfter < 0 || silent);
+    if (faulted && backAfter < 0) faultsDone = true;
+    if (faulted && backAfter >= 0 && msSince(faultAt) >= backAfter) {
+      if (hungUp && !sim.bComeBack(&err)) {
+        fprintf(stderr, "dalisim: %s\n", err.c_str());
+        return 1;
+      }
+      sim.vSetSilent(false);
+      printf("dalisim: back, serial device %s\n", sim.tSlavePath().c_str());
+      fflush(stdout);
+      faultsDone = true;
+    }
+    usleep(10000);
+  }
   while (!g_bQuit) pause();
   sim.vStop();
   if (!link.empty()) unlink(link.c_str());

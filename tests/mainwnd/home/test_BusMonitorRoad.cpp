@@ -1,9 +1,9 @@
 // The bus-monitor road end to end in the program itself: another bus master's
 // frame is injected at the interface simulator, reported to the panel over the
-// serial link, taken by the main window's 50 ms poll and reacted to: repeated
-// on the other bus as the routing says (and never sent back when the interface
-// reports the panel's own repeat), and the two 24-bit frames start and stop
-// the active sequence.
+// serial link, taken by the main window in the pass its post brings and
+// reacted to: repeated on the other bus as the routing says (and never sent
+// back when the interface reports the panel's own repeat), and the two 24-bit
+// frames start and stop the active sequence.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -31,12 +31,7 @@ class BusMonitorRoad : public SimFixture {
   // System-loop passes every 20 ms until pred holds (at most about 3 s).
   template <class P>
   bool Passes(P pred, int max = 150) {
-    for (int i = 0; i < max; i++) {
-      MfwFrameworkStepRun();
-      if (pred()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return RunPassesUntil(pred, max);
   }
   int Light(int bus, int kind, int addr) {
     int light = -1, dim = -1;

@@ -5,12 +5,14 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
 #include "HomeLayouts.h"
 #include "LDevice.h"
 #include "MConfigData.h"
+#include "MDT8ColorPage.h"
 #include "MNumPad.h"
 #include "MSystemMgr.h"
 #include "MTime.h"
@@ -18,6 +20,8 @@
 #include "MdimoraWnd.h"
 #include "PageFixture.h"
 #include "ScreenSaverDlg.h"
+#include "SequenceStatus.h"
+#include "UserPage.h"
 
 using namespace homelayout;
 
@@ -47,6 +51,16 @@ class HomeScreen : public PageTest {
     ASSERT_TRUE(Host().RunScript());
   }
   bool Has(int id) { return wnd.GetSkin() && wnd.GetSkin()->ptFindControl(id); }
+  // The texts a field shows over six status ticks of 250 ms.
+  std::set<std::string> TextsOverASecondAndAHalf(const std::function<std::string()>& text) {
+    std::set<std::string> shown;
+    for (int i = 0; i < 6; ++i) {
+      Host().Wait(250);
+      EXPECT_TRUE(Host().RunScript());
+      shown.insert(text());
+    }
+    return shown;
+  }
   int Width(int id) {
     MRect r{-1, -1, -1, -1};
     wnd.GetControlRect(id, &r);
@@ -126,12 +140,14 @@ TEST_F(HomeScreen, SettingsAskTheMaskedPinAndOpenOnlyForThePinOrTheMasterCode) {
   Data().m_u8ConfigLock = 1;
   Data().m_u32ConfigPin = 7395;
   Open();
-  // The master code is a setting (factory 3857): another value replaces it.
+  // The master code is the installation's (none by default: 0); a code
+  // installed opens the lock, another value replaces it.
   struct {
     const char* typed;
     u32 master;
     bool opens;
-  } cases[] = {{"1234", 3857, false}, {"0", 3857, false},    {"7395", 3857, true},
+  } cases[] = {{"3857", 0, false},    {"0", 0, false},       {"7395", 0, true},
+               {"1234", 3857, false}, {"0", 3857, false},    {"7395", 3857, true},
                {"3857", 3857, true},  {"3857", 1111, false}, {"1111", 1111, true}};
   for (const auto& c : cases) {
     Data().m_u32ServiceCode = c.master;
@@ -295,6 +311,271 @@ TEST_F(HomeScreen, TheDateAndTimeFieldBlinksItsColon) {
     EXPECT_NE(t.find("34"), std::string::npos) << t;
   }
   SetClockVisibility(0);
+}
+
+// The longest date of the year at the end of a day: in every language the
+// panel offers, on a home page and on the settings menu, the whole date and
+// time fit the field at its font in both blink states, the field ends at
+// the screen's right edge and does not move between the two states.
+TEST_F(HomeScreen, TheDateAndTimeFieldHoldsTheWholeTextInEveryLanguage) {
+  SetClockVisibility(1);
+  SetDateVisibility(1);
+  Data().m_u8ConfigLock = 0;
+  Open();
+  const int kOffered[] = {0, 1, 2, 3, 4, 6, 29, 13, 9, 10, 8, 20, 32, 12, 11};
+  for (u32 layout : {0u, static_cast<u32>(LAYOUT_SETTINGS)}) {
+    for (int language : kOffered) {
+      SCOPED_TRACE("layout " + std::to_string(layout) + ", language " + std::to_string(language));
+      theSystem.SetLanguage(language, false);
+      wnd.m_u32CurLayout = layout;
+      wnd.vSetPageContent(layout, true);
+      int left = -1;
+      for (int second : {0, 1}) {
+        // The field as the page composition and the once-a-second tick fill it.
+        g_SystemTime.u16Year = 2026;
+        g_SystemTime.u8Month = 9;
+        g_SystemTime.u8Day = 30;
+        g_SystemTime.u8Hour = 12;
+        g_SystemTime.u8Minute = 58;
+        g_SystemTime.u8Second = static_cast<u8>(48 + second);
+        wnd.vDrawDateAndTimeField();
+        MSkinableCtrl* c = wnd.GetSkin()->ptFindControl(ID_DATE_TIME);
+        ASSERT_NE(c, nullptr);
+        const std::string text = reinterpret_cast<const char*>(c->m_au8Text);
+        EXPECT_NE(text.find("30"), std::string::npos) << text;
+        EXPECT_NE(text.find("2026"), std::string::npos) << text;
+        EXPECT_NE(text.find(second ? " 58" : ":58"), std::string::npos) << text;
+        i32 w = 0, h = 0;
+        const i32 font = wnd.m_DC.SetFont(c->m_i32Font);
+        wnd.m_DC.GetTextExtent(c->m_au8Text, 0, &w, &h);
+        wnd.m_DC.SetFont(font);
+        EXPECT_LE(w, c->m_rcRect.right - c->m_rcRect.left) << text;
+        EXPECT_EQ(c->m_rcRect.right, 800);
+        if (left >= 0) {
+          EXPECT_EQ(c->m_rcRect.left, left) << "the field moved with the colon";
+        }
+        left = c->m_rcRect.left;
+      }
+      if (language == 1 || language == 13 || language == 2)
+        SaveScreen("date_" + std::to_string(layout) + "_" + std::to_string(language));
+    }
+  }
+  theSystem.SetLanguage(1, false);
+  SetClockVisibility(0);
+  SetDateVisibility(0);
+}
+
+// The scheduler page reached by the next key: start shows pause at once and
+// the status text runs, pause shows play and "paused", stop shows play and
+// the text of a stopped sequence; so does the OFF key that stops sequences.
+TEST_F(HomeScreen, TheSchedulerKeysShowWhatTheyDoNextAndTheStatusAtOnce) {
+  Sequence& s = *Data().ptGetSequenceSlot(0);
+  s.bAddEntry(0, 3, 16, EVENT_SCENE, 0, false);
+  s.bAddEntry(3600, 16, 0, EVENT_SCENE, 0, false);
+  Data().m_i32SequenceMode = 1;
+  Data().m_u16ActiveSequence = 0;
+  Data().m_bOffKeyStopsScheduler = 1;
+  theSystem.SetLanguage(1, false);  // English
+  Open();
+  while (wnd.m_u32CurLayout != LAYOUT_SCHEDULER) {
+    TapKey(ID_NEXT);
+    ASSERT_LT(Host().Passes(), 2000);
+  }
+  auto image = [&] { return wnd.GetSkin()->ptFindControl(ID_START_PAUSE)->m_i32ImageId; };
+  auto status = [&] {
+    u8* t = nullptr;
+    wnd.GetControlText(ID_SEQ_STATUS, &t);
+    return std::string(t ? reinterpret_cast<const char*>(t) : "");
+  };
+  auto sequencerText = [&] {
+    return std::string(reinterpret_cast<const char*>(Data().m_tSequencer.GetSequenceText(-1, 255)));
+  };
+  MRect key{-1, -1, -1, -1};
+  wnd.GetControlRect(ID_START_PAUSE, &key);
+  const MRect glyph{key.left + 20, key.top + 10, key.right - 20, key.bottom - 10};
+  const u64 play = HeadlessHost::RegionHash(glyph);
+  TapKey(ID_START_PAUSE);
+  EXPECT_TRUE(Data().bIsSequenceRunning());
+  EXPECT_EQ(image(), MSequenceStatus::IMG_PAUSE);
+  EXPECT_NE(HeadlessHost::RegionHash(glyph), play) << "the key still looks like play";
+  EXPECT_EQ(status(), sequencerText());
+  SaveScreen("running");
+  TapKey(ID_START_PAUSE);
+  EXPECT_FALSE(Data().bIsSequenceRunning());
+  EXPECT_EQ(image(), MSequenceStatus::IMG_PLAY);
+  EXPECT_EQ(HeadlessHost::RegionHash(glyph), play);
+  EXPECT_NE(status().find("paused"), std::string::npos) << status();
+  // The stop key, and the OFF key that stops sequences, both end it.
+  for (int key : {ID_STOP, ID_OFF}) {
+    SCOPED_TRACE(key);
+    TapKey(ID_START_PAUSE);
+    ASSERT_EQ(image(), MSequenceStatus::IMG_PAUSE);
+    TapKey(key);
+    EXPECT_FALSE(Data().bIsSequenceRunning());
+    EXPECT_EQ(image(), MSequenceStatus::IMG_PLAY);
+    EXPECT_EQ(status(), sequencerText());
+    SaveScreen("stopped_by_" + std::to_string(key));
+  }
+  // Shown again while a sequence runs, the page offers pause.
+  TapKey(ID_START_PAUSE);
+  TapKey(ID_PREV);
+  TapKey(ID_NEXT);
+  ASSERT_EQ(wnd.m_u32CurLayout, static_cast<u32>(LAYOUT_SCHEDULER));
+  EXPECT_EQ(image(), MSequenceStatus::IMG_PAUSE);
+}
+
+// The weekly plan's OFF programme counts as a running sequence: the running
+// indicator shows while it runs and leads to the scheduler page.
+TEST_F(HomeScreen, TheOffProgrammeRunningShowsTheIndicatorAndLeadsToTheScheduler) {
+  // A weekly plan of days without a programme runs the OFF programme.
+  std::memset(Data().m_au8WeekPlan, 7, sizeof Data().m_au8WeekPlan);
+  Data().m_i32SequenceMode = 3;
+  Data().m_u16ActiveSequence = 0;
+  Open();
+  while (wnd.m_u32CurLayout != LAYOUT_SCHEDULER) {
+    TapKey(ID_NEXT);
+    ASSERT_LT(Host().Passes(), 2000);
+  }
+  TapKey(ID_START_PAUSE);
+  ASSERT_EQ(Data().ptGetSequenceSlot(APP_SLOT_OFF)->m_u8State, SEQSTATE_RUNNING);
+  EXPECT_TRUE(Data().bIsSequenceRunning());
+  EXPECT_EQ(wnd.GetSkin()->ptFindControl(ID_START_PAUSE)->m_i32ImageId, MSequenceStatus::IMG_PAUSE);
+  TapKey(ID_HOME);
+  ASSERT_EQ(wnd.m_u32CurLayout, 0u);
+  Host().Run(50);
+  EXPECT_TRUE(wnd.m_u8RunIndicatorShown);
+  SaveScreen("running");
+  TapKey(ID_RUNNING);
+  EXPECT_EQ(wnd.m_u32CurLayout, static_cast<u32>(LAYOUT_SCHEDULER));
+}
+
+// A user page file whose diagnostic Site comes before the page's own shows
+// the diagnostic field with the layout number on that page and the pages
+// shown after it.
+TEST_F(HomeScreen, ADiagnosticSiteShowsTheDiagnosticField) {
+  m_home.Write(
+      "user_resource/pages.xml",
+      "<Configuration><Site><SiteNumber>10107</SiteNumber></Site>"
+      "<Site><SiteNumber>1</SiteNumber><Button><Name>On</Name><Coordinates><UpperLeftX>89</UpperLeftX>"
+      "<UpperLeftY>63</UpperLeftY><BottomRightX>400</BottomRightX><BottomRightY>145</BottomRightY>"
+      "</Coordinates></Button></Site></Configuration>");
+  Data().m_u64PageMask |= u64(1) << 32;
+  Data().m_au8LayoutOrder[32] = 14;
+  Open();
+  EXPECT_FALSE(Has(ID_DIAGNOSTIC));
+  TapKey(ID_PREV);
+  ASSERT_EQ(wnd.m_u32CurLayout, 32u);
+  ASSERT_TRUE(Has(ID_DIAGNOSTIC));
+  u8* t = nullptr;
+  wnd.GetControlText(ID_DIAGNOSTIC, &t);
+  EXPECT_STREQ(reinterpret_cast<const char*>(t), "32");
+  SaveScreen("user_page");
+  TapKey(ID_NEXT);
+  EXPECT_EQ(wnd.m_u32CurLayout, 0u);
+  EXPECT_TRUE(Has(ID_DIAGNOSTIC));
+}
+
+// A user page with a group selector: the group the user stepped to stays
+// when a frame from another bus master recomposes the page, so the next key
+// press still goes to that group.
+TEST_F(HomeScreen, AHeardFrameKeepsTheUserPagesSelectorGroup) {
+  StartWithSimulator("gear A short=1 type=6 groups=1 level=0\n");
+  m_home.Write("user_resource/pages.xml",
+               "<Configuration><Site><SiteNumber>1</SiteNumber><AddressSelector><UpperLeftX>200</UpperLeftX>"
+               "<UpperLeftY>300</UpperLeftY><BottomRightX>600</BottomRightX><BottomRightY>353</BottomRightY>"
+               "</AddressSelector><Button><Name>On</Name><Coordinates><UpperLeftX>89</UpperLeftX>"
+               "<UpperLeftY>63</UpperLeftY><BottomRightX>400</BottomRightX><BottomRightY>145</BottomRightY>"
+               "</Coordinates><Function><Type>0</Type></Function><OnCmd><Cmd>5</Cmd></OnCmd></Button>"
+               "</Site></Configuration>");
+  std::strcpy(Data().m_au8GroupName[1], "Hall");
+  Data().m_u64PageMask |= u64(1) << 32;
+  Data().m_au8LayoutOrder[32] = 14;
+  Open();
+  TapKey(ID_PREV);
+  ASSERT_EQ(wnd.m_u32CurLayout, 32u);
+  auto footer = [&](int id) -> MWnd* {
+    for (int i = 0; i < wnd.m_u8FooterButtonCount; i++)
+      if (wnd.m_atFooterButton[i].m_u16Id == id) return &wnd.m_atFooterButton[i];
+    return nullptr;
+  };
+  auto selector = [&] {
+    u8* t = nullptr;
+    wnd.GetControlText(USER_SELECTOR_TEXT, &t);
+    return std::string(t ? reinterpret_cast<const char*>(t) : "");
+  };
+  Host().TapWindow([&] { return footer(USER_SELECTOR_NEXT); }).TapWindow([&] {
+    return footer(USER_SELECTOR_NEXT);
+  });
+  ASSERT_TRUE(Host().RunScript());
+  ASSERT_EQ(selector(), "Hall");
+  // Another bus master recalls the maximum level of group 3; the panel hears it.
+  Sim().vClearLog();
+  Sim().vInject(0, 0x8705);
+  Host().Wait(300);
+  ASSERT_TRUE(Host().RunScript());
+  int light = -1, dim = -1;
+  Data().bGetStatusFlags(255, ADDR_GROUP, 3, light, dim);
+  ASSERT_EQ(light, 1) << "the frame was not handled";
+  EXPECT_EQ(selector(), "Hall");
+  EXPECT_EQ(asUserKeys[0].dest_group, 1);
+  SaveScreen("selector_kept");
+  Sim().vClearLog();
+  TapKey(10001);
+  EXPECT_EQ(Frames(0), "8305");
+  // A page change reads the page afresh: the selector starts on all again.
+  TapKey(ID_NEXT);
+  TapKey(ID_PREV);
+  ASSERT_EQ(wnd.m_u32CurLayout, 32u);
+  EXPECT_EQ(asUserKeys[0].dest_group, 255);
+}
+
+// The reordering mode on the DT8 colour page: the PIN pad dims the page
+// behind it instead of blanking it, and the page's own number blinks and
+// shows the new position when the mode ends.
+TEST_F(HomeScreen, TheDT8PageBlinksItsOwnPageNumberWhileReordering) {
+  Data().m_bPageNumberingVisible = 1;
+  Data().m_u8ConfigLock = 1;
+  Open();
+  TapKey(ID_PREV);  // from page 0 backwards, past layout 15 without a page
+  ASSERT_EQ(wnd.m_u32CurLayout, static_cast<u32>(LAYOUT_DT8));
+  MDT8ColorPage* page = wnd.ptDT8Page();
+  ASSERT_NE(page, nullptr);
+  MRect r{-1, -1, -1, -1};
+  page->GetControlRect(ID_PAGE_NUMBER, &r);
+  ASSERT_GE(r.left, 0);
+  auto text = [&] {
+    u8* t = nullptr;
+    page->GetControlText(ID_PAGE_NUMBER, &t);
+    return std::string(t ? reinterpret_cast<const char*>(t) : "");
+  };
+  ASSERT_EQ(text(), "13");
+  const MRect wheel{300, 120, 340, 160};
+  const u64 before = HeadlessHost::RegionHash(wheel);
+  const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  Host().PenDown(x, y).Wait(1600).PenUp(x, y);
+  WhenModal(MNUMPAD_TEMPLATE);
+  Host().Call([&] {
+    EXPECT_NE(HeadlessHost::RegionHash(wheel), before) << "not dimmed";
+    EXPECT_FALSE(
+        HeadlessHost::IsRectFilled(wheel, HeadlessHost::Pixel(wheel.left, wheel.top) == 0 ? 0 : 146));
+    SaveScreen("pin_over_dt8");
+  });
+  for (int d : {7, 3, 9, 5}) TapId(MNUMPAD_ID_DIGIT0 + d);
+  TapId(100);
+  ASSERT_TRUE(Host().RunScript());
+  ASSERT_EQ(wnd.m_u8ReorderState, 2);
+  MRect next{-1, -1, -1, -1};
+  page->GetControlRect(ID_NEXT, &next);
+  ASSERT_GE(next.left, 0);
+  Host().Tap((next.left + next.right) / 2, (next.top + next.bottom) / 2);  // swaps with the page after it
+  ASSERT_TRUE(Host().RunScript());
+  const std::set<std::string> shown = TextsOverASecondAndAHalf(text);
+  EXPECT_EQ(shown, (std::set<std::string>{"", "14"}));
+  Host().Tap(x, y);
+  ASSERT_TRUE(Host().RunScript());
+  EXPECT_EQ(wnd.m_u8ReorderState, 0);
+  EXPECT_EQ(text(), "14");
+  SaveScreen("reordered");
 }
 
 TEST_F(HomeScreen, WithTheFooterBarHiddenTheSettingsMenuKeepsItsHomeBar) {
@@ -480,12 +761,7 @@ TEST_F(HomeScreen, HoldingThePageNumberMovesThePageWithinTheCycle) {
   EXPECT_EQ(Data().m_au8LayoutOrder[3], 0);
   EXPECT_EQ(Data().m_au8LayoutOrder[0], 1);
 
-  std::set<std::string> shown;
-  for (int i = 0; i < 6; ++i) {
-    Host().Wait(250);
-    ASSERT_TRUE(Host().RunScript());
-    shown.insert(text());
-  }
+  const std::set<std::string> shown = TextsOverASecondAndAHalf(text);
   EXPECT_EQ(shown, (std::set<std::string>{"", "3"}));
   SaveScreen("reordering");
 

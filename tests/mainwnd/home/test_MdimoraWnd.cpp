@@ -1,6 +1,7 @@
-// The home screen's 50 ms poll of the bus monitor's mailbox on the headless
-// host: each frame waiting is handed over once, with its own bus, code and
-// frame, and a burst between two polls leaves only the newest.
+// The home screen's take of the bus monitor's mailbox on the headless host,
+// in the pass after a frame was posted: each frame waiting is handed over
+// once, with its own bus, code and frame, and a burst between two passes
+// leaves only the newest.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -6,6 +6,7 @@
 // page cycle from the page mask.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "HomeLayouts.h"
 #include "LPath.h"
 #include "LayoutPage.h"
+#include "MConfigData.h"
 #include "MDisplaySettingsWnd.h"
 #include "MSystemMgr.h"
 #include "MdimoraWnd.h"
@@ -171,6 +173,68 @@ TEST_F(ConfigurationSheet, ReachedFromHomeItsCardsStepAndLeavingStoresTheConfigu
   EXPECT_EQ(wnd.messages[0].msg, SystemWnd::MSG_SHEET_CLOSED);
   EXPECT_EQ(wnd.messages[0].wParam, 0);
   EXPECT_EQ(wnd.messages[0].lParam, reinterpret_cast<i64>(sheet));
+}
+
+// A factory-fresh panel: the Layout card shows the pages of the factory
+// cycle ticked, and leaving the sheet with nothing changed keeps the whole
+// cycle (also in the stored file). Switching a user page on adds it behind
+// the built-in pages and drops none of them.
+TEST_F(ConfigurationSheet, AFactoryPanelKeepsItsWholePageCycleThroughTheSheet) {
+  WritePages(
+      "pages.xml",
+      "<Configuration><Site><SiteNumber>1</SiteNumber><SiteName>Hall</SiteName><Button><Name>On</Name>"
+      "<Coordinates><UpperLeftX>89</UpperLeftX><UpperLeftY>63</UpperLeftY><BottomRightX>400</BottomRightX>"
+      "<BottomRightY>145</BottomRightY></Coordinates></Button></Site></Configuration>");
+  u8 factory[64];
+  std::memcpy(factory, Data().m_au8LayoutOrder, sizeof factory);
+  Open();
+  auto toCard = [&](int kind) {
+    TapKey(ID_SETTINGS);
+    TapKey(ID_MENU_CONFIGURATION);
+    Host().Run(3);
+    ASSERT_NE(Sheet(), nullptr);
+    for (int i = 0; i < 8 && Sheet()->i32CardKind(Sheet()->GetActivePage()) != kind; i++)
+      TapFooter(ID_FOOTER_NEXT);
+    ASSERT_EQ(Sheet()->i32CardKind(Sheet()->GetActivePage()), kind);
+  };
+  toCard(SystemWnd::CARD_LAYOUT);
+  auto* layout = dynamic_cast<MDialogTmplWnd*>(Sheet()->GetPageWnd());
+  ASSERT_NE(layout, nullptr);
+  // Bits 0-3 and 7-14 of the factory cycle; 4 and 5 (eight scenes) are not
+  // in it; 6 has no box of its own here.
+  for (int b = 0; b < LAYOUTPAGE_PAGES; b++) {
+    if (b == 6) continue;
+    EXPECT_EQ(layout->GetDlgItemCheck(LayoutPage::s_ai32PageBox[b]) != 0, factory[b] != 255)
+        << "layout " << b;
+  }
+  SaveScreen("layout_card");
+  TapFooter(ID_HOME);
+  EXPECT_EQ(0, std::memcmp(factory, Data().m_au8LayoutOrder, sizeof factory));
+  // The next key's place in the home bar (the DT8 page carries its own).
+  const u32 forward[] = {1, 2, 3, 7, 8, 9, 10, 11, 12, 13, 14, 0};
+  for (u32 want : forward) {
+    Host().Tap(731 + 34, 416 + 26);
+    ASSERT_TRUE(Host().RunScript());
+    EXPECT_EQ(wnd.m_u32CurLayout, want);
+  }
+  MdimoraAppData stored;
+  stored.vSetFactoryDefaults();
+  std::memset(stored.m_au8LayoutOrder, 255, sizeof stored.m_au8LayoutOrder);
+  ASSERT_EQ(MConfigData::tLoad(stored), MConfigData::LOADED);
+  EXPECT_EQ(0, std::memcmp(factory, stored.m_au8LayoutOrder, sizeof factory));
+
+  // The user page card: user page 1 switched on joins the cycle at its end.
+  toCard(SystemWnd::CARD_USER_PAGES);
+  MDialogTmplWnd* users = dynamic_cast<MDialogTmplWnd*>(Sheet()->GetPageWnd());
+  ASSERT_NE(users, nullptr);
+  Host().TapWindow([&] { return users->GetDlgItem(1298); });
+  ASSERT_TRUE(Host().RunScript());
+  ASSERT_TRUE(users->GetDlgItemCheck(1298));
+  TapFooter(ID_HOME);
+  for (int l = 0; l < 64; l++)
+    EXPECT_EQ(Data().m_au8LayoutOrder[l], l == 32 ? 14 : factory[l]) << "layout " << l;
+  TapKey(ID_PREV);
+  EXPECT_EQ(wnd.m_u32CurLayout, 32u);
 }
 
 TEST_F(ConfigurationSheet, LeavingStoresEvenWhenNothingChanged) {

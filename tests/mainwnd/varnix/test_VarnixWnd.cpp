@@ -164,6 +164,24 @@ TEST_F(VarnixWnd, SettingsAskTheMaskedPasswordAndOpenOnlyForTheConfigurationPin)
   // Between the settings pages the lock stays open; home re-arms it.
   TapKey(MVarnixWnd::ID_SETTINGS);
   EXPECT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_SETTINGS);
+  // The identification tool's key reads its own text in every language of
+  // the edition, not the colour scenes' text of the same number.
+  MApplication* app = theSystem.GetApp();
+  for (int language : {1, 0, 3, 4, 8, 9}) {
+    SCOPED_TRACE(language);
+    theSystem.SetLanguage(language, false);
+    TapKey(MVarnixWnd::ID_SETTINGS);
+    u8* text = nullptr;
+    wnd.GetControlText(MVarnixWnd::ID_IDENT_TOOL, &text);
+    ASSERT_NE(text, nullptr);
+    const std::string key = reinterpret_cast<const char*>(text);
+    if (language == 1) {
+      EXPECT_EQ(key, "Identification Tool");
+    }
+    EXPECT_EQ(key, reinterpret_cast<const char*>(app->LoadStringResource(MVarnixWnd::STR_IDENT_TOOL)));
+    EXPECT_NE(key, reinterpret_cast<const char*>(app->LoadStringResource(MVarnixWnd::ID_IDENT_TOOL)));
+  }
+  theSystem.SetLanguage(1, false);
   TapKey(MVarnixWnd::ID_INFO);
   EXPECT_EQ(wnd.m_u8Locked, 1);
 }

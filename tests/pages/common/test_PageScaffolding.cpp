@@ -395,13 +395,9 @@ TEST_F(Scaffolding, ThePinPromptReadsTheNumberTypedOnTheNumericPad) {
     EXPECT_EQ(bAskPin(&Host().MainWnd(), &pin), c.ok);
     EXPECT_FALSE(Host().PassLimitHit());
     EXPECT_EQ(pin, c.pin);
-    std::string typed = "PIN ";
-    if (c.digits.empty()) typed += "0";
-    for (int d : c.digits) typed += static_cast<char>('0' + d);
-    // A PIN is masked: one star for each character of the caption, no digit.
-    std::string stars;
-    for (size_t i = 0; i < typed.size(); i++) stars += "* ";
-    EXPECT_EQ(caption, stars);
+    // A PIN is masked: the caption's text stays, one star for each digit
+    // typed, no digit.
+    EXPECT_EQ(caption, "PIN " + std::string(c.digits.size(), '*'));
   }
 }
 

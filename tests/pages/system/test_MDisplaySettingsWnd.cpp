@@ -231,6 +231,7 @@ TEST_F(DisplayPage, SwitchingALockOnRunsThePinChange) {
     NewCase();
     Data().m_u32PanelPin = 3941;
     Data().m_u32ConfigPin = 7395;
+    Data().m_u32ServiceCode = 3857;  // an installation with a service code
     Data().m_u8PanelLock = Data().m_u8ConfigLock = 0;
     m_vFormats.clear();
     m_vMasked.clear();

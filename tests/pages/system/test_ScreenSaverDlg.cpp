@@ -113,10 +113,8 @@ TEST_F(ScreenSaverPin, TheLockedSaverAsksForThePinOnTheNumericPad) {
     });
     TapId(c.button);
     ScreenSaverDlg::i32Run(&Host().App());
-    // The PIN is masked: one star for each character of "PIN <typed>".
-    std::string stars;
-    for (size_t i = 0; i < std::string("PIN ").size() + std::strlen(c.typed); i++) stars += "* ";
-    EXPECT_EQ(caption, stars);
+    // The PIN is masked: the caption's text stays, a star for each digit typed.
+    EXPECT_EQ(caption, "PIN " + std::string(std::strlen(c.typed), '*'));
     // A saver that stays runs until the host's pass limit stops its loop.
     EXPECT_EQ(Host().PassLimitHit(), !c.ends);
     EXPECT_TRUE(Host().ScriptDone());

@@ -1,0 +1,115 @@
+// The program on a factory-fresh home when its DALI interface goes away:
+// the simulator behind the panel's fixed serial path hangs up and comes
+// back, or falls silent and answers again, while scene keys are tapped
+// through the real message path. The frames are read at the simulator, the
+// start line on standard output.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "AppSimFixture.h"
+#include "LHostLoop.h"
+#include "LNetServices.h"
+#include "MSystemMgr.h"
+#include "MdimoraApp.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+long MsSince(Clock::time_point t0) {
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
+}
+
+class InterfaceRoad : public SimFixture {
+ protected:
+  // Starts the program against the simulator, which 'before' may fault
+  // first; returns the program's standard output of the start.
+  std::string Start(void (*before)(CDaliSim&) = nullptr) {
+    StartSim(kAppInstallation);
+    const std::string link = home.Path() + "dali-interface";
+    std::string err;
+    EXPECT_TRUE(sim.bLink(link, &err)) << err;
+    CRS232::vSetDevicePath(link);
+    if (before) before(sim);
+    theSystem.vResetForTest();
+    vSetHTTPListenSettings("127.0.0.1", 0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(MfwFrameworkStart(0, nullptr, 0), 0);
+    started = true;
+    return testing::internal::GetCapturedStdout();
+  }
+  void TearDown() override {
+    if (started) MfwFrameworkStop();
+    vSetHTTPListenSettings("", 80);
+    StopSim();
+  }
+  template <class P>
+  bool Passes(P pred, int max = 150) {
+    return RunPassesUntil(pred, max);
+  }
+  // A tap on the home screen's first scene key (scene 1, GO TO SCENE 0 by
+  // broadcast), pen down and up through the framework's queue; returns the
+  // milliseconds the passes that handle it took.
+  long TapSceneKey() {
+    MRect r{-1, -1, -1, -1};
+    GetApp()->m_tMainWnd.GetControlRect(5002, &r);
+    EXPECT_GE(r.left, 0);
+    const i64 at = (r.left + r.right) / 2 | static_cast<i64>((r.top + r.bottom) / 2) << 16;
+    const Clock::time_point t0 = Clock::now();
+    MfwPostMessage(MFWMSG_PENDOWN, 3, at);
+    for (int i = 0; i < 3; ++i) MfwFrameworkStepRun();
+    MfwPostMessage(MFWMSG_PENUP, 3, at);
+    for (int i = 0; i < 5; ++i) MfwFrameworkStepRun();
+    return MsSince(t0);
+  }
+  bool SceneRecalledOnBothBuses() {
+    return Frames(0).find("FF10") != std::string::npos && Frames(1).find("FF10") != std::string::npos;
+  }
+  bool started = false;
+};
+
+TEST_F(InterfaceRoad, TheStartLineNamesTheBusesThatReallyOpened) {
+  EXPECT_NE(Start().find("DALI bus A open, bus B open"), std::string::npos);
+}
+
+TEST_F(InterfaceRoad, ASilentInterfaceAtStartLeavesTheBusesClosed) {
+  const std::string out = Start([](CDaliSim& s) { s.vSetSilent(true); });
+  EXPECT_NE(out.find("DALI bus A closed, bus B closed"), std::string::npos) << out;
+}
+
+TEST_F(InterfaceRoad, ScenesReachTheBusesAgainAfterTheInterfaceHungUpAndCameBack) {
+  Start();
+  ASSERT_TRUE(Passes([] { return true; }));
+  sim.vClearLog();
+  TapSceneKey();
+  EXPECT_TRUE(SceneRecalledOnBothBuses()) << sim.tBusLogText();
+
+  sim.vHangUp();
+  ASSERT_TRUE(Passes([] { return DALIPort.u8LinkState() == LDALI::LINK_LOST; }));
+  // The tap is handled at once: nothing waits on the missing interface.
+  EXPECT_LT(TapSceneKey(), 900);
+
+  sim.vClearLog();
+  std::string err;
+  ASSERT_TRUE(sim.bComeBack(&err)) << err;
+  ASSERT_TRUE(Passes([] { return DALIPort.bInterfacePresent(); }, 300));
+  TapSceneKey();
+  EXPECT_TRUE(SceneRecalledOnBothBuses()) << sim.tBusLogText();
+}
+
+TEST_F(InterfaceRoad, ASilentInterfaceStopsHoldingTheScreenAndIsFoundAgain) {
+  Start();
+  ASSERT_TRUE(Passes([] { return true; }));
+  sim.vSetSilent(true);
+  TapSceneKey();  // its frames wait their time-out until the interface is marked absent
+  EXPECT_EQ(DALIPort.u8LinkState(), LDALI::LINK_ABSENT);
+  EXPECT_LT(TapSceneKey(), 900);  // then a tap no longer waits
+
+  sim.vClearLog();
+  sim.vSetSilent(false);
+  ASSERT_TRUE(Passes([] { return DALIPort.bInterfacePresent(); }));
+  TapSceneKey();
+  EXPECT_TRUE(SceneRecalledOnBothBuses()) << sim.tBusLogText();
+}
+}  // namespace
