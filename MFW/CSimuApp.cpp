@@ -2,6 +2,7 @@
 
 #include "LHostLoop.h"
 #include "LOptions.h"
+#include "MApplication.h"
 #include "MCmdTarget.h"
 #include "MMsgQueue.h"
 #include "MSystemMgr.h"
@@ -43,6 +44,9 @@ void CSimuApp::OnAppStart() {
 }
 void CSimuApp::OnAppRun() {}
 void CSimuApp::OnAppExit() { MfwFrameworkStop(); }
+void CSimuApp::OnAppShutdown() {
+  if (MApplication* app = theSystem.GetApp()) app->vOnShutdown();
+}
 
 void CSimuApp::OnIdle() {
   MfwFrameworkStepRun();

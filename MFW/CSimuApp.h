@@ -10,6 +10,7 @@ class CSimuApp : public LApplication {
   void OnAppStart() override;
   void OnAppRun() override;
   void OnAppExit() override;
+  void OnAppShutdown() override;
   void OnIdle() override;
   void OnTap(int x, int y) override;
   void OnTapMove(int x, int y) override;

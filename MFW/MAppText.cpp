@@ -5,9 +5,10 @@
 #include "MApplication.h"
 #include "MSystemMgr.h"
 
-const char* pszAppText(int id, const char* fallback) {
+const char* pszAppText(int id, const char* fallback, tagEMPTYTEXT empty) {
   MApplication* app = theSystem.GetApp();
   const u8* s = app && id >= 0 && id <= 0xFFFF ? app->LoadStringResource(static_cast<u16>(id)) : nullptr;
+  if (s && *s == 0 && empty == EMPTY_TEXT_MISSING) s = nullptr;
   return s ? reinterpret_cast<const char*>(s) : fallback;
 }
 

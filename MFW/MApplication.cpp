@@ -21,6 +21,7 @@ MApplication::~MApplication() {
 i64 MApplication::i64OnMessage(u16, u16, i64) { return 0; }
 bool MApplication::bOnInitApplication() { return bSerialize(false); }
 bool MApplication::bOnExitApplication() { return true; }
+void MApplication::vOnShutdown() {}
 bool MApplication::bSerialize(bool) { return true; }
 void MApplication::vOnIdle() {}
 

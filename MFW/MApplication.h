@@ -18,6 +18,8 @@ class MApplication : public MCmdTarget {
   virtual bool bOnExitApplication();
   virtual bool bSerialize(bool bStore);
   virtual void vOnIdle();
+  // The process is about to end (no exit handlers run): store what waits.
+  virtual void vOnShutdown();
 
   bool bInitApplication(const u8* blob);
   bool bExitApplication();

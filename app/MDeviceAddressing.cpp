@@ -4,6 +4,7 @@
 // of a physically selected Ostra device.
 #include <cstdio>
 
+#include "LDevice.h"
 #include "MARMDALIBus.h"
 #include "MDALICommand.h"
 #include "MDeviceSearch.h"
@@ -16,11 +17,46 @@ const u32 kOstraQueryType = 49;
 const u32 kOstraQueryState = 50;
 const u32 kOstraQueryExtra = 215;
 const u32 kOstraQueryDT0 = 38;
+// A gear that fails its verification this often at one random address is
+// given up (withdrawn), so that one faulty driver does not stop the bus.
+const i32 kProgramTries = 3;
+// The interface counts as lost after this many failed frames in a row, or
+// when its failures have lasted this long (a query with the retry bit is
+// tried four times).
+const i32 kLinkFailures = 3;
+const u32 kLinkLostMs = 2500;
+// COMPARE is asked again this often after a garbled answer.
+const int kCompareAgain = 2;
+bool bIsLinkFailure(i32 r) { return r == DALI_RES_INTERFACE_ERROR || r == DALI_RES_BUS_CLOSED; }
 }  // namespace
 
 i32 MDeviceSearch::i32Send(u32 command, u32 value, u8 mode, u8 address, u32 flags) {
   if (!m_pBus) return DALI_RES_BUS_CLOSED;
-  return m_pBus->i32SendDALICommand(command, value, mode, address, flags, 4);
+  // After a Cancel or with the interface gone a step sends nothing more.
+  if (bAborted()) return DALI_RES_INTERFACE_ERROR;
+  const u32 sentAt = SysGetTicks();
+  const i32 r = m_pBus->i32SendDALICommand(command, value, mode, address, flags, 4);
+  vNoteLink(r, sentAt);
+  if (m_pHost->bCancelRequested()) m_bCancelled = 1;
+  return r;
+}
+
+void MDeviceSearch::vNoteLink(i32 result, u32 sentAt) {
+  if (!bIsLinkFailure(result)) {
+    m_i32LinkFailures = 0;
+    return;
+  }
+  if (m_i32LinkFailures++ == 0) m_u32LinkFailSince = sentAt;
+  if (m_i32LinkFailures >= kLinkFailures || SysGetTickDiff(m_u32LinkFailSince) >= kLinkLostMs)
+    m_bLinkLost = 1;
+}
+
+i32 MDeviceSearch::i32AskCompare() {
+  i32 r = i32Send(DALI_COMPARE, 0, 0, 0);
+  for (int again = 0;
+       again < kCompareAgain && !bAborted() && r != DALI_RES_NO_BACKWARD_FRAME && !bIsCompareYes(r); ++again)
+    r = i32Send(DALI_COMPARE, 0, 0, 0);
+  return r;
 }
 
 bool MDeviceSearch::SetSearchAddress(u32 addr) {
@@ -42,7 +78,7 @@ bool MDeviceSearch::Compare(u32 addr, bool* err) {
     *err = true;
     return true;
   }
-  const i32 r = i32Send(DALI_COMPARE, 0, 0, 0);
+  const i32 r = i32AskCompare();
   if (r == DALI_RES_NO_BACKWARD_FRAME) return false;
   if (!bIsCompareYes(r)) *err = true;
   return true;
@@ -59,7 +95,7 @@ bool MDeviceSearch::FindDevice(u32* addr, bool* err) {
   i32Send(DALI_SEARCHADDRL, 255, 0, 0);
   m_au8SearchAddr[0] = 255;
   SetSearchAddress(0xFFFFFF);
-  const i32 first = i32Send(DALI_COMPARE, 0, 0, 0);
+  const i32 first = i32AskCompare();
   if (first == DALI_RES_NO_BACKWARD_FRAME) return false;
   if (!bIsCompareYes(first)) {
     *err = true;
@@ -120,10 +156,19 @@ u8 MDeviceSearch::GetNextAvailable_OstraAddress(u8 cls) {
 void MDeviceSearch::SearchForBallasts() {
   m_i32Retries = 0;
   m_u8NewAddress = 0;
+  const int bus = iBusIndex();
+  // The gear failing its verification now (by random address) and how often.
+  u32 failing = 0xFFFFFFFF;
+  i32 failingTries = 0;
+  // Random addresses of the gear given up in this loop.
+  u32 givenUp[64];
+  int nGivenUp = 0;
   for (;;) {
+    if (bAborted()) break;
     u32 found = 0;
     bool err = false;
     if (!FindDevice(&found, &err) || err) {
+      if (bAborted()) break;
       if (err) m_bAddressingFault = 1;
       if (++m_i32Retries > 10) {
         vSetStatus(" ");
@@ -131,6 +176,14 @@ void MDeviceSearch::SearchForBallasts() {
       }
       vFormatStatus(714, "Retries: %d", m_i32Retries);
       continue;
+    }
+    // A given-up gear found again ignored its WITHDRAW: it hides every gear
+    // above it, so the loop cannot go on.
+    bool again = false;
+    for (int i = 0; i < nGivenUp; ++i) again |= givenUp[i] == found;
+    if (again) {
+      m_bAddressingFault = 1;
+      break;
     }
     const u8 a = GetNextAvailableAddress();
     m_u8NewAddress = a;
@@ -141,27 +194,52 @@ void MDeviceSearch::SearchForBallasts() {
       break;
     }
     if (!ProgramDeviceAndWithdraw(a)) {
+      if (bAborted()) break;
+      if (m_i32LastVerify == DALI_RES_INVALID_ANSWER) {
+        // A collision at the verification: two gear took the same random
+        // address and with it the same short address.
+        vSeparateTwins(a, false);
+      } else {
+        failingTries = found == failing ? failingTries + 1 : 1;
+        failing = found;
+        if (failingTries >= kProgramTries) {
+          // The gear will not take a short address: withdrawn (the search
+          // address is on it), counted, and the search goes on without it.
+          i32Send(DALI_WITHDRAW, 0, 0, 0);
+          ++m_ai32GivenUp[bus];
+          if (nGivenUp < 64) givenUp[nGivenUp++] = found;
+          failing = 0xFFFFFFFF;
+          failingTries = 0;
+          m_i32Retries = 0;
+          vSetStatus(" ");
+          continue;
+        }
+      }
       if (++m_i32Retries > 9) {
         m_bAddressingFault = 1;
         break;
       }
       vFormatStatus(715, "Prog. retries: %d", m_i32Retries);
-      // A collision at the verification: two gear took the same random
-      // address and with it the same short address. Both give the address
-      // back (PROGRAM SHORT ADDRESS "none") and draw new random addresses,
-      // which separates them; the gear already withdrawn stay withdrawn.
-      if (m_i32LastVerify == DALI_RES_INVALID_ANSWER) {
-        i32Send(DALI_PSEUDO_RAW, 0xB7FF, 0, 0);
-        i32Send(DALI_RANDOMISE, 0, 0, 0);
-      }
       continue;
     }
-    ++m_i32Found;
     DALIBallast rec;
     rec.m_u8ShortAddress = a;
     GetDeviceInformation(&rec);
+    if (m_bInfoCollision && !bAborted()) {
+      // Several gear answered at the new address: they shared the random
+      // address, and the verification could not tell.
+      vSeparateTwins(a, true);
+      if (++m_i32Retries > 9) {
+        m_bAddressingFault = 1;
+        break;
+      }
+      vFormatStatus(715, "Prog. retries: %d", m_i32Retries);
+      continue;
+    }
+    ++m_i32Found;
     m_pBus->ptAddDevice(&rec);
-    if (iBusIndex() == 1)
+    m_bTableChanged = 1;
+    if (bus == 1)
       ++m_i32AddedB;
     else
       ++m_i32AddedA;
@@ -171,11 +249,39 @@ void MDeviceSearch::SearchForBallasts() {
   }
 }
 
+void MDeviceSearch::vSeparateTwins(u8 address, bool withdrawn) {
+  // Withdrawn gear are found no more: INITIALISE with their short address
+  // takes exactly them back into the search.
+  if (withdrawn) i32Send(DALI_INITIALISE, static_cast<u32>(address << 1 | 1), 0, 0);
+  // PROGRAM SHORT ADDRESS "none" at the search address, which is still on
+  // them, then new random addresses; the gear withdrawn before stay so.
+  i32Send(DALI_PSEUDO_RAW, 0xB7FF, 0, 0);
+  i32Send(DALI_RANDOMISE, 0, 0, 0);
+}
+
+void MDeviceSearch::vGiveBackTwinAddresses() {
+  const int bus = iBusIndex();
+  for (u32 a = 0; a < 64; ++a) {
+    if (!(m_au64Twin[bus] >> a & 1)) continue;
+    // Every gear at a gives the address back (DTR 255, STORE DTR AS SHORT
+    // ADDRESS) and so takes part in the addressing that follows; the record
+    // goes, and the gear are counted again when they are addressed.
+    i32Send(DALI_DTR, 255, 0, 0);
+    i32Send(128, 0, 3, static_cast<u8>(a));
+    if (m_pBus->bDeleteDeviceFromList(a, 3)) {
+      m_bTableChanged = 1;
+      --m_i32Found;
+    }
+  }
+}
+
 u32 MDeviceSearch::GetDeviceInformation(DALIBallast* rec) {
   if (!m_pBus || !rec) return 0;
   const u8 a = rec->m_u8ShortAddress;
   u32 got = 0;
+  m_bInfoCollision = 0;
   i32 type = i32Send(153 | kRetry, 0, 3, a);
+  if (type == DALI_RES_INVALID_ANSWER) m_bInfoCollision = 1;
   rec->m_u8ColourFeatures = 0;
   if (type < 0) {
     type = 255;
@@ -212,6 +318,7 @@ u32 MDeviceSearch::GetDeviceInformation(DALIBallast* rec) {
     i32Send(243, 0, 3, a, DALI_FLAG_TWICE);
     i32Send(DALI_ENABLE_DEVICE_TYPE, 8, 0, 0);
     const i32 f = i32Send(249, 0, 3, a);
+    if (f == DALI_RES_INVALID_ANSWER) m_bInfoCollision = 1;
     if (f >= 0) {
       rec->m_u8ColourFeatures = static_cast<u8>(f);
       got |= INFO_FEATURES;
@@ -223,6 +330,7 @@ u32 MDeviceSearch::GetDeviceInformation(DALIBallast* rec) {
   // existing one its own.
   const i32 g0 = i32Send(192 | kRetry, 0, 3, a);
   const i32 g1 = i32Send(193 | kRetry, 0, 3, a);
+  if (g0 == DALI_RES_INVALID_ANSWER || g1 == DALI_RES_INVALID_ANSWER) m_bInfoCollision = 1;
   if (g0 >= 0 && g1 >= 0) {
     rec->m_u16GroupMask = static_cast<u16>(g0 | g1 << 8);
     got |= INFO_GROUPS;
@@ -234,6 +342,7 @@ void MDeviceSearch::PreSearchBallasts(u8 start, i32 cls) {
   if (cls != 0 || m_u8Method == SEARCHMETHOD_REINIT || !m_pBus) return;
   const int bus = iBusIndex();
   for (u32 a = start; a < 64u && a < start + 8u; ++a) {
+    if (bAborted()) return;
     const i32 r = i32Send(145 | kRetry, 0, 3, static_cast<u8>(a));
     DALIBallast* rec = m_pBus->ptGetDeviceAt(a, 3, 255);
     if (r == 255 || r == DALI_RES_INVALID_ANSWER) {
@@ -242,6 +351,10 @@ void MDeviceSearch::PreSearchBallasts(u8 start, i32 cls) {
       DALIBallast fresh;
       fresh.m_u8ShortAddress = static_cast<u8>(a);
       const u32 got = GetDeviceInformation(&fresh);
+      // Several gear at one short address: reported at the end, and a
+      // system extension gives them addresses of their own.
+      if (r == DALI_RES_INVALID_ANSWER || m_bInfoCollision) m_au64Twin[bus] |= 1ull << a;
+      m_bTableChanged = 1;
       if (!rec) {
         m_pBus->ptAddDevice(&fresh);
       } else {
@@ -265,11 +378,12 @@ void MDeviceSearch::PreSearchBallasts(u8 start, i32 cls) {
       UpdateSearchInfoText();
     } else if (rec) {
       // A known device that stays silent is kept (its name and groups are the
-      // installer's work) and reported; any other failure counts as found.
+      // installer's work) and reported; when the interface failed nothing is
+      // known of it and it is not counted; any other failure counts as found.
       if (r == DALI_RES_NO_BACKWARD_FRAME) {
         m_au64Silent[bus] |= 1ull << a;
         vReportSilent();
-      } else {
+      } else if (!bIsLinkFailure(r)) {
         ++m_i32Found;
       }
       UpdateSearchInfoText();
@@ -311,6 +425,7 @@ void MDeviceSearch::PreSearch_OstraDevices(u8 start, u8 cls) {
         fresh.m_u8Address = static_cast<u8>(a);
         Get_OstraDeviceInformation(&fresh);
         m_pBus->ptAddOstraDevice(&fresh);
+        m_bTableChanged = 1;
       }
       UpdateSearchInfoText();
     } else if (known) {
@@ -340,6 +455,7 @@ bool MDeviceSearch::StoreNew_OstraDevice(u32 cls) {
   rec.m_u8Address = a;
   Get_OstraDeviceInformation(&rec);
   m_pBus->ptAddOstraDevice(&rec);
+  m_bTableChanged = 1;
   if (iBusIndex() == 1)
     ++m_i32AddedB;
   else

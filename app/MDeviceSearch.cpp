@@ -1,9 +1,12 @@
 #include "MDeviceSearch.h"
 
 #include <cstdio>
+#include <string>
 
+#include "LDevice.h"
 #include "LHostLoop.h"
 #include "MARMDALIBus.h"
+#include "MAppText.h"
 #include "MApplication.h"
 #include "MDALICommand.h"
 #include "MSystemMgr.h"
@@ -16,19 +19,26 @@ void MDeviceSearchAppHost::vPump() {
   for (u32 i = 0; i < m_u32PumpPasses; ++i)
     if (!ZEPHRunSystemLoop()) break;
 }
+void MDeviceSearchAppHost::vShow() {
+  // The text is in the back buffer: hand it to the window and let it draw.
+  vHostFlushDirtyRect();
+  ZEPHRunSystemLoop();
+}
+void MDeviceSearchAppHost::vStore() { m_pData->bSaveAll(); }
 const char* MDeviceSearchAppHost::pszString(u16 id, const char* fallback) {
-  MApplication* app = theSystem.GetApp();
-  const u8* s = app ? app->LoadStringResource(id) : nullptr;
-  return (s && *s) ? reinterpret_cast<const char*>(s) : fallback;
+  return pszAppText(id, fallback, EMPTY_TEXT_MISSING);
 }
 
 MDeviceSearch::MDeviceSearch(MARMDALIBus* busA, MARMDALIBus* busB, MDeviceSearchHost* host)
     : m_pBusA(busA), m_pBusB(busB), m_pBus(busA), m_pHost(host) {}
 
-void MDeviceSearch::vSetStatus(const char* text) { m_pHost->vSetText(SEARCH_TEXT_STATUS, text, -1); }
+void MDeviceSearch::vSetStatus(const char* text) {
+  m_pHost->vSetText(SEARCH_TEXT_STATUS, text, -1);
+  m_pHost->vShow();
+}
 
 void MDeviceSearch::vFormatStatus(u16 id, const char* fallback, i32 n) {
-  char t[80];
+  char t[96];
   snprintf(t, sizeof t, m_pHost->pszString(id, fallback), n);
   vSetStatus(t);
 }
@@ -47,17 +57,23 @@ void MDeviceSearch::vStart(u8 method) {
   m_pBus = m_pBusA;
   m_u8State = SEARCHSTATE_START;
   m_au64Silent[0] = m_au64Silent[1] = 0;
+  m_au64Twin[0] = m_au64Twin[1] = 0;
+  m_ai32GivenUp[0] = m_ai32GivenUp[1] = 0;
   m_bAddressingFault = 0;
+  m_bLinkLost = m_bCancelled = m_bTableChanged = 0;
+  m_i32LinkFailures = 0;
   m_pHost->vSetSearchActive(true);
   m_bRunning = 1;
   m_i32TestMode = 0;
 }
 
 void MDeviceSearch::vStop() {
-  if (m_bRunning) {
-    m_bRunning = 0;
-    i32Send(DALI_TERMINATE, 0, 0, 0);
-  }
+  if (!m_bRunning) return;
+  m_bRunning = 0;
+  // Also after a Cancel within a step, which sends nothing more itself.
+  if (m_pBus) m_pBus->i32SendDALICommand(DALI_TERMINATE, 0, 0, 0, 255, 4);
+  if (m_bTableChanged) m_pHost->vStore();
+  m_bTableChanged = 0;
 }
 
 void MDeviceSearch::vReset() {
@@ -90,7 +106,7 @@ void MDeviceSearch::vTick(bool runStep) {
       m_bTestToggle = !m_bTestToggle;
     }
   }
-  if (!runStep || !m_bRunning || m_u8State > SEARCHSTATE_PHYSEL_STORE) return;
+  if (!runStep || !m_bRunning || m_bCancelled || m_u8State > SEARCHSTATE_PHYSEL_STORE) return;
   switch (m_u8State) {
     case SEARCHSTATE_START:
       vStateStart();
@@ -148,6 +164,8 @@ void MDeviceSearch::vTick(bool runStep) {
     default:
       break;  // unused state values do nothing
   }
+  // A silent interface ends the run here, whatever the step was.
+  if (m_bLinkLost && m_bRunning && !m_bCancelled) vEndRun();
 }
 
 void MDeviceSearch::vStateStart() {
@@ -201,6 +219,7 @@ void MDeviceSearch::vStateReset() {
     i32Send(DALI_DTR, 255, 0, 0);
     i32Send(128, 0, 255, 255);
     m_pBus->bDeleteAllDevicesFromList();
+    m_bTableChanged = 1;
     if (m_pHost->u32ApplicationType() == 3) {
       i32Send(32, 0, 255, 255);
     } else {
@@ -213,6 +232,7 @@ void MDeviceSearch::vStateReset() {
 
 void MDeviceSearch::vStateInitialise() {
   const u8 data = m_u8Method == SEARCHMETHOD_REINIT ? 0 : 255;
+  if (m_u8Method == SEARCHMETHOD_EXTEND) vGiveBackTwinAddresses();
   if (m_u8CurrentClass == 0)
     i32Send(DALI_INITIALISE, data, 0, 0);
   else
@@ -242,22 +262,60 @@ void MDeviceSearch::vStateTerminate() {
     m_u8State = SEARCHSTATE_START;
     return;
   }
+  vEndRun();
+}
+
+void MDeviceSearch::vEndRun() {
+  // A lost interface: one TERMINATE all the same, in case it is back.
+  if (m_bLinkLost && m_pBus) m_pBus->i32SendDALICommand(DALI_TERMINATE, 0, 0, 0, 255, 4);
   UpdateSearchInfoText();
-  m_pHost->vSetText(SEARCH_TEXT_HEADING, m_pHost->pszString(224, "Search completed"), 10);
-  // The end says what went wrong: an HID lamp, known devices that stayed
-  // silent, gear that could not be addressed.
-  if (m_bHIDFound) {
-    m_pHost->vSetText(SEARCH_TEXT_STATUS, m_pHost->pszString(5255, "ATTENTION: Found HID device!"), 10);
-  } else if (m_au64Silent[0] || m_au64Silent[1]) {
-    vReportSilent();
-  } else if (m_bAddressingFault) {
-    m_pHost->vSetText(SEARCH_TEXT_STATUS,
-                      m_pHost->pszString(7212, "ATTENTION: not all devices could be addressed"), 10);
-  } else {
-    m_pHost->vSetText(SEARCH_TEXT_STATUS, "", 10);
-  }
+  m_pHost->vSetText(
+      SEARCH_TEXT_HEADING,
+      m_bLinkLost ? m_pHost->pszString(7214, "Search stopped") : m_pHost->pszString(224, "Search completed"),
+      10);
+  vSetEndStatus();
   m_bRunning = 0;
+  // A finished search is stored at once, not at some later save.
+  if (m_bTableChanged) m_pHost->vStore();
+  m_bTableChanged = 0;
   m_pHost->vRunEnded();
+}
+
+void MDeviceSearch::vSetEndStatus() {
+  // The end says what went wrong, the most pressing of: the interface, an
+  // HID lamp, gear that could not be addressed (by bus), short addresses
+  // used twice, known devices that stayed silent, other addressing faults.
+  std::string lines[8];
+  int n = 0;
+  char t[128];
+  const char* const bus[2] = {"A", "B"};
+  if (m_bLinkLost) lines[n++] = m_pHost->pszString(7213, "ATTENTION: no answer from the DALI interface");
+  if (m_bHIDFound) lines[n++] = m_pHost->pszString(5255, "ATTENTION: Found HID device!");
+  for (int b = 0; b < 2; ++b)
+    if (m_ai32GivenUp[b]) {
+      snprintf(t, sizeof t,
+               m_pHost->pszString(7215, "ATTENTION: %d device(s) on DALI %s could not be addressed"),
+               m_ai32GivenUp[b], bus[b]);
+      lines[n++] = t;
+    }
+  for (int b = 0; b < 2; ++b)
+    if (m_au64Twin[b]) {
+      int k = 0;
+      for (u64 m = m_au64Twin[b]; m; m &= m - 1) ++k;
+      snprintf(t, sizeof t, m_pHost->pszString(7216, "ATTENTION: %d short address(es) on DALI %s used twice"),
+               k, bus[b]);
+      lines[n++] = t;
+    }
+  if (m_au64Silent[0] || m_au64Silent[1]) {
+    int k = 0;
+    for (u64 m : m_au64Silent)
+      for (; m; m &= m - 1) ++k;
+    snprintf(t, sizeof t, m_pHost->pszString(7211, "ATTENTION: %d known device(s) not answering"), k);
+    lines[n++] = t;
+  }
+  if (m_bAddressingFault && !m_bLinkLost && !m_ai32GivenUp[0] && !m_ai32GivenUp[1])
+    lines[n++] = m_pHost->pszString(7212, "ATTENTION: not all devices could be addressed");
+  m_pHost->vSetText(SEARCH_TEXT_STATUS, n ? lines[0].c_str() : "", 10);
 }
 
 void MDeviceSearch::vStatePhyselWait() {

@@ -60,6 +60,13 @@ class MDeviceSearchHost {
   virtual void vPump() {}
   // A string resource in the current language, or the fallback.
   virtual const char* pszString(u16 /*id*/, const char* fallback) { return fallback; }
+  // Asked after every frame of a run: the installer has pressed Cancel. The
+  // step then ends at once; the dialog's end sends TERMINATE.
+  virtual bool bCancelRequested() { return false; }
+  // A status text was just set and the run goes on at once: show it now.
+  virtual void vShow() {}
+  // The run has changed the device tables: store the configuration.
+  virtual void vStore() {}
 };
 
 // The host on the application core: the data model's application type,
@@ -74,6 +81,8 @@ class MDeviceSearchAppHost : public MDeviceSearchHost {
   void vResetScene(u8 scene) override;
   void vSetSearchActive(bool on) override;
   void vPump() override;
+  void vShow() override;
+  void vStore() override;
   const char* pszString(u16 id, const char* fallback) override;
   u32 m_u32PumpPasses = 2000;
 
@@ -146,6 +155,20 @@ class MDeviceSearch {
   // free address, interface error).
   u8 m_bAddressingFault = 0;
   i32 m_i32LastVerify = 0;  // answer to the last QUERY SHORT ADDRESS
+  // Gear given up on each bus: they would not take their short address and
+  // were withdrawn so that the search could go on with the others.
+  i32 m_ai32GivenUp[2] = {0, 0};
+  // Short addresses the pre-search found used by several gear at once (bit a
+  // = short address a, per bus); an addressing run gives them new addresses.
+  u64 m_au64Twin[2] = {0, 0};
+  // A query of the last GetDeviceInformation collided: several gear answered.
+  u8 m_bInfoCollision = 0;
+  // The interface stopped answering: the run ends with a message.
+  u8 m_bLinkLost = 0;
+  // Cancel was pressed during a step.
+  u8 m_bCancelled = 0;
+  // The device tables changed in this run.
+  u8 m_bTableChanged = 0;
 
   // Tick counters of the state machine (cleared by every state that uses them).
   i32 m_i32TimerCnt = 0;
@@ -153,9 +176,23 @@ class MDeviceSearch {
   u8 m_u8OstraCursor = 0;
   u8 m_u8PreSearchCursor = 0;
   u8 m_u8FltCnt = 0;
+  // Consecutive interface failures and the tick when the first was sent.
+  i32 m_i32LinkFailures = 0;
+  u32 m_u32LinkFailSince = 0;
 
  private:
   i32 i32Send(u32 command, u32 value, u8 mode, u8 address, u32 flags = 255);
+  // COMPARE, asked again when the answer was garbled (a time-out or an
+  // interface error): a garbled answer says nothing about the gear.
+  i32 i32AskCompare();
+  bool bAborted() const { return m_bLinkLost || m_bCancelled; }
+  void vNoteLink(i32 result, u32 sentAt);
+  // Two gear took one short address: it is given back and they draw new
+  // random addresses, which separates them.
+  void vSeparateTwins(u8 address, bool withdrawn);
+  void vGiveBackTwinAddresses();
+  void vEndRun();
+  void vSetEndStatus();
   void vSetStatus(const char* text);
   void vFormatStatus(u16 id, const char* fallback, i32 n);
   void vReportSilent();

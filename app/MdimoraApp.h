@@ -34,6 +34,7 @@ class MdimoraApp : public MApplication {
   // stored configuration was loaded.
   bool bSerialize(bool bStore) override;
   void vOnIdle() override { m_tAppData.vOnIdle(); }
+  void vOnShutdown() override { m_tAppData.vStoreSequenceState(true); }
 
   // One message box (OK) per stored file the start found damaged and kept
   // aside, naming the copy.

@@ -12,6 +12,7 @@
 #include "LFile.h"
 #include "LHost.h"
 #include "LTrace.h"
+#include "MAppText.h"
 #include "MApplication.h"
 #include "MSystemMgr.h"
 
@@ -32,14 +33,6 @@ MTime tTimeOfDay(u8 hour, u8 minute, u8 weekday = 1) {
 void vCopyText(char* dst, size_t size, const char* src) {
   if (!src) src = "";
   std::snprintf(dst, size, "%s", src);
-}
-
-// A string resource of the application in the current language; the English
-// text when the blob lacks it.
-const char* pszAppString(int id, const char* fallback) {
-  MApplication* app = theSystem.GetApp();
-  const u8* s = app ? app->LoadStringResource(id) : nullptr;
-  return (s && *s) ? reinterpret_cast<const char*>(s) : fallback;
 }
 
 // Formats one number or letter into a name from a resource text that holds a
@@ -282,22 +275,22 @@ void MdimoraAppData::vSetFactoryDefaults() {
 
   if (g_pfnInitUserPage) g_pfnInitUserPage();
 
-  const char* seqFmt = pszAppString(609, "Sequence%d");
+  const char* seqFmt = pszAppText(609, "Sequence%d", EMPTY_TEXT_MISSING);
   for (int n = 1; n <= APP_NO_OF_USER_SEQUENCES; n++)
     vFormatName(m_au8UserSequenceName[n - 1], APP_TEXT_FIELD, seqFmt, n, 'd');
-  const char* progFmt = pszAppString(5238, "Schedule %d");
+  const char* progFmt = pszAppText(5238, "Schedule %d", EMPTY_TEXT_MISSING);
   for (int n = 1; n <= APP_NO_OF_WEEKDAY_PROGRAMS; n++)
     vFormatName(m_au8WeekdayProgramName[n - 1], APP_TEXT_FIELD, progFmt, n, 'd');
-  const char* sceneFmt = pszAppString(5239, "Scene %c");
+  const char* sceneFmt = pszAppText(5239, "Scene %c", EMPTY_TEXT_MISSING);
   for (int i = 0; i < 16; i++) vFormatName(m_au8SceneName[i], APP_TEXT_FIELD, sceneFmt, 'A' + i, 'c');
-  const char* groupFmt = pszAppString(5240, "Group %c");
+  const char* groupFmt = pszAppText(5240, "Group %c", EMPTY_TEXT_MISSING);
   for (int i = 0; i < 16; i++) {
     vFormatName(m_au8GroupName[i], APP_TEXT_FIELD, groupFmt, 'A' + i, 'c');
     m_au32StatusFlagsGroup[i] = 2;
     m_au32GroupTc[i] = 6000;
     for (tagScene& s : m_atScene) s.au32Tc[i] = 6000;
   }
-  const char* zoneFmt = pszAppString(5241, "Zone %d");
+  const char* zoneFmt = pszAppText(5241, "Zone %d", EMPTY_TEXT_MISSING);
   for (int n = 1; n <= 4; n++) vFormatName(m_au8ZoneName[n - 1], APP_TEXT_FIELD, zoneFmt, n, 'd');
   for (int n = 1; n <= 8; n++)
     std::snprintf(m_au8ColorSceneName[n - 1], APP_TEXT_FIELD, "Colour Scene %d", n);
@@ -600,17 +593,25 @@ bool MdimoraAppData::bIsSequenceRunning() {
   for (const Sequence& s : m_atWeekdayProgram) running = running || s.m_u8State == SEQSTATE_RUNNING;
   for (const Sequence& s : m_atUserSequence) running = running || s.m_u8State == SEQSTATE_RUNNING;
 
-  if (Sequence* active = ptGetActiveSequence()) {
-    m_u32ActiveSequenceState = active->m_u8State;
-    if (m_u16ActiveSequence != m_u16SavedActiveSequence || m_i32SequenceMode != m_i32SavedSequenceMode ||
-        m_u32ActiveSequenceState != m_u32SavedSequenceState) {
-      m_u16SavedActiveSequence = m_u16ActiveSequence;
-      m_i32SavedSequenceMode = m_i32SequenceMode;
-      m_u32SavedSequenceState = m_u32ActiveSequenceState;
-      if (MApplication* app = theSystem.GetApp()) app->bSerialize(true);
-    }
-  }
+  vStoreSequenceState(false);
   return running;
+}
+
+void MdimoraAppData::vStoreSequenceState(bool bNow) {
+  Sequence* active = ptGetActiveSequence();
+  if (!active) return;
+  m_u32ActiveSequenceState = active->m_u8State;
+  if (m_u16ActiveSequence == m_u16SavedActiveSequence && m_i32SequenceMode == m_i32SavedSequenceMode &&
+      m_u32ActiveSequenceState == m_u32SavedSequenceState)
+    return;
+  if (!bNow && m_u32SequenceStoreTick != 0 &&
+      SysGetTickDiff(m_u32SequenceStoreTick) < SEQUENCE_STORE_INTERVAL_MS)
+    return;
+  m_u16SavedActiveSequence = m_u16ActiveSequence;
+  m_i32SavedSequenceMode = m_i32SequenceMode;
+  m_u32SavedSequenceState = m_u32ActiveSequenceState;
+  m_u32SequenceStoreTick = SysGetTicks() | 1;
+  if (MApplication* app = theSystem.GetApp()) app->bSerialize(true);
 }
 
 bool MdimoraAppData::bCleanUp() {

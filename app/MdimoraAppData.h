@@ -105,6 +105,15 @@ class MdimoraAppData {
   bool bOpenBuses();
   void vDoAppSpecificInitialization();
   bool bIsSequenceRunning();
+  // Stores the configuration when the active sequence, the sequence mode or
+  // the active sequence's state differ from what was stored last: at once
+  // the first time and with bNow, else at most once per
+  // SEQUENCE_STORE_INTERVAL_MS (each start or stop from the network or the
+  // sequencer would otherwise rewrite the flash); a change held back is
+  // stored by a later call (once a second from the time message, and at
+  // shutdown).
+  void vStoreSequenceState(bool bNow);
+  static constexpr u32 SEQUENCE_STORE_INTERVAL_MS = 30000;
   bool bCleanUp();
   bool bInitBooloaderVersion(bool b);
   bool bInitLayout(bool b);
@@ -227,6 +236,16 @@ class MdimoraAppData {
   i32 i32SaveScene(int scene, int group, int level);
   i32 i32StoreXYScene(int scene, u32 xy, int addrType, int addr, bool levelMask);
   i32 i32StoreRGBWAFScene(int scene, u32 rgb, u32 waf, int addrType, int addr, bool activate, bool levelMask);
+  // The scene level a colour is stored with for a group (0-15, above 15 the
+  // broadcast). MASK would take the gear out of the scene and the colour
+  // would never be recalled: a colour goes in with the level the gear show
+  // now, the preview's. Gear whose level is not known are set to 100 %
+  // first, so that the scene and the gear agree.
+  u8 u8ColourSceneLevel(u8 level, int group);
+  // The xy that the colour gear of a group (0-15) show now, read back from
+  // the first gear of the group with xy in the device tables (bus A, then
+  // B); all ones when there is none or it does not answer.
+  u32 u32ReadGroupXY(int group);
   i32 i32StoreRGBScene(int scene, u32 rgb, int addrType, int addr, bool activate, bool levelMask);
   i32 i32RemoveFromScene(int scene, int addrType, int addr);
   i32 i32SetRGBLevel(u32 levelRgb, int zone, int fade, bool withLevel);
@@ -365,6 +384,7 @@ class MdimoraAppData {
   u16 m_u16SavedActiveSequence = 0;
   i32 m_i32SavedSequenceMode = 0;
   i32 m_u32SavedSequenceState = 0;
+  u32 m_u32SequenceStoreTick = 0;  // when the sequence state was stored last; 0 never
 
   // Locks, power-up and PINs.
   u8 m_u8ConfigLock = 0;

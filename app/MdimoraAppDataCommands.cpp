@@ -6,6 +6,7 @@
 
 #include "LDevice.h"
 #include "LTrace.h"
+#include "MDALICommand.h"
 #include "MdimoraAppData.h"
 
 namespace {
@@ -85,6 +86,38 @@ i32 MdimoraAppData::i32StoreRGBWAFScene(int scene, u32 rgb, u32 waf, int addrTyp
            (waf >> 16) & 0xFF, (waf >> 8) & 0xFF, waf & 0xFF);
   m_tDALIBusA.StoreRGBWAFScene(scene, rgb, waf, addrType, addr, activate, levelMask);
   return static_cast<i32>(m_tDALIBusB.StoreRGBWAFScene(scene, rgb, waf, addrType, addr, activate, levelMask));
+}
+
+u8 MdimoraAppData::u8ColourSceneLevel(u8 level, int group) {
+  if (level != 255) return level;
+  const bool one = group >= 0 && group <= 15;
+  const u8 now = u8GetLast_LightLevel(one ? ADDR_GROUP : ADDR_BROADCAST, one ? group : 0);
+  if (now <= 100) return now;
+  i32SetLightLevel(100, one ? group : 255, 255);
+  return 100;
+}
+
+u32 MdimoraAppData::u32ReadGroupXY(int group) {
+  if (group < 0 || group > 15) return 0xFFFFFFFF;
+  for (MDALIBusEx* b : {&m_tDALIBusA, &m_tDALIBusB})
+    for (u32 a = 0; a < 64; ++a) {
+      const DALIBallast* d = b->ptGetDeviceAt(a, ADDR_SHORT, 255);
+      if (!d || d->m_u8DeviceType != 8 || !(d->m_u8ColourFeatures & 1) || !(d->m_u16GroupMask >> group & 1))
+        continue;
+      // QUERY COLOUR VALUE answers the high byte of the value DTR selects (0
+      // x, 1 y) and leaves the low byte in DTR, which QUERY CONTENT DTR reads.
+      u32 xy = 0;
+      for (u32 select : {0u, 1u}) {
+        b->i32SendDALICommand(DALI_DTR, select, 0, 0, 255, 4);
+        b->i32SendDALICommand(DALI_ENABLE_DEVICE_TYPE, 8, 0, 0, 255, 4);
+        const i32 high = b->i32SendDALICommand(250, 0, ADDR_SHORT, static_cast<u8>(a), 255, 4);
+        const i32 low = b->i32SendDALICommand(152, 0, ADDR_SHORT, static_cast<u8>(a), 255, 4);
+        if (high < 0 || low < 0) return 0xFFFFFFFF;
+        xy = xy << 16 | static_cast<u32>(high) << 8 | static_cast<u32>(low);
+      }
+      return xy;
+    }
+  return 0xFFFFFFFF;
 }
 
 i32 MdimoraAppData::i32StoreRGBScene(int scene, u32 rgb, int addrType, int addr, bool activate,

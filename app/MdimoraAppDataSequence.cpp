@@ -2,19 +2,10 @@
 // engines: the sequencer's inhibit time and the test machine's result flag.
 #include <cstdio>
 
+#include "MAppText.h"
 #include "MApplication.h"
 #include "MSystemMgr.h"
 #include "MdimoraAppData.h"
-
-namespace {
-
-const char* pszString(int id, const char* fallback) {
-  MApplication* app = theSystem.GetApp();
-  const u8* s = app ? app->LoadStringResource(id) : nullptr;
-  return (s && *s) ? reinterpret_cast<const char*>(s) : fallback;
-}
-
-}  // namespace
 
 u8* MdimoraAppData::pu8GetActiveSequenceName() {
   static char s_au8Name[2 * APP_TEXT_FIELD + 8];
@@ -27,10 +18,10 @@ u8* MdimoraAppData::pu8GetActiveSequenceName() {
     now.vGetSystemTime();
     const u8 day = now.u8GetDayOfWeek();
     const u8 plan = (day >= 1 && day <= 7) ? m_au8WeekPlan[day - 1] : 7;
-    const char* today =
-        plan < APP_NO_OF_WEEKDAY_PROGRAMS ? m_au8WeekdayProgramName[plan] : pszString(205, "OFF");
-    std::snprintf(s_au8Name, sizeof s_au8Name, "%s (%.*s)", pszString(518, "Schedule list (SDLL)"),
-                  APP_TEXT_FIELD, today);
+    const char* today = plan < APP_NO_OF_WEEKDAY_PROGRAMS ? m_au8WeekdayProgramName[plan]
+                                                          : pszAppText(205, "OFF", EMPTY_TEXT_MISSING);
+    std::snprintf(s_au8Name, sizeof s_au8Name, "%s (%.*s)",
+                  pszAppText(518, "Schedule list (SDLL)", EMPTY_TEXT_MISSING), APP_TEXT_FIELD, today);
     return reinterpret_cast<u8*>(s_au8Name);
   }
   return active < APP_NO_OF_WEEKDAY_PROGRAMS ? reinterpret_cast<u8*>(m_au8WeekdayProgramName[active])

@@ -22,6 +22,7 @@ std::string strField(const char* s, size_t size) { return std::string(s, strnlen
 
 bool MdimoraAppData::bCheckTests(bool minuteChanged) {
   if (m_u32ApplicationType != APPTYPE_EMERGENCY) {
+    vStoreSequenceState(false);
     vUpdateDayLight(minuteChanged);
     return false;
   }
@@ -84,7 +85,7 @@ void MdimoraAppData::vSetMailSettings(const tagMailSettings& s) {
 
 void MdimoraAppData::vSendMail(u8* subject, MAILRESULTCALLBACK callback) {
   MTestReport report(m_tTestMachineHost, m_tTestBook);
-  vSendTestMail(report, tGetMailSettings(), reinterpret_cast<const char*>(subject), callback);
+  bSendTestMail(report, tGetMailSettings(), reinterpret_cast<const char*>(subject), callback);
 }
 
 void MdimoraAppData::vStoreTestResult(int selection, int index, u8* fileName) {

@@ -65,7 +65,7 @@ bool MDALIBus::bDALIBusCleanupAndSave() {
 bool MDALIBus::bDALICmdNeedSendTwice(u32 code, u32 kind) const {
   if (kind == DALI_KIND_OSTRA) return bDALIOstraNeedSendTwice(code, m_u32Instance);
   if (kind != DALI_KIND_GEAR) return false;
-  const tagDALICMD* c = ptDALIFindCommand(code, 0);
+  const tagDALICMD* c = ptDALIFindCommand(code, code >= 224 && code <= 255 ? m_u8EnabledType : 0);
   return c && c->bTwice;
 }
 
@@ -109,6 +109,9 @@ i32 MDALIBus::i32SendDALICommand(u32 command, u32 value, u8 mode, u8 address, u3
   }
 
   bool twice = (flags & DALI_FLAG_TWICE) || ((flags & 0xFF) && bDALICmdNeedSendTwice(code, m_u32Kind));
+  // ENABLE DEVICE TYPE gives its type to the next command alone.
+  m_u8EnabledType =
+      (m_u32Kind == DALI_KIND_GEAR && code == DALI_ENABLE_DEVICE_TYPE) ? static_cast<u8>(value) : 0;
   u8 addressByte = 0x01;
   u8 dataByte = static_cast<u8>(code);
   u32 frame;

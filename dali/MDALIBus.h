@@ -56,7 +56,8 @@ class MDALIBus {
   u32 u32GetStatus() { return u32OnGetStatus(); }
 
   // Lookups in the command tables; for Ostra frames they depend on the
-  // instance of the command being sent.
+  // instance of the command being sent, for the application extended
+  // commands (224-255) on the device type enabled by the frame before.
   bool bDALICmdNeedSendTwice(u32 code, u32 kind) const;
   bool bDALICmdHasAnswer(u32 code, u8 kind) const;
   static bool bIsSpecialCmd(u32 code, u32 kind);
@@ -78,6 +79,9 @@ class MDALIBus {
   u32 m_u32Spacing;
   u32 m_u32Flags;
   u8 m_u8Line;
+  // The device type of the ENABLE DEVICE TYPE sent last, for the next
+  // command only (0 none).
+  u8 m_u8EnabledType = 0;
 
  protected:
   virtual bool bOnDALIBusInit(bool) { return false; }

@@ -7,6 +7,7 @@ void LApplication::OnAppInit() {}
 void LApplication::OnAppStart() {}
 void LApplication::OnAppRun() {}
 void LApplication::OnAppExit() {}
+void LApplication::OnAppShutdown() {}
 void LApplication::OnIdle() {}
 void LApplication::OnTap(int, int) {}
 void LApplication::OnTapMove(int, int) {}

@@ -17,6 +17,10 @@ class LApplication {
   virtual void OnAppStart();
   virtual void OnAppRun();
   virtual void OnAppExit();
+  // The program's loop has ended and the process is about to end: what is
+  // still to be stored is stored (the data files refuse writes once a
+  // reboot is under way).
+  virtual void OnAppShutdown();
   virtual void OnIdle();
   virtual void OnTap(int x, int y);
   virtual void OnTapMove(int x, int y);

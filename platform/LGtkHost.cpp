@@ -366,6 +366,7 @@ int main(int argc, char** argv) {
   app->OnAppStart();
   // A reboot during the start ended the program already.
   if (g_bAppRunning) RunMainLoop();
+  app->OnAppShutdown();
   HostRestartIfRebooted(argv);
   return 0;
 }

@@ -30,8 +30,10 @@ int HostRunCommandOutput(const std::vector<std::string>& argv, std::string& out)
 // reaches it. envp may be empty; niceIncrement lowers its priority. Returns
 // the child's pid, -1 when no child could be made, or -2 when the program
 // could not be started (errno says why; the child is already collected).
+// With ownGroup the child leads a process group of its own (pgid = pid), so
+// the group can be signalled with everything the program started.
 int HostSpawnChild(const std::vector<std::string>& argv, const std::vector<std::string>& envp, int fdIn,
-                   int fdOut, int fdErr, const char* workDir, int niceIncrement = 0);
+                   int fdOut, int fdErr, const char* workDir, int niceIncrement = 0, bool ownGroup = false);
 
 // ---- host files -------------------------------------------------------------
 // Absolute host paths ("/etc/hostname", "/proc/mounts", "/media/sda1/") are

@@ -72,7 +72,7 @@ int HostExecWait(const std::vector<std::string>& argv, std::string* out) {
 }
 
 int HostSpawnChild(const std::vector<std::string>& argv, const std::vector<std::string>& envp, int fdIn,
-                   int fdOut, int fdErr, const char* workDir, int niceIncrement) {
+                   int fdOut, int fdErr, const char* workDir, int niceIncrement, bool ownGroup) {
   if (argv.empty()) return -1;
   std::vector<char*> a = MakeArgv(argv);
   std::vector<char*> e = MakeArgv(envp);
@@ -92,6 +92,7 @@ int HostSpawnChild(const std::vector<std::string>& argv, const std::vector<std::
     return -1;
   }
   if (pid == 0) {
+    if (ownGroup) ::setpgid(0, 0);
     RedirectOrNull(fdIn, 0);
     RedirectOrNull(fdOut, 1);
     RedirectOrNull(fdErr, 2);
@@ -104,6 +105,8 @@ int HostSpawnChild(const std::vector<std::string>& argv, const std::vector<std::
     (void)!::write(report[1], &err, sizeof err);
     ::_exit(127);
   }
+  // Also here, so the group exists before anyone signals it.
+  if (ownGroup) ::setpgid(pid, pid);
   ::close(report[1]);
   int err = 0;
   ssize_t n;

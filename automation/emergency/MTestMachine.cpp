@@ -17,6 +17,8 @@ LString g_FileTestStatus;
 namespace {
 
 const u32 kQueryFlags = DALI_FLAG_STANDARD;
+// Every emergency control command (start, stop, the done-flag resets) goes
+// out twice: gear act on it only when the pair arrives.
 const u32 kStartStopFlags = DALI_FLAG_TWICE;
 const u32 kSpacing = 4;
 const int kQueryTries = 3;
@@ -67,7 +69,45 @@ MTime tGetTime(const u8* p) {
   return t;
 }
 
+// Days since 1970-01-01 of a civil date (proleptic Gregorian calendar).
+i64 i64DaysOf(i64 y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const i64 era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<i64>(doe) - 719468;
+}
+
 }  // namespace
+
+i64 MTestMachine::i64MinuteOf(const MTime& t) {
+  return (i64DaysOf(t.u16Year, t.u8Month, t.u8Day) * 24 + t.u8Hour) * 60 + t.u8Minute;
+}
+
+MTime MTestMachine::tMinute(i64 minute) {
+  const i64 z0 = minute / (24 * 60);
+  const i64 mod = minute - z0 * 24 * 60;
+  // The civil date of a day count.
+  const i64 z = z0 + 719468;
+  const i64 era = (z >= 0 ? z : z - 146096) / 146097;
+  const unsigned doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+  const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+  const i64 y = static_cast<i64>(yoe) + era * 400 + (m <= 2);
+  MTime t;
+  t.u16Year = static_cast<u16>(y);
+  t.u8Month = static_cast<u8>(m);
+  t.u8Day = static_cast<u8>(d);
+  t.u8Hour = static_cast<u8>(mod / 60);
+  t.u8Minute = static_cast<u8>(mod % 60);
+  t.u8Second = 0;
+  t.u8WeekDay = t.u8GetDayOfWeek();
+  return t;
+}
 
 u32 MTestMachineHost::u32SendDALICommand(u8 bus, u32 cmd, u32 value, u8 addrType, u8 addr, u32 flags) {
   auto send = [&](u8 n, u8 a) -> u32 {
@@ -97,6 +137,8 @@ MTestMachine::~MTestMachine() {}
 void MTestMachine::Init() {
   m_bResultChanged = 1;
   m_bMailPending = 0;
+  m_i64LastScheduleMinute = -1;
+  std::memset(m_au8DoneNotCleared, 0, sizeof m_au8DoneNotCleared);
   for (tagDeviceTest& d : m_atDevice) {
     d.m_i32State = TESTSTATE_IDLE;
     d.m_i32Type = TEST_FUNCTION;
@@ -300,7 +342,8 @@ bool MTestMachine::StartTest_Device(int type, u8 device) {
   if (d.m_i32State == TESTSTATE_IDLE || d.m_i32State == TESTSTATE_RETRY) {
     if (type != TEST_COMMUNICATION) {
       vSendToUnit(u, type == TEST_DURATION ? DT1_RESET_DURATION_TEST_DONE : DT1_RESET_FUNCTION_TEST_DONE,
-                  kQueryFlags);
+                  kStartStopFlags);
+      vCheckDoneFlagCleared(device, type);
       vSendToUnit(u, type == TEST_DURATION ? DT1_START_DURATION_TEST : DT1_START_FUNCTION_TEST,
                   kStartStopFlags);
     }
@@ -324,7 +367,9 @@ bool MTestMachine::StartTest_Group(int type, u8 group) {
   }
   if (type != TEST_COMMUNICATION) {
     vSendToAll(2, group, type == TEST_DURATION ? DT1_RESET_DURATION_TEST_DONE : DT1_RESET_FUNCTION_TEST_DONE,
-               kQueryFlags);
+               kStartStopFlags);
+    for (int d = 0; d < kDevices; ++d)
+      if (bInGroup(d, group)) vCheckDoneFlagCleared(d, type);
     vSendToAll(2, group, type == TEST_DURATION ? DT1_START_DURATION_TEST : DT1_START_FUNCTION_TEST,
                kStartStopFlags);
   }
@@ -344,7 +389,9 @@ bool MTestMachine::StartTest_Broadcast(int type) {
   }
   if (type != TEST_COMMUNICATION) {
     vSendToAll(255, 255, type == TEST_DURATION ? DT1_RESET_DURATION_TEST_DONE : DT1_RESET_FUNCTION_TEST_DONE,
-               kQueryFlags);
+               kStartStopFlags);
+    for (int d = 0; d < kDevices; ++d)
+      if (bUnit(d, nullptr)) vCheckDoneFlagCleared(d, type);
     vSendToAll(255, 255, type == TEST_DURATION ? DT1_START_DURATION_TEST : DT1_START_FUNCTION_TEST,
                kStartStopFlags);
   }
@@ -377,21 +424,39 @@ void MTestMachine::StopTest_Device(u8 device) {
   if (device >= kDevices) return;
   tagUnit u;
   if (bUnit(device, &u)) vSendToUnit(u, DT1_STOP_TEST, kStartStopFlags);
-  m_atDevice[device].m_i32State = TESTSTATE_IDLE;
+  vSetIdle(device);
+}
+
+void MTestMachine::vSetIdle(int device) {
+  // A stopped unit also forgets the test of the other kind it had queued, so
+  // nothing starts behind the stop.
+  tagDeviceTest& d = m_atDevice[device];
+  d.m_i32State = TESTSTATE_IDLE;
+  d.m_u8FunctionTestPending = 0;
+  d.m_u8DurationTestPending = 0;
+}
+
+void MTestMachine::vCheckDoneFlagCleared(int device, int type) {
+  // Gear that missed the reset still reports the last test done; its next
+  // "done" would be the old test's, so the unit is marked until a reset is
+  // seen to take.
+  const int status = SafeQuery(1, DT1_QUERY_EMERGENCY_STATUS, 0, 3, device);
+  const int doneBit = type == TEST_FUNCTION ? 0x02 : 0x04;
+  m_au8DoneNotCleared[device] = status >= 0 && (status & doneBit) ? 1 : 0;
 }
 
 void MTestMachine::StopTest_Group(u8 group) {
   if (!m_pHost || group > 15) return;
   vSendToAll(2, group, DT1_STOP_TEST, kStartStopFlags);
   for (int d = 0; d < kDevices; ++d)
-    if (bInGroup(d, group)) m_atDevice[d].m_i32State = TESTSTATE_IDLE;
+    if (bInGroup(d, group)) vSetIdle(d);
 }
 
 void MTestMachine::StopTest_Broadcast() {
   if (!m_pHost) return;
   vSendToAll(255, 255, DT1_STOP_TEST, kStartStopFlags);
   for (int d = 0; d < kDevices; ++d)
-    if (bUnit(d, nullptr)) m_atDevice[d].m_i32State = TESTSTATE_IDLE;
+    if (bUnit(d, nullptr)) vSetIdle(d);
 }
 
 int MTestMachine::SafeQuery(int deviceType, int query, int value, int addrType, int addr) {
@@ -436,7 +501,10 @@ void MTestMachine::vEvaluate(int device) {
       // An unanswered mode is stored as 0, never as the low byte of an error.
       raw = static_cast<u32>(status & 0xFF) | static_cast<u32>(failure & 0xFF) << 8 |
             (mode >= 0 ? static_cast<u32>(mode & 0xFF) << 16 : 0);
-      const bool done = type == TEST_FUNCTION ? (status & 0x02) != 0 : (status & 0x04) != 0;
+      // A done flag that was still set after the reset belongs to an earlier
+      // test: this one is not taken as done.
+      const bool done = !m_au8DoneNotCleared[device] &&
+                        (type == TEST_FUNCTION ? (status & 0x02) != 0 : (status & 0x04) != 0);
       if (!done) {
         ++d.m_i32Retries;
         if (type == TEST_FUNCTION) {
@@ -488,7 +556,10 @@ void MTestMachine::vEvaluate(int device) {
 }
 
 int MTestMachine::CheckTests(bool minuteChanged) {
-  if (minuteChanged) CheckForScheduledTests();
+  if (minuteChanged)
+    CheckForScheduledTests();
+  else if (m_i64LastScheduleMinute < 0)
+    m_i64LastScheduleMinute = i64MinuteOf(tNow());  // the minute the tick started in counts as seen
 
   for (int n = 0; n < kDevices; ++n) {
     if (!bUnit(n, nullptr)) continue;
@@ -506,7 +577,7 @@ int MTestMachine::CheckTests(bool minuteChanged) {
           // again would reset its done flag and lose the result.
           const int status = SafeQuery(1, DT1_QUERY_EMERGENCY_STATUS, 0, 3, n);
           const int doneBit = d.m_i32Type == TEST_FUNCTION ? 0x02 : d.m_i32Type == TEST_DURATION ? 0x04 : 0;
-          if (status >= 0 && (status & doneBit))
+          if (status >= 0 && (status & doneBit) && !m_au8DoneNotCleared[n])
             d.m_i32State = TESTSTATE_DUE;
           else
             StartTest_Device(d.m_i32Type, static_cast<u8>(n));
@@ -547,6 +618,21 @@ void MTestMachine::CheckForScheduledTests() {
   tagTestSchedule s;
   if (!m_pHost || !m_pHost->bGetSchedule(&s)) return;
   const MTime now = tNow();
+  const i64 minute = i64MinuteOf(now);
+  const i64 last = m_i64LastScheduleMinute;
+  m_i64LastScheduleMinute = minute;
+  bool started = false;
+  // Minutes the tick did not see (a pass that blocked, the clock set forward)
+  // are caught up in order, each once. A step back, or forward by more than a
+  // day, catches nothing up.
+  if (last >= 0 && minute > last + 1 && minute - last <= kMinutesPerDay)
+    for (i64 m = last + 1; m < minute; ++m) started = bStartScheduledAt(s, tMinute(m)) || started;
+  if (minute != last) started = bStartScheduledAt(s, now) || started;
+  // Scheduled tests survive a restart like those started by hand.
+  if (started) SaveTestStatusToFile();
+}
+
+bool MTestMachine::bStartScheduledAt(const tagTestSchedule& s, const MTime& now) {
   const u8 weekday = now.u8GetDayOfWeek() != 255 ? now.u8GetDayOfWeek() : now.u8WeekDay;
   const u8 day = now.u8Day, month = now.u8Month;
   bool started = false;
@@ -569,6 +655,5 @@ void MTestMachine::CheckForScheduledTests() {
   }
   if (s.tCommTestTime.u8Hour == now.u8Hour && s.tCommTestTime.u8Minute == now.u8Minute)
     started = StartTest_Broadcast(TEST_COMMUNICATION) || started;
-  // Scheduled tests survive a restart like those started by hand.
-  if (started) SaveTestStatusToFile();
+  return started;
 }

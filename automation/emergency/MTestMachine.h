@@ -157,8 +157,13 @@ class MTestMachine {
   // The one-second step: the schedule at a new minute, the countdowns, at
   // most one evaluation and the mail check. Returns 1.
   int CheckTests(bool minuteChanged);
-  // The minute check of the automatic schedule at the current local time.
+  // The minute check of the automatic schedule at the current local time,
+  // with the minutes since the last check that the tick did not see.
   void CheckForScheduledTests();
+  static const i64 kMinutesPerDay = 24 * 60;
+  // Minutes since 1970-01-01 00:00 of a local time, and back.
+  static i64 i64MinuteOf(const MTime& t);
+  static MTime tMinute(i64 minute);
 
   tagDeviceTest m_atDevice[kDevices];
   u8 m_bResultChanged;  // a result was stored or the machine was initialised
@@ -177,8 +182,20 @@ class MTestMachine {
   void vSendToUnit(const tagUnit& u, u32 cmd, u32 flags);
   void vSendToAll(u8 addrType, u8 addr, u32 cmd, u32 flags);
   void vArm(int device, int type);
+  // State idle and no test of either kind queued.
+  void vSetIdle(int device);
+  // Starts what the schedule holds for this minute; true when a test started.
+  bool bStartScheduledAt(const tagTestSchedule& s, const MTime& at);
+  // Queries the unit after a done-flag reset and notes whether the flag of
+  // this test type is still set.
+  void vCheckDoneFlagCleared(int device, int type);
   void vEvaluate(int device);
   bool bAnyNotIdle();
 
   MTestMachineHost* m_pHost;
+  // Per device: the done flag was still set after the reset before its test.
+  u8 m_au8DoneNotCleared[kDevices] = {};
+  // The last local minute the schedule was checked for (minutes since 1970);
+  // -1 before the first check.
+  i64 m_i64LastScheduleMinute = -1;
 };

@@ -2,14 +2,21 @@
 
 #include <mutex>
 
+#include "MMailQueue.h"
 #include "MTestReport.h"
 
-void vSendTestMail(MTestReport& report, const tagMailSettings& s, const char* subject,
+bool bSendTestMail(MTestReport& report, const tagMailSettings& s, const char* subject,
                    MAILRESULTCALLBACK callback) {
-  const std::string body = report.strGetTestResult(REPORT_NEWEST_PER_DEVICE, 0);
-  const std::string subj = report.strMailSubject(subject);
-  Send_eMail(s.strTo.c_str(), s.strFrom.c_str(), s.strServer.c_str(), s.strUser.c_str(),
-             s.strPassword.c_str(), subj.c_str(), body.data(), body.size(), callback);
+  tagMailJob job;
+  job.strBody = report.strGetTestResult(REPORT_NEWEST_PER_DEVICE, 0);
+  job.strSubject = report.strMailSubject(subject);
+  job.strTo = s.strTo;
+  job.strFrom = s.strFrom;
+  job.strServer = s.strServer;
+  job.strUser = s.strUser;
+  job.strPassword = s.strPassword;
+  job.pfnCallback = callback;
+  return MMailQueue::tGet().bPost(std::move(job));
 }
 
 namespace {

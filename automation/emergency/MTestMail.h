@@ -17,9 +17,11 @@ struct tagMailSettings {
   std::string strTo, strFrom, strServer, strUser, strPassword;
 };
 
-// Builds the report of the newest entry per device (its own copy) and sends
-// it with the subject (null: the friendly name and the last result).
-void vSendTestMail(MTestReport& report, const tagMailSettings& settings, const char* subject,
+// Builds the report of the newest entry per device (its own copy) and hands
+// it with the subject (null: the friendly name and the last result) to the
+// mail queue, which sends it off the GUI thread; the callback runs on the
+// sender's thread. False when the queue was full (the callback has been told).
+bool bSendTestMail(MTestReport& report, const tagMailSettings& settings, const char* subject,
                    MAILRESULTCALLBACK callback);
 
 // The e-mail settings page's logic: the values its controls show, which of

@@ -1,5 +1,6 @@
 #include "SystemWnd.h"
 
+#include "MAppText.h"
 #include "MApplication.h"
 #include "MSystemMgr.h"
 #include "MdimoraAppData.h"
@@ -23,11 +24,7 @@ enum {
 
 const tagSHEETFOOTER& Footer() { return g_tFooterCards; }
 
-const u8* AppText(int id) {
-  MApplication* app = theSystem.GetApp();
-  const u8* t = app ? app->LoadStringResource(id) : nullptr;
-  return t ? t : reinterpret_cast<const u8*>("");
-}
+const u8* AppText(int id) { return reinterpret_cast<const u8*>(pszAppText(id, "")); }
 }  // namespace
 
 // The framework lays out the sheet's button column for the full screen; on

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "CommToolDlg.h"
+#include "DevSearchDlg.h"
 #include "MApplication.h"
 #include "MDC.h"
 #include "MPicker.h"
@@ -44,6 +45,11 @@ struct tagFOOTERIMAGE {
   u32 u32Image, u32FooterImage;
 };
 const tagFOOTERIMAGE kFooterImages[] = {{5031, 5415}, {5024, 5416}};
+
+// The device search sheet while page 76 shows it, and the window its "Edit
+// Groups" goes back to.
+DevSearchWnd* g_pSearchSheet = nullptr;
+MVarnixWnd* g_pSearchOwner = nullptr;
 }  // namespace
 
 MVarnixWnd::MVarnixWnd()
@@ -82,6 +88,7 @@ bool MVarnixWnd::OnDestroy() {
   bKillTimer(TIMER_STATUS);
   if (m_pActivePage) m_pActivePage->DestroyWindow();
   m_pActivePage = nullptr;
+  vDeleteSearchSheet();
   const bool r = MSkinableWnd::OnDestroy();
   return r;
 }
@@ -221,6 +228,33 @@ MWnd* MVarnixWnd::ptCreateConfigurationSheet() {
   return SystemWnd::ptCreate(this, PAGE_HEIGHT);
 }
 
+MWnd* MVarnixWnd::ptCreateSearchSheet() {
+  auto* sheet = new DevSearchWnd;
+  if (!sheet->Create(this, DEVSEARCH_SHEET_ID, 0, 0, 800, PAGE_HEIGHT, T("DevSearchWnd"),
+                     PAGE_EMBEDDED_STYLE)) {
+    sheet->DestroyWindow();
+    delete sheet;
+    return nullptr;
+  }
+  sheet->SetActivePage(0, 0, true);
+  g_pSearchSheet = sheet;
+  g_pSearchOwner = this;
+  DevSearchDlg::s_pfnEditGroups = &MVarnixWnd::vEditGroups;
+  return sheet;
+}
+
+void MVarnixWnd::vDeleteSearchSheet() {
+  if (g_pSearchOwner != this) return;
+  if (DevSearchDlg::s_pfnEditGroups == &MVarnixWnd::vEditGroups) DevSearchDlg::s_pfnEditGroups = nullptr;
+  delete g_pSearchSheet;
+  g_pSearchSheet = nullptr;
+  g_pSearchOwner = nullptr;
+}
+
+void MVarnixWnd::vEditGroups() {
+  if (g_pSearchOwner) g_pSearchOwner->vPostMsg(MFWMSG_NOTIFY, NN_SHOW_GROUPS, PAGE_GROUPS);
+}
+
 void MVarnixWnd::vCreateEmbeddedPage(int page) {
   const MRect area{0, 0, 800, PAGE_HEIGHT};
   switch (page) {
@@ -237,6 +271,9 @@ void MVarnixWnd::vCreateEmbeddedPage(int page) {
       if (m_tFailAddrSelPage.bCreateEmbedded(this, FAILADDR_TEMPLATE, area))
         m_pActivePage = &m_tFailAddrSelPage;
       break;
+    case PAGE_SEARCH:
+      m_pActivePage = ptCreateSearchSheet();
+      break;
     default:
       break;
   }
@@ -247,6 +284,7 @@ void MVarnixWnd::SetPageContent(int page, bool redraw) {
   if (d) d->m_bStatusFieldDirty = 1;
   if (m_pActivePage) m_pActivePage->DestroyWindow();
   m_pActivePage = nullptr;
+  vDeleteSearchSheet();
   m_i32Page = page;
   m_u8RunIndicatorShown = 0;
   MSkin& s = m_tSkin;
@@ -270,7 +308,8 @@ void MVarnixWnd::SetPageContent(int page, bool redraw) {
 }
 
 i64 MVarnixWnd::i64AskActivePage(int id) {
-  if (!m_pActivePage) return 1;
+  // The device search has nothing to save (a run is modal and stores itself).
+  if (!m_pActivePage || m_i32Page == PAGE_SEARCH) return 1;
   return m_pActivePage->i64SendMsg(MFWMSG_NOTIFY, NN_SKW_RELEASED, id);
 }
 
@@ -289,6 +328,10 @@ void MVarnixWnd::vSettingsKey() {
 i64 MVarnixWnd::OnNotify(u16 code, i64 lParam) {
   MdimoraAppData* d = ptData();
   if (!d) return 0;
+  if (code == NN_SHOW_GROUPS) {
+    SetPageContent(PAGE_GROUPS, true);
+    return 0;
+  }
   const int id = code == NN_SKW_RELEASED ? static_cast<int>(lParam) : -1;
   switch (id) {
     case ID_CONFIGURATION:
@@ -355,9 +398,10 @@ i64 MVarnixWnd::OnNotify(u16 code, i64 lParam) {
       d->m_bStatusFieldDirty = 1;
       break;
     case ID_ADDRESSING:
-      // The settings menu's way to the emergency groups; the indicator lamps
-      // are the groups' neighbour page.
-      SetPageContent(PAGE_GROUPS, true);
+      // The settings menu's way to the device search; its "Edit Groups"
+      // leads on to the emergency groups, whose neighbour page is the
+      // indicator lamps.
+      SetPageContent(PAGE_SEARCH, true);
       return 0;
     default:
       break;
@@ -390,6 +434,9 @@ void MVarnixWnd::OnTimer(u16 id) {
     d->vClearNeedUpdateTestResult();
     UpdateMainStatus();
     if (m_i32Page == PAGE_PROTOCOL && m_pActivePage == &m_tStatusWnd) m_tStatusWnd.UpdateList(true);
+    // The status texts drawn again may cover the running-test text's first
+    // line: it is drawn again too.
+    d->m_bStatusFieldDirty = 1;
   }
   vIdentify(DALI_BUS_A, m_bIdentifyBusA, m_i32IdentTickA);
   vIdentify(DALI_BUS_B, m_bIdentifyBusB, m_i32IdentTickB);
@@ -419,12 +466,25 @@ void MVarnixWnd::vRunningTestTexts(MdimoraAppData& d, char* groups, size_t group
   std::snprintf(types, typesSize, "%s", t.c_str());
 }
 
+void MVarnixWnd::vEraseStatusText() {
+  if (m_rcStatusText.left < 0) return;
+  MRect area = m_rcStatusText;
+  m_rcStatusText = MRect{-1, -1, -1, -1};
+  if (!IsWindowVisible() || m_bDimmed) return;
+  const MRect saved = m_DC.m_rcClip;
+  m_DC.m_rcClip = area;
+  MSkinableWnd::OnEraseBkGnd(&m_DC);
+  OnDraw(&m_DC);
+  m_DC.m_rcClip = saved;
+}
+
 void MVarnixWnd::DrawStatusField() {
   MdimoraAppData* d = ptData();
   if (!d || m_i32Page > PAGE_SETTINGS) return;
   if (!d->bIsTestRunning(ADDR_BROADCAST, 0)) {
     if (m_u8RunIndicatorShown) {
       m_u8RunIndicatorShown = 0;
+      vEraseStatusText();
       RedrawControl(ID_RUNNING);
       d->m_bStatusFieldDirty = 1;
     }
@@ -432,11 +492,14 @@ void MVarnixWnd::DrawStatusField() {
   }
   const bool visible = IsWindowVisible() && !m_bDimmed;
   MRect r{kRunningRect.left, kRunningRect.top, kRunningRect.right, kRunningRect.bottom};
+  const bool redrawText = d->m_bStatusFieldDirty != 0;
+  // The old text goes first: the lines are drawn without a background.
+  if (redrawText) vEraseStatusText();
   if (visible)
     m_DC.PutBitmap(&r, m_u8RunBlink ? IMAGE_RUNNING1 : IMAGE_RUNNING, MFW_TA_RIGHT | MFW_TA_VCENTER, 0,
                    nullptr);
   m_u8RunBlink = m_u8RunBlink ? 0 : 1;
-  if (!d->m_bStatusFieldDirty) return;
+  if (!redrawText) return;
   d->m_bStatusFieldDirty = 0;
   char groups[40], types[40];
   vRunningTestTexts(*d, groups, sizeof groups, types, sizeof types);
@@ -447,6 +510,7 @@ void MVarnixWnd::DrawStatusField() {
     // One pixel above the field, or as high as both lines need to stay on
     // the screen with the font at hand.
     const int y = std::min(r.top - 1, r.bottom - (2 * h - 2));
+    m_rcStatusText = MRect{x, y, r.right, y + 2 * h - 2};
     MRect line2{x, y, r.right, y + h};
     m_DC.TextOut(&line2, reinterpret_cast<u8*>(types), MFW_TA_LEFT | MFW_TA_TOP | MFW_TF_TRANSPARENT, 0);
     MRect line1{x, y + h - 2, r.right, y + 2 * h - 2};

@@ -28,7 +28,10 @@ class MVarnixWnd : public MSkinableWnd {
     PAGE_CONFIGURATION = 3,
     PAGE_GROUPS = 5,
     PAGE_LAMPS = 6,
+    PAGE_SEARCH = 76,  // the device search (5028)
     PAGE_HEIGHT = 446,
+    // Posted to the window by the device search's "Edit Groups".
+    NN_SHOW_GROUPS = 32002,
     // Page 0.
     ID_DATE_TIME = 285,
     ID_SYSTEM_NAME = 5151,
@@ -81,8 +84,8 @@ class MVarnixWnd : public MSkinableWnd {
   void OnTimeChanged(i64 units) override;
   i64 OnUserMessage(u16, u16, i64) override { return 0; }
 
-  // Builds the page (0, 1, 2, 3, 5 or 6; another number shows the footer
-  // only) and its footer, and installs the skin.
+  // Builds the page (0, 1, 2, 3, 5, 6 or 76; another number shows the
+  // footer only) and its footer, and installs the skin.
   void SetPageContent(int page, bool redraw);
   // The date and time text of page 0 (drawn only while page 0 is shown).
   void DisplayTime(bool redraw);
@@ -90,6 +93,10 @@ class MVarnixWnd : public MSkinableWnd {
   void UpdateMainStatus();
   // The running indicator and the test text in the footer (pages 0-2).
   void DrawStatusField();
+  // Paints the window's background and its skin controls again over the
+  // area of the running-test text, which is drawn without a background of
+  // its own, so that the old text is gone.
+  void vEraseStatusText();
 
   // The status text of the running tests: the test groups ("G1,3") and the
   // test types running in them ("FT, DT"); both empty when none runs in a
@@ -108,6 +115,8 @@ class MVarnixWnd : public MSkinableWnd {
   i32 m_i32IdentTickB;
   u8 m_u8RunBlink;
   u8 m_u8RunIndicatorShown;
+  // Where the running-test text was drawn last (left < 0: nothing drawn).
+  MRect m_rcStatusText{-1, -1, -1, -1};
   // Identification switched on for bus A and bus B: cleared at start-up and
   // never stored.
   u8 m_bIdentifyBusA;
@@ -124,6 +133,11 @@ class MVarnixWnd : public MSkinableWnd {
   // The configuration sheet of page 3 showing its first card, null when it
   // cannot be created.
   MWnd* ptCreateConfigurationSheet();
+  // The device search sheet of page 76, made for the page and deleted with
+  // it; its "Edit Groups" leads to the emergency groups (page 5).
+  MWnd* ptCreateSearchSheet();
+  void vDeleteSearchSheet();
+  static void vEditGroups();
   // Sends the key's release to the embedded page: its answer (1 when none is shown).
   i64 i64AskActivePage(int id);
   void vIdentify(u8 bus, u8 on, i32& tick);

@@ -1,7 +1,10 @@
 #include "HTTPCallback.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,12 +14,14 @@
 #include <ctime>
 
 #include "HTTPServer.h"
+#include "LDevice.h"
 #include "LFile.h"
 #include "LFlashFile.h"
 #include "LHost.h"
 #include "LPath.h"
 #include "LTrace.h"
 #include "MApplication.h"
+#include "MCmdTarget.h"
 #include "MConfigData.h"
 #include "MSystemMgr.h"
 #include "MWnd.h"
@@ -29,7 +34,13 @@ namespace {
 enum : u16 {
   SCENE_KEY_BASE = 5001,  // scene key n has the id 5001 + n
   OFF_KEY_ID = 1024,
+  MSG_REMOTE_KEY = 0x4142,  // the remote key's own message
 };
+
+// How long a packed archive of the user resources is served again, and how
+// long the archiver may run before it is stopped.
+const u32 kArchiveKeptMs = 5000;
+const u32 kArchiverLimitMs = 30000;
 
 const char kTestBookText[] =
     "<p>&nbsp;&nbsp;&nbsp;&nbsp;<img src=\"arrow.gif\" alt=\" \" align=\"baseline\"> <a "
@@ -56,12 +67,57 @@ MWnd* ptMainWindow() {
   return app ? app->ptGetMainWindow() : nullptr;
 }
 
-// A press and a release of a key of the main window, as its touch gives them.
-void vPressKey(u16 id) {
-  MWnd* main = ptMainWindow();
-  if (!main) return;
-  main->vPostMsg(MFWMSG_NOTIFY, NN_SKW_PRESSED, id);
-  main->vPostMsg(MFWMSG_NOTIFY, NN_SKW_RELEASED, id);
+// The key that the network pressed: at most one press waits for the
+// loop at a time, and a newer press replaces the one that waits. A flood of
+// remote actions therefore adds at most one message to the queue, and a tap
+// on the screen never waits behind a backlog of them.
+class MRemoteKey : public MCmdTarget {
+ public:
+  void vPress(u16 id) {
+    if (!ptMainWindow()) return;
+    const bool waiting = m_u16Pending != 0 && bQueued();
+    m_u16Pending = id;
+    if (!waiting && !vPostMsg(MSG_REMOTE_KEY, 0, 0)) m_u16Pending = 0;
+  }
+  // A press and a release of the key, as its touch gives them.
+  i64 i64OnMessage(u16 msg, u16, i64) override {
+    if (msg != MSG_REMOTE_KEY) return 0;
+    const u16 id = m_u16Pending;
+    m_u16Pending = 0;
+    MWnd* main = ptMainWindow();
+    if (!id || !main) return 0;
+    main->i64SendMsg(MFWMSG_NOTIFY, NN_SKW_PRESSED, id);
+    if (MfwIsWindowAlive(main)) main->i64SendMsg(MFWMSG_NOTIFY, NN_SKW_RELEASED, id);
+    return 1;
+  }
+
+ private:
+  // Whether the press message is still in the queue (a queue set up anew
+  // forgets it).
+  bool bQueued() const {
+    const MMsgQueue& q = theSystem.m_MsgQueue;
+    for (int i = q.m_i32Tail; q.m_pRing && i != q.m_i32Head;) {
+      i = i + 1 >= q.m_i32Size ? 0 : i + 1;
+      if (q.m_pRing[i].target == this && q.m_pRing[i].code == MSG_REMOTE_KEY) return true;
+    }
+    return false;
+  }
+  u16 m_u16Pending = 0;
+};
+MRemoteKey g_tRemoteKey;
+
+// What "action=..." asks for: 1 an action of the table, -1 an action the
+// panel does not know, 0 a query that is no action.
+int i32ActionKind(const char* q) {
+  if (std::strncmp(q, "action=", 7) != 0) return 0;
+  const char* a = q + 7;
+  if (std::strncmp(a, "scene", 5) == 0 && a[5] != '\0') {
+    const u8 n = static_cast<u8>(static_cast<u8>(a[5]) - '0');
+    return n >= 1 && n <= 16 ? 1 : -1;
+  }
+  for (const char* known : {"off", "startseq", "stopseq", "resetseq"})
+    if (std::strcmp(a, known) == 0) return 1;
+  return -1;
 }
 
 // Appends s HTML-escaped, as much as fits in size - 1 bytes (an entity is
@@ -188,30 +244,184 @@ bool bLoadStoredFile(const std::string& path, u32 want, u32 cap) {
   return true;
 }
 
-// The packed user resources: a gzip-compressed tar archive of the user
-// resource directory, made beside it in a temporary file and renamed when
-// complete, so an interrupted run never leaves a half-written archive to
-// serve. Returns the content (server-owned) and its length, or 0.
-int i32PackUserResources(void** data) {
-  const std::string home = GetHomePath(0);
-  if (home.empty()) return 0;
-  const std::string tarFile = home + "user_resource.tar";
-  const std::string tmp = tarFile + ".new";
-  unlink(tarFile.c_str());
-  unlink((home + "user_resource.zip").c_str());
-  unlink(tmp.c_str());
-  mkdir((home + "user_resource").c_str(), 0755);
-  const int rc = i32RunArchiver({"tar", "-zcf", tmp, "-C", home, "user_resource"});
-  if (rc != 0 || rename(tmp.c_str(), tarFile.c_str()) != 0) {
-    unlink(tmp.c_str());
-    return 0;
+// A user page file as it is served: every LinkPin text replaced by 0, the
+// rest byte for byte, so the PINs that guard user-page links never leave the
+// panel while the file keeps its format.
+std::string strBlankLinkPins(const u8* p, size_t n) {
+  static const char kOpen[] = "<LinkPin";
+  static const char kClose[] = "</LinkPin";
+  const std::string in(reinterpret_cast<const char*>(p), n);
+  std::string out;
+  out.reserve(n);
+  size_t pos = 0;
+  for (;;) {
+    size_t tag = in.find(kOpen, pos);
+    if (tag == std::string::npos) break;
+    const size_t name_end = tag + sizeof kOpen - 1;
+    const size_t gt = in.find('>', name_end);
+    const char after = name_end < in.size() ? in[name_end] : '\0';
+    if (gt == std::string::npos) break;
+    if ((after != '>' && after != ' ' && after != '\t' && after != '\r' && after != '\n') ||
+        in[gt - 1] == '/') {
+      out.append(in, pos, gt + 1 - pos);  // another element, or one without text
+      pos = gt + 1;
+      continue;
+    }
+    const size_t close = in.find(kClose, gt + 1);
+    if (close == std::string::npos) break;
+    out.append(in, pos, gt + 1 - pos);
+    out += '0';
+    pos = close;
   }
-  const bool loaded = bLoadStoredFile(tarFile, 0, FLASH_FILESYSTEM_BUFFER);
-  unlink(tarFile.c_str());
-  if (!loaded || g_au8StoredCopy.empty()) return 0;
-  *data = g_au8StoredCopy.data();
-  return static_cast<int>(g_au8StoredCopy.size());
+  out.append(in, pos, std::string::npos);
+  return out;
 }
+
+// The user page files whose copies in the packed user resources have their
+// link PINs blanked: pages.xml and page1.xml to page16.xml.
+std::vector<std::string> UserPageFileNames() {
+  std::vector<std::string> names = {"pages.xml"};
+  for (int i = 1; i <= 16; ++i) names.push_back("page" + std::to_string(i) + ".xml");
+  return names;
+}
+
+// Adds up the sizes of the files below dir; stops (true) as soon as they
+// exceed limit.
+bool bLargerThan(const std::string& dir, u64& total, u64 limit) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return false;
+  bool larger = false;
+  while (struct dirent* e = readdir(d)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    struct stat st;
+    const std::string path = dir + "/" + e->d_name;
+    if (lstat(path.c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      larger = bLargerThan(path, total, limit);
+    } else if (S_ISREG(st.st_mode)) {
+      total += static_cast<u64>(st.st_size);
+      larger = total > limit;
+    }
+    if (larger) break;
+  }
+  closedir(d);
+  return larger;
+}
+
+// The packed user resources: a gzip-compressed tar archive of the user
+// resource directory, made by the archiver in a child process that the
+// loop watches (the server's requests for it wait meanwhile), one run at a
+// time. What it made is served for kArchiveKeptMs to the requests that
+// follow. The archive is written beside the folder under a temporary name
+// and renamed when complete, so an interrupted run never leaves a
+// half-written archive to serve.
+class UserResourceArchive {
+ public:
+  // Kind 2: true when the archive (or the refusal) is there to serve, false
+  // while the archiver runs; starts it when nothing fresh is kept.
+  bool bReady() {
+    if (m_pid > 0) vCheckArchiver();
+    if (m_pid > 0) return false;
+    if (m_bKept && SysGetTickDiff(m_u32MadeTick) < kArchiveKeptMs) return true;
+    m_bKept = false;
+    m_au8Bytes.clear();
+    if (!bStart()) vKeep();
+    return m_pid <= 0;
+  }
+  // Kind 1: the bytes to serve (empty after a failure or a refusal).
+  const std::vector<u8>& tBytes() const { return m_au8Bytes; }
+
+ private:
+  std::string strHome() const { return GetHomePath(0); }
+  void vKeep() {
+    m_bKept = true;
+    m_u32MadeTick = SysGetTicks();
+  }
+  bool bStart() {
+    const std::string home = strHome();
+    if (home.empty()) return false;
+    const std::string folder = home + "user_resource";
+    unlink((home + "user_resource.tar").c_str());
+    unlink((home + "user_resource.zip").c_str());
+    unlink((home + "user_resource.tar.new").c_str());
+    mkdir(folder.c_str(), 0755);
+    u64 total = 0;
+    if (bLargerThan(folder, total, FLASH_FILESYSTEM_BUFFER)) {
+      debugmsg("HTTP: the user resources are larger than their area: not packed\n");
+      return false;
+    }
+    // The user page files go in as copies with their link PINs blanked.
+    std::vector<std::string> argv = {"tar", "-zcf", home + "user_resource.tar.new", "-C", home, "--anchored"};
+    std::vector<std::string> staged;
+    for (const std::string& name : UserPageFileNames()) {
+      const std::string stored = folder + "/" + name;
+      struct stat st;
+      if (lstat(stored.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      if (!bLoadStoredFile(stored, 0, FLASH_FILESYSTEM_BUFFER)) return false;
+      const std::string copy = strBlankLinkPins(g_au8StoredCopy.data(), g_au8StoredCopy.size());
+      const std::string served = "user_resource.served-" + name;
+      if (!HostWriteFileAtomic(home + served, copy.data(), copy.size())) return false;
+      argv.push_back("--exclude=user_resource/" + name);
+      staged.push_back(served);
+    }
+    if (!staged.empty()) argv.push_back("--transform=s,^user_resource\\.served-,user_resource/,");
+    argv.push_back("user_resource");
+    argv.insert(argv.end(), staged.begin(), staged.end());
+    m_astrStaged = staged;
+    const pid_t pid = fork();
+    if (pid < 0) {
+      vRemoveStaged();
+      return false;
+    }
+    if (pid == 0) {
+      // Its own process group, so a stop reaches the compressor as well;
+      // none of the panel's descriptors (the clients' sockets above all,
+      // whose ends would wait for it) stays open in it.
+      setpgid(0, 0);
+      close_range(3, ~0U, 0);
+      _exit(i32RunArchiver(argv) == 0 ? 0 : 1);
+    }
+    setpgid(pid, pid);
+    m_pid = pid;
+    m_u32StartTick = SysGetTicks();
+    return true;
+  }
+  void vCheckArchiver() {
+    int status = 0;
+    const pid_t r = waitpid(m_pid, &status, WNOHANG);
+    if (r == 0) {
+      if (SysGetTickDiff(m_u32StartTick) < kArchiverLimitMs) return;
+      kill(-m_pid, SIGKILL);
+      waitpid(m_pid, &status, 0);
+      status = 1;
+    } else if (r < 0) {
+      status = 1;
+    }
+    m_pid = 0;
+    vRemoveStaged();
+    const std::string tarFile = strHome() + "user_resource.tar";
+    const std::string tmp = tarFile + ".new";
+    m_au8Bytes.clear();
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && rename(tmp.c_str(), tarFile.c_str()) == 0 &&
+        bLoadStoredFile(tarFile, 0, FLASH_FILESYSTEM_BUFFER))
+      m_au8Bytes.swap(g_au8StoredCopy);
+    unlink(tmp.c_str());
+    unlink(tarFile.c_str());
+    vKeep();
+  }
+  void vRemoveStaged() {
+    for (const std::string& f : m_astrStaged) unlink((strHome() + f).c_str());
+    m_astrStaged.clear();
+  }
+
+  pid_t m_pid = 0;
+  u32 m_u32StartTick = 0;
+  u32 m_u32MadeTick = 0;
+  bool m_bKept = false;
+  std::vector<u8> m_au8Bytes;
+  std::vector<std::string> m_astrStaged;
+};
+UserResourceArchive g_tUserResources;
 
 int i32ServeConfigData(void** data) {
   std::vector<u8> stored;
@@ -323,15 +533,15 @@ long long ParseAndChangeHTML(void* destination, const void* source, long long de
 void vDoAction(const unsigned char* query) {
   if (!query) return;
   const char* q = reinterpret_cast<const char*>(query);
-  if (std::strncmp(q, "action=", 7) != 0) return;
+  if (i32ActionKind(q) <= 0) return;
   const char* a = q + 7;
   if (std::strncmp(a, "scene", 5) == 0 && a[5] != '\0') {
     const u8 n = static_cast<u8>(static_cast<u8>(a[5]) - '0');
-    if (n >= 1 && n <= 16) vPressKey(static_cast<u16>(SCENE_KEY_BASE + n));
+    if (n >= 1 && n <= 16) g_tRemoteKey.vPress(static_cast<u16>(SCENE_KEY_BASE + n));
     return;
   }
   if (std::strcmp(a, "off") == 0) {
-    vPressKey(OFF_KEY_ID);
+    g_tRemoteKey.vPress(OFF_KEY_ID);
     return;
   }
   MdimoraAppData* data = ptGetAppData();
@@ -346,6 +556,7 @@ void vDoAction(const unsigned char* query) {
 }
 
 int i32HTTPServerCallback(int fd, char* name, char* text, struct stat* sb, void** data, unsigned kind) {
+  if (kind == 4) return text ? i32ActionKind(text) : 0;
   if (kind == 3) {
     if (text) vDoAction(reinterpret_cast<const unsigned char*>(text));
     return 0;
@@ -371,7 +582,10 @@ int i32HTTPServerCallback(int fd, char* name, char* text, struct stat* sb, void*
       size = HTTP_CONFIGDATA_SIZE;
     } else if (n == "TestBook.bin") {
       size = HTTP_TESTBOOK_SIZE;
-    } else if (n == "pages.xml" || n == "user_resource.tar") {
+    } else if (n == "pages.xml") {
+      size = HTTP_STORED_FILE_SIZE;
+    } else if (n == "user_resource.tar") {
+      if (!g_tUserResources.bReady()) return -1;
       size = HTTP_STORED_FILE_SIZE;
     } else {
       return 0;
@@ -396,15 +610,19 @@ int i32HTTPServerCallback(int fd, char* name, char* text, struct stat* sb, void*
   if (n == "pages.xml") {
     u32 len = 0;
     u8* p = FlashFile_Open(4, 1, &len);
-    sb->st_size = p ? len : 0;
-    if (!p || !len) return 0;
-    *data = p;
-    return static_cast<int>(len);
+    const std::string served = p ? strBlankLinkPins(p, len) : std::string();
+    g_au8StoredCopy.assign(served.begin(), served.end());
+    sb->st_size = static_cast<off_t>(g_au8StoredCopy.size());
+    if (g_au8StoredCopy.empty()) return 0;
+    *data = g_au8StoredCopy.data();
+    return static_cast<int>(g_au8StoredCopy.size());
   }
   if (n == "user_resource.tar") {
-    const int len = i32PackUserResources(data);
-    sb->st_size = len;
-    return len;
+    const std::vector<u8>& archive = g_tUserResources.tBytes();
+    sb->st_size = static_cast<off_t>(archive.size());
+    if (archive.empty()) return 0;
+    *data = const_cast<u8*>(archive.data());
+    return static_cast<int>(archive.size());
   }
   if (text && std::strncmp(text, "text/html", 9) == 0) return i32RewritePage(fd, name, sb, data);
   return 0;

@@ -26,14 +26,19 @@ enum {
 // as it was).
 extern u8 u8GSendBuffer[HTTP_SEND_BUFFER_SIZE];
 
-// The hook as the server calls it: kind 3 action (text = the query), kind 2
-// stat of a virtual file (> 0 when name is one, sb filled), kind 1 content
-// (*data and its length; 0 when the server reads the file itself).
+// The hook as the server calls it: kind 4 whether the query (text) is an
+// action (1 one of the table, -1 an unknown one, 0 no action), kind 3 the
+// action, kind 2 stat of a virtual file (> 0 when name is one, sb filled; -1
+// while the packed user resources are still being made), kind 1 content
+// (*data and its length; 0 when the server reads the file itself). The
+// served pages.xml and the user page files in user_resource.tar have their
+// LinkPin texts replaced by 0; the stored files stay as they are.
 int i32HTTPServerCallback(int fd, char* name, char* text, struct stat* sb, void** data, unsigned kind);
 
 // Carries out the remote action of a query as received (not decoded):
 // "action=scene<c>", "action=off", "action=startseq", "action=stopseq",
-// "action=resetseq"; anything else does nothing.
+// "action=resetseq"; anything else does nothing. A key press waits for the
+// loop; while one waits, a newer one replaces it.
 void vDoAction(const unsigned char* query);
 
 // The stat record of a virtual file of this size: a world-readable regular
@@ -57,6 +62,7 @@ long long GetDHtml(const unsigned char* source, unsigned char* destination, long
 int OnGetDText(const unsigned char* id, unsigned char* out, int size);
 
 // How the packed user resources are made: runs the argument vector and
-// returns its exit status. The default is the platform's command runner.
+// returns its exit status, in the child process that makes the archive. The
+// default is the platform's command runner.
 typedef int (*HTTPARCHIVERUNNER)(const std::vector<std::string>& argv);
 void vSetHTTPArchiveRunner(HTTPARCHIVERUNNER run);

@@ -50,8 +50,9 @@ int set_netfile_int(const char* ifName, const char* key, const char* value) {
   const bool method = InterfacesFile::strKeyWord(key) == InterfacesFile::strKeyWord(MethodKey(iface));
   int header = f.i32FindHeader(iface);
   if (header < 0) {
-    // A new stanza; its method stays empty until the method is set.
-    header = f.i32AppendStanza(iface, method ? value : "");
+    // A new stanza: the method given, or "static" for a stanza that gets an
+    // address or another setting (ifupdown refuses a header without one).
+    header = f.i32AppendStanza(iface, method ? value : "static");
   } else if (method) {
     f.vSetMethod(header, value);
   }

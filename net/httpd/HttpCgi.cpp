@@ -23,6 +23,9 @@ const int kCgiNice = 10;
 struct Child {
   pid_t pid;
   TimerEntry* kill_timer;
+  bool group;        // leads a process group of its own: signals go to the group
+  bool leader_gone;  // collected, while others of its group still run
+  bool hard_killed;  // the last signal went out: nothing is left to wait for
 };
 
 std::vector<Child*>& children() {
@@ -30,12 +33,19 @@ std::vector<Child*>& children() {
   return c;
 }
 
+// Signals a child, or the whole group it leads, so nothing a program
+// started outlives its kill.
+bool signal_child(const Child* ch, int sig) {
+  if (ch->group && kill(-ch->pid, sig) == 0) return true;
+  return !ch->leader_gone && kill(ch->pid, sig) == 0;
+}
+
 void cgi_kill2(ClientData cd, i64 now);
 
 void cgi_kill(ClientData cd, i64 now) {
   Child* ch = static_cast<Child*>(cd.p);
   ch->kill_timer = nullptr;
-  if (kill(ch->pid, SIGINT) == 0) {
+  if (signal_child(ch, SIGINT)) {
     httpd_syslog(LOG_ERR, "killed CGI process %d", static_cast<int>(ch->pid));
     ClientData d;
     d.p = ch;
@@ -48,7 +58,8 @@ void cgi_kill2(ClientData cd, i64 now) {
   (void)now;
   Child* ch = static_cast<Child*>(cd.p);
   ch->kill_timer = nullptr;
-  if (kill(ch->pid, SIGKILL) == 0)
+  ch->hard_killed = true;
+  if (signal_child(ch, SIGKILL))
     httpd_syslog(LOG_ERR, "hard-killed CGI process %d", static_cast<int>(ch->pid));
 }
 
@@ -99,13 +110,16 @@ void httpd_child_keep_fds(int* fds, int n) {
   close_range(static_cast<unsigned>(3 + n), ~0U, 0);
 }
 
-void httpd_watch_child(pid_t pid, long first_ms) {
+void httpd_watch_child(pid_t pid, long first_ms, bool group) {
   Child* ch = new (std::nothrow) Child;
   if (!ch) {
     httpd_syslog(LOG_CRIT, "out of memory watching child %d", static_cast<int>(pid));
     return;
   }
   ch->pid = pid;
+  ch->group = group;
+  ch->leader_gone = false;
+  ch->hard_killed = false;
   ClientData d;
   d.p = ch;
   ch->kill_timer = tmr_create(-1, cgi_kill, d, first_ms, 0);
@@ -116,11 +130,19 @@ void httpd_watch_child(pid_t pid, long first_ms) {
 void httpd_reap_children() {
   std::vector<Child*>& c = children();
   for (size_t i = 0; i < c.size();) {
-    int status;
-    pid_t r = waitpid(c[i]->pid, &status, WNOHANG);
-    if (r == c[i]->pid || (r < 0 && errno == ECHILD)) {
-      if (c[i]->kill_timer) tmr_cancel(c[i]->kill_timer);
-      delete c[i];
+    Child* ch = c[i];
+    if (!ch->leader_gone) {
+      int status;
+      pid_t r = waitpid(ch->pid, &status, WNOHANG);
+      if (r == ch->pid || (r < 0 && errno == ECHILD)) ch->leader_gone = true;
+    }
+    // A group stays watched, its kill timers running, while anything it
+    // started is still there (until its SIGKILL: an orphan that nobody
+    // collects stays there as a zombie).
+    const bool ended = ch->leader_gone && (!ch->group || ch->hard_killed || kill(-ch->pid, 0) != 0);
+    if (ended) {
+      if (ch->kill_timer) tmr_cancel(ch->kill_timer);
+      delete ch;
       c[i] = c.back();
       c.pop_back();
     } else {
@@ -346,7 +368,7 @@ int cgi(httpd_conn* hc) {
   int in_fd = feed_input ? in_pipe[0] : sock;
   int out_fd = relay_output ? out_pipe[1] : sock;
   // The program runs at a lower priority than the panel.
-  int pid = HostSpawnChild(argv, envp, in_fd, out_fd, out_fd, dir.c_str(), kCgiNice);
+  int pid = HostSpawnChild(argv, envp, in_fd, out_fd, out_fd, dir.c_str(), kCgiNice, true);
   int spawn_errno = errno;
   if (sock != hc->sock && sock >= 0) close(sock);
   if (feed_input) close(in_pipe[0]);
@@ -366,7 +388,7 @@ int cgi(httpd_conn* hc) {
     return -1;
   }
   httpd_syslog(LOG_INFO, "spawned CGI process %d for file '%.200s'", pid, hc->file_name);
-  httpd_watch_child(pid);
+  httpd_watch_child(pid, 10000L, true);
 
   struct Relay {
     bool on;

@@ -22,8 +22,9 @@ const char* cgi_status_title(int status);
 
 // A child of the server: SIGINT after first_ms (10 s for programs and
 // listings), SIGKILL 5 s later, unless it has ended and been collected
-// before.
-void httpd_watch_child(pid_t pid, long first_ms = 10000L);
+// before. A child that leads its own process group (group) is signalled as
+// a group and watched until the last process of the group has ended.
+void httpd_watch_child(pid_t pid, long first_ms = 10000L, bool group = false);
 // Collects ended children and cancels their kill timers (every pass).
 void httpd_reap_children();
 int httpd_child_count();

@@ -60,6 +60,7 @@ struct httpd_conn {
   char* query;
   size_t query_cap;
   const char* referer_hdr;
+  const char* origin_hdr;
   const char* agent_hdr;
   char* accept_hdr;
   size_t accept_hdr_cap;

@@ -334,6 +334,8 @@ int httpd_parse_request(httpd_conn* hc) {
       const char* v;
       if (header_is(buf, "Referer:", &v)) {
         hc->referer_hdr = v;
+      } else if (header_is(buf, "Origin:", &v)) {
+        hc->origin_hdr = v;
       } else if (header_is(buf, "User-Agent:", &v)) {
         hc->agent_hdr = v;
       } else if (header_is(buf, "Host:", &v)) {

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "HttpCache.h"
 #include "HttpCgi.h"
@@ -34,12 +35,25 @@
 #include "LNetServices.h"
 
 namespace {
-enum { CNST_FREE = 0, CNST_READING = 1, CNST_SENDING = 2, CNST_PAUSING = 3, CNST_LINGERING = 4 };
+// A waiting connection has its request read and waits, off the watch, for
+// the application to make what it asked for (a packed archive).
+enum {
+  CNST_FREE = 0,
+  CNST_READING = 1,
+  CNST_SENDING = 2,
+  CNST_PAUSING = 3,
+  CNST_LINGERING = 4,
+  CNST_WAITING = 5
+};
 
 const long kIdleMs = 5000;
 const long kOccasionalMs = 120000;
 const long kStatsMs = 3600000;
 const i64 kReadTimeoutMs = 60000;
+// The request line must be complete this long after the accept: a client
+// that opens connections and sends nothing, or a byte now and then, holds
+// its slots no longer.
+const i64 kRequestLineTimeoutMs = 10000;
 const i64 kSendTimeoutMs = 300000;
 const long kLingerMs = 500;
 // Descriptors kept free beside the connection table: CGI pipes, the files
@@ -49,8 +63,17 @@ const off_t kMaxSendPerCall = 1000000000;
 // A pass stops taking new connections after this many, or after this long:
 // clients that reconnect as soon as they are served would otherwise keep a
 // single pass, and with it the GUI thread, busy.
-const int kAcceptPerPass = 1024;
-const i64 kAcceptMsPerPass = 15;
+const int kAcceptPerPass = 32;
+const i64 kAcceptMsPerPass = 5;
+// The pass serves ready connections for at most this long; the others stay
+// ready in the kernel and are served by the next passes. This bounds what
+// one pass of the GUI loop spends on HTTP, so a tap waits at most a pass.
+const i64 kServeMsPerPass = 8;
+// How many connections one peer address may hold at once: a peer that opens
+// many slow connections cannot fill the table and shut out another.
+const int kConnectsPerAddress = 32;
+// How often a waiting request asks the application again.
+const long kWaitRetryMs = 40;
 
 struct connecttab {
   int state;
@@ -59,6 +82,7 @@ struct connecttab {
   i64 send_started;
   i64 last_active;
   i64 head_started;  // the request's first byte (the accept until one came)
+  i64 accepted;
   TimerEntry* resume_timer;
   TimerEntry* drain_timer;
   long backoff_ms;
@@ -78,8 +102,11 @@ std::string g_bind_address;
 int g_port = 80;
 int g_max_connects_override = 0;
 int g_send_buffer = 0;
+// Connections held per peer address (IPv4, network order).
+std::unordered_map<u32, int> g_per_address;
 
 void handle_read(connecttab* c, i64 now);
+void start_request(connecttab* c, i64 now);
 void handle_send(connecttab* c, i64 now);
 void clear_connection(connecttab* c, i64 now);
 void really_clear_connection(connecttab* c, i64 now);
@@ -163,7 +190,40 @@ void handle_read(connecttab* c, i64 now) {
     default:
       break;
   }
-  if (httpd_parse_request(hc) < 0 || httpd_start_request(hc, static_cast<time_t>(now / 1000)) < 0) {
+  if (httpd_parse_request(hc) < 0) {
+    finish_connection(c, now);
+    return;
+  }
+  start_request(c, now);
+}
+
+void retry_request(ClientData client_data, i64 now) {
+  connecttab* c = static_cast<connecttab*>(client_data.p);
+  c->resume_timer = nullptr;
+  if (c->state == CNST_WAITING) start_request(c, now);
+}
+
+// Starts the response to a parsed request. When the application is still
+// making what the request names, the connection waits off the watch and
+// asks again a little later.
+void start_request(connecttab* c, i64 now) {
+  httpd_conn* hc = c->request;
+  const int started = httpd_start_request(hc, static_cast<time_t>(now / 1000));
+  if (started == START_LATER && !hc->oom) {
+    if (c->state != CNST_WAITING) fdwatch_del_fd(hc->sock);
+    c->state = CNST_WAITING;
+    c->resume_timer = tmr_create(now, retry_request, cd_of(c), kWaitRetryMs, 0);
+    if (!c->resume_timer) {
+      httpd_syslog(LOG_CRIT, "tmr_create(retry_request) failed");
+      really_clear_connection(c, now);
+    }
+    return;
+  }
+  if (c->state == CNST_WAITING) {
+    c->state = CNST_READING;
+    fdwatch_add_fd(hc->sock, c, FDW_READ);
+  }
+  if (started < 0) {
     finish_connection(c, now);
     return;
   }
@@ -345,7 +405,9 @@ void really_clear_connection(connecttab* c, i64 now) {
   (void)now;
   httpd_conn* hc = c->request;
   stats_bytes += hc->body_sent;
-  if (c->state != CNST_PAUSING && hc->sock >= 0) fdwatch_del_fd(hc->sock);
+  if (c->state != CNST_PAUSING && c->state != CNST_WAITING && hc->sock >= 0) fdwatch_del_fd(hc->sock);
+  const auto peer = g_per_address.find(hc->peer_addr.sin_addr.s_addr);
+  if (peer != g_per_address.end() && --peer->second <= 0) g_per_address.erase(peer);
   httpd_close_conn(hc);
   if (c->drain_timer) {
     tmr_cancel(c->drain_timer);
@@ -373,7 +435,7 @@ void rebuild_free_list() {
 
 void handle_newconnect(i64 now) {
   for (int n = 0;; ++n) {
-    if (n >= kAcceptPerPass || (n % 32 == 31 && tmr_now_ms() - now >= kAcceptMsPerPass)) return;
+    if (n >= kAcceptPerPass || (n > 0 && tmr_now_ms() - now >= kAcceptMsPerPass)) return;
     if (num_connects >= max_connects) {
       // The rest wait in the listen backlog for a free slot.
       httpd_syslog(LOG_WARNING, "too many connections!");
@@ -402,9 +464,21 @@ void handle_newconnect(i64 now) {
       hc->sock = -1;
       continue;
     }
+    int& held = g_per_address[hc->peer_addr.sin_addr.s_addr];
+    if (held >= kConnectsPerAddress) {
+      // Told in one write that never waits; the slot stays free.
+      static const char kBusy[] =
+          "HTTP/1.0 503 Service Temporarily Overloaded\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+      (void)!send(hc->sock, kBusy, sizeof kBusy - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+      httpd_syslog(LOG_WARNING, "too many connections from %.80s", hc->client_addr);
+      close(hc->sock);
+      hc->sock = -1;
+      continue;
+    }
+    ++held;
     if (g_send_buffer > 0) setsockopt(hc->sock, SOL_SOCKET, SO_SNDBUF, &g_send_buffer, sizeof g_send_buffer);
     c->state = CNST_READING;
-    c->last_active = c->head_started = now;
+    c->last_active = c->head_started = c->accepted = now;
     c->resume_timer = c->drain_timer = nullptr;
     c->send_pos = c->send_end = 0;
     c->backoff_ms = 0;
@@ -419,13 +493,18 @@ void handle_newconnect(i64 now) {
   }
 }
 
+bool request_line_complete(const httpd_conn* hc) {
+  return hc->in_len > 0 && memchr(hc->in_buf, '\n', hc->in_len) != nullptr;
+}
+
 void idle(ClientData client_data, i64 now) {
   (void)client_data;
   for (int i = 0; i < max_connects; ++i) {
     connecttab* c = &connects[i];
     switch (c->state) {
       case CNST_READING:
-        if (now - c->head_started >= kReadTimeoutMs) {
+        if (now - c->head_started >= kReadTimeoutMs ||
+            (now - c->accepted >= kRequestLineTimeoutMs && !request_line_complete(c->request))) {
           httpd_syslog(LOG_INFO, "%.80s connection timed out reading", c->request->client_addr);
           httpd_send_err(c->request, 408, httpd_err408title, "", httpd_err408form, "");
           finish_connection(c, now);
@@ -731,7 +810,8 @@ void httpd_poll_once() {
     return;
   }
   if (fdwatch_check_fd(hs->listen4_fd)) handle_newconnect(now);
-  for (;;) {
+  for (int served = 0;; ++served) {
+    if (served > 0 && tmr_now_ms() - now >= kServeMsPerPass) break;
     void* d = fdwatch_get_next_client_data();
     if (d == FDW_NO_MORE) break;
     if (!d) continue;
@@ -795,6 +875,7 @@ void StopHTTPServer() {
   connects = nullptr;
   mmc_destroy();
   httpd_forget_children();
+  g_per_address.clear();
   tmr_destroy();
   fdwatch_destroy();
   bServerStarted = 0;

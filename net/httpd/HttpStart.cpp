@@ -1,8 +1,12 @@
 #include "HttpStart.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <strings.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -44,9 +48,62 @@ bool set_file_name(httpd_conn* hc, const std::string& s) {
   return true;
 }
 
+const char* const kErr403Foreign =
+    "The requested URL '%.80s' carries an action from a page of another host; it was not carried out.\n";
+const char* const kErr400Action = "The action '%.80s' is not one this panel carries out.\n";
+
 int err(httpd_conn* hc, int status, const char* title, const char* form, const char* arg) {
   httpd_send_err(hc, status, title, "", form, arg);
   return -1;
+}
+
+// The host named by an Origin or Referer value ("scheme://host[:port]..."),
+// lower case; empty when it names none ("null", a relative reference).
+std::string named_host(const char* value) {
+  const char* p = strstr(value, "://");
+  if (!p) return "";
+  p += 3;
+  const char* at = p + strcspn(p, "/?#");
+  for (const char* q = p; q < at; ++q)
+    if (*q == '@') p = q + 1;  // user information
+  std::string host;
+  if (*p == '[') {
+    const char* close = static_cast<const char*>(memchr(p, ']', static_cast<size_t>(at - p)));
+    if (!close) return "";
+    host.assign(p + 1, close);
+  } else {
+    host.assign(p, p + strcspn(p, ":/?#"));
+  }
+  for (char& ch : host) ch = static_cast<char>(tolower(static_cast<unsigned char>(ch)));
+  return host;
+}
+
+bool same_host(const std::string& a, const char* b) { return b && *b && strcasecmp(a.c_str(), b) == 0; }
+
+// Whether a request names, in its Origin or Referer, a page of another host
+// than the panel: the names the request itself gives the panel (its Host,
+// an absolute URL's host) and the address it reached the panel on.
+bool from_other_host(httpd_conn* hc) {
+  char local[INET_ADDRSTRLEN] = "";
+  struct sockaddr_in sa;
+  socklen_t len = sizeof sa;
+  if (getsockname(hc->sock, reinterpret_cast<struct sockaddr*>(&sa), &len) == 0)
+    inet_ntop(AF_INET, &sa.sin_addr, local, sizeof local);
+  for (const char* value : {hc->origin_hdr, hc->referer_hdr}) {
+    if (!value || !*value) continue;
+    const std::string host = named_host(value);
+    if (host.empty()) return true;
+    if (!same_host(host, hc->host_hdr) && !same_host(host, hc->url_host) && !same_host(host, local))
+      return true;
+  }
+  return false;
+}
+
+// Carries out the request's action, when it has one and the answer is the
+// document: only a GET with headers.
+void carry_out_action(httpd_conn* hc, int action) {
+  if (action <= 0 || hc->method != METHOD_GET || !hc->with_headers) return;
+  hc->server->hook(0, hc->req_name, hc->query, nullptr, nullptr, 3);
 }
 }  // namespace
 
@@ -67,11 +124,20 @@ int httpd_start_request(httpd_conn* hc, time_t now) {
     return err(hc, 501, err501title, err501form, httpd_method_str(hc->method));
 
   bool is_virtual = false;
+  int action = 0;
   if (hs->hook) {
-    if (hc->query[0] != '\0') hs->hook(0, hc->req_name, hc->query, nullptr, nullptr, 3);
+    if (hc->query[0] != '\0') action = hs->hook(0, hc->req_name, hc->query, nullptr, nullptr, 4);
+    if (action != 0 && from_other_host(hc)) {
+      httpd_syslog(LOG_NOTICE, "%.80s URL \"%.80s\" action from another host refused", hc->client_addr,
+                   hc->raw_url);
+      return err(hc, 403, err403title, kErr403Foreign, hc->raw_url);
+    }
+    if (action < 0) return err(hc, 400, httpd_err400title, kErr400Action, hc->query);
     struct stat vsb;
     memset(&vsb, 0, sizeof vsb);
-    if (hs->hook(0, hc->req_name, const_cast<char*>(""), &vsb, nullptr, 2) > 0) {
+    const int kind2 = hs->hook(0, hc->req_name, const_cast<char*>(""), &vsb, nullptr, 2);
+    if (kind2 < 0) return START_LATER;
+    if (kind2 > 0) {
       is_virtual = true;
       hc->is_virtual = 1;
       hc->stat_buf = vsb;
@@ -129,6 +195,7 @@ int httpd_start_request(httpd_conn* hc, time_t now) {
                      hc->client_addr, hc->raw_url);
         return err(hc, 403, err403title, kErr403Indexing, hc->raw_url);
       }
+      carry_out_action(hc, action);
       return ls(hc);
     }
     // The index file is checked like the request's own name.
@@ -149,8 +216,10 @@ int httpd_start_request(httpd_conn* hc, time_t now) {
     }
   }
 
-  if (hs->cgi_pattern && (hc->stat_buf.st_mode & S_IXOTH) && match(hs->cgi_pattern, hc->file_name))
+  if (hs->cgi_pattern && (hc->stat_buf.st_mode & S_IXOTH) && match(hs->cgi_pattern, hc->file_name)) {
+    carry_out_action(hc, action);
     return cgi(hc);
+  }
 
   if (hc->stat_buf.st_mode & S_IXOTH) {
     httpd_syslog(LOG_NOTICE, "%.80s URL \"%.80s\" is executable but isn't CGI", hc->client_addr, hc->raw_url);
@@ -179,6 +248,7 @@ int httpd_start_request(httpd_conn* hc, time_t now) {
       mmc_map(hs->cwd_fd, hs->hook, hc->file_name, hc->mime_type, &hc->stat_buf, hc->key_ctime, now, &handle);
   hc->map_handle = handle;
   if (!hc->body_addr) return err(hc, 500, err500title, err500form, hc->raw_url);
+  carry_out_action(hc, action);
   // Hook content may be shorter than the file on disk.
   if (hc->has_range && hc->range_last >= hc->stat_buf.st_size) hc->range_last = hc->stat_buf.st_size - 1;
   send_mime(hc, 200, ok200title, hc->content_encodings, "", hc->mime_type, hc->stat_buf.st_size, 0);

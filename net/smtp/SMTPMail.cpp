@@ -7,11 +7,21 @@
 #include <ctime>
 #include <mutex>
 
+#include "LHost.h"
+
 namespace {
 
+// The settings of the transfer; the sender thread reads them while the GUI
+// thread (or a test) may set them.
+std::mutex g_mtxSettings;
 std::string g_strCAFile;
+// Every wait is bounded: the connection (name look-up included), the whole
+// transfer, and each answer of the server, which also bounds the wait for the
+// answer to QUIT when the handle is released. Together no mail occupies the
+// sender for more than a minute.
 long g_lConnectTimeout = 15;
-long g_lTotalTimeout = 120;
+long g_lTotalTimeout = 40;
+long g_lResponseTimeout = 15;
 // A header line is at most 998 characters before its CR LF.
 const size_t kMaxHeader = 998;
 
@@ -27,6 +37,9 @@ void vAddHeader(std::string& msg, const char* name, const std::string& value) {
   if (line.size() > kMaxHeader) line.resize(kMaxHeader);
   msg += line + "\r\n";
 }
+
+// The longest encoded word is 75 characters (RFC 2047).
+const size_t kMaxEncodedWord = 75;
 
 struct tagUpload {
   const std::string* pMsg;
@@ -46,11 +59,16 @@ size_t uploadDataCallback(char* buffer, size_t size, size_t count, void* state) 
 
 }  // namespace
 
-void vSetMailCAFile(const std::string& path) { g_strCAFile = path; }
+void vSetMailCAFile(const std::string& path) {
+  std::lock_guard<std::mutex> lock(g_mtxSettings);
+  g_strCAFile = path;
+}
 
-void vSetMailTimeouts(long connectSeconds, long totalSeconds) {
+void vSetMailTimeouts(long connectSeconds, long totalSeconds, long responseSeconds) {
+  std::lock_guard<std::mutex> lock(g_mtxSettings);
   g_lConnectTimeout = connectSeconds;
   g_lTotalTimeout = totalSeconds;
+  g_lResponseTimeout = responseSeconds;
 }
 
 std::string strMailURL(const char* server) {
@@ -65,11 +83,46 @@ std::string strMailAddress(const char* address) {
   return "<" + a + ">";
 }
 
+std::string strMailSubjectHeader(const char* subject) {
+  // A plain subject fits its header line; an encoded one is folded.
+  const std::string s = strNoBreaks(subject).substr(0, kMaxHeader - std::strlen("Subject: "));
+  bool plain = true;
+  for (unsigned char c : s)
+    if (c >= 0x80 || c < 0x20 || c == 0x7F) plain = false;
+  if (plain) return s;
+  // The 8-bit text goes out as "Q" encoded words in the body's character set,
+  // folded onto continuation lines so that no line grows too long.
+  static const char kOpen[] = "=?ISO-8859-1?Q?";
+  static const char kClose[] = "?=";
+  const size_t room = kMaxEncodedWord - (sizeof kOpen - 1) - (sizeof kClose - 1);
+  std::string out, word;
+  auto flush = [&]() {
+    if (word.empty()) return;
+    if (!out.empty()) out += "\r\n ";
+    out += kOpen + word + kClose;
+    word.clear();
+  };
+  for (unsigned char c : s) {
+    char piece[4];
+    if (c == ' ')
+      std::snprintf(piece, sizeof piece, "_");
+    else if (c >= 0x80 || c < 0x20 || c == 0x7F || c == '=' || c == '?' || c == '_')
+      std::snprintf(piece, sizeof piece, "=%02X", c);
+    else
+      std::snprintf(piece, sizeof piece, "%c", c);
+    if (word.size() + std::strlen(piece) > room) flush();
+    word += piece;
+  }
+  flush();
+  return out;
+}
+
 std::string strMailMessage(const char* from, const char* to, const char* subject, const char* body,
                            size_t bodyLength) {
   std::string msg;
   char date[64];
-  const std::time_t now = std::time(nullptr);
+  // The panel's clock, as the report's own date line.
+  const std::time_t now = HostWallNow();
   std::tm tm;
   localtime_r(&now, &tm);
   std::strftime(date, sizeof date, "%a, %d %b %Y %H:%M:%S %z", &tm);
@@ -86,7 +139,8 @@ std::string strMailMessage(const char* from, const char* to, const char* subject
 
   vAddHeader(msg, "From", strMailAddress(from));
   vAddHeader(msg, "To", strMailAddress(to));
-  vAddHeader(msg, "Subject", strNoBreaks(subject));
+  // The subject may be folded over several lines of encoded words.
+  msg += "Subject: " + strMailSubjectHeader(subject) + "\r\n";
   vAddHeader(msg, "Date", date);
   vAddHeader(msg, "Message-ID", id);
   vAddHeader(msg, "MIME-Version", "1.0");
@@ -136,15 +190,25 @@ int Send_eMail(const char* to, const char* from, const char* server, const char*
     curl_easy_setopt(curl, CURLOPT_PASSWORD, password);
     curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
   }
-  if (!g_strCAFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, g_strCAFile.c_str());
+  std::string caFile;
+  long connectTimeout, totalTimeout, responseTimeout;
+  {
+    std::lock_guard<std::mutex> lock(g_mtxSettings);
+    caFile = g_strCAFile;
+    connectTimeout = g_lConnectTimeout;
+    totalTimeout = g_lTotalTimeout;
+    responseTimeout = g_lResponseTimeout;
+  }
+  if (!caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
   curl_easy_setopt(curl, CURLOPT_MAIL_FROM, mailFrom.c_str());
   curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
   curl_easy_setopt(curl, CURLOPT_READFUNCTION, uploadDataCallback);
   curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
   curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
   curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(msg.size()));
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, g_lConnectTimeout);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, g_lTotalTimeout);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, connectTimeout);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, totalTimeout);
+  curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, responseTimeout);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
 
   const CURLcode res = curl_easy_perform(curl);

@@ -3,7 +3,8 @@
 // Subject, Date, Message-ID, MIME-Version and Content-Type. A login is sent
 // only over TLS (STARTTLS, or smtps://), with the server's certificate
 // checked. The transfer gives up after the connect and total time-outs; the
-// password is never logged.
+// password is never logged. Send_eMail blocks until the exchange ends; the
+// panel sends through the mail queue (MMailQueue.h) on a thread of its own.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -23,12 +24,17 @@ std::string strMailURL(const char* server);
 // An envelope address: "<address>", or the address unchanged when it already
 // starts with "<"; CR and LF removed.
 std::string strMailAddress(const char* address);
+// The Subject header's value: the text without line breaks, as RFC 2047
+// encoded words in ISO-8859-1 (folded) when it holds 8-bit or control bytes.
+std::string strMailSubjectHeader(const char* subject);
 // The whole message as sent: the headers, a blank line and the body, every
 // line ending in CR LF.
 std::string strMailMessage(const char* from, const char* to, const char* subject, const char* body,
                            size_t bodyLength);
 
 // Settings of the transfer (tests): a file of trusted certificate
-// authorities (empty: the system's), and the time-outs in seconds.
+// authorities (empty: the system's), and the time-outs in seconds: the
+// connection, the whole transfer and each answer of the server (which also
+// bounds the wait for the answer to QUIT).
 void vSetMailCAFile(const std::string& path);
-void vSetMailTimeouts(long connectSeconds, long totalSeconds);
+void vSetMailTimeouts(long connectSeconds, long totalSeconds, long responseSeconds);

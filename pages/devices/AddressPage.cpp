@@ -42,7 +42,7 @@ int i32Number(MdimoraAppData* data, const DALIDEVPOS& pos) {
 
 AddressPage::AddressPage() : AddressPage(std::make_unique<DeviceSelector>(bTypeText, true)) {}
 AddressPage::AddressPage(std::unique_ptr<DeviceSelector> selector)
-    : m_pSelector(std::move(selector)), m_tSel(*m_pSelector) {
+    : GroupListPage(ADDRPAGE_LIST, 1), m_pSelector(std::move(selector)), m_tSel(*m_pSelector) {
   m_u8BackgroundColor = kBackground;
 }
 AddressPage::~AddressPage() = default;
@@ -142,12 +142,6 @@ void AddressPage::DeleteAddrFromTmpGroupArray(int n) {
   if (n >= 0 && n < 128) m_tEditSet.vRemove(n);
 }
 
-void AddressPage::AddAddrInGroupArray(u32 group, int addr) {
-  MdimoraAppData* data = ptGetAppData();
-  if (!data || group > 15 || addr < 0 || addr > 63) return;
-  m_atGroupSet[group].vAdd(addr + (m_tSel.m_pBus == &data->m_tDALIBusB ? 64 : 0));
-}
-
 void AddressPage::vForEachDevice(const DEVICEVISIT& f) {
   MdimoraAppData* data = ptGetAppData();
   if (!data) return;
@@ -193,15 +187,7 @@ bool AddressPage::OnInitDialog() {
   m_tSel.vAttach(this);
   m_tSel.bShowFirst();
 
-  SetDlgItemNumberOfColumns(ADDRPAGE_LIST, 1);
-  SetDlgItemColumnWidth(ADDRPAGE_LIST, 0, MLIST_AUTO_WIDTH);
-  DlgItemSetRowHeight(ADDRPAGE_LIST, -1);
-  SetDlgItemGridLines(ADDRPAGE_LIST, false, false);
-  if (MListCtrl* list = ptCtrl<MListCtrl>(ADDRPAGE_LIST))
-    list->SetWindowStyle(list->m_u32Style | MLS_SCROLLBAR);
-  SetDlgItemHeaderStatus(ADDRPAGE_LIST, false);
-  DlgItemScrollToListItem(ADDRPAGE_LIST, 0, false, false);
-  SetDlgItemNumberOfItems(ADDRPAGE_LIST, GetNoOfAddr());
+  vSetUpList(ADDRPAGE_LIST, GetNoOfAddr());
 
   MdimoraAppData* data = ptGetAppData();
   const bool fromOne = data && data->m_u32NumberingFromOne == 1;
@@ -211,12 +197,6 @@ bool AddressPage::OnInitDialog() {
   UpdateControls(false);
   m_tSel.m_bDragging = 0;
   MPageDlg::OnInitDialog();
-  return true;
-}
-
-bool AddressPage::OnDraw(MDC* dc) {
-  MPageDlg::OnDraw(dc);
-  m_tSel.DrawAddrSelector(dc, false);
   return true;
 }
 
@@ -310,27 +290,17 @@ i64 AddressPage::i64OnPageNotify(u16 code, i64 lParam) {
       MWnd* w = reinterpret_cast<MWnd*>(lParam);
       if (!MfwIsWindowAlive(w)) break;
       switch (w->m_u16Id) {
-        case ADDRPAGE_DELETE: {
-          const int row = GetDlgItemSelectedItem(ADDRPAGE_LIST);
-          if (row >= 0) DeleteAddrFromTmpGroupArray(m_tEditSet.i32At(row));
-          DlgItemSelectItem(ADDRPAGE_LIST, -1, false);
-          vSetRowCount();
-          RepaintDlgItem(ADDRPAGE_LIST);
-          DlgItemScrollToListItem(ADDRPAGE_LIST, row > 0 ? row - 1 : 0, false, true);
+        case ADDRPAGE_DELETE:
+          i32DeleteSelected(ADDRPAGE_LIST, &m_tEditSet);
           UpdateControls(true);
           break;
-        }
         case SELECTOR_PREV:
         case SELECTOR_NEXT:
           m_tSel.bStep(w->m_u16Id == SELECTOR_NEXT);
           UpdateControls(true);
           break;
         case ADDRPAGE_ADD:
-          if (m_tSel.bValid()) {
-            m_tEditSet.vAdd(m_tSel.i32CursorNumber());
-            vSetRowCount();
-            RepaintDlgItem(ADDRPAGE_LIST);
-          }
+          bAddShown(ADDRPAGE_LIST, &m_tEditSet);
           break;
         case ADDRPAGE_LOAD:
         case ADDRPAGE_SAVE:
@@ -342,46 +312,16 @@ i64 AddressPage::i64OnPageNotify(u16 code, i64 lParam) {
       }
       break;
     }
-    case NN_SKW_RELEASED:
-      if (lParam == PAGE_CMD_LOAD) {
-        vLoadGroup();
-        return 0;
-      }
-      if (lParam == PAGE_CMD_SAVE) {
-        vSaveGroup();
-        return 0;
-      }
-      break;
     default:
       break;
   }
-  MPageDlg::i64OnPageNotify(code, lParam);
-  return 0;
+  return GroupListPage::i64OnPageNotify(code, lParam);
 }
 
-// ---- the drag --------------------------------------------------------------------
+// ---- the drop --------------------------------------------------------------------
 
-bool AddressPage::OnPenDown(int x, int y) {
-  MPageDlg::OnPenDown(x, y);
-  if (m_tSel.bPenDown(x, y)) DlgItemSelectItem(ADDRPAGE_LIST, -1, true);
-  return false;
-}
-
-void AddressPage::OnPenMove(int x, int y) {
-  MPageDlg::OnPenMove(x, y);
-  m_tSel.vPenMove(x, y);
-}
-
-void AddressPage::OnPenUp(int x, int y) {
-  MPageDlg::OnPenUp(x, y);
-  if (!MfwIsWindowAlive(this) || !m_tSel.bPenUp(x, y)) return;
-  MRect list = {0, 0, -1, -1};
-  if (GetDlgItemWindowRect(ADDRPAGE_LIST, &list) && x >= list.left && x <= list.right && y >= list.top &&
-      y <= list.bottom && m_tSel.bValid()) {
-    m_tEditSet.vAdd(m_tSel.i32CursorNumber());
-    vSetRowCount();
-    RepaintDlgItem(ADDRPAGE_LIST);
-  }
+void AddressPage::vDropped(int x, int y) {
+  if (bOnList(ADDRPAGE_LIST, x, y)) bAddShown(ADDRPAGE_LIST, &m_tEditSet);
   // The page is drawn again after every drag, whether it was dropped or not.
   vRedrawPage();
   UpdateControls(true);

@@ -11,7 +11,7 @@
 
 #include "DeviceSelector.h"
 #include "DeviceSet.h"
-#include "MPageDlg.h"
+#include "GroupListPage.h"
 
 enum {
   ADDRESSPAGE_TEMPLATE = 266,
@@ -25,21 +25,15 @@ enum {
   ADDRPAGE_NUMBERING_LABEL = 1,
   ADDRPAGE_FROM_ONE = 1000,
   ADDRPAGE_FROM_ZERO = 1002,
-  PAGE_CMD_LOAD = 5033,  // the load and save commands (footer ids of the zone page)
-  PAGE_CMD_SAVE = 5034,
   ADDRESSING_OF_STRING = 517,  // "Addressing of"
 };
 
-class AddressPage : public MPageDlg {
+class AddressPage : public GroupListPage {
  public:
   AddressPage();
   ~AddressPage() override;
 
-  bool OnDraw(MDC* dc) override;
   bool OnDestroy() override;
-  bool OnPenDown(int x, int y) override;
-  void OnPenUp(int x, int y) override;
-  void OnPenMove(int x, int y) override;
   bool OnInitDialog() override;
   const tagPAGECTRL* ptUsedControls(int* count) const override;
 
@@ -48,7 +42,6 @@ class AddressPage : public MPageDlg {
   int GetAddr(u8 row) const;
   void AddAddrInTmpGroupArray(int addr);
   void DeleteAddrFromTmpGroupArray(int n);
-  void AddAddrInGroupArray(u32 group, int addr);
   bool GroupChanged() const { return m_tEditSet != m_atGroupSet[m_u32Group & 15]; }
   void UpdateControls(bool redraw);
 
@@ -68,7 +61,6 @@ class AddressPage : public MPageDlg {
  public:
   u32 m_u32Group = 0;
   DeviceSelector& m_tSel;
-  tagDEVSET m_atGroupSet[16];
   tagDEVSET m_tEditSet;
 
  protected:
@@ -82,6 +74,10 @@ class AddressPage : public MPageDlg {
   virtual void vGroupSaved(u32 g);
   virtual tagROWSTYLE eRowStyle() const { return ROW_COLON; }
 
+  DeviceSelector& tSelector() override { return m_tSel; }
+  void vDropped(int x, int y) override;
+  void vLoadCommand() override { vLoadGroup(); }
+  void vSaveCommand() override { vSaveGroup(); }
   i64 i64OnPageNotify(u16 code, i64 lParam) override;
   bool bHasUnsavedChanges() override { return GroupChanged(); }
   int i32AnswerLeave() override { return i32AskDiscardBeforeLeaving(); }

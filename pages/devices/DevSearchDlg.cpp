@@ -1,5 +1,8 @@
 #include "DevSearchDlg.h"
 
+#include "LDevice.h"
+#include "LHostLoop.h"
+#include "MSystemMgr.h"
 #include "MdimoraAppData.h"
 
 namespace {
@@ -184,6 +187,26 @@ void DevSearchDlg::View::vSetText(u16 id, const char* text, int font) {
   if (!p.GetDlgItem(id)) return;
   if (font >= 0) p.SetDlgItemFont(id, font, false);
   p.SetDlgItemText(id, U(text), true);
+}
+
+bool DevSearchDlg::View::bCancelRequested() {
+  MWnd* cancel = m_pPage->m_tProgress.GetDlgItem(IDC_PROGRESS_CANCEL);
+  if (!cancel) return false;
+  // A step blocks the loop: one host pass every 20 ms lets the touches in,
+  // and a release on Cancel waiting in the queue ends the step. The queued
+  // touch then ends the dialog as usual once the step has returned.
+  if (SysGetTickDiff(m_u32LastLook) >= 20) {
+    m_u32LastLook = SysGetTicks();
+    HWOnIdle();
+  }
+  const MMsgQueue& q = theSystem.m_MsgQueue;
+  for (int i = q.m_i32Tail; q.m_pRing && i != q.m_i32Head;) {
+    i = i + 1 >= q.m_i32Size ? 0 : i + 1;
+    const tagMMSG& e = q.m_pRing[i];
+    if (e.target || e.code != MFWMSG_PENUP) continue;
+    if (MfwPtInRect(cancel->m_rcWindow, e.lParam & 0xFFFF, (e.lParam >> 16) & 0xFFFF)) return true;
+  }
+  return false;
 }
 
 void DevSearchDlg::View::vRunEnded() {

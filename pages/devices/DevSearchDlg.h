@@ -77,9 +77,11 @@ class DevSearchDlg : public MPageDlg {
     View(DevSearchDlg* page, MdimoraAppData* data) : MDeviceSearchAppHost(data), m_pPage(page) {}
     void vSetText(u16 id, const char* text, int font) override;
     void vRunEnded() override;
+    bool bCancelRequested() override;
 
    private:
     DevSearchDlg* m_pPage;
+    u32 m_u32LastLook = 0;
   };
   void vRun();
   void vOnCheck(u16 id);

@@ -41,7 +41,9 @@ int i32Number(MdimoraAppData* data, const DALIDEVPOS& pos) {
 }
 }  // namespace
 
-ZonePage::ZonePage() : m_tSel(bTypeText, false) { m_u8BackgroundColor = kBackground; }
+ZonePage::ZonePage() : GroupListPage(ZONEPAGE_LIST_WHITE, ZONEPAGE_CHANNELS), m_tSel(bTypeText, false) {
+  m_u8BackgroundColor = kBackground;
+}
 ZonePage::~ZonePage() = default;
 
 MWnd* ZonePage::ptCreate(MWnd* parent) {
@@ -90,12 +92,6 @@ int ZonePage::GetAddr(u8 row, int k) const {
   if (k < 0 || k >= ZONEPAGE_CHANNELS) return 0;
   const int n = m_atGroupSet[u32GroupOf(m_u32Zone, k)].i32At(row);
   return n < 0 ? 0 : n;
-}
-
-void ZonePage::AddAddrInGroupArray(u32 group, int addr) {
-  MdimoraAppData* data = ptGetAppData();
-  if (!data || group > 15 || addr < 0 || addr > 63) return;
-  m_atGroupSet[group].vAdd(addr + (m_tSel.m_pBus == &data->m_tDALIBusB ? 64 : 0));
 }
 
 void ZonePage::DeleteAddrInGroupArray(u32 group, int n) {
@@ -147,26 +143,13 @@ bool ZonePage::OnInitDialog() {
 
   for (int k = 0; k < ZONEPAGE_CHANNELS; ++k) {
     const int id = i32ListOf(k);
-    SetDlgItemNumberOfColumns(id, 1);
-    SetDlgItemColumnWidth(id, 0, MLIST_AUTO_WIDTH);
-    DlgItemSetRowHeight(id, -1);
-    SetDlgItemGridLines(id, false, false);
-    if (MListCtrl* list = ptCtrl<MListCtrl>(id)) list->SetWindowStyle(list->m_u32Style | MLS_SCROLLBAR);
-    SetDlgItemHeaderStatus(id, false);
-    DlgItemScrollToListItem(id, 0, false, false);
-    SetDlgItemNumberOfItems(id, GetNoOfAddr(k));
+    vSetUpList(id, GetNoOfAddr(k));
     SetDlgItemBkgndColor(kLabelId[k], kLabelColour[k]);
   }
   EnableDlgItem(ZONEPAGE_DELETE, false, false);
   UpdateControls(false);
   m_tSel.m_bDragging = 0;
   MPageDlg::OnInitDialog();
-  return true;
-}
-
-bool ZonePage::OnDraw(MDC* dc) {
-  MPageDlg::OnDraw(dc);
-  m_tSel.DrawAddrSelector(dc, false);
   return true;
 }
 
@@ -261,14 +244,8 @@ i64 ZonePage::i64OnPageNotify(u16 code, i64 lParam) {
       } else if (w->m_u16Id == ZONEPAGE_DELETE) {
         for (int k = 0; k < ZONEPAGE_CHANNELS; ++k) {
           const int id = i32ListOf(k);
-          const int row = GetDlgItemSelectedItem(id);
-          if (row < 0) continue;
-          const u32 g = u32GroupOf(m_u32Zone, k);
-          DeleteAddrInGroupArray(g, m_atGroupSet[g].i32At(row));
-          DlgItemSelectItem(id, -1, false);
-          SetDlgItemNumberOfItems(id, GetNoOfAddr(k));
-          RepaintDlgItem(id);
-          DlgItemScrollToListItem(id, row > 0 ? row - 1 : 0, false, true);
+          if (GetDlgItemSelectedItem(id) < 0) continue;
+          i32DeleteSelected(id, &m_atGroupSet[u32GroupOf(m_u32Zone, k)]);
           UpdateControls(true);
           m_bChanged = 1;
           break;
@@ -276,50 +253,19 @@ i64 ZonePage::i64OnPageNotify(u16 code, i64 lParam) {
       }
       break;
     }
-    case NN_SKW_RELEASED:
-      if (lParam == PAGE_CMD_LOAD) {
-        vChooseZone();
-        return 0;
-      }
-      if (lParam == PAGE_CMD_SAVE) {
-        vSaveZone();
-        return 0;
-      }
-      break;
     default:
       break;
   }
-  MPageDlg::i64OnPageNotify(code, lParam);
-  return 0;
+  return GroupListPage::i64OnPageNotify(code, lParam);
 }
 
-// ---- the drag ------------------------------------------------------------------------
+// ---- the drop --------------------------------------------------------------------
 
-bool ZonePage::OnPenDown(int x, int y) {
-  MPageDlg::OnPenDown(x, y);
-  if (m_tSel.bPenDown(x, y))
-    for (int k = 0; k < ZONEPAGE_CHANNELS; ++k) DlgItemSelectItem(i32ListOf(k), -1, true);
-  return false;
-}
-
-void ZonePage::OnPenMove(int x, int y) {
-  MPageDlg::OnPenMove(x, y);
-  m_tSel.vPenMove(x, y);
-}
-
-void ZonePage::OnPenUp(int x, int y) {
-  MPageDlg::OnPenUp(x, y);
-  if (!MfwIsWindowAlive(this) || !m_tSel.bPenUp(x, y)) return;
+void ZonePage::vDropped(int x, int y) {
   for (int k = 0; k < ZONEPAGE_CHANNELS; ++k) {
     const int id = i32ListOf(k);
-    MRect r = {0, 0, -1, -1};
-    if (!GetDlgItemWindowRect(id, &r) || x < r.left || x > r.right || y < r.top || y > r.bottom) continue;
-    if (m_tSel.bValid()) {
-      m_atGroupSet[u32GroupOf(m_u32Zone, k)].vAdd(m_tSel.i32CursorNumber());
-      SetDlgItemNumberOfItems(id, GetNoOfAddr(k));
-      RepaintDlgItem(id);
-      m_bChanged = 1;
-    }
+    if (!bOnList(id, x, y)) continue;
+    if (bAddShown(id, &m_atGroupSet[u32GroupOf(m_u32Zone, k)])) m_bChanged = 1;
     vRedrawPage();
     UpdateControls(true);
     return;

@@ -9,7 +9,7 @@
 #include "AddressPage.h"
 #include "DeviceSelector.h"
 #include "DeviceSet.h"
-#include "MPageDlg.h"
+#include "GroupListPage.h"
 #include "PageFooter.h"
 
 enum {
@@ -25,15 +25,11 @@ enum {
   ZONEPAGE_CHANNELS = 4,
 };
 
-class ZonePage : public MPageDlg {
+class ZonePage : public GroupListPage {
  public:
   ZonePage();
   ~ZonePage() override;
 
-  bool OnDraw(MDC* dc) override;
-  bool OnPenDown(int x, int y) override;
-  void OnPenUp(int x, int y) override;
-  void OnPenMove(int x, int y) override;
   bool OnInitDialog() override;
   bool OnCloseDialog(int) override { return true; }
   const tagPAGECTRL* ptUsedControls(int* count) const override;
@@ -50,7 +46,6 @@ class ZonePage : public MPageDlg {
   static u32 u32GroupOf(u32 zone, int k) { return k == 0 ? zone : 3 * zone + 3 + static_cast<u32>(k); }
   int GetNoOfAddr(int k) const { return m_atGroupSet[u32GroupOf(m_u32Zone, k)].i32Count(); }
   int GetAddr(u8 row, int k) const;
-  void AddAddrInGroupArray(u32 group, int addr);
   void DeleteAddrInGroupArray(u32 group, int n);
   bool IsAddrInGroupArray(u32 group, int addr) const;
   void ClearGroupArray();
@@ -61,10 +56,13 @@ class ZonePage : public MPageDlg {
 
   u32 m_u32Zone = 0;
   DeviceSelector m_tSel;
-  tagDEVSET m_atGroupSet[16];
   u8 m_bChanged = 0;
 
  protected:
+  DeviceSelector& tSelector() override { return m_tSel; }
+  void vDropped(int x, int y) override;
+  void vLoadCommand() override { vChooseZone(); }
+  void vSaveCommand() override { vSaveZone(); }
   i64 i64OnPageNotify(u16 code, i64 lParam) override;
   bool bHasUnsavedChanges() override { return m_bChanged != 0; }
   int i32AnswerLeave() override { return i32AskDiscardBeforeLeaving(); }

@@ -48,8 +48,9 @@ void CommToolDlg::vDigit(int bit) {
   if (bit) m_i32Address += m_i32Weight;
   m_i32Weight /= 2;
   SetDlgItemBitmap(COMMTOOL_ID_LAMP_LAST + m_i32Position, bit ? COMMTOOL_IMAGE_ONE : COMMTOOL_IMAGE_ZERO,
-                   kPositionCode, true);
+                   kPositionCode, false);
   m_i32Position -= 1;
+  vRedrawLamps();
   if (m_i32Weight == 0) {
     char text[8];
     std::snprintf(text, sizeof text, "%d", m_i32Address);
@@ -63,7 +64,15 @@ void CommToolDlg::vClear() {
   m_i32Address = 0;
   m_i32Position = 5;
   for (int i = 0; i < 6; ++i)
-    SetDlgItemBitmap(COMMTOOL_ID_LAMP_LAST + i, COMMTOOL_IMAGE_EMPTY, kPositionCode, true);
+    SetDlgItemBitmap(COMMTOOL_ID_LAMP_LAST + i, COMMTOOL_IMAGE_EMPTY, kPositionCode, false);
+  vRedrawLamps();
+}
+
+void CommToolDlg::vRedrawLamps() {
+  // The lamps are transparent: a new image drawn over the old one would mix
+  // with it (the empty lamp would show the old digit), so the dialog paints
+  // its background under them first.
+  vRedrawPage();
 }
 
 i64 CommToolDlg::i64OnPageNotify(u16 code, i64 lParam) {

@@ -37,4 +37,7 @@ class CommToolDlg : public MPageDlg {
 
  protected:
   i64 i64OnPageNotify(u16 code, i64 lParam) override;
+
+ private:
+  void vRedrawLamps();
 };

@@ -257,14 +257,34 @@ void ColorSceneDlg::restore_Scene_Color() {
   e.au8Level[slot] = static_cast<u8>(m_u32OrigLWAF >> 24);
   e.au32WAF[slot] = m_u32OrigLWAF & kNoColor;
   e.au32DisplayColor[slot] = m_u32OrigDisplayColor;
-  const bool mask = e.au8Level[slot] == 255;
-  if (cur_ColorScene_addr < 16)
-    data->i32StoreRGBWAFScene(s, e.au32RGB[slot], e.au32WAF[slot], 2, cur_ColorScene_addr, false, mask);
-  else
-    data->i32StoreRGBWAFScene(s, e.au32RGB[slot], e.au32WAF[slot], 255, 255, false, mask);
+  // An entry whose colour was never set has nothing in the gear to put back.
+  if (m_u32OrigRGB != kNoColor || (m_u32OrigLWAF & kNoColor) != kNoColor) vProgramEntry(s);
   m_u32OrigRGB = m_u32OrigDisplayColor = kAllOnes;
   m_atScene[s].SetWindowText(U(m_szSelectedLabel), false);
   UpdateControls(cur_ColorScene_addr, s, false);
+}
+
+void ColorSceneDlg::vProgramEntry(int s) {
+  MdimoraAppData* data = ptGetAppData();
+  tagScene& e = data->m_atScene[s];
+  // One group, or for all groups each group with colour gear on its own
+  // entry: gear without colour keep their scene levels. A colour goes in with
+  // a level (MASK only with the colour not set, which takes the gear out).
+  const u16 targets = cur_ColorScene_addr < 16 ? static_cast<u16>(1u << cur_ColorScene_addr)
+                                               : data->u16GetGroupContainRgbDeviceMask();
+  for (int g = 0; g < 16; g++) {
+    if (!(targets & (1u << g))) continue;
+    const bool colour = e.au32RGB[1 + g] != kNoColor || (e.au32WAF[1 + g] & kNoColor) != kNoColor;
+    if (colour) e.au8Level[1 + g] = data->u8ColourSceneLevel(e.au8Level[1 + g], g);
+    data->i32StoreRGBWAFScene(s, e.au32RGB[1 + g], e.au32WAF[1 + g], 2, g, false, e.au8Level[1 + g] == 255);
+  }
+  // The broadcast entry shows the level the colour gear took.
+  if (cur_ColorScene_addr > 15 && e.au8Level[0] == 255)
+    for (int g = 0; g < 16; g++)
+      if (targets & (1u << g)) {
+        e.au8Level[0] = e.au8Level[1 + g];
+        break;
+      }
 }
 
 void ColorSceneDlg::vClearCanvasChoice() {
@@ -339,7 +359,7 @@ void ColorSceneDlg::vStore(int s) {
       e.au32DisplayColor[1 + g] = c.m_u32PixelColor;
       e.au32WAF[1 + g] = c.m_u32LWAF & kNoColor;
       e.au8Level[1 + g] = static_cast<u8>(c.m_u32LWAF >> 24);
-      data->i32StoreRGBWAFScene(s, e.au32RGB[1 + g], e.au32WAF[1 + g], 2, g, false, e.au8Level[1 + g] == 255);
+      vProgramEntry(s);
     }
   } else {
     const u32 lwaf = static_cast<u32>(e.au8Level[0]) << 24 | (e.au32WAF[0] & kNoColor);
@@ -357,7 +377,7 @@ void ColorSceneDlg::vStore(int s) {
       e.au32WAF[slot] = c.m_u32LWAF & kNoColor;
       e.au8Level[slot] = static_cast<u8>(c.m_u32LWAF >> 24);
     }
-    data->i32StoreRGBWAFScene(s, e.au32RGB[0], e.au32WAF[0], 255, 255, false, e.au8Level[0] == 255);
+    vProgramEntry(s);
   }
   UpdateControls(g, s, false);
   m_atScene[s].SetWindowText(U(m_szSelectedLabel), true);

@@ -82,6 +82,9 @@ class ColorSceneDlg : public MWnd {
   int iSlot() const { return cur_ColorScene_addr < 16 ? 1 + cur_ColorScene_addr : 0; }
   void vSelect(int scene);
   void vStore(int scene);
+  // Programs the scene entry of the group edited (or of every group with
+  // colour gear for all groups) into the gear.
+  void vProgramEntry(int scene);
   void vSceneReleased(int scene);
   void vGroupLabel(bool redraw);
   void vHideResetAndMore();

@@ -147,13 +147,33 @@ bool GroupPage::SceneChanged() {
 void GroupPage::Save(u8 n) {
   MdimoraAppData* data = ptGetAppData();
   if (!data || n > 15) return;
-  data->m_atScene[n] = m_tWorkScene;
-  const tagScene& s = m_tWorkScene;
+  tagScene& s = m_tWorkScene;
   const u16 used = data->u16GetGroupIsUsedMask();
+  // A colour at level MASK goes into the scene with the gear's level: the
+  // working copy takes it first, so the scene stored and the page agree.
+  for (int g = 0; g < 16; g++) {
+    if (!(used & (1u << g))) continue;
+    bool colour = false;
+    switch (u8Mode(u8ColorMode(s, g))) {
+      case COLORMODE_RGBWAF:
+        colour = s.au32RGB[1 + g] != 0xFFFFFF || s.au32WAF[1 + g] != 0xFFFFFF;
+        break;
+      case COLORMODE_TC:
+        colour = s.au32Tc[g] != TC_MASK;
+        break;
+      case COLORMODE_XY:
+        colour = s.au32XY[1 + g] != 0xFFFFFFFF;
+        break;
+      default:
+        break;
+    }
+    if (colour) s.au8Level[1 + g] = data->u8ColourSceneLevel(s.au8Level[1 + g], g);
+  }
+  data->m_atScene[n] = s;
   for (int g = 0; g < 16; g++) {
     if (!(used & (1u << g))) continue;
     const u8 level = s.au8Level[1 + g];
-    switch (u8Mode(u8ColorMode(m_tWorkScene, g))) {
+    switch (u8Mode(u8ColorMode(s, g))) {
       case COLORMODE_RGBWAF:
         data->i32StoreRGBWAFScene(n, s.au32RGB[1 + g], s.au32WAF[1 + g], 2, g, false, level == 255);
         break;
@@ -171,6 +191,7 @@ void GroupPage::Save(u8 n) {
     }
     SysWait(20);
   }
+  if (GetDlgItem(ID_MASK)) UpdateControls(true);
 }
 
 bool GroupPage::bSaveChanges() { return m_pfnSaveDialog && m_pfnSaveDialog(m_pSaveSheet); }

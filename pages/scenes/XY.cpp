@@ -115,6 +115,14 @@ bool XY::OnInitDialog() {
   const bool ok = MColourDlg::OnInitDialog();
   SetMDialogBorderWidth(1, false);
   MdimoraAppData* data = ptGetAppData();
+  if (data) {
+    m_u32ShownXY = data->u32GetLast_XY(2, m_u8Group);
+    m_u8ShownLevel = data->u8GetLast_LightLevel(2, m_u8Group);
+    // A MASK entry leaves the gear's colour as it was, which the panel may
+    // not know: the gear are asked, so that Cancel can put it back.
+    if (m_u32OrigXY == 0xFFFFFFFF && m_u32ShownXY == 0xFFFFFFFF)
+      m_u32ShownXY = data->u32ReadGroupXY(m_u8Group);
+  }
   if (data && m_u8Scene < 16)
     SetDlgItemText(ID_SCENE_NAME, reinterpret_cast<const u8*>(data->m_au8SceneName[m_u8Scene]), false);
   if (data && m_u8Group < 16)
@@ -259,9 +267,11 @@ i64 XY::i64OnPageNotify(u16 code, i64 lParam) {
       }
       if (id == 101) {
         MdimoraAppData* data = ptGetAppData();
-        if (data && (data->u32GetLast_XY(2, m_u8Group) != m_u32OrigXY ||
-                     data->u8GetLast_LightLevel(2, m_u8Group) != m_u8OrigLevel))
-          data->i32SetXYCoordsLightLevel(m_u32OrigXY, m_u8OrigLevel, 2, m_u8Group, 255);
+        const u32 xy = m_u32OrigXY == 0xFFFFFFFF ? m_u32ShownXY : m_u32OrigXY;
+        const u8 level = m_u8OrigLevel == 255 ? m_u8ShownLevel : m_u8OrigLevel;
+        if (data &&
+            (data->u32GetLast_XY(2, m_u8Group) != xy || data->u8GetLast_LightLevel(2, m_u8Group) != level))
+          data->i32SetXYCoordsLightLevel(xy, level, 2, m_u8Group, 255);
         EndDialog(101);
         return 0;
       }

@@ -40,6 +40,10 @@ class XY : public MColourDlg {
   u8 m_u8Level;
   u32 m_u32OrigXY;
   u8 m_u8OrigLevel;
+  // What the group showed as the dialog opened: Cancel puts it back where
+  // the scene's own value is MASK (which would leave the gear as stepped).
+  u32 m_u32ShownXY = 0xFFFFFFFF;
+  u8 m_u8ShownLevel = 255;
 
  protected:
   i64 i64OnPageNotify(u16 code, i64 lParam) override;

@@ -2,6 +2,7 @@
 // application's loaders prefer its own blob.
 #include "BackBuffer.h"
 #include "LPath.h"
+#include "MAppText.h"
 #include "MBitmap.h"
 #include "MResource.h"
 #include "MfwProbe.h"
@@ -77,6 +78,24 @@ TEST_F(Language, ApplicationBlobFirstThenTheFramework) {
   EXPECT_STREQ(reinterpret_cast<const char*>(buf), "fw ");
   EXPECT_FALSE(m_app.bLoadStringResource(buf, 3, sizeof buf));
   EXPECT_EQ(buf[0], 0);
+}
+
+// A text the application's blob holds empty is shown empty, unless the
+// caller takes an empty text as missing (names and labels): then, like a
+// text the blob lacks, it gives the caller's fallback.
+TEST_F(Language, AppTextFallsBackOnAMissingTextAndOnAnEmptyOneWhenAsked) {
+  UseBlobs("strings", {"en"}, "9 en \"fw\"\n", "1 en \"\"\n2 en \"two\"\n");
+  theSystem.SetLanguage(1, false);
+  const struct {
+    int id;
+    tagEMPTYTEXT empty;
+    const char* want;
+  } kCases[] = {
+      {1, EMPTY_TEXT_KEPT, ""},         {1, EMPTY_TEXT_MISSING, "fallback"},  {2, EMPTY_TEXT_MISSING, "two"},
+      {3, EMPTY_TEXT_KEPT, "fallback"}, {70000, EMPTY_TEXT_KEPT, "fallback"},
+  };
+  for (const auto& c : kCases)
+    EXPECT_STREQ(pszAppText(c.id, "fallback", c.empty), c.want) << "id " << c.id << " rule " << c.empty;
 }
 
 TEST_F(Language, BitmapsLoadFromTheResourceFolder) {

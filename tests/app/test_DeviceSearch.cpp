@@ -147,14 +147,14 @@ TEST(FindDevice, NothingLeftCostsFourFramesAndErrorsAreNeverAYes) {
                  {-2, false}, {-4, false}, {-5, false}, {-6, false}};
   for (auto c : results) EXPECT_EQ(MDeviceSearch::bIsCompareYes(c.r), c.yes) << c.r;
 
-  // A closed bus invents no device: the loop ends after its retries, nothing
-  // programmed, nothing recorded.
+  // A closed bus invents no device: it counts as a lost interface, the loop
+  // ends, nothing programmed, nothing recorded.
   AddAt(rig.simA, {0x123456});
   rig.busA.m_u8Open = 0;
   rig.search.SearchForBallasts();
   EXPECT_EQ(rig.busA.u8GetNextAvailableDALIAddress(), 0);
   EXPECT_EQ(rig.search.m_i32Found, 0);
-  EXPECT_TRUE(rig.search.m_bAddressingFault);
+  EXPECT_TRUE(rig.search.m_bLinkLost);
 }
 
 // End to end over sets of gear: both buses, method 4, overlap and collision mode.
@@ -356,7 +356,8 @@ TEST(DeviceSearchRun, FaultsEndWithAClearResult) {
     EXPECT_EQ(rig.host.status.back(), "ATTENTION: not all devices could be addressed");
   }
   // A gear that ignores PROGRAM at address 63: its "no address" answer 0xFF
-  // is no verification; it gets no record.
+  // is no verification; after three tries it is given up (withdrawn) and
+  // reported, and it gets no record.
   {
     SearchRig rig;
     for (u8 a = 0; a < 63; ++a) AddAddressed(rig.simA, a);
@@ -369,9 +370,12 @@ TEST(DeviceSearchRun, FaultsEndWithAClearResult) {
     rig.simA.m_atGear[63].bIgnoreProgram = true;
     ASSERT_TRUE(rig.Run(SEARCHMETHOD_EXTEND));
     EXPECT_EQ(rig.busA.ptGetDeviceAt(63, 3, 255), nullptr);
-    EXPECT_NE(std::find(rig.host.status.begin(), rig.host.status.end(), "Prog. retries: 9"),
+    EXPECT_NE(std::find(rig.host.status.begin(), rig.host.status.end(), "Prog. retries: 2"),
               rig.host.status.end());
-    EXPECT_EQ(rig.host.status.back(), "ATTENTION: not all devices could be addressed");
+    EXPECT_EQ(std::find(rig.host.status.begin(), rig.host.status.end(), "Prog. retries: 3"),
+              rig.host.status.end());
+    EXPECT_TRUE(rig.simA.m_atGear[63].bWithdrawn || !rig.simA.m_atGear[63].bInitialise);
+    EXPECT_EQ(rig.host.status.back(), "ATTENTION: 1 device(s) on DALI A could not be addressed");
   }
   // A gear that stops answering once found, and a frame lost on the wire: the
   // others are still addressed.

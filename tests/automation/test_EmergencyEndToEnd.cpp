@@ -80,8 +80,10 @@ class EmergencyEndToEnd : public SimFixture {
 TEST_F(EmergencyEndToEnd, FunctionDurationAndCommunicationTestsOfBothBuses) {
   // A function test of G1 on both buses.
   ASSERT_TRUE(data->bStartTest(TEST_FUNCTION, ADDR_GROUP, 10));
-  EXPECT_EQ(Frames(0), "C101 95E6 C101 95E3 95E3");
-  EXPECT_EQ(Frames(1), "C101 95E6 C101 95E3 95E3");
+  // The done flags are reset as a pair and each unit is asked whether its
+  // flag is gone (the silent unit three times) before the start.
+  EXPECT_EQ(Frames(0), "C101 95E6 95E6 C101 0BFD C101 0DFD C101 95E3 95E3");
+  EXPECT_EQ(Frames(1), "C101 95E6 95E6 C101 05FD C101 05FD C101 05FD C101 95E3 95E3");
   EXPECT_TRUE(home.Exists("TestStatus.bin"));
   EXPECT_EQ(data->m_bStatusFieldDirty, 1);
   sim.vClearLog();

@@ -11,7 +11,7 @@ TEST_F(EmergencyTest, AFunctionTestIsStartedAndEvaluatedOnThe41stSecond) {
   host.Unit(0, 5, 1 << 10);
   host.Frames(0);
   ASSERT_TRUE(machine.StartTest(TEST_FUNCTION, 3, 5));
-  EXPECT_EQ(host.Frames(0), "C101 0BE6 C101 0BE3 0BE3");
+  EXPECT_EQ(host.Frames(0), "C101 0BE6 0BE6 C101 0BFD C101 0BE3 0BE3");
   EXPECT_EQ(host.Frames(1), "");
   EXPECT_EQ(host.dirty, 1);
   EXPECT_TRUE(machine.IsTestRunning(3, 5));
@@ -184,7 +184,7 @@ TEST_F(EmergencyTest, ADurationTestAskedForDuringAFunctionTestStartsAfterItsResu
   host.Frames(0);
   ASSERT_TRUE(machine.StartTest(TEST_DURATION, 2, 10));
   // Only the idle unit is started, on its own address.
-  EXPECT_EQ(host.Frames(0), "C101 05E7 C101 05E4 05E4");
+  EXPECT_EQ(host.Frames(0), "C101 05E7 05E7 C101 05FD C101 05E4 05E4");
   EXPECT_EQ(machine.m_atDevice[1].m_u8DurationTestPending, 1);
   EXPECT_EQ(machine.m_atDevice[1].m_i32Type, TEST_FUNCTION);
   EXPECT_EQ(machine.m_atDevice[2].m_i32Type, TEST_DURATION);
@@ -193,7 +193,7 @@ TEST_F(EmergencyTest, ADurationTestAskedForDuringAFunctionTestStartsAfterItsResu
   EXPECT_EQ(machine.m_atDevice[1].m_i32State, TESTSTATE_IDLE);
   host.Frames(0);
   Seconds(1);
-  EXPECT_EQ(host.Frames(0), "C101 03E7 C101 03E4 03E4");
+  EXPECT_EQ(host.Frames(0), "C101 03E7 03E7 C101 03FD C101 03E4 03E4");
   EXPECT_EQ(machine.m_atDevice[1].m_i32Type, TEST_DURATION);
   EXPECT_EQ(machine.m_atDevice[1].m_u8DurationTestPending, 0);
 }
@@ -205,8 +205,8 @@ TEST_F(EmergencyTest, GroupAndBroadcastStartsStopsAndCommunicationTests) {
   host.Frames(0);
   host.Frames(1);
   ASSERT_TRUE(machine.StartTest(TEST_FUNCTION, 2, 10));
-  EXPECT_EQ(host.Frames(0), "C101 95E6 C101 95E3 95E3");
-  EXPECT_EQ(host.Frames(1), "C101 95E6 C101 95E3 95E3");
+  EXPECT_EQ(host.Frames(0), "C101 95E6 95E6 C101 03FD C101 95E3 95E3");
+  EXPECT_EQ(host.Frames(1), "C101 95E6 95E6 C101 05FD C101 95E3 95E3");
   EXPECT_TRUE(machine.IsTestRunning(2, 10));
   EXPECT_FALSE(machine.IsTestRunning(2, 11));
   EXPECT_EQ(machine.GetCurrentTestType(2, 10), TEST_FUNCTION);
@@ -381,6 +381,7 @@ TEST_F(EmergencyTest, TheScheduleStartsDurationOrFunctionTestsByDateAndInterval)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     machine.StopTest(false, 255, 255);
+    machine.Init();  // each case as on a panel just started: no minutes to catch up
     host.schedule.u32FunctionTestInterval = c.ft;
     host.schedule.u32DurationTestInterval = c.dt;
     host.schedule.tCommTestTime = Time(2026, 1, 1, 0, 30);
@@ -453,4 +454,87 @@ TEST_F(EmergencyTest, TheTickSetsTheFrameLightAndRefreshesTheIndicatorLamps) {
   EXPECT_EQ(host.Frames(0), "7D00 7F05");
   EXPECT_EQ(host.Gear(0, 1).u8Level, 0);
   EXPECT_EQ(host.Gear(0, 2).u8Level, 254);
+}
+
+TEST_F(EmergencyTest, CancellingTheTestsDropsTheQueuedTestOfTheOtherKind) {
+  host.Unit(0, 1, 1 << 10);
+  ASSERT_TRUE(machine.StartTest(TEST_FUNCTION, 3, 1));
+  EXPECT_FALSE(machine.StartTest(TEST_DURATION, 2, 10));  // queued behind the function test
+  ASSERT_EQ(machine.m_atDevice[1].m_u8DurationTestPending, 1);
+  ASSERT_TRUE(machine.StopTest(false, 255, 0));
+  host.Frames(0);
+  Seconds(3);
+  EXPECT_EQ(host.Frames(0), "") << "nothing starts behind the cancel";
+  EXPECT_FALSE(machine.IsTestRunning(255, 0));
+  EXPECT_EQ(machine.m_atDevice[1].m_u8DurationTestPending, 0);
+}
+
+TEST_F(EmergencyTest, ADoneFlagThatTheResetLeftSetIsNeverTakenForAPassedTest) {
+  // The unit takes its control commands only as pairs, as the standard says.
+  host.Unit(0, 5, 1 << 10);
+  host.Frames(0);
+  ASSERT_TRUE(machine.StartTest(TEST_FUNCTION, 3, 5));
+  // The reset goes out twice like the start; the unit reports the flag gone.
+  EXPECT_EQ(host.Frames(0), "C101 0BE6 0BE6 C101 0BFD C101 0BE3 0BE3");
+  Seconds(41);
+  ASSERT_EQ(Entries().size(), 1u);
+  EXPECT_EQ(Entries()[0].u32Result, TESTRESULT_OK);
+
+  // The next function test never starts on the unit, and the first copy of
+  // its reset is lost on the wire: the unit still shows the old test done.
+  host.Gear(0, 0).u32EmFunctionTestMs = kSimEmergencyNever;
+  host.simA.m_u32LoseFrameIn = 2;
+  ASSERT_TRUE(machine.StartTest(TEST_FUNCTION, 3, 5));
+  ASSERT_EQ(host.Gear(0, 0).u8EmStatus & 0x02, 0x02);
+  Seconds(41);
+  EXPECT_EQ(Entries().size(), 1u) << "no result stored for a test that never ran";
+  EXPECT_EQ(machine.m_atDevice[5].m_i32State, TESTSTATE_RETRY);
+  // The retry an hour later resets the flag (both copies arrive now) and
+  // starts the test again.
+  host.Gear(0, 0).u32EmFunctionTestMs = 0;
+  host.Frames(0);
+  Seconds(MTestMachine::kFunctionTestRetrySeconds);
+  EXPECT_NE(host.Frames(0).find("C101 0BE6 0BE6"), std::string::npos);
+  Seconds(41);
+  ASSERT_EQ(Entries().size(), 2u);
+  EXPECT_EQ(Entries()[0].u32Result, TESTRESULT_OK);
+}
+
+TEST_F(EmergencyTest, MinutesTheTickMissedAreCaughtUpOnceWithinADay) {
+  host.Unit(0, 1, 1 << 10);
+  host.schedule.u32FunctionTestInterval = 1;              // weekly
+  host.schedule.atGroupTime[0] = Time(2026, 6, 8, 8, 0);  // G1 on Mondays at 08:00
+  for (int i = 1; i < 6; ++i) host.schedule.atGroupTime[i] = Time(2026, 6, 9, 23, 0);
+  host.schedule.tCommTestTime = Time(2026, 6, 8, 8, 45);  // outside every gap below
+  const struct {
+    const char* what;
+    u8 day, hour, minute;  // the last check, on a day of June 2026
+    u8 nowDay, nowHour, nowMinute;
+    bool started;
+  } cases[] = {
+      {"a pass blocked over the minute", 8, 7, 59, 8, 8, 3, true},
+      {"the clock set forward within a day", 7, 9, 0, 8, 8, 30, true},
+      {"the clock set forward by more than a day", 6, 7, 0, 8, 8, 30, false},
+      {"the clock set back", 8, 8, 30, 8, 7, 59, false},
+      {"no gap", 8, 7, 58, 8, 7, 59, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    machine.StopTest(false, 255, 0);
+    machine.Init();
+    SetNow(2026, 6, c.day, c.hour, c.minute);
+    machine.CheckTests(true);
+    ASSERT_FALSE(machine.IsTestRunning(3, 1));
+    SetNow(2026, 6, c.nowDay, c.nowHour, c.nowMinute);
+    machine.CheckTests(true);
+    EXPECT_EQ(machine.IsTestRunning(3, 1), c.started);
+    if (c.started) {
+      EXPECT_EQ(machine.m_atDevice[1].m_i32Type, TEST_FUNCTION);
+      // Once: the next minute starts nothing more.
+      machine.StopTest(false, 255, 0);
+      SetNow(2026, 6, c.nowDay, c.nowHour, static_cast<u8>(c.nowMinute + 1));
+      machine.CheckTests(true);
+      EXPECT_FALSE(machine.IsTestRunning(3, 1));
+    }
+  }
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "C_MemoryBlock.h"
+#include "FuzzSeeds.h"
 
 namespace {
 int FileFd() {
@@ -122,14 +123,6 @@ int main(int argc, char** argv) {
           "S113000000010203040506070809101112131415F3\nS113000816171819202122232425262728293031D3\nS9030000FC"
           "\n",
   };
-  int n = 0;
-  for (const std::string& seed : seeds) {
-    std::string path = std::string(argv[1]) + "/seed" + std::to_string(n++);
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) return 1;
-    fwrite(seed.data(), 1, seed.size(), f);
-    fclose(f);
-  }
-  return 0;
+  return bWriteFuzzSeeds(argv[1], seeds) ? 0 : 1;
 }
 #endif

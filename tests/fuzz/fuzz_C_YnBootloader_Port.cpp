@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "C_YnBootloader_Port.h"
+#include "FuzzSeeds.h"
 #include "LHost.h"
 #include "LHostTest.h"
 
@@ -79,11 +80,6 @@ int main(int argc, char** argv) {
   vAdd(s, YN_BL_INFO_ANSWER, {0, 0, 0, 0, 0, 0, 0xFF, 0x03, 0, 0});
   for (int i = 0; i < 21; i++) vAdd(s, YN_BL_ANSWER_OK, {});
   for (int i = 0; i < 8; i++) vAdd(s, YN_BL_READ_ANSWER, std::vector<u8>(128, 0xFF));
-  std::string path = std::string(argv[1]) + "/sound";
-  FILE* f = fopen(path.c_str(), "wb");
-  if (!f) return 1;
-  fwrite(s.data(), 1, s.size(), f);
-  fclose(f);
-  return 0;
+  return bWriteFuzzSeed(argv[1], "sound", s) ? 0 : 1;
 }
 #endif

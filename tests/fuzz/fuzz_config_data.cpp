@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "FuzzScratchHome.h"
+#include "FuzzSeeds.h"
 #include "LDALI.h"
 #include "LFlashFile.h"
 #include "LPath.h"
@@ -67,10 +68,7 @@ int main(int argc, char** argv) {
     while (n > 0 && bytes[n - 1] == 0xFF) --n;
     bytes.resize(n);
     bytes.insert(bytes.begin(), 1);
-    FILE* o = fopen((dir + "/" + name).c_str(), "wb");
-    if (!o || fwrite(bytes.data(), 1, bytes.size(), o) != bytes.size()) return false;
-    fclose(o);
-    return true;
+    return bWriteFuzzSeed(argv[1], name, bytes);
   };
   if (!keep("fresh")) return 1;
   d->m_tDALIBusA.AddDevice(255, 5, 8, 0x10)->m_u16GroupMask = 3;
@@ -88,10 +86,7 @@ int main(int argc, char** argv) {
   word(0x20100);
   for (int i = 0; i < 16; i++) word(0);
   word(108);
-  FILE* o = fopen((dir + "/emergency").c_str(), "wb");
-  if (!o || fwrite(em.data(), 1, em.size(), o) != em.size()) return 1;
-  fclose(o);
-  return 0;
+  return bWriteFuzzSeed(argv[1], "emergency", em) ? 0 : 1;
 }
 #else
 extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "FuzzSeeds.h"
 #include "MARMDALIBus.h"
 #include "MArchive.h"
 
@@ -51,10 +52,7 @@ int main(int argc, char** argv) {
   for (bool older : {false, true}) {
     std::vector<u8> bytes = Store(bus, older);
     bytes.insert(bytes.begin(), older ? 1 : 0);
-    std::string path = std::string(argv[1]) + (older ? "/older" : "/current");
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f || fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) return 1;
-    fclose(f);
+    if (!bWriteFuzzSeed(argv[1], older ? "older" : "current", bytes)) return 1;
   }
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSeeds.h"
 #include "LHost.h"
 #include "MDialogTmplWnd.h"
 #include "MResource.h"
@@ -63,12 +64,8 @@ int main(int argc, char** argv) {
     const u8* rec = blob + at;
     const u32 len = static_cast<u32>(rec[5] | rec[6] << 8 | rec[7] << 16 | static_cast<u32>(rec[8]) << 24);
     if (len < 9) break;
-    if (Rd16(rec + 2) == MRT_DIALOG) {
-      FILE* f = std::fopen((std::string(argv[1]) + "/template" + std::to_string(k++)).c_str(), "wb");
-      if (!f) return 1;
-      std::fwrite(rec, 1, len, f);
-      std::fclose(f);
-    }
+    if (Rd16(rec + 2) == MRT_DIALOG && !bWriteFuzzSeed(argv[1], "template" + std::to_string(k++), rec, len))
+      return 1;
     at += len;
   }
   Run(nullptr, 0);

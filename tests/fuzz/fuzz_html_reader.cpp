@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSeeds.h"
 #include "MCmdTarget.h"
 #include "MDC.h"
 #include "MHtmlReader.h"
@@ -72,15 +73,7 @@ int main(int argc, char** argv) {
       "vspace=\"1\">",
       "&Auml;&szlig;&quot;&bogus;&x <b",
   };
-  int n = 0;
-  for (const char* s : seeds) {
-    const std::string path = std::string(argv[1]) + "/seed" + std::to_string(n++);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 1;
-    std::fwrite(s, 1, std::strlen(s), f);
-    std::fclose(f);
-  }
-  return 0;
+  return bWriteFuzzSeeds(argv[1], seeds) ? 0 : 1;
 }
 #else
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

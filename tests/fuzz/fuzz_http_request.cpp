@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 
+#include "FuzzSeeds.h"
 #include "HttpCache.h"
 #include "HttpConn.h"
 #include "HttpLog.h"
@@ -34,15 +35,7 @@ int main(int argc, char** argv) {
       "\x03GET http://h/%2e%2e/link HTTP/1.1\r\n\r\n",
       "\x07GET /loop_a\n",
   };
-  int n = 0;
-  for (const char* s : seeds) {
-    std::string path = std::string(argv[1]) + "/seed" + std::to_string(n++);
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) return 1;
-    fwrite(s, 1, strlen(s), f);
-    fclose(f);
-  }
-  return 0;
+  return bWriteFuzzSeeds(argv[1], seeds) ? 0 : 1;
 }
 #else
 namespace {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "FuzzSeeds.h"
 #include "JsonText.h"
 
 #ifdef VANTOR_FUZZ_SEEDS
@@ -20,14 +21,7 @@ int main(int argc, char** argv) {
       "{\"text\":\"a text longer than the buffer that holds the value, cut\"}",
       "{\"a\":true,\"b\":null,\"text\":12.5}",
   };
-  int i = 0;
-  for (const char* s : seeds) {
-    const std::string path = std::string(argv[1]) + "/seed" + std::to_string(i++);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f || std::fwrite(s, 1, std::strlen(s), f) != std::strlen(s)) return 1;
-    std::fclose(f);
-  }
-  return 0;
+  return bWriteFuzzSeeds(argv[1], seeds) ? 0 : 1;
 }
 #else
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSeeds.h"
 #include "MFont.h"
 #include "MResource.h"
 #include "MTextLayout.h"
@@ -140,20 +141,16 @@ int main(int argc, char** argv) {
                {"application", 0, g_au8AppResource},
                {"fonts", 1, g_au8SysFontData}};
   for (const auto& s : seeds) {
-    FILE* f = fopen((std::string(argv[1]) + "/" + s.name).c_str(), "wb");
-    if (!f) return 1;
     u32 n = Rd32(s.blob);
     if (s.selector == 1) {
       // The first two fonts are seed enough.
       n = Rd32(s.blob + 4 + 4);
       n += Rd32(s.blob + 4 + n + 4);
     }
-    const u8 size[4] = {static_cast<u8>(n), static_cast<u8>(n >> 8), static_cast<u8>(n >> 16),
-                        static_cast<u8>(n >> 24)};
-    fputc(s.selector, f);
-    fwrite(size, 1, 4, f);
-    fwrite(s.blob + 4, 1, n, f);
-    fclose(f);
+    std::vector<u8> seed = {s.selector, static_cast<u8>(n), static_cast<u8>(n >> 8), static_cast<u8>(n >> 16),
+                            static_cast<u8>(n >> 24)};
+    seed.insert(seed.end(), s.blob + 4, s.blob + 4 + n);
+    if (!bWriteFuzzSeed(argv[1], s.name, seed)) return 1;
   }
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "FuzzSeeds.h"
 #include "MArchive.h"
 #include "Sequence.h"
 
@@ -36,10 +37,7 @@ int main(int argc, char** argv) {
   std::vector<u8> bytes = Store(s);
   for (i32 version : {67, 66, 65, 64}) {
     std::memcpy(bytes.data(), &version, 4);
-    const std::string path = std::string(argv[1]) + "/v" + std::to_string(version);
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f || fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) return 1;
-    fclose(f);
+    if (!bWriteFuzzSeed(argv[1], "v" + std::to_string(version), bytes)) return 1;
   }
   return 0;
 }

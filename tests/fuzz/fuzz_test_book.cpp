@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "FuzzScratchHome.h"
+#include "FuzzSeeds.h"
 #include "LFlashFile.h"
 #include "LPath.h"
 #include "MTestBook.h"
@@ -110,13 +111,7 @@ int main(int argc, char** argv) {
   vPut(cut, 1, TESTBOOK_FILEHEADER);
   vPut(cut, 1 + 8, 24);
   seeds.push_back(cut);
-  for (size_t i = 0; i < seeds.size(); ++i) {
-    const std::string path = std::string(argv[1]) + "/book" + std::to_string(i);
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f || fwrite(seeds[i].data(), 1, seeds[i].size(), f) != seeds[i].size()) return 1;
-    fclose(f);
-  }
-  return 0;
+  return bWriteFuzzSeeds(argv[1], seeds, "book") ? 0 : 1;
 }
 #else
 extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "FuzzScratchHome.h"
+#include "FuzzSeeds.h"
 #include "LTypes.h"
 #include "MdimoraAppData.h"
 #include "UserPage.h"
@@ -29,13 +30,7 @@ const char* const kSeeds[] = {
 
 int main(int argc, char** argv) {
   if (argc < 2) return 1;
-  int i = 0;
-  for (const char* seed : kSeeds) {
-    FILE* f = std::fopen((std::string(argv[1]) + "/seed" + std::to_string(i++)).c_str(), "wb");
-    if (!f || std::fwrite(seed, 1, std::strlen(seed), f) != std::strlen(seed)) return 1;
-    std::fclose(f);
-  }
-  return 0;
+  return bWriteFuzzSeeds(argv[1], kSeeds) ? 0 : 1;
 }
 #else
 extern "C" int LLVMFuzzerTestOneInput(const u8* bytes, size_t size) {

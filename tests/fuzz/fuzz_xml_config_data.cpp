@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "FuzzSeeds.h"
 #include "LPath.h"
 #include "LTypes.h"
 #include "MdimoraAppData.h"
@@ -38,13 +39,7 @@ const std::string kSeeds[] = {
 #ifdef VANTOR_FUZZ_SEEDS
 int main(int argc, char** argv) {
   if (argc < 2) return 1;
-  int i = 0;
-  for (const std::string& seed : kSeeds) {
-    FILE* f = std::fopen((std::string(argv[1]) + "/seed" + std::to_string(i++)).c_str(), "wb");
-    if (!f || std::fwrite(seed.data(), 1, seed.size(), f) != seed.size()) return 1;
-    std::fclose(f);
-  }
-  return 0;
+  return bWriteFuzzSeeds(argv[1], kSeeds) ? 0 : 1;
 }
 #else
 extern "C" int LLVMFuzzerTestOneInput(const u8* bytes, size_t size) {

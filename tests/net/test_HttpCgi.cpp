@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -241,5 +242,60 @@ TEST_F(HttpCgiTest, RunawayProgramIsInterruptedThenKilled) {
   }
   EXPECT_EQ(0, httpd_child_count());
   close(fd);
+}
+// Whether a process runs (an ended one that nobody collected is a zombie).
+bool Running(pid_t pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  std::getline(f, stat);
+  const size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+// What a program leaves running when it ends goes with the kill timers: the
+// program leads a process group of its own, and the group is signalled.
+TEST_F(HttpCgiTest, WhatAProgramStartedEndsWithItsKill) {
+  const std::string pidFile = srv.m_dir.Path() + "held.pid";
+  srv.Write("hold.cgi",
+            "#!/bin/sh\necho 'Content-Type: text/plain'\necho\necho held\n"
+            "( trap '' INT TERM HUP; exec sleep 40 ) </dev/null >/dev/null 2>&1 &\necho $! > " +
+                pidFile + "\nexit 0\n",
+            0755);
+  HttpReply r = srv.Raw("GET /hold.cgi HTTP/1.0\r\n\r\n");
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, "held\n");
+  std::string pid;
+  for (int i = 0; i < 200 && pid.empty(); ++i) {
+    std::ifstream f(pidFile);
+    std::getline(f, pid);
+    if (pid.empty()) usleep(10000);
+  }
+  ASSERT_FALSE(pid.empty());
+  const pid_t held = static_cast<pid_t>(std::stoi(pid));
+  // The program itself has ended; what it started still runs and is watched.
+  for (int i = 0; i < 50; ++i) {
+    HttpTestServer::Pass();
+    usleep(2000);
+  }
+  EXPECT_TRUE(Running(held));
+  EXPECT_GT(httpd_child_count(), 0);
+  // Interrupt (ignored), then kill, as for the program itself.
+  hosttest::AdvanceMs(10001);
+  HttpTestServer::Pass();
+  hosttest::AdvanceMs(5001);
+  HttpTestServer::Pass();
+  EXPECT_TRUE(HttpTestServer::LogHas("hard-killed CGI process"));
+  bool gone = false;
+  for (int i = 0; i < 500 && !gone; ++i) {
+    HttpTestServer::Pass();
+    gone = !Running(held);
+    if (!gone) usleep(2000);
+  }
+  EXPECT_TRUE(gone) << "the program's child outlived the kill";
+  for (int i = 0; i < 2000 && httpd_child_count() > 0; ++i) {
+    HttpTestServer::Pass();
+    usleep(1000);
+  }
+  EXPECT_EQ(0, httpd_child_count());
 }
 }  // namespace

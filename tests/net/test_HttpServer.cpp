@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "HttpCache.h"
 #include "HttpTestServer.h"
@@ -423,36 +424,39 @@ TEST_F(HttpServerTest, RequestHeadLimit) {
   close(fd);
 }
 
-TEST_F(HttpServerTest, SilentClientGets408AfterSixtySeconds) {
-  int quiet = srv.Connect();
-  int talker = srv.Connect();
-  for (int i = 0; i < 3; ++i) HttpTestServer::Pass();
-  // Setting the panel's clock moves no time-out.
-  hosttest::SetWallClock(HostWallNow() + 86400);
-  for (int i = 0; i < 3; ++i) HttpTestServer::Pass();
-  EXPECT_FALSE(HttpTestServer::LogHas("connection timed out reading"));
-  hosttest::AdvanceMs(30000);
-  HttpTestServer::Pass();
-  send(talker, "G", 1, 0);  // its head's time runs from this first byte
-  HttpTestServer::Pass();
-  hosttest::AdvanceMs(30500);
-  HttpTestServer::Pass();
-  char buf[1000];
-  std::string q;
-  for (int i = 0; i < 50 && q.find("</HTML>") == std::string::npos; ++i) {
+// A connection must bring its request line within 10 s of the connect,
+// whether it stays silent or trickles it: it holds its slot no longer. The
+// time-out checks run every 5 s, so the answer comes 10 to 15 s in.
+TEST_F(HttpServerTest, RequestLineIsDueTenSecondsAfterTheConnect) {
+  const struct {
+    const char* what;
+    const char* sent;  // one byte a second
+  } cases[] = {{"silent", ""}, {"trickling the request line", "GET /hello.txt HTTP/1.0\r\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int fd = srv.Connect();
     HttpTestServer::Pass();
-    ssize_t n = recv(quiet, buf, sizeof buf, MSG_DONTWAIT);
-    if (n > 0) q.append(buf, static_cast<size_t>(n));
-    usleep(1000);
+    // Setting the panel's clock moves no time-out.
+    hosttest::SetWallClock(HostWallNow() + 86400);
+    std::string got;
+    char buf[1000];
+    int seconds = 0;
+    for (; seconds < 20 && got.find("</HTML>") == std::string::npos; ++seconds) {
+      if (static_cast<size_t>(seconds) < std::strlen(c.sent)) send(fd, c.sent + seconds, 1, MSG_NOSIGNAL);
+      HttpTestServer::Pass();
+      hosttest::AdvanceMs(1000);
+      for (int i = 0; i < 3; ++i) {
+        HttpTestServer::Pass();
+        ssize_t n = recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+        if (n > 0) got.append(buf, static_cast<size_t>(n));
+      }
+    }
+    close(fd);
+    EXPECT_EQ(0u, got.find("HTTP/1.0 408 Request Timeout\r\n")) << got;
+    EXPECT_GE(seconds, 10);
+    EXPECT_LE(seconds, 16);
   }
-  EXPECT_EQ(0u, q.find("HTTP/1.0 408 Request Timeout\r\n")) << q;
-  EXPECT_LT(recv(talker, buf, sizeof buf, MSG_DONTWAIT), 0);  // still waiting
-  hosttest::AdvanceMs(30000);
-  std::string t = HttpTestServer::ReadAll(talker);
-  EXPECT_EQ(0u, t.find("HTTP/1.0 408 Request Timeout\r\n")) << t;
   EXPECT_TRUE(HttpTestServer::LogHas("connection timed out reading"));
-  close(quiet);
-  close(talker);
 }
 
 TEST_F(HttpServerTest, KeepAliveRequestLingersThenCloses) {
@@ -535,19 +539,20 @@ TEST_F(HttpServerTest, RequestBodyLeftUnreadCutsNoDownloadShort) {
   httpd_set_send_buffer(0);
 }
 
+// The rest of the head must follow within 60 s of its first byte: a client
+// that sends its request line and then a header byte every 10 s would
+// otherwise hold its slot for minutes.
 TEST_F(HttpServerTest, TricklingClientGets408SixtySecondsAfterItsFirstByte) {
   int fd = srv.Connect();
-  for (int i = 0; i < 3; ++i) HttpTestServer::Pass();
-  hosttest::AdvanceMs(20000);  // connected, silent for a while
+  const std::string line = "GET /hello.txt HTTP/1.0\r\n";
+  send(fd, line.data(), line.size(), MSG_NOSIGNAL);
   HttpTestServer::Pass();
-  const std::string req = "GET /hello.txt HTTP/1.0\r\n\r\n";
+  const std::string rest = "X-Slow: aaaaaaaaaaaaaaaaaaaa\r\n\r\n";
   std::string got;
   char buf[2000];
-  // One byte every 10 s: each would restart a time-out that counted from
-  // the last byte, so the request would hold its slot for minutes.
   int seconds = 0;
-  for (size_t i = 0; i < req.size() && got.empty(); ++i, seconds += 10) {
-    send(fd, &req[i], 1, MSG_NOSIGNAL);
+  for (size_t i = 0; i < rest.size() && got.empty(); ++i, seconds += 10) {
+    send(fd, &rest[i], 1, MSG_NOSIGNAL);
     for (int step = 0; step < 10; ++step) {
       HttpTestServer::Pass();
       hosttest::AdvanceMs(1000);
@@ -562,6 +567,39 @@ TEST_F(HttpServerTest, TricklingClientGets408SixtySecondsAfterItsFirstByte) {
   EXPECT_GE(seconds, 60);
   EXPECT_LE(seconds, 70);
   EXPECT_TRUE(HttpTestServer::LogHas("connection timed out reading"));
+}
+
+// One peer address holds at most 32 connections: the next is told 503 and
+// closed, while another peer is served as usual.
+TEST_F(HttpServerTest, OnePeerHoldsAtMost32Connections) {
+  std::vector<int> held;
+  for (int i = 0; i < 32; ++i) {
+    held.push_back(srv.Connect());
+    send(held.back(), "G", 1, MSG_NOSIGNAL);
+  }
+  for (int i = 0; i < 5; ++i) HttpTestServer::Pass();
+  HttpReply over = srv.Raw("GET /hello.txt HTTP/1.0\r\n\r\n");
+  EXPECT_EQ(over.status, 503);
+  EXPECT_TRUE(HttpTestServer::LogHas("too many connections from 127.0.0.1"));
+  // Another address of the loopback is another peer.
+  int other = socket(AF_INET, SOCK_STREAM, 0);
+  struct sockaddr_in sa {};
+  sa.sin_family = AF_INET;
+  inet_pton(AF_INET, "127.0.0.2", &sa.sin_addr);
+  ASSERT_EQ(bind(other, reinterpret_cast<struct sockaddr*>(&sa), sizeof sa), 0);
+  inet_pton(AF_INET, "127.0.0.1", &sa.sin_addr);
+  sa.sin_port = htons(static_cast<u16>(srv.Port()));
+  ASSERT_EQ(connect(other, reinterpret_cast<struct sockaddr*>(&sa), sizeof sa), 0);
+  const std::string req = "GET /hello.txt HTTP/1.0\r\n\r\n";
+  send(other, req.data(), req.size(), MSG_NOSIGNAL);
+  EXPECT_EQ(HttpTestServer::Parse(HttpTestServer::ReadAll(other)).status, 200);
+  close(other);
+  // A connection that ends gives its place back.
+  close(held.back());
+  held.pop_back();
+  for (int i = 0; i < 5; ++i) HttpTestServer::Pass();
+  EXPECT_EQ(srv.Raw("GET /hello.txt HTTP/1.0\r\n\r\n").status, 200);
+  for (int fd : held) close(fd);
 }
 
 TEST_F(HttpServerTest, ClientThatStopsReadingHoldsUpNobody) {
@@ -661,8 +699,10 @@ char g_fill = 'A';
 size_t g_text_len = 200000;
 int AppHook(int fd, char* name, char* text, struct stat* sb, void** data, unsigned kind) {
   (void)fd;
-  g_calls.push_back(std::to_string(kind) + ":" + name + (kind == 3 ? std::string(":") + text : ""));
+  g_calls.push_back(std::to_string(kind) + ":" + name +
+                    (kind == 3 || kind == 4 ? std::string(":") + text : ""));
   std::string n = name;
+  if (kind == 4) return strncmp(text, "action=", 7) != 0 ? 0 : strcmp(text, "action=bad") == 0 ? -1 : 1;
   if (kind == 2) {
     off_t size;
     if (n == "Status.txt" || n == "Other.txt") {
@@ -719,12 +759,16 @@ TEST_F(HttpHookTest, VirtualFilesAndActions) {
   EXPECT_EQ(200, r.status);
   EXPECT_EQ(std::to_string(g_text_len), r.Header("Content-Length"));
   EXPECT_EQ(std::string(g_text_len, 'A'), r.body);
-  EXPECT_EQ((std::vector<std::string>{"3:Status.txt:action=off", "2:Status.txt", "1:Status.txt"}), g_calls);
+  // The action is carried out once the document is there to be sent.
+  EXPECT_EQ((std::vector<std::string>{"4:Status.txt:action=off", "2:Status.txt", "1:Status.txt",
+                                      "3:Status.txt:action=off"}),
+            g_calls);
   EXPECT_FALSE(r.HasHeader("Last-Modified"));
 
   g_calls.clear();
   HttpReply h = srv.Curl({"-I"}, "/Status.txt?action=off");
-  EXPECT_EQ((std::vector<std::string>{"3:Status.txt:action=off", "2:Status.txt"}), g_calls);
+  EXPECT_EQ((std::vector<std::string>{"4:Status.txt:action=off", "2:Status.txt"}), g_calls)
+      << "HEAD acts not";
   EXPECT_TRUE(h.HasHeader("Last-Modified"));
   EXPECT_EQ(std::to_string(g_text_len), h.Header("Content-Length"));
 
@@ -738,10 +782,16 @@ TEST_F(HttpHookTest, VirtualFilesAndActions) {
   // a read of some other descriptor.
   EXPECT_EQ(500, srv.Curl({}, "/Broken.bin").status);
 
-  // An action acts even on a name that is then not found.
+  // An action on a name that is not found, or one the hook does not know,
+  // is not carried out.
   g_calls.clear();
   EXPECT_EQ(404, srv.Curl({}, "/nothing?action=scene1").status);
-  EXPECT_EQ("3:nothing:action=scene1", g_calls.at(0));
+  EXPECT_EQ((std::vector<std::string>{"4:nothing:action=scene1", "2:nothing"}), g_calls);
+  g_calls.clear();
+  HttpReply bad = srv.Curl({}, "/Status.txt?action=bad");
+  EXPECT_EQ(400, bad.status);
+  EXPECT_NE(bad.body.find("The action 'action=bad' is not one this panel carries out."), std::string::npos);
+  EXPECT_EQ((std::vector<std::string>{"4:Status.txt:action=bad"}), g_calls);
 
   // Pages the hook rewrites are served as rewritten, and go with their
   // request; plain files are served from the disk and stay cached.

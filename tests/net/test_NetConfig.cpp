@@ -98,12 +98,12 @@ TEST_F(NetConfig, EditsTouchOnlyTheEth0Stanza) {
        kRestart},
       {"no file: the stanza is appended with the address keys", nullptr,
        [] { SetIpAddress(192, 168, 1, 10); },
-       "auto eth0\niface eth0 inet \n\taddress 192.168.1.10\n\tnetwork 192.168.1.0\n\tnetmask "
+       "auto eth0\niface eth0 inet static\n\taddress 192.168.1.10\n\tnetwork 192.168.1.0\n\tnetmask "
        "255.255.255.0\n",
        kRestart},
       {"no eth0 stanza, last line without a line end", "auto lo\niface lo inet loopback",
        [] { SetIpAddress(10, 1, 2, 3); },
-       "auto lo\niface lo inet loopback\nauto eth0\niface eth0 inet \n\taddress 10.1.2.3\n\tnetwork "
+       "auto lo\niface lo inet loopback\nauto eth0\niface eth0 inet static\n\taddress 10.1.2.3\n\tnetwork "
        "10.1.2.0\n"
        "\tnetmask 255.255.255.0\n",
        kRestart},

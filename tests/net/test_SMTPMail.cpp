@@ -7,11 +7,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -22,7 +24,9 @@
 
 #include "LFlashFile.h"
 #include "LHost.h"
+#include "LHostTest.h"
 #include "LPath.h"
+#include "MMailQueue.h"
 #include "MTestBook.h"
 #include "MTestMail.h"
 #include "MTestReport.h"
@@ -263,7 +267,8 @@ TEST_F(Mail, TheResultMailCarriesTheNewestResultsAsItsBody) {
   s.strServer = Server();
   s.strUser = "loginname";  // a login without a password sends no login
   g_result = Result();
-  vSendTestMail(report, s, nullptr, OnResult);
+  EXPECT_TRUE(bSendTestMail(report, s, nullptr, OnResult));
+  ASSERT_TRUE(MMailQueue::tGet().bWaitIdle(30000));
   EXPECT_EQ(g_result.ok, 1) << g_result.text;
   std::string head, data;
   ASSERT_TRUE(Received(&head, &data));
@@ -271,4 +276,154 @@ TEST_F(Mail, TheResultMailCarriesTheNewestResultsAsItsBody) {
   EXPECT_NE(data.find("\r\n\r\n" + report.strGetTestResult(REPORT_NEWEST_PER_DEVICE, 0)), std::string::npos);
   EXPECT_NE(data.find("A3 (G?)    Exit\r\n"), std::string::npos) << data;
   vSetHomePath("");
+}
+
+namespace {
+
+// A server on loopback that stalls: it accepts and never greets, or it goes
+// through the dialogue up to the end of the message and then says nothing.
+// It serves one connection and stops at its deadline at the latest.
+class StalledServer {
+ public:
+  enum Mode { NEVER_GREETS, SILENT_AFTER_DATA };
+  explicit StalledServer(Mode mode) : m_eMode(mode) {
+    m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    listen(m_fd, 4);
+    socklen_t n = sizeof a;
+    getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &n);
+    m_port = ntohs(a.sin_port);
+    m_thread = std::thread([this] { Serve(); });
+  }
+  ~StalledServer() {
+    m_bStop = true;
+    m_thread.join();
+    close(m_fd);
+  }
+  int Port() const { return m_port; }
+  bool GotMessage() const { return m_bGotMessage; }
+
+ private:
+  void Serve() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int c = -1;
+    std::string in;
+    while (!m_bStop && std::chrono::steady_clock::now() < deadline) {
+      pollfd p{c < 0 ? m_fd : c, POLLIN, 0};
+      if (poll(&p, 1, 50) <= 0) continue;
+      if (c < 0) {
+        c = accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (c >= 0 && m_eMode == SILENT_AFTER_DATA) Say(c, "220 stall ESMTP\r\n");
+        continue;
+      }
+      char buf[4096];
+      const ssize_t n = read(c, buf, sizeof buf);
+      if (n <= 0) break;
+      if (m_eMode == NEVER_GREETS || m_bGotMessage) continue;
+      in.append(buf, static_cast<size_t>(n));
+      for (size_t nl; !m_bInData && (nl = in.find("\r\n")) != std::string::npos; in.erase(0, nl + 2)) {
+        const std::string line = in.substr(0, nl);
+        if (line.rfind("EHLO", 0) == 0)
+          Say(c, "250 stall\r\n");
+        else if (line == "DATA") {
+          Say(c, "354 go on\r\n");
+          m_bInData = true;
+        } else
+          Say(c, "250 OK\r\n");
+      }
+      if (m_bInData && in.find("\r\n.\r\n") != std::string::npos) m_bGotMessage = true;
+    }
+    if (c >= 0) close(c);
+  }
+  static void Say(int fd, const char* s) { (void)!write(fd, s, std::strlen(s)); }
+
+  Mode m_eMode;
+  int m_fd = -1, m_port = 0;
+  bool m_bInData = false;
+  std::atomic<bool> m_bStop{false}, m_bGotMessage{false};
+  std::thread m_thread;
+};
+
+}  // namespace
+
+TEST_F(Mail, AStalledServerEndsTheMailWithinItsTimeOutsAndTheCallerNeverWaits) {
+  // Short time-outs: connection 1 s, transfer 3 s, each answer 1 s. The
+  // wait for the answer to QUIT is bounded too.
+  vSetMailTimeouts(1, 3, 1);
+  for (StalledServer::Mode mode : {StalledServer::NEVER_GREETS, StalledServer::SILENT_AFTER_DATA}) {
+    SCOPED_TRACE(mode == StalledServer::NEVER_GREETS ? "never greets" : "silent after the message");
+    StalledServer server(mode);
+    g_result = Result();
+    tagMailJob job;
+    job.strTo = "b@y.example";
+    job.strFrom = "a@x.example";
+    job.strServer = "127.0.0.1:" + std::to_string(server.Port());
+    job.strSubject = "stalled";
+    job.strBody = "body\r\n";
+    job.pfnCallback = OnResult;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(MMailQueue::tGet().bPost(job));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200))
+        << "the caller does not wait on the network";
+    ASSERT_TRUE(MMailQueue::tGet().bWaitIdle(15000));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::milliseconds(4500));  // about 1 s and 2 s; unbounded answers took 6 s
+    EXPECT_EQ(g_result.calls, 1);
+    EXPECT_EQ(g_result.ok, 0);
+    EXPECT_FALSE(g_result.text.empty());
+    if (mode == StalledServer::SILENT_AFTER_DATA) {
+      EXPECT_TRUE(server.GotMessage());
+    }
+  }
+  vSetMailTimeouts(15, 40, 15);
+}
+
+TEST_F(Mail, MailsWaitInABoundedQueueAndGoOutOneAtATime) {
+  vSetMailTimeouts(1, 3, 1);
+  StalledServer server(StalledServer::NEVER_GREETS);
+  g_result = Result();
+  tagMailJob job;
+  job.strTo = "b@y.example";
+  job.strServer = "127.0.0.1:" + std::to_string(server.Port());
+  job.pfnCallback = OnResult;
+  // One is being sent (the stalled server holds it), four wait, the next is
+  // refused at once with its reason.
+  int accepted = 0;
+  for (size_t i = 0; i < MMailQueue::kMaxWaiting + 2; ++i) accepted += MMailQueue::tGet().bPost(job) ? 1 : 0;
+  EXPECT_GE(accepted, static_cast<int>(MMailQueue::kMaxWaiting));
+  EXPECT_LE(accepted, static_cast<int>(MMailQueue::kMaxWaiting) + 1);
+  EXPECT_GE(g_result.calls, 1);
+  EXPECT_EQ(g_result.text, g_pszMailQueueFull);
+  ASSERT_TRUE(MMailQueue::tGet().bWaitIdle(60000));
+  EXPECT_EQ(g_result.calls, 6);
+  vSetMailTimeouts(15, 40, 15);
+}
+
+TEST_F(Mail, AnEightBitSubjectIsEncodedAndTheDateIsThePanelClocks) {
+  ASSERT_TRUE(StartServer({}));
+  hosttest::SetWallClock(1799150400);  // 2027-01-05 12:00:00 UTC on the panel's clock
+  // "Prüfstand Süd" in the body's character set, ISO-8859-1.
+  Send(Server().c_str(), "", "", "body\r\n",
+       "Pr\xFC"
+       "fstand S\xFC"
+       "d - Last Test Result: OK");
+  EXPECT_EQ(g_result.ok, 1) << g_result.text;
+  std::string head, data;
+  ASSERT_TRUE(Received(&head, &data));
+  EXPECT_NE(data.find("Subject: =?ISO-8859-1?Q?Pr=FCfstand_S=FCd_-_Last_Test_Result:_OK?=\r\n"),
+            std::string::npos)
+      << data;
+  const size_t end = data.find("\r\n\r\n");
+  for (size_t i = 0; i < end; ++i) EXPECT_LT(static_cast<unsigned char>(data[i]), 0x80) << i;
+  EXPECT_NE(data.find("Date: Tue, 05 Jan 2027 "), std::string::npos) << data;
+  // A long subject is folded into encoded words of at most 75 characters.
+  const std::string folded = strMailSubjectHeader(std::string(120, '\xE9').c_str());
+  size_t lineStart = 0;
+  for (size_t nl; (nl = folded.find("\r\n ", lineStart)) != std::string::npos; lineStart = nl + 3)
+    EXPECT_LE(nl - lineStart, 75u);
+  EXPECT_LE(folded.size() - lineStart, 75u);
+  EXPECT_GT(lineStart, 0u);
 }

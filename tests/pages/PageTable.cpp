@@ -1,5 +1,8 @@
 #include "PageTable.h"
 
+#include <cstdio>
+#include <string>
+
 #include "AddressPage.h"
 #include "BacklightFramelightDlg.h"
 #include "DevSearchDlg.h"
@@ -9,8 +12,10 @@
 #include "IPPickerDlg.h"
 #include "LayoutPage.h"
 #include "MAppSettingsDlg.h"
+#include "MApplication.h"
 #include "MDisplaySettingsWnd.h"
 #include "MNumPad.h"
+#include "MSystemMgr.h"
 #include "MTimeAndDatePickerDlgNew.h"
 #include "NamePage.h"
 #include "ONOFFConfigPage.h"
@@ -54,6 +59,26 @@ std::vector<tagPAGECTRL> NumPadControls() {
   return v;
 }
 
+// The progress dialog as a run ends with a warning in the status field, in
+// the page's language and font, so the text-fit test sees it there.
+class SearchProgressWarned : public SearchProgress {
+ public:
+  explicit SearchProgressWarned(int id) : m_iString(id) {}
+  bool OnInitDialog() override {
+    const bool r = SearchProgress::OnInitDialog();
+    MApplication* app = theSystem.GetApp();
+    const u8* f = app ? app->LoadStringResource(m_iString) : nullptr;
+    char t[160];
+    std::snprintf(t, sizeof t, f ? reinterpret_cast<const char*>(f) : "%d %s", 12, "B");
+    SetDlgItemFont(SEARCH_TEXT_STATUS, 10, false);
+    SetDlgItemText(SEARCH_TEXT_STATUS, reinterpret_cast<const u8*>(t), false);
+    return r;
+  }
+
+ private:
+  int m_iString;
+};
+
 }  // namespace
 
 // The pages built from a template; the screen saver has none and uses no
@@ -93,6 +118,18 @@ const std::vector<PageRow>& Pages() {
       // The device search page, its progress dialog and the reinitialisation question.
       {"device search", IDD_DEVSEARCH, [] { return std::make_unique<DevSearchDlg>(); }, {}},
       {"device search progress", IDD_SEARCH_PROGRESS, [] { return std::make_unique<SearchProgress>(); }, {}},
+      {"device search, not all addressed",
+       IDD_SEARCH_PROGRESS,
+       [] { return std::make_unique<SearchProgressWarned>(7212); },
+       {}},
+      {"device search, gear given up",
+       IDD_SEARCH_PROGRESS,
+       [] { return std::make_unique<SearchProgressWarned>(7215); },
+       {}},
+      {"device search, short address twice",
+       IDD_SEARCH_PROGRESS,
+       [] { return std::make_unique<SearchProgressWarned>(7216); },
+       {}},
       {"delete all?",
        IDD_QUERY_REINSTAL,
        [] { return std::make_unique<QueryReinstal>(); },

@@ -43,6 +43,9 @@ TEST(SimEmergency, CommandsNeedEnableDeviceTypeOneAndConfigurationCommandsComeTw
   b.Send({0xC108, 0x95E7, 0xC108, 0x95E2});  // colour commands of type 8 to its group
   EXPECT_EQ(b.Unit().u8EmStatus, 0x06) << "E7 after C108 is no reset of the duration test done flag";
   b.Send({0xC101, 0x0BE6});
+  EXPECT_EQ(b.Unit().u8EmStatus, 0x06) << "a control command acts only as a pair";
+  b.ms += 200;
+  b.Send({0xC101, 0x0BE6, 0x0BE6});
   EXPECT_EQ(b.Unit().u8EmStatus, 0x04);
 
   // STORE PROLONG TIME acts only as a pair inside the window.

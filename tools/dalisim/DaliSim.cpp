@@ -256,11 +256,13 @@ void CDaliSim::vHandleDALI(const YnFRAME& f) {
   const int bus = d[1];
   const int bits = d[3] == 3 ? 16 : d[3] == 4 ? 24 : 0;
   u64 due = (m_u64BusFreeUs > now ? m_u64BusFreeUs : now);
+  bool garbled = false;
   if (bus > 1 || !bits) {
     ans[2] = 8;  // not a bus or frame type of this interface
   } else {
     const u32 frame = bits == 16 ? (u32(d[6]) << 8 | d[7]) : (u32(d[5]) << 16 | u32(d[6]) << 8 | d[7]);
     tagSimResult r = m_atBus[bus].tFrame(frame, bits, (now - m_u64StartUs) / 1000);
+    garbled = r.bGarbled;
     due += bits == 24 ? m_tTiming.u32Forward24Us : m_tTiming.u32Forward16Us;
     u8 status = 0;
     if (r.bAnswerExpected) {
@@ -314,7 +316,7 @@ void CDaliSim::vHandleDALI(const YnFRAME& f) {
     if (due < now + 2000) due = now + 2000;
     m_u64AnswerDueUs = due;
   }
-  vQueueFrame(YN_DALI, ans, 11, due, m_tFaults.bChecksumError);
+  vQueueFrame(YN_DALI, ans, 11, due, m_tFaults.bChecksumError || garbled);
 }
 
 void CDaliSim::vLog(const tagSimLogEntry& e) {

@@ -475,7 +475,8 @@ void vFormatAddress(const tagDALIFRAME& f, char* buf, size_t n) {
 namespace {
 // The configuration commands that gear act on only when the identical frame
 // comes a second time within 100 ms: IEC 62386-102's list, with the stored
-// settings of emergency gear (IEC 62386-202) and colour gear (IEC 62386-209)
+// settings and control commands of emergency gear (IEC 62386-202) and the
+// stored settings of colour gear (IEC 62386-209)
 // after ENABLE DEVICE TYPE. The gear keep this list of their own, apart from
 // the panel's command table, so that a wrong flag there shows on the bus.
 struct tagSIMTWICE {
@@ -494,8 +495,10 @@ const tagSIMTWICE kSimTwice[] = {
     {0, 129, 129},  // ENABLE WRITE MEMORY
     {0, 258, 258},  // INITIALISE
     {0, 259, 259},  // RANDOMISE
+    {1, 224, 231},  // REST ... RESET DURATION TEST DONE FLAG: every control command
     {1, 232, 232},  // RESET LAMP TIME
     {1, 233, 239},  // STORE DTR AS EMERGENCY LEVEL ... STORE PROLONG TIME
+    {1, 240, 240},  // START IDENTIFICATION
     {8, 240, 243},  // STORE TY PRIMARY N ... STORE GEAR FEATURES/STATUS
     {8, 245, 246},  // ASSIGN COLOUR TO LINKED CHANNEL, START AUTO CALIBRATION
 };
@@ -520,7 +523,16 @@ bool bSimExpectsAnswer(u16 frame, u8 enabledType) {
 }
 
 tagSimResult CSimBus::tFrame(u32 frame, int bits, u64 ms) {
-  return bits == 24 ? tFrame24(frame & 0xFFFFFF) : tFrame16(static_cast<u16>(frame), ms);
+  tagSimResult r = bits == 24 ? tFrame24(frame & 0xFFFFFF) : tFrame16(static_cast<u16>(frame), ms);
+  vGarble(r);
+  return r;
+}
+
+void CSimBus::vGarble(tagSimResult& r) {
+  if (!m_u32GarbleEvery || !r.bAnswerExpected || r.iAnswers == 0) return;
+  if (++m_u32Backward % m_u32GarbleEvery) return;
+  r.bGarbled = true;
+  r.strText += " (answer garbled)";
 }
 
 tagSimResult CSimBus::tFrame16(u16 frame, u64 ms) {
@@ -593,7 +605,8 @@ tagSimResult CSimBus::tFrame16(u16 frame, u64 ms) {
     if (special)
       answered = bSpecial(g, f.u32Code, f.u8Data, &a);
     else if (type == 1 && g.u8DeviceType == 1)
-      answered = bAddressed(g, f) && bSimEmergencyCommand(g, f.u32Code, ms, repeat && !(c && c->bTwice), &a);
+      answered = bAddressed(g, f) &&
+                 bSimEmergencyCommand(g, f.u32Code, ms, repeat && !bSimNeedsTwice(f.u32Code, type), &a);
     else
       answered = bAddressed(g, f) && bCommand(g, f.u32Code, type, &a);
     if (g.bSilent) answered = false;

@@ -77,6 +77,7 @@ struct tagSimResult {
   bool bAnswerExpected = false;
   int iAnswers = 0;  // gear that answered
   bool bCollision = false;
+  bool bGarbled = false;  // the interface passes the answer on corrupted
   u8 u8Answer = 0;
   std::string strText;  // readable meaning
 };
@@ -97,10 +98,15 @@ class CSimBus {
   // A frame lost on the wire: the n-th frame from now (1 = the next) reaches
   // no gear and gets no backward frame; 0 = none.
   u32 m_u32LoseFrameIn = 0;
+  // Every n-th backward frame reaches the panel corrupted (a wrong checksum
+  // on the serial link; an interface error on a direct bus); 0 = none.
+  u32 m_u32GarbleEvery = 0;
 
  private:
   tagSimResult tFrame16(u16 frame, u64 ms);
   tagSimResult tFrame24(u32 frame);
+  void vGarble(tagSimResult& r);
+  u32 m_u32Backward = 0;  // backward frames counted for m_u32GarbleEvery
 
   u16 m_u16LastFrame = 0;
   bool m_bLastValid = false;

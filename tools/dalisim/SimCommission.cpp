@@ -45,6 +45,9 @@ u8 CSimDirectBus::u8PortOut(u32 frame, u32 type) {
     } else if (r.bCollision) {
       status = 3;
       code = DALI_INVALID_OR_NOT_SENT;
+    } else if (r.bGarbled) {
+      status = 8;
+      code = DALI_INTERFACE_ERROR;
     } else {
       status = 2;
       code = DALI_ANSWER;

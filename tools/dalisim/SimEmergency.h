@@ -2,9 +2,9 @@
 // buses: rest, inhibit, re-light, function and duration tests that take a
 // time the test chooses (the unit reports them done and valid once that time
 // has passed on the simulator's clock), the stored settings, identification
-// and the queries. The configuration commands (232-239) act only when sent
-// twice within the send-twice window, as the standard requires; every other
-// command acts once, whether it comes once or as an identical pair.
+// and the queries. The control commands (224-231, 240) and the configuration
+// commands (232-239) act only when sent twice within the send-twice window,
+// as the standard requires.
 #pragma once
 #include <string>
 

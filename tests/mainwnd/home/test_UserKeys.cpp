@@ -350,3 +350,43 @@ TEST_F(UserKeysTest, AMissingImageDrawsNothingAndIsReportedOnce) {
 }
 
 }  // namespace
+
+TEST_F(UserKeysTest, MacroCommandsWithRepeatGoOutTwiceWhereTheirDeviceTypeRequiresIt) {
+  StartWithSimulator(
+      "gear A short=2 type=1\n"
+      "gear A short=3 type=8 colour=tc\n");
+  // ENABLE DEVICE TYPE then a command, with and without repeat: the stored
+  // settings of emergency (239 STORE PROLONG TIME) and colour gear (242
+  // STORE COLOUR TEMPERATURE LIMIT) and an emergency control command (224
+  // REST) are doubled only with repeat; a query never is.
+  const struct {
+    const char* what;
+    int type, cmd, address;
+    bool repeat;
+    const char* frames;
+  } cases[] = {
+      {"DT1 stored setting", 1, 239, 2, true, "C101 05EF 05EF"},
+      {"DT1 stored setting once", 1, 239, 2, false, "C101 05EF"},
+      {"DT1 control command", 1, 224, 2, true, "C101 05E0 05E0"},
+      {"DT8 stored setting", 8, 242, 3, true, "C108 07F2 07F2"},
+      {"DT8 temporary value", 8, 231, 3, true, "C108 07E7"},
+      {"DT1 query", 1, 250, 2, true, "C101 05FA"},
+  };
+  Show(Page(Key(89, 63, "Macro", "<MacroName>m.xml</MacroName><Function><Type>17</Type></Function>")));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The file is read again at every step: each case runs the macro anew.
+    const std::string repeat = c.repeat ? "<repeat>Yes</repeat>" : "";
+    m_home.Write("user_resource/m.xml",
+                 "<macro><macro-cmds><macro-cmd><cmd>272</cmd><data>" + std::to_string(c.type) +
+                     "</data><net>1</net><delay>0</delay></macro-cmd><macro-cmd><cmd>" +
+                     std::to_string(c.cmd) + "</cmd><address>A" + std::to_string(c.address) +
+                     "</address><net>1</net>" + repeat + "</macro-cmd></macro-cmds></macro>");
+    Sim().vClearLog();
+    Click(0);
+    RunFor(400);
+    EXPECT_EQ(TakeFrames(), c.frames);
+  }
+  // The emergency unit, which takes control commands only in pairs, rests.
+  EXPECT_EQ(Sim().tGear(0, 0).u8EmMode & 0x01, 0x01);
+}

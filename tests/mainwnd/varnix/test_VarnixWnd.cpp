@@ -4,21 +4,32 @@
 // by touches and one started by the schedule at its time (the wall clock is
 // the test's), their results in the test protocol, and the running tests'
 // text in the footer. Each screen is saved as a PNG in the build tree.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 
+#include "DevSearchDlg.h"
 #include "LHostTest.h"
+#include "MCheckBox.h"
+#include "MKeybWnd.h"
 #include "MListCtrl.h"
+#include "MMailQueue.h"
 #include "MMessageBox.h"
 #include "MNumPad.h"
 #include "MSystemMgr.h"
 #include "MVarnixWnd.h"
 #include "PageFixture.h"
 #include "PageFooter.h"
+#include "SMTPMail.h"
 #include "StartTestDlg.h"
 #include "StatusInfoDlg.h"
 #include "SystemWnd.h"
@@ -77,6 +88,35 @@ class VarnixWnd : public PageTest {
     Host().Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     ASSERT_TRUE(Host().RunScript());
   }
+  // Settings, "Addressing/grouping" (the device search), a run of the method
+  // to its end (atEnd then runs with the dialog open), "Edit Groups".
+  void SearchAndEditGroups(int method, std::function<void()> atEnd) {
+    TapKey(MVarnixWnd::ID_SETTINGS);
+    TapKey(MVarnixWnd::ID_ADDRESSING);
+    ASSERT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_SEARCH);
+    auto* sheet = dynamic_cast<DevSearchWnd*>(wnd.m_pActivePage);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(sheet->ptPage(), nullptr);
+    Host().Run(2);
+    SaveScreen("search");
+    DevSearchDlg::s_u32PumpPasses = 1;
+    TapCtrl(*sheet->ptPage(), method);
+    TapCtrl(*sheet->ptPage(), IDC_SEARCH_START);
+    Host()
+        .When([] {
+          usleep(2000);
+          MWnd* w = ptModalCtrl(IDC_PROGRESS_EDIT_GROUPS);
+          return w && w->IsWindowEnabled();
+        })
+        .Call([&] {
+          if (atEnd) atEnd();
+          SaveScreen("search completed");
+        });
+    TapId(IDC_PROGRESS_EDIT_GROUPS);
+    ASSERT_TRUE(Host().RunScript());
+    Host().Run(3);
+    DevSearchDlg::s_u32PumpPasses = 2000;
+  }
   // n seconds on the wall clock, one time message each.
   void Seconds(int n) {
     for (int i = 0; i < n; ++i) {
@@ -102,6 +142,26 @@ class VarnixWnd : public PageTest {
   void Ms(u32 ms) {
     Host().SetPassLimit(static_cast<int>(ms) * 4 + 1000);
     ASSERT_TRUE(Host().Wait(ms).RunScript());
+  }
+  // The window open five seconds before the minute at which a weekly
+  // function test of G3 (unit A6) is scheduled; nothing runs yet.
+  void ScheduleG3ForTheNextMinute() {
+    StartEmergency();
+    std::tm now{};
+    localtime_r(&m_tWall, &now);
+    Data().m_u32FunctionTestSchedule = 1;  // weekly
+    Data().m_u32DurationTestSchedule = 0;
+    MTime at = kMTimeEpoch;
+    at.u8WeekDay = static_cast<u8>(now.tm_wday + 1);
+    at.u8Hour = static_cast<u8>(now.tm_hour);
+    at.u8Minute = static_cast<u8>((now.tm_min + 1) % 60);
+    if (at.u8Minute == 0) at.u8Hour = static_cast<u8>((at.u8Hour + 1) % 24);
+    Data().m_atTestScheduleTime[2] = at;  // G3: unit A6
+    Data().m_tStatusCheckTime.u8Hour = static_cast<u8>((now.tm_hour + 12) % 24);
+    Open();
+    m_tWall += 55 - now.tm_sec;
+    Seconds(1);
+    EXPECT_FALSE(Data().bIsTestRunning(ADDR_BROADCAST, 0));
   }
   MVarnixWnd wnd;
   MWnd* m_pHostMain = nullptr;
@@ -261,22 +321,7 @@ TEST_F(VarnixWnd, AFunctionTestStartedByTouchesEndsInTheTestProtocol) {
 }
 
 TEST_F(VarnixWnd, AScheduledFunctionTestStartsAtItsTimeOnTheTestsClock) {
-  StartEmergency();
-  std::tm now{};
-  localtime_r(&m_tWall, &now);
-  Data().m_u32FunctionTestSchedule = 1;  // weekly
-  Data().m_u32DurationTestSchedule = 0;
-  MTime at = kMTimeEpoch;
-  at.u8WeekDay = static_cast<u8>(now.tm_wday + 1);
-  at.u8Hour = static_cast<u8>(now.tm_hour);
-  at.u8Minute = static_cast<u8>((now.tm_min + 1) % 60);
-  if (at.u8Minute == 0) at.u8Hour = static_cast<u8>((at.u8Hour + 1) % 24);
-  Data().m_atTestScheduleTime[2] = at;  // G3: unit A6
-  Data().m_tStatusCheckTime.u8Hour = static_cast<u8>((now.tm_hour + 12) % 24);
-  Open();
-  m_tWall += 55 - now.tm_sec;
-  Seconds(1);
-  EXPECT_FALSE(Data().bIsTestRunning(ADDR_BROADCAST, 0));
+  ScheduleG3ForTheNextMinute();
   Seconds(10);  // the minute turns
   EXPECT_TRUE(Data().bIsTestRunning(ADDR_GROUP, 12));
   EXPECT_FALSE(Data().bIsTestRunning(ADDR_GROUP, 10));
@@ -284,14 +329,46 @@ TEST_F(VarnixWnd, AScheduledFunctionTestStartsAtItsTimeOnTheTestsClock) {
   EXPECT_EQ(Entries(), 1);
 }
 
-TEST_F(VarnixWnd, TheGroupAndLampPagesAreReachedFromTheSettingsMenuAndAnswerBeforeLeaving) {
-  StartEmergency();
+// A fresh emergency panel finds its units by touch: settings, "Addressing/
+// grouping" opens the device search, a system extension addresses the new
+// units and stores them as it ends, and "Edit Groups" leads to the groups.
+TEST_F(VarnixWnd, AFreshPanelSearchesItsUnitsAndGoesOnToTheGroups) {
+  StartWithSimulator(
+      "gear A short=none type=1 random=0x200000 keeprandom=255\n"
+      "gear A short=none type=1 random=0x100000 keeprandom=255\n"
+      "gear B short=none type=1\n");
+  Data().m_u32ApplicationType = APPTYPE_EMERGENCY;
+  NewHost(500000);
+  theSystem.SetLanguage(1, false);
+  const std::string config = m_home.Path() + "ConfigData.bin";
+  ASSERT_FALSE(std::filesystem::exists(config));
   Open();
-  TapKey(MVarnixWnd::ID_SETTINGS);
-  TapKey(MVarnixWnd::ID_ADDRESSING);
-  ASSERT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_GROUPS);
+  bool storedAtTheEnd = false;
+  SearchAndEditGroups(IDC_SEARCH_METHOD_EXTEND, [&] { storedAtTheEnd = std::filesystem::exists(config); });
+  EXPECT_TRUE(storedAtTheEnd);
+  EXPECT_EQ(Sim().tGear(0, 1).u8Short, 0);
+  EXPECT_EQ(Sim().tGear(0, 0).u8Short, 1);
+  EXPECT_EQ(Sim().tGear(1, 0).u8Short, 0);
+  for (int a : {0, 1}) {
+    const DALIBallast* d = Data().m_tDALIBusA.ptGetDeviceAt(a, 3, 255);
+    ASSERT_NE(d, nullptr) << a;
+    EXPECT_EQ(d->m_u8DeviceType, 1);
+  }
+  EXPECT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_GROUPS);
   Host().Run(2);
   SaveScreen("groups");
+}
+
+// From the groups (reached through the search) the lamps are the next card
+// and back; each page answers before it is left.
+TEST_F(VarnixWnd, TheGroupAndLampPagesAreReachedThroughTheSearchAndAnswerBeforeLeaving) {
+  StartEmergency();
+  NewHost(500000);
+  theSystem.SetLanguage(1, false);
+  Open();
+  SearchAndEditGroups(IDC_SEARCH_METHOD_GROUPING, nullptr);
+  ASSERT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_GROUPS);
+  Host().Run(2);
   // Every unit is in a test group: nothing to ask; the lamps are next.
   TapKey(FOOTER_KEY_NEXT_CARD);
   ASSERT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_LAMPS);
@@ -345,6 +422,137 @@ TEST_F(VarnixWnd, TheConfigurationSheetShowsTheEmergencyCardsAndLeavingStoresThe
   EXPECT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_PROTOCOL);
   EXPECT_FALSE(MfwIsWindowAlive(sheet));
   EXPECT_TRUE(std::filesystem::exists(config));
+}
+
+TEST_F(VarnixWnd, AScheduledMinuteInsideABlockedPassIsCaughtUp) {
+  ScheduleG3ForTheNextMinute();
+  // One pass that took three minutes: the scheduled minute fell inside it.
+  m_tWall += 180;
+  Seconds(1);
+  EXPECT_TRUE(Data().bIsTestRunning(ADDR_GROUP, 12));
+  EXPECT_FALSE(Data().bIsTestRunning(ADDR_GROUP, 10));
+  Seconds(48);
+  EXPECT_EQ(Entries(), 1);
+  Seconds(70);
+  EXPECT_EQ(Entries(), 1) << "started once";
+}
+
+// The running-test text's two lines, from above the footer down to the
+// screen's edge, left of the blinking running image.
+const MRect kStatusText{662, 430, 745, 479};
+
+TEST_F(VarnixWnd, TheRunningTestTextIsErasedBeforeItIsDrawnAndGoesWhenTheTestsEnd) {
+  StartEmergency();
+  Open();
+  Ms(600);
+  const u64 idle = HeadlessHost::RegionHash(kStatusText);
+  // A duration test of A6 (G3), started through the data model's facade as
+  // the test log page starts one unit; duration tests outlast the test.
+  ASSERT_TRUE(Data().bStartTest(TEST_DURATION, ADDR_SHORT, 6));
+  Ms(600);
+  const u64 drawn = HeadlessHost::RegionHash(kStatusText);
+  EXPECT_NE(drawn, idle);
+  SaveScreen("dt_g3");
+  // Another text in its place: the same pixels as after a full redraw.
+  ASSERT_TRUE(Data().bStartTest(TEST_DURATION, ADDR_SHORT, 5));
+  Ms(600);
+  const u64 changed = HeadlessHost::RegionHash(kStatusText);
+  wnd.RedrawWindow();
+  Ms(600);
+  EXPECT_EQ(changed, HeadlessHost::RegionHash(kStatusText));
+  SaveScreen("dt_g13");
+  // The tests end: the text is gone.
+  ASSERT_TRUE(Data().bStopTest(false, ADDR_BROADCAST, 0));
+  Ms(600);
+  EXPECT_EQ(HeadlessHost::RegionHash(kStatusText), idle);
+  SaveScreen("ended");
+}
+
+TEST_F(VarnixWnd, CancellingTheRunningTestsStartsNothingASecondLater) {
+  StartEmergency();
+  Open();
+  // A function test of all units, then a duration test of G1 asked for while
+  // it runs: queued on A5 and B2.
+  ASSERT_TRUE(Data().bStartTest(TEST_FUNCTION, ADDR_BROADCAST, 0));
+  EXPECT_FALSE(Data().bStartTest(TEST_DURATION, ADDR_GROUP, 10));
+  Sim().vClearLog();
+  MRect r;
+  wnd.GetControlRect(MVarnixWnd::ID_RUNNING, &r);
+  Host().Tap(r.left + 5, r.top + 5);
+  TapId(MDLG_YES);
+  ASSERT_TRUE(Host().RunScript());
+  EXPECT_FALSE(Data().bIsTestRunning(ADDR_BROADCAST, 0));
+  Sim().vClearLog();
+  Seconds(3);
+  EXPECT_FALSE(Data().bIsTestRunning(ADDR_BROADCAST, 0)) << "the queued duration test stays dropped";
+  EXPECT_EQ(Frames(0), "");
+  EXPECT_EQ(Frames(1), "");
+}
+
+TEST_F(VarnixWnd, TheEMailCardSendsOffTheGuiThreadAndStaysAlive) {
+  StartEmergency();
+  // A server that takes the connection and never greets: the socket listens
+  // and nothing accepts it.
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(listen(fd, 4), 0);
+  socklen_t n = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+  const std::string server = "127.0.0.1:" + std::to_string(ntohs(a.sin_port));
+  vSetMailTimeouts(1, 3, 1);
+  Open();
+  TapKey(MVarnixWnd::ID_SETTINGS);
+  TapKey(MVarnixWnd::ID_CONFIGURATION);
+  TapKey(FOOTER_KEY_PREV_CARD);
+  Host().Run(3);
+  auto* sheet = dynamic_cast<SystemWnd*>(wnd.m_pActivePage);
+  ASSERT_NE(sheet, nullptr);
+  eMailDlg& card = sheet->m_tMailDlg;
+  ASSERT_EQ(sheet->GetPageWnd(), &card);
+  // The card is its template: no OK or Cancel of its own.
+  EXPECT_EQ(card.GetDlgItem(MDLG_OK), nullptr);
+  EXPECT_EQ(card.GetDlgItem(MDLG_CANCEL), nullptr);
+  SaveScreen("card");
+
+  // The server typed on the keyboard, then "send test email".
+  MKeybWnd& kb = theSystem.GetKeybWnd();
+  TapCtrl(card, EMAIL_ID_SERVER);
+  Host().When([&] { return theSystem.GetSysModalWnd() == &kb; });
+  for (int i = 0; i < 40; ++i) Host().Key(MKEY_BACKSPACE);
+  for (char c : server) Host().Key(static_cast<u8>(c));
+  Host().Key(MKEY_RETURN);
+  Host().When([&] { return theSystem.GetSysModalWnd() != &kb; });
+  TapCtrl(card, EMAIL_ID_SEND_TEST);
+  ASSERT_TRUE(Host().RunScript());
+  EXPECT_FALSE(MMailQueue::tGet().bIdle()) << "the mail is still on its way";
+  // Meanwhile the card reacts at once.
+  const auto before = std::chrono::steady_clock::now();
+  TapCtrl(card, EMAIL_ID_IF_OK);
+  ASSERT_TRUE(Host().RunScript());
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
+  EXPECT_TRUE(dynamic_cast<MCheckBox*>(card.GetDlgItem(EMAIL_ID_IF_OK))->GetCheck());
+  // The outcome shows on the card once it arrives.
+  ASSERT_TRUE(MMailQueue::tGet().bWaitIdle(15000));
+  Ms(600);
+  const char* status = reinterpret_cast<const char*>(card.GetDlgItem(EMAIL_ID_STATUS)->GetWindowText());
+  EXPECT_EQ(std::string(status).rfind("Send test mail:\n", 0), 0u) << status;
+  EXPECT_GT(std::strlen(status), std::strlen("Send test mail:\n")) << status;
+  SaveScreen("status");
+
+  // Leaving the card stores its edits, as the sheet's other cards do.
+  TapKey(FOOTER_KEY_NEXT_CARD);
+  Host().Run(3);
+  EXPECT_EQ(Data().tGetMailSettings().u32Flags & 1, 1u);
+  EXPECT_EQ(Data().tGetMailSettings().strServer, server);
+  TapKey(FOOTER_KEY_PREV_CARD);
+  Host().Run(3);
+  ASSERT_EQ(sheet->GetPageWnd(), &card);
+  EXPECT_TRUE(dynamic_cast<MCheckBox*>(card.GetDlgItem(EMAIL_ID_IF_OK))->GetCheck());
+  vSetMailTimeouts(15, 40, 15);
+  close(fd);
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 // listens on a free loopback port, curl asks for the panel's files and
 // actions, and the test reads the bytes received, the panel's state and the
 // simulator's bus log.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -21,6 +24,7 @@
 #include "HTTPCallback.h"
 #include "HTTPServer.h"
 #include "HttpTestServer.h"
+#include "LFlashFile.h"
 #include "LHostExec.h"
 #include "LNetServices.h"
 #include "MArchive.h"
@@ -48,8 +52,25 @@ void WriteFile(const std::string& path, const std::string& data) {
   f << data;
 }
 
-int RealTar(const std::vector<std::string>& argv) { return HostExecWait(argv, nullptr); }
+// Archivers; they run in the child process that makes the archive, so what
+// they tell the test goes through files.
+std::string g_strRunnerDir;
+int RealTar(const std::vector<std::string>& argv) {
+  std::ofstream(g_strRunnerDir + "runs", std::ios::app) << "run\n";
+  return HostExecWait(argv, nullptr);
+}
 int FailingTar(const std::vector<std::string>&) { return 2; }
+int RecordingTar(const std::vector<std::string>& argv) {
+  std::ofstream f(g_strRunnerDir + "argv");
+  for (const std::string& a : argv) f << a << "\n";
+  return 0;
+}
+// Says that it started, then waits (at most 20 s) for the test's go.
+int GatedTar(const std::vector<std::string>& argv) {
+  std::ofstream(g_strRunnerDir + "started") << "1";
+  for (int i = 0; i < 2000 && access((g_strRunnerDir + "go").c_str(), F_OK) != 0; i++) usleep(10000);
+  return RealTar(argv);
+}
 
 class HttpCallbackRoad : public SimFixture {
  protected:
@@ -93,9 +114,17 @@ class HttpCallbackRoad : public SimFixture {
       MfwFrameworkStepRun();
       if (pred()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (m_bFakeClock) hosttest::AdvanceMs(10);
     }
     return false;
   }
+  // From now on the panel's clock moves only with the passes and the test.
+  void UseFakeClock() {
+    hosttest::SetTickMs(HostMonotonicMs());
+    hosttest::UseRealTime(false);
+    m_bFakeClock = true;
+  }
+  bool m_bFakeClock = false;
   // curl -i against the panel while the system loop runs.
   HttpReply Curl(const std::vector<std::string>& options, const std::string& path) {
     const std::string out = home.Path() + "curl.out";
@@ -116,6 +145,47 @@ class HttpCallbackRoad : public SimFixture {
     return HttpTestServer::Parse(ReadFile(out));
   }
   HttpReply Get(const std::string& path) { return Curl({}, path); }
+  // A raw request over a socket, read to its end while the loop runs.
+  // An index page in the document folder, and scene keys 1, 3 and 16 that
+  // recall scenes 1, 5 and 9 (GO TO SCENE FF11, FF15, FF19).
+  void ServeIndexWithSceneKeys() {
+    WriteFile(docs + "index.htm", "<html>panel</html>");
+    chmod((docs + "index.htm").c_str(), 0644);
+    for (const auto& k : {std::pair<int, int>{0, 1}, {2, 5}, {15, 9}}) {
+      data->m_atSceneKeyConfig[k.first].i32Action = 1;
+      data->m_atSceneKeyConfig[k.first].i32Scene = k.second;
+    }
+  }
+  // A client socket connected to the panel, -1 when it cannot connect.
+  int Connect() {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    struct sockaddr_in sa {};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(static_cast<u16>(port));
+    inet_pton(AF_INET, "127.0.0.1", &sa.sin_addr);
+    if (connect(fd, reinterpret_cast<struct sockaddr*>(&sa), sizeof sa) == 0) return fd;
+    close(fd);
+    return -1;
+  }
+  std::string Raw(const std::string& request) {
+    const int fd = Connect();
+    if (fd < 0) return "";
+    send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    std::string got;
+    char buf[4096];
+    Passes([&] {
+      for (;;) {
+        const ssize_t n = recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+        if (n > 0) {
+          got.append(buf, static_cast<size_t>(n));
+          continue;
+        }
+        return n == 0;
+      }
+    });
+    close(fd);
+    return got;
+  }
   HttpReply Head(const std::string& path) { return Curl({"-I"}, path); }
 
   std::string docs;
@@ -241,39 +311,47 @@ TEST_F(HttpCallbackRoad, ConfigurationDownloadHasItsSecretsBlanked) {
 }
 
 // Remote actions are key presses of the main window and sequencer calls;
-// their frames reach the simulator on both buses. Actions not in the table
-// do nothing.
+// their frames reach the simulator on both buses. An action is carried out
+// only by a GET of a document that exists, never for a page of another host;
+// actions not in the table are answered 400 and do nothing.
 TEST_F(HttpCallbackRoad, RemoteActionsPressKeysAndDriveTheSequence) {
-  data->m_atSceneKeyConfig[2].i32Action = 1;  // scene key 3: scene 5
-  data->m_atSceneKeyConfig[2].i32Scene = 5;
-  data->m_atSceneKeyConfig[15].i32Action = 1;  // scene key 16: scene 9
-  data->m_atSceneKeyConfig[15].i32Scene = 9;
-  data->m_atSceneKeyConfig[0].i32Action = 1;  // scene key 1: scene 1
-  data->m_atSceneKeyConfig[0].i32Scene = 1;
+  ServeIndexWithSceneKeys();
+  const std::string self = "http://127.0.0.1:" + std::to_string(port);
   data->m_i32OffKeyMode = 3;  // the OFF key recalls scene 7
   data->m_i32OffKeyScene = 7;
   data->m_bOffKeyStopsScheduler = 0;
-  struct {
+  const struct {
+    std::vector<std::string> options;
     const char* path;
+    int status;
     const char* frame;  // the GO TO SCENE frame on both buses, or "" for none
   } cases[] = {
-      {"/?action=scene3", "FF15"},
-      {"/index.htm?action=scene3x", "FF15"},  // any path; the rest after the digit is not read
-      {"/?action=scene@", "FF19"},
-      {"/?action=scene1", "FF11"},
-      {"/?action=off", "FF17"},
-      {"/?action=scene0", ""},
-      {"/?action=scene", ""},
-      {"/?action=sceneA", ""},
-      {"/?action=scene%31", ""},  // the query is not decoded
-      {"/?action=off2", ""},
-      {"/?ACTION=off", ""},
-      {"/?x=1&action=off", ""},
+      {{}, "/?action=scene3", 200, "FF15"},
+      {{}, "/index.htm?action=scene3x", 200, "FF15"},  // the rest after the digit is not read
+      {{}, "/?action=scene@", 200, "FF19"},
+      {{}, "/?action=scene1", 200, "FF11"},
+      {{}, "/?action=off", 200, "FF17"},
+      {{"-H", "Referer: " + self + "/Qvelmobile.htm"}, "/?action=scene1", 200, "FF11"},
+      {{"-H", "Origin: " + self}, "/?action=scene3", 200, "FF15"},
+      {{"-H", "Origin: http://evil.example"}, "/?action=off", 403, ""},
+      {{"-H", "Referer: http://evil.example/page.html"}, "/?action=off", 403, ""},
+      {{"-H", "Origin: null"}, "/?action=off", 403, ""},
+      {{}, "/nonexistent?action=off", 404, ""},
+      {{"--path-as-is"}, "/../../etc/passwd?action=off", 404, ""},
+      {{"-I"}, "/?action=scene2", 200, ""},
+      {{"-X", "POST", "-d", "x"}, "/?action=scene3", 200, ""},
+      {{}, "/?action=scene0", 400, ""},
+      {{}, "/?action=scene", 400, ""},
+      {{}, "/?action=sceneA", 400, ""},
+      {{}, "/?action=scene%31", 400, ""},  // the query is not decoded
+      {{}, "/?action=off2", 400, ""},
+      {{}, "/?ACTION=off", 200, ""},  // no action: the page
+      {{}, "/?x=1&action=off", 200, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     sim.vClearLog();
-    Get(c.path);
+    EXPECT_EQ(Curl(c.options, c.path).status, c.status);
     if (*c.frame) {
       EXPECT_TRUE(Passes([&] {
         return Frames(0).find(c.frame) != std::string::npos && Frames(1).find(c.frame) != std::string::npos;
@@ -285,6 +363,11 @@ TEST_F(HttpCallbackRoad, RemoteActionsPressKeysAndDriveTheSequence) {
       EXPECT_EQ(Frames(1), "");
     }
   }
+  // HTTP/0.9 has no headers to check: no action either.
+  sim.vClearLog();
+  EXPECT_EQ(Raw("GET /?action=off\r\n").find("<html>panel</html>"), 0u);
+  Passes([] { return false; }, 20);
+  EXPECT_EQ(Frames(0), "");
 
   // The active sequence: scene 4 at its start.
   Sequence& s = *data->ptGetSequenceSlot(0);
@@ -293,7 +376,7 @@ TEST_F(HttpCallbackRoad, RemoteActionsPressKeysAndDriveTheSequence) {
   data->m_i32SequenceMode = 1;
   data->m_u16ActiveSequence = 0;
   sim.vClearLog();
-  Get("/?action=startseq2");
+  EXPECT_EQ(Get("/?action=startseq2").status, 400);
   Passes([] { return false; }, 20);
   EXPECT_EQ(s.m_u8State, SEQSTATE_IDLE);
   Get("/Status.txt?action=startseq");
@@ -346,30 +429,76 @@ TEST_F(HttpCallbackRoad, HtmlPagesHaveTheirPlaceholdersFilledAndEscaped) {
   EXPECT_EQ(r.body, "");
 }
 
-// The packed user resources: a gzip archive of the user resource folder made
-// beside it, with no archive left behind; a failing tar gives an empty file.
-TEST_F(HttpCallbackRoad, UserResourcesArePackedFreshForEachDownload) {
-  mkdir((home.Path() + "user_resource").c_str(), 0755);
-  WriteFile(home.Path() + "user_resource/key.png", "not really a picture");
+// The packed user resources: a gzip archive of the user resource folder,
+// made by the archiver in a child process while the loop goes on serving,
+// kept for the requests of the next seconds, with no archive left behind.
+// The user page files in it have their link PINs blanked; a failing tar
+// gives an empty file, and a folder larger than its area is refused at once.
+TEST_F(HttpCallbackRoad, UserResourcesArePackedBesideTheLoop) {
+  g_strRunnerDir = home.Path();
+  const std::string folder = home.Path() + "user_resource/";
+  mkdir(folder.c_str(), 0755);
+  WriteFile(folder + "key.png", "not really a picture");
+  WriteFile(folder + "page2.xml", "<Site><LinkPin>77</LinkPin></Site>");
   WriteFile(home.Path() + "user_resource.zip", "old");
-  vSetHTTPArchiveRunner(RealTar);
-  HttpReply r = Get("/user_resource.tar");
+  vSetHTTPArchiveRunner(GatedTar);
+  // The download waits for the archiver; meanwhile other requests are
+  // served and the loop runs on.
+  const std::string out = home.Path() + "tar.out";
+  const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int curl = HostSpawnChild({"/usr/bin/curl", "-s", "-i", "--max-time", "20",
+                                   "http://127.0.0.1:" + std::to_string(port) + "/user_resource.tar"},
+                                  {}, -1, fd, -1, nullptr);
+  close(fd);
+  ASSERT_GT(curl, 0);
+  EXPECT_TRUE(Passes([&] { return access((home.Path() + "started").c_str(), F_OK) == 0; }));
+  EXPECT_EQ(Get("/Status.txt").status, 200);
+  int status = 0;
+  EXPECT_EQ(waitpid(curl, &status, WNOHANG), 0) << "answered before the archive was made";
+  WriteFile(home.Path() + "go", "");
+  EXPECT_TRUE(Passes([&] { return waitpid(curl, &status, WNOHANG) == curl; }, 2000));
+  HttpReply r = HttpTestServer::Parse(ReadFile(out));
   EXPECT_EQ(r.status, 200);
   EXPECT_EQ(r.Header("Content-Type"), "application/x-tar");
   ASSERT_GT(r.body.size(), 2u);
   EXPECT_EQ(static_cast<u8>(r.body[0]), 0x1F);
   EXPECT_EQ(static_cast<u8>(r.body[1]), 0x8B);
   EXPECT_EQ(r.Header("Content-Length"), std::to_string(r.body.size()));
-  // Unpacked, it holds the folder.
   WriteFile(home.Path() + "got.tgz", r.body);
   std::string list;
   EXPECT_EQ(HostExecWait({"tar", "-tzf", home.Path() + "got.tgz"}, &list), 0);
   EXPECT_NE(list.find("user_resource/key.png"), std::string::npos) << list;
-  EXPECT_NE(access((home.Path() + "user_resource.tar").c_str(), F_OK), 0);
-  EXPECT_NE(access((home.Path() + "user_resource.tar.new").c_str(), F_OK), 0);
-  EXPECT_NE(access((home.Path() + "user_resource.zip").c_str(), F_OK), 0);
+  std::string page;
+  EXPECT_EQ(HostExecWait({"tar", "-xzOf", home.Path() + "got.tgz", "user_resource/page2.xml"}, &page), 0);
+  EXPECT_EQ(page, "<Site><LinkPin>0</LinkPin></Site>");
+  EXPECT_EQ(ReadFile(folder + "page2.xml"), "<Site><LinkPin>77</LinkPin></Site>") << "stored file untouched";
+  for (const char* left :
+       {"user_resource.tar", "user_resource.tar.new", "user_resource.zip", "user_resource.served-page2.xml"})
+    EXPECT_NE(access((home.Path() + left).c_str(), F_OK), 0) << left;
 
+  // The next requests of the next seconds get the same archive, made once.
+  UseFakeClock();
+  vSetHTTPArchiveRunner(RealTar);
+  std::remove((home.Path() + "runs").c_str());
+  EXPECT_EQ(Get("/user_resource.tar").body, r.body);
+  EXPECT_NE(access((home.Path() + "runs").c_str(), F_OK), 0);
+  hosttest::AdvanceMs(6000);
+  EXPECT_EQ(Get("/user_resource.tar").status, 200);
+  EXPECT_EQ(ReadFile(home.Path() + "runs"), "run\n");
+
+  // The command: a fixed argument vector on paths of the home.
+  vSetHTTPArchiveRunner(RecordingTar);
+  hosttest::AdvanceMs(6000);
+  Get("/user_resource.tar");
+  const std::string h = home.Path();
+  EXPECT_EQ(ReadFile(h + "argv"), "tar\n-zcf\n" + h + "user_resource.tar.new\n-C\n" + h +
+                                      "\n--anchored\n--exclude=user_resource/page2.xml\n"
+                                      "--transform=s,^user_resource\\.served-,user_resource/,\n"
+                                      "user_resource\nuser_resource.served-page2.xml\n");
+
+  // A failing tar: an empty file, and no old archive served.
   vSetHTTPArchiveRunner(FailingTar);
+  hosttest::AdvanceMs(6000);
   WriteFile(home.Path() + "user_resource.tar", "an old archive");
   r = Get("/user_resource.tar");
   EXPECT_EQ(r.status, 200);
@@ -377,14 +506,98 @@ TEST_F(HttpCallbackRoad, UserResourcesArePackedFreshForEachDownload) {
   EXPECT_EQ(r.body, "");
   EXPECT_NE(access((home.Path() + "user_resource.tar").c_str(), F_OK), 0);
 
-  // The command has a fixed argument vector on paths of the home.
-  vSetHTTPArchiveRunner(nullptr);
-  hosttest::ClearJournal();
-  Get("/user_resource.tar");
-  ASSERT_FALSE(hosttest::Journal().empty());
-  const std::vector<std::string> want = {"tar", "-zcf",      home.Path() + "user_resource.tar.new",
-                                         "-C",  home.Path(), "user_resource"};
-  EXPECT_EQ(hosttest::Journal().back(), want);
+  // Larger than the area: refused without running the archiver.
+  vSetHTTPArchiveRunner(RealTar);
+  hosttest::AdvanceMs(6000);
+  std::remove((home.Path() + "runs").c_str());
+  WriteFile(folder + "big.png", std::string(FLASH_FILESYSTEM_BUFFER + 1, 'x'));
+  r = Get("/user_resource.tar");
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, "");
+  EXPECT_NE(access((home.Path() + "runs").c_str(), F_OK), 0);
+}
+
+// The served pages.xml has every LinkPin text replaced by 0, the rest as
+// stored; the stored file keeps its PINs.
+TEST_F(HttpCallbackRoad, ServedPagesCarryNoLinkPins) {
+  const std::string folder = home.Path() + "user_resource/";
+  mkdir(folder.c_str(), 0755);
+  const std::string stored =
+      "<Configuration><Site><SiteNumber>1</SiteNumber><Button><LinkPage>33</LinkPage>"
+      "<LinkPin>8642</LinkPin></Button><Button><LinkPin >1234</LinkPin><LinkPins>5</LinkPins>"
+      "<LinkPin/></Button></Site></Configuration>\r\n";
+  WriteFile(folder + "pages.xml", stored);
+  HttpReply r = Get("/pages.xml");
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body,
+            "<Configuration><Site><SiteNumber>1</SiteNumber><Button><LinkPage>33</LinkPage>"
+            "<LinkPin>0</LinkPin></Button><Button><LinkPin >0</LinkPin><LinkPins>5</LinkPins>"
+            "<LinkPin/></Button></Site></Configuration>\r\n");
+  EXPECT_EQ(r.Header("Content-Length"), std::to_string(r.body.size()));
+  EXPECT_EQ(ReadFile(folder + "pages.xml"), stored);
+}
+
+// At most one remote key press waits for the loop: presses that come in
+// while one waits replace it, so a flood adds no backlog that a tap would
+// wait behind. The last press is the one carried out.
+TEST_F(HttpCallbackRoad, OneRemotePressWaitsAtATime) {
+  ServeIndexWithSceneKeys();
+  sim.vClearLog();
+  // Three requests that one poll of the server takes in at once.
+  std::vector<int> clients;
+  for (const char* scene : {"1", "3", "@"}) {
+    const int fd = Connect();
+    ASSERT_GE(fd, 0);
+    const std::string req = std::string("GET /?action=scene") + scene + " HTTP/1.0\r\n\r\n";
+    send(fd, req.data(), req.size(), MSG_NOSIGNAL);
+    clients.push_back(fd);
+  }
+  EXPECT_TRUE(Passes([&] { return Frames(0).find("FF19") != std::string::npos; })) << Frames(0);
+  Passes([] { return false; }, 30);
+  for (int bus : {0, 1}) {
+    EXPECT_NE(Frames(bus).find("FF19"), std::string::npos) << Frames(bus);
+    EXPECT_EQ(Frames(bus).find("FF11"), std::string::npos) << Frames(bus);
+    EXPECT_EQ(Frames(bus).find("FF15"), std::string::npos) << Frames(bus);
+  }
+  for (int fd : clients) close(fd);
+}
+
+// Starts and stops of the sequence from the network store the active
+// sequence's state at once the first time, then at most once per 30 s; what
+// was held back is stored when the time has come, and at shutdown.
+TEST_F(HttpCallbackRoad, SequenceStateIsStoredAtMostEvery30Seconds) {
+  ServeIndexWithSceneKeys();
+  Sequence& s = *data->ptGetSequenceSlot(0);
+  s.bAddEntry(0, 4, 16, EVENT_SCENE, 0, false);
+  s.bAddEntry(3000, 6, 16, EVENT_SCENE, 0, false);
+  data->m_i32SequenceMode = 1;
+  data->m_u16ActiveSequence = 0;
+  UseFakeClock();
+  auto stored = [&] {
+    std::unique_ptr<MdimoraAppData> d = ptLoadedRows(ReadFile(home.Path() + "ConfigData.bin"));
+    return d ? d->m_u32ActiveSequenceState : -1;
+  };
+  // The state is looked at once a second.
+  Get("/?action=startseq");
+  Passes([] { return false; }, 150);
+  EXPECT_EQ(stored(), SEQSTATE_RUNNING);
+  for (int i = 0; i < 5; i++) {
+    Get("/?action=stopseq");
+    Get("/?action=startseq");
+  }
+  Get("/?action=stopseq");
+  Passes([] { return false; }, 100);
+  EXPECT_EQ(s.m_u8State, SEQSTATE_PAUSED);
+  EXPECT_EQ(stored(), SEQSTATE_RUNNING) << "held back";
+  hosttest::AdvanceMs(30000);
+  Passes([] { return false; }, 150);
+  EXPECT_EQ(stored(), SEQSTATE_PAUSED);
+  // Held back again, then stored as the program ends.
+  Get("/?action=startseq");
+  Passes([] { return false; }, 150);
+  EXPECT_EQ(stored(), SEQSTATE_PAUSED);
+  theSystem.GetApp()->vOnShutdown();  // what the platform calls as the process ends
+  EXPECT_EQ(stored(), SEQSTATE_RUNNING);
 }
 
 // Bad and oversized requests get the server's answers; an action in them

@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "DevSearchDlg.h"
 #include "LDevice.h"
@@ -68,6 +72,15 @@ class DevSearchPage : public PageTest {
   static std::string ModalText(int id) {
     MWnd* w = ptModalCtrl(id);
     return w && w->GetWindowText() ? reinterpret_cast<const char*>(w->GetWindowText()) : "";
+  }
+  // The status text the run ended with (kept by the test's view of it).
+  std::string m_strStatus, m_strFound, m_strHeading;
+  void KeepTexts() {
+    Host().Call([this] {
+      m_strStatus = ModalText(922);
+      m_strFound = ModalText(931);
+      m_strHeading = ModalText(920);
+    });
   }
   int Checked(DevSearchDlg& page) {
     int n = 0;
@@ -198,6 +211,172 @@ TEST_F(DevSearchPage, CancelInThePreSearchEndsTheRunWithOneTerminate) {
   EXPECT_EQ(page.tSearch().m_pBus, Data().ptGetDALIBus(0));
   EXPECT_EQ(page.tSearch().m_u8State, SEARCHSTATE_START);
   EXPECT_EQ(Data().m_bDeviceSearchActive, 0);
+}
+
+// Faults of real installations, each one run of a system extension by touch
+// from a fresh home: what the gear hold afterwards, what the device table
+// holds, what the end of the run says, and that the configuration was stored
+// at the end of the run.
+TEST_F(DevSearchPage, FieldFaultsAreGotOverAndReported) {
+  struct Case {
+    const char* name;
+    const char* gear;
+    std::function<void(CSimBus*)> fault;
+    // Expected short addresses of bus A's gear in installation order (-1 none).
+    std::vector<int> shorts;
+    const char* status;  // a part of the end's status text ("" = empty)
+  };
+  const Case cases[] = {
+      // The gear with the lowest random address will not take an address:
+      // it is given up and the two above it are addressed all the same.
+      {"refused address",
+       "gear A short=none random=0x100000 keeprandom=255\n"
+       "gear A short=none random=0x200000 keeprandom=255\n"
+       "gear A short=none random=0x300000 keeprandom=255\n",
+       [](CSimBus* b) { b[0].m_atGear[0].bIgnoreProgram = true; },
+       {-1, 0, 1},
+       "1 device(s) on DALI A could not be addressed"},
+      // Two gear of different types drew one random address: the colour
+      // gear's type query collides at the new address, the address is given
+      // back and both get one of their own.
+      {"twin random addresses",
+       "gear A short=none type=6 random=0x400000 keeprandom=1\n"
+       "gear A short=none type=8 colour=rgb random=0x400000 keeprandom=1\n",
+       nullptr,
+       {-2, -2},
+       ""},
+      // Two gear share short address 5 (their equal answers collide): the
+      // pre-search reports it and the extension gives both new addresses.
+      {"short address used twice",
+       "gear A short=5 type=6\ngear A short=5 type=6\n",
+       [](CSimBus* b) { b[0].m_bCollideIdentical = true; },
+       {-2, -2},
+       "1 short address(es) on DALI A used twice"},
+      // Every 13th answer arrives garbled: each COMPARE is asked again.
+      {"garbled answers",
+       "gear A short=none seed=11\ngear A short=none seed=12\ngear A short=none seed=13\n"
+       "gear A short=none seed=14\n",
+       [](CSimBus* b) { b[0].m_u32GarbleEvery = 13; },
+       {-2, -2, -2, -2},
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartWithSimulator(c.gear);
+    NewHost(200000);
+    theSystem.SetLanguage(1, false);
+    if (c.fault) Sim().vWithBuses(c.fault);
+    const std::string config = m_home.Path() + "ConfigData.bin";
+    std::filesystem::remove(config);
+    DevSearchDlg& page = Open();
+    TapCtrl(page, 1022);
+    Host().When(Slowly([] {
+      MWnd* w = ptModalCtrl(100);
+      return w && w->IsWindowEnabled();
+    }));
+    KeepTexts();
+    Host().Call([&] {
+      SaveScreen(c.name);
+      // Stored as the run ended, with the dialog still open.
+      EXPECT_TRUE(std::filesystem::exists(config));
+    });
+    TapId(101);
+    ASSERT_TRUE(Host().RunScript());
+    EXPECT_EQ(m_strHeading, "Search completed");
+    if (*c.status) {
+      EXPECT_NE(m_strStatus.find(c.status), std::string::npos) << m_strStatus;
+    } else {
+      EXPECT_EQ(m_strStatus, "");
+    }
+    // Every gear that should have an address has its own, and the table has
+    // one record per addressed gear with its type.
+    std::set<int> seen;
+    for (size_t i = 0; i < c.shorts.size(); ++i) {
+      const tagSimGear g = Sim().tGear(0, i);
+      if (c.shorts[i] == -1) {
+        EXPECT_EQ(g.u8Short, 255) << i;
+        continue;
+      }
+      ASSERT_LT(g.u8Short, 64) << i;
+      if (c.shorts[i] >= 0) {
+        EXPECT_EQ(g.u8Short, c.shorts[i]) << i;
+      }
+      EXPECT_TRUE(seen.insert(g.u8Short).second) << "short address " << int(g.u8Short) << " twice";
+      const DALIBallast* rec = Data().ptGetDALIBus(0)->ptGetDeviceAt(g.u8Short, 3, 255);
+      ASSERT_NE(rec, nullptr) << i;
+      EXPECT_EQ(rec->m_u8DeviceType, g.u8DeviceType) << i;
+    }
+    int records = 0;
+    for (u32 a = 0; a < 64; ++a) records += Data().ptGetDALIBus(0)->ptGetDeviceAt(a, 3, 255) ? 1 : 0;
+    EXPECT_EQ(records, static_cast<int>(seen.size()));
+    sheet.DestroyWindow();
+    open = false;
+  }
+}
+
+// An interface that stops answering: the run ends within a few seconds and
+// names the interface; the known record stays and nothing counts as found.
+TEST_F(DevSearchPage, ASilentInterfaceEndsTheSearchSoonWithAClearMessage) {
+  StartWithSimulator(kBuses);
+  NewHost(200000);
+  theSystem.SetLanguage(1, false);
+  DALIBallast known;
+  known.m_u8ShortAddress = 2;
+  Data().ptGetDALIBus(0)->ptAddDevice(&known);
+  DevSearchDlg& page = Open();
+  tagSimFaults silent;
+  silent.bNoAnswer = true;
+  Sim().vSetFaults(silent);
+  const auto t0 = std::chrono::steady_clock::now();
+  TapCtrl(page, 1022);
+  Host().When(Slowly([] {
+    MWnd* w = ptModalCtrl(100);
+    return w && w->IsWindowEnabled();
+  }));
+  KeepTexts();
+  Host().Call([&] { SaveScreen("silent"); });
+  TapId(101);
+  ASSERT_TRUE(Host().RunScript());
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_LT(s, 12.0);
+  EXPECT_EQ(m_strHeading, "Search stopped");
+  EXPECT_NE(m_strStatus.find("no answer from the DALI interface"), std::string::npos) << m_strStatus;
+  EXPECT_EQ(m_strFound, "0 device(s) found");
+  EXPECT_NE(Data().ptGetDALIBus(0)->ptGetDeviceAt(2, 3, 255), nullptr);
+  // Bus B was never tried: the interface is the same.
+  EXPECT_EQ(Frames(1), "");
+}
+
+// Cancel in the middle of a step (the interface answers slowly, so a step of
+// the pre-search lasts seconds): the run stops at once and TERMINATE goes out.
+TEST_F(DevSearchPage, CancelActsWithinASecondInTheMiddleOfAStep) {
+  StartWithSimulator(kBuses);
+  NewHost(200000);
+  theSystem.SetLanguage(1, false);
+  tagSimFaults slow;
+  slow.u32LateAnswerMs = 150;
+  Sim().vSetFaults(slow);
+  DevSearchDlg& page = Open();
+  TapCtrl(page, 1022);
+  size_t atTap = 0;
+  std::chrono::steady_clock::time_point tap;
+  // The third query of a pre-search step: well inside the step.
+  Host().When(
+      Slowly([&] { return page.tSearch().m_u8State == SEARCHSTATE_PRESEARCH && Frames(0).size() >= 14; }));
+  Host().Call([&] {
+    atTap = Sim().tBusLog().size();
+    tap = std::chrono::steady_clock::now();
+  });
+  TapId(101);
+  ASSERT_TRUE(Host().RunScript());
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - tap).count();
+  const std::vector<tagSimLogEntry> log = Sim().tBusLog();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().u32Frame, 0xA100u);
+  // The frame on the wire at the tap, perhaps the next one, then TERMINATE.
+  EXPECT_LE(log.size() - atTap, 3u);
+  EXPECT_LT(s, 1.0);
+  EXPECT_EQ(Frames(1), "");
 }
 
 TEST_F(DevSearchPage, TheCommunicationTestAlternatesMinAndMaxOnItsBus) {

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "CommToolDlg.h"
 #include "EMFeaturesPage.h"
@@ -519,20 +520,44 @@ TEST_F(EmergencyPages, TheIdentificationToolTurnsSixBinaryDigitsIntoAnAddress) {
     const char* shown;
   } cases[] = {
       {"GRRRRG", "33"}, {"RRRRRR", "0"}, {"GGGGGGR", "63"}, {"GRRRRGCGG", "33"}, {"GRRRRGCRRRRRG", "1"}};
+  // The pixels of the six lamps (left to right) as the screen shows them.
+  auto lamps = [] {
+    std::vector<u64> out;
+    for (int id = COMMTOOL_ID_LAMP_LAST + 5; id >= COMMTOOL_ID_LAMP_LAST; --id)
+      out.push_back(HeadlessHost::RegionHash(ptModalCtrl(id)->m_rcWindow));
+    return out;
+  };
+  std::vector<u64> empty, red, afterClear, last;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.digits);
     NewHost();
+    afterClear.clear();
     CommToolDlg dlg;
-    for (const char* p = c.digits; *p; ++p)
+    WhenModal(COMMTOOL_TEMPLATE).Wait(40).Call([&] { empty = lamps(); });
+    for (const char* p = c.digits; *p; ++p) {
       TapId(*p == 'G' ? COMMTOOL_ID_ONE : *p == 'R' ? COMMTOOL_ID_ZERO : COMMTOOL_ID_CLEAR);
+      if (*p == 'C') Host().Wait(40).Call([&] { afterClear = lamps(); });
+    }
     std::string shown;
-    Host().Call([&] {
+    Host().Wait(40).Call([&] {
       shown = reinterpret_cast<const char*>(ptModalCtrl(COMMTOOL_ID_ADDRESS)->GetWindowText());
+      last = lamps();
       SaveScreen(c.digits);
     });
     TapId(MDLG_CANCEL);
     EXPECT_EQ(RunPage(dlg, COMMTOOL_TEMPLATE), MDLG_CANCEL);
     EXPECT_EQ(shown, c.shown);
+    if (std::string(c.digits) == "RRRRRR") red = last;
+    if (std::strchr(c.digits, 'C')) {
+      // "clear" leaves six empty lamps, as the tool opened.
+      EXPECT_EQ(afterClear, empty);
+    }
+    if (std::string(c.digits) == "GRRRRGCRRRRRG") {
+      // Red drawn where green was shows red, as on a fresh lamp.
+      ASSERT_EQ(red.size(), 6u);
+      for (int i = 0; i < 5; ++i) EXPECT_EQ(last[i], red[i]) << "lamp " << i;
+      EXPECT_NE(last[5], red[5]);  // the last digit is green
+    }
   }
 }
 

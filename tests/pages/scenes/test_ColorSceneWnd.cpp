@@ -152,6 +152,11 @@ TEST_F(ColourScenes, AStoreAfterACanvasTouchProgramsTheScene) {
   EXPECT_NE(s.au32DisplayColor[3], 0x9191AAu);
   EXPECT_EQ(Sim().tGear(0, 0).atSceneColour[9].au8RGBWAF[0], 0x7F);
   EXPECT_EQ(Sim().tGear(1, 0).atSceneColour[9].au8RGBWAF[2], 0x7F);
+  // The entry's level was MASK: the colour goes in with the level the group
+  // shows (full, as the page lit it), so GO TO SCENE recalls it.
+  EXPECT_EQ(s.au8Level[3], 100);
+  EXPECT_EQ(Sim().tGear(0, 0).au8Scene[9], 254);
+  EXPECT_EQ(Sim().tGear(1, 0).au8Scene[9], 254);
   // Group 3 and the broadcast slot are not touched.
   EXPECT_EQ(s.au32RGB[4], 0xFFFFFFu);
   EXPECT_EQ(s.au32RGB[0], 0xFFFFFFu);
@@ -185,10 +190,41 @@ TEST_F(ColourScenes, AllGroupsShowDisagreementAndStoreTheBroadcastIntoEveryRgbGr
   for (int slot : {0, 3, 4}) EXPECT_EQ(s.au32RGB[slot], 0x102030u) << slot;
   EXPECT_EQ(s.au32RGB[1], 0xFFFFFFu);  // group 0 holds no RGB gear
   EXPECT_EQ(Page().m_atScene[1].m_PassiveBitmap.m_Image.width, 0);
-  // One broadcast store reaches every gear.
+  // The store reaches every gear of the groups with RGB gear.
   EXPECT_EQ(Sim().tGear(0, 0).atSceneColour[1].au8RGBWAF[0], 0x10);
   EXPECT_EQ(Sim().tGear(0, 1).atSceneColour[1].au8RGBWAF[0], 0x10);
   EXPECT_EQ(Sim().tGear(1, 0).atSceneColour[1].au8RGBWAF[0], 0x10);
+}
+
+// "All" stores into the colour gear only: a plain lamp keeps the level its
+// scene holds. Reverting an entry whose colour was never set sends nothing.
+TEST_F(ColourScenes, AllLeavesPlainGearInTheSceneAndAnUnsetEntryRevertsSilently) {
+  StartWithSimulator(
+      "gear A short=3 type=8 groups=2 colour=rgbwaf level=0\n"
+      "gear A short=5 type=6 groups=0 level=0\n");
+  Sim().vWithBuses([](CSimBus* b) { b[0].m_atGear[1].au8Scene[1] = 200; });
+  Data().m_u16GroupContainRgbDeviceMask = 0x0004;
+  Open();
+  Data().m_u16GroupContainRgbDeviceMask = 0x0004;
+  TapScene(1);
+  Host().Tap(400, 180);
+  ASSERT_TRUE(Host().RunScript());
+  TapScene(1);
+  EXPECT_EQ(Sim().tGear(0, 1).au8Scene[1], 200);  // the plain lamp's level stays
+  EXPECT_EQ(Sim().tGear(0, 0).atSceneColour[1].au8RGBWAF[0], 0x7F);
+  EXPECT_NE(Sim().tGear(0, 0).au8Scene[1], 255);
+  EXPECT_LE(Data().m_atScene[1].au8Level[3], 100);
+  // Scene 7 of group 2 was never set: touched on the canvas, then left.
+  ChooseNextGroup();
+  ASSERT_EQ(cur_ColorScene_addr, 2);
+  TapScene(7);
+  Host().Tap(200, 200);
+  ASSERT_TRUE(Host().RunScript());
+  Sim().vClearLog();
+  TapScene(3);  // deselects 7, which reverts it
+  EXPECT_EQ(cur_selected_Scene, -1);
+  EXPECT_EQ(Frames(0), "");
+  EXPECT_EQ(Data().m_atScene[7].au32RGB[3], 0xFFFFFFu);
 }
 
 TEST_F(ColourScenes, ResetThenStoreRemovesTheGroupFromTheScene) {

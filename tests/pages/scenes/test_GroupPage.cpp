@@ -247,9 +247,20 @@ TEST_F(GroupScene, LoadPreviewsAndSaveStoresOnlyTheUsedGroupsByTheirColourMode) 
   EXPECT_EQ(Sim().tGear(0, 1).atSceneColour[2].u16Mirek, 0xFFFF);
   EXPECT_EQ(Sim().tGear(0, 2).atSceneColour[2].au8RGBWAF[0], 0x7F);
   EXPECT_EQ(Sim().tGear(0, 2).atSceneColour[2].au8RGBWAF[5], 0x30);
-  EXPECT_EQ(Sim().tGear(0, 2).au8Scene[2], 255);  // level MASK
+  // Group 2's colour at level MASK goes in with the gear's level (unknown
+  // here, so 100 % first): the scene recalls the colour, and the editor and
+  // the scene hold that level.
+  EXPECT_EQ(Sim().tGear(0, 2).au8Scene[2], 254);
+  EXPECT_EQ(Data().m_atScene[2].au8Level[3], 100);
+  EXPECT_EQ(page.m_tWorkScene.au8Level[3], 100);
   EXPECT_EQ(Sim().tGear(0, 3).atSceneColour[2].u16X, 0x4CCC);
   EXPECT_EQ(Sim().tGear(0, 4).au8Scene[2], 255);  // group 5: nothing stored
+  Data().i32SetRGBWAF(0x00FF00, 0xFFFFFF, 2, 2, true, 255);
+  Data().i32SetLightLevel(0, 2, 255);
+  Data().i32RecallScene(2, 255, 255);
+  EXPECT_EQ(Sim().tGear(0, 2).u8Level, 254);
+  EXPECT_EQ(Sim().tGear(0, 2).tColour.au8RGBWAF[0], 0x7F);
+  EXPECT_EQ(Sim().tGear(0, 2).tColour.au8RGBWAF[1], 0x00);
   // A scene number above 15 stores nothing.
   Sim().vClearLog();
   page.Save(16);

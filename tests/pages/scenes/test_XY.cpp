@@ -86,6 +86,39 @@ TEST_F(XYDialog, StepsGoLiveOnReleaseAndCancelRestores) {
   EXPECT_EQ(Data().u8GetLast_LightLevel(2, 2), 50);
 }
 
+// The scene's xy and level are MASK: Cancel puts back what the group showed
+// as the dialog opened, not MASK (which would leave the stepped colour):
+// what the panel last sent, or else what the gear say they show.
+TEST_F(XYDialog, CancelOnAMaskEntryRestoresThePreview) {
+  for (bool known : {true, false}) {
+    SCOPED_TRACE(known ? "sent by the panel" : "read from the gear");
+    StartWithSimulator(kXyGear);
+    NewHost();
+    if (known) {
+      Data().i32SetXYCoordsLightLevel(0x4CCC5555, 50, 2, 2, 255);
+    } else {
+      Sim().vWithBuses([](CSimBus* b) {
+        b[0].m_atGear[0].tColour.u16X = 0x4CCC;
+        b[0].m_atGear[0].tColour.u16Y = 0x5555;
+      });
+      DALIBallast* d = Data().ptGetDALIBus(0)->AddDevice(255, 4, 8, 0);
+      d->m_u16GroupMask = 1u << 2;
+      d->m_u8ColourFeatures = 0x03;
+      Data().i32SetLightLevel(50, 2, 255);
+    }
+    XY dlg(0, 2, 0xFFFFFFFF, 255);
+    TapId(1382);  // y up from MASK: 0
+    TapId(1381);  // x up: 0.01
+    Host().Call([&] { EXPECT_NE(Sim().tGear(0, 0).tColour.u16X, 0x4CCC); });
+    TapId(101);
+    EXPECT_EQ(RunPage(dlg, XY::TEMPLATE_ID), 101);
+    const tagSimGear g = Sim().tGear(0, 0);
+    EXPECT_EQ(g.tColour.u16X, 0x4CCC);
+    EXPECT_EQ(g.tColour.u16Y, 0x5555);
+    EXPECT_EQ(Data().u8GetLast_LightLevel(2, 2), 50);
+  }
+}
+
 TEST_F(XYDialog, CancelWithoutChangesSendsNothing) {
   StartWithSimulator(kXyGear);
   Data().i32SetXYCoordsLightLevel(0x4CCC5555, 50, 2, 2, 255);

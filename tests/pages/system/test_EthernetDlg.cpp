@@ -252,30 +252,47 @@ TEST_F(EthernetPage, TouchedAddressesOpenThePickerWithItsPrefill) {
   }
 }
 
+// A file without an eth0 stanza gets one whose method is "static": a header
+// without a method would make ifupdown refuse the whole file.
 TEST_F(EthernetPage, OkWritesTheAddressAndRestartsNetworking) {
   const u8 ip[4] = {10, 1, 2, 3}, mask[4] = {255, 0, 0, 0}, none[4] = {0, 0, 0, 0};
-  Write("etc/network/interfaces",
-        "auto lo\niface lo inet loopback\n\nauto eth0\niface eth0 inet static\n\taddress 10.1.2.3\n"
-        "\tnetmask 255.0.0.0\n");
-  SetHost(ip, mask, none, "1\n");
-  Open();
-  // The gateway picker opens with 10.1.2.1; its last number is stepped up
-  // once and OK pressed.
-  Host()
-      .TapWindow([&] { return m_page.GetDlgItem(EthernetDlg::IDC_GATEWAY); })
-      .When([&] { return Picker() != nullptr; })
-      .TapAt([&] {
-        MRect r{};
-        Picker()->GetDlgItemWindowRect(IPPickerDlg::IDC_FIRST + 3, &r);
-        return tagMPOINT{r.right - 4, r.top + 4};
-      })
-      .TapWindow([&] { return Picker() ? Picker()->GetDlgItem(MDLG_OK) : nullptr; });
-  ASSERT_TRUE(Host().RunScript());
-  EXPECT_EQ(Picker(), nullptr);
-  EXPECT_EQ(Read("etc/network/interfaces"),
-            "auto lo\niface lo inet loopback\n\nauto eth0\niface eth0 inet static\n\taddress 10.1.2.3\n"
-            "\tnetmask 255.0.0.0\n\tgateway 10.1.2.2\n");
-  EXPECT_EQ(hosttest::JournalLines(), (std::vector<std::string>{"ifdown -a", "ifup -a"}));
+  const struct {
+    const char* what;
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"the stanza gets the key",
+       "auto lo\niface lo inet loopback\n\nauto eth0\niface eth0 inet static\n\taddress 10.1.2.3\n"
+       "\tnetmask 255.0.0.0\n",
+       "auto lo\niface lo inet loopback\n\nauto eth0\niface eth0 inet static\n\taddress 10.1.2.3\n"
+       "\tnetmask 255.0.0.0\n\tgateway 10.1.2.2\n"},
+      {"no eth0 stanza: a static one is added", "auto lo\niface lo inet loopback\n",
+       "auto lo\niface lo inet loopback\nauto eth0\niface eth0 inet static\n\tgateway 10.1.2.2\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("etc/network/interfaces", c.before);
+    hosttest::ClearJournal();
+    SetHost(ip, mask, none, "1\n");
+    Open();
+    // The gateway picker opens with 10.1.2.1; its last number is stepped up
+    // once and OK pressed.
+    Host()
+        .TapWindow([&] { return m_page.GetDlgItem(EthernetDlg::IDC_GATEWAY); })
+        .When([&] { return Picker() != nullptr; })
+        .TapAt([&] {
+          MRect r{};
+          Picker()->GetDlgItemWindowRect(IPPickerDlg::IDC_FIRST + 3, &r);
+          return tagMPOINT{r.right - 4, r.top + 4};
+        })
+        .TapWindow([&] { return Picker() ? Picker()->GetDlgItem(MDLG_OK) : nullptr; });
+    ASSERT_TRUE(Host().RunScript());
+    EXPECT_EQ(Picker(), nullptr);
+    EXPECT_EQ(Read("etc/network/interfaces"), c.after);
+    EXPECT_EQ(hosttest::JournalLines(), (std::vector<std::string>{"ifdown -a", "ifup -a"}));
+    m_page.DestroyWindow();
+    m_bOpen = false;
+  }
 }
 
 TEST_F(EthernetPage, WithDhcpOnTheAddressesStayAndTheBoxSwitchesTheMethod) {

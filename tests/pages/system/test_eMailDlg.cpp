@@ -1,8 +1,9 @@
 // The e-mail settings page built from its compiled template on the headless
-// host: check boxes and text fields filled by taps (the on-screen keyboard
-// for the texts, the password on a masked one), what OK and Cancel store, the
-// communication check greyed out with "if test failed", and a test mail to a
-// real SMTP server on loopback whose outcome the page shows.
+// host as the card the configuration sheet embeds: check boxes and text
+// fields filled by taps (the on-screen keyboard for the texts, the password on
+// a masked one), what leaving the card stores, the communication check greyed
+// out with "if test failed", and a test mail to a real SMTP server on loopback
+// whose outcome the page shows once the sender's thread is done.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -22,6 +24,7 @@
 #include "LHost.h"
 #include "MCheckBox.h"
 #include "MKeybWnd.h"
+#include "MMailQueue.h"
 #include "MSystemMgr.h"
 #include "MTextCtrl.h"
 #include "PageFixture.h"
@@ -58,13 +61,28 @@ class EMailPage : public PageTest {
     s.strPassword = password;
     return s;
   }
+  void TearDown() override {
+    Leave();
+    PageTest::TearDown();
+  }
+  // The card as the configuration sheet shows it: embedded, 800 x 405.
+  void Embed() {
+    m_pPage = std::make_unique<eMailDlg>();
+    ASSERT_TRUE(m_pPage->bCreateEmbedded(&Host().MainWnd(), EMAIL_TEMPLATE, MRect{0, 0, 800, 405}));
+    Host().Run(2);
+  }
+  // Leaving the card (another card or another page): the card is destroyed.
+  void Leave() {
+    if (m_pPage && MfwIsWindowAlive(m_pPage.get())) m_pPage->DestroyWindow();
+    m_pPage.reset();
+  }
   std::string Config() { return FileText(m_home.Path() + "ConfigData.bin"); }
   bool ConfigStored() { return Config() != m_strConfigBefore; }
 
   // A tap on the field, the keyboard's text erased and the new one typed as
   // keys, then Enter. The keyboard's offer and whether it was masked are kept.
   void Type(int field, const std::string& text) {
-    TapId(field);
+    TapCtrl(*m_pPage, field);
     Host().When(KbShown).Call([this] {
       m_vOffers.push_back(Kb().m_acText);
       m_vMasked.push_back(Kb().m_bMasked);
@@ -74,34 +92,37 @@ class EMailPage : public PageTest {
     Host().Key(MKEY_RETURN);
     Host().When([] { return !KbShown(); });
   }
-  static MWnd* Ctrl(int id) { return ptModalCtrl(id); }
-  static bool Enabled(int id) { return Ctrl(id) && Ctrl(id)->IsWindowEnabled(); }
-  static bool Checked(int id) {
+  void Tap(int id) { TapCtrl(*m_pPage, id); }
+  MWnd* Ctrl(int id) { return m_pPage ? m_pPage->GetDlgItem(id) : nullptr; }
+  bool Enabled(int id) { return Ctrl(id) && Ctrl(id)->IsWindowEnabled(); }
+  bool Checked(int id) {
     auto* box = dynamic_cast<MCheckBox*>(Ctrl(id));
     return box && box->GetCheck();
   }
-  static std::string Shown(int id) {
+  std::string Shown(int id) {
     return Ctrl(id) ? reinterpret_cast<const char*>(Ctrl(id)->GetWindowText()) : "<none>";
   }
+
+  std::unique_ptr<eMailDlg> m_pPage;
 
   std::string m_strConfigBefore;
   std::vector<std::string> m_vOffers;
   std::vector<bool> m_vMasked;
 };
 
-TEST_F(EMailPage, TappedChecksAndTypedFieldsAreStoredByOk) {
-  eMailDlg page;
-  bool startsGreyed = false, passwordMasked = false;
-  std::string shownServer;
-  WhenModal(EMAIL_TEMPLATE).Call([&] {
-    startsGreyed = !Enabled(EMAIL_ID_ALSO_COMM);
-    shownServer = Shown(EMAIL_ID_SERVER);
-  });
-  TapId(EMAIL_ID_ALSO_COMM);  // greyed out: the tap changes nothing
-  TapId(EMAIL_ID_IF_OK);
-  TapId(EMAIL_ID_IF_FAILED);
+TEST_F(EMailPage, TappedChecksAndTypedFieldsAreStoredWhenTheCardIsLeft) {
+  Embed();
+  // The card is its template: no OK or Cancel of its own.
+  EXPECT_EQ(Ctrl(MDLG_OK), nullptr);
+  EXPECT_EQ(Ctrl(MDLG_CANCEL), nullptr);
+  const bool startsGreyed = !Enabled(EMAIL_ID_ALSO_COMM);
+  const std::string shownServer = Shown(EMAIL_ID_SERVER);
+  bool passwordMasked = false;
+  Tap(EMAIL_ID_ALSO_COMM);  // greyed out: the tap changes nothing
+  Tap(EMAIL_ID_IF_OK);
+  Tap(EMAIL_ID_IF_FAILED);
   Host().Wait(40);
-  TapId(EMAIL_ID_ALSO_COMM);
+  Tap(EMAIL_ID_ALSO_COMM);
   Type(EMAIL_ID_TO, "ops@example.org");
   Type(EMAIL_ID_FROM, "hall2@example.org");
   Type(EMAIL_ID_SERVER, "smtp://relay.example.org:587");
@@ -112,9 +133,9 @@ TEST_F(EMailPage, TappedChecksAndTypedFieldsAreStoredByOk) {
     passwordMasked = pw && pw->m_bMasked;
     SaveScreen("filled");
   });
-  TapId(MDLG_OK);
-  EXPECT_EQ(RunPage(page, EMAIL_TEMPLATE), MDLG_OK);
-  EXPECT_TRUE(Host().ScriptDone());
+  ASSERT_TRUE(Host().RunScript());
+  EXPECT_FALSE(ConfigStored()) << "nothing is stored while the card is shown";
+  Leave();
   EXPECT_TRUE(startsGreyed);
   EXPECT_EQ(shownServer, "mail.example.org");
   EXPECT_TRUE(passwordMasked);
@@ -134,37 +155,23 @@ TEST_F(EMailPage, TappedChecksAndTypedFieldsAreStoredByOk) {
   EXPECT_TRUE(ConfigStored());
 }
 
-TEST_F(EMailPage, CancelAndAnUnchangedPageStoreNothing) {
-  const struct {
-    const char* name;
-    bool edit;
-    int button;
-  } cases[] = {{"edited, Cancel", true, MDLG_CANCEL}, {"unchanged, OK", false, MDLG_OK}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    NewHost();
-    eMailDlg page;
-    if (c.edit) {
-      TapId(EMAIL_ID_IF_FAILED);
-      Type(EMAIL_ID_TO, "other@example.org");
-      Type(EMAIL_ID_PASSWORD, "typed");
-    }
-    TapId(c.button);
-    EXPECT_EQ(RunPage(page, EMAIL_TEMPLATE), c.button);
-    EXPECT_TRUE(Host().ScriptDone());
-    const tagMailSettings s = Data().tGetMailSettings();
-    EXPECT_EQ(s.u32Flags, 0u);
-    EXPECT_EQ(s.strTo, "old@example.org");
-    EXPECT_EQ(s.strPassword, "");
-    EXPECT_FALSE(ConfigStored());
-  }
+TEST_F(EMailPage, AnUnchangedCardStoresNothing) {
+  Embed();
+  Tap(EMAIL_ID_IF_FAILED);
+  Tap(EMAIL_ID_IF_FAILED);  // and back
+  ASSERT_TRUE(Host().RunScript());
+  Leave();
+  const tagMailSettings s = Data().tGetMailSettings();
+  EXPECT_EQ(s.u32Flags, 0u);
+  EXPECT_EQ(s.strTo, "old@example.org");
+  EXPECT_FALSE(ConfigStored());
 }
 
 // "if test failed" enables "also for communication test"; unchecked, the
 // communication check is greyed out but keeps its value until the page is left.
 TEST_F(EMailPage, IfTestFailedEnablesTheCommunicationCheck) {
   Data().vSetMailSettings(Settings(6, "old@example.org", "panel@example.org", "mail.example.org", "", ""));
-  eMailDlg page;
+  Embed();
   struct State {
     bool failed, commEnabled, commChecked;
   };
@@ -172,16 +179,16 @@ TEST_F(EMailPage, IfTestFailedEnablesTheCommunicationCheck) {
   auto look = [&] {
     seen.push_back({Checked(EMAIL_ID_IF_FAILED), Enabled(EMAIL_ID_ALSO_COMM), Checked(EMAIL_ID_ALSO_COMM)});
   };
-  WhenModal(EMAIL_TEMPLATE).Call(look);
-  TapId(EMAIL_ID_IF_FAILED);
+  look();
+  Tap(EMAIL_ID_IF_FAILED);
   Host().Wait(40).Call(look).Call([&] { SaveScreen("greyed"); });
-  TapId(EMAIL_ID_ALSO_COMM);  // greyed: no change
-  TapId(EMAIL_ID_IF_FAILED);
+  Tap(EMAIL_ID_ALSO_COMM);  // greyed: no change
+  Tap(EMAIL_ID_IF_FAILED);
   Host().Wait(40).Call(look);
-  TapId(EMAIL_ID_IF_FAILED);
+  Tap(EMAIL_ID_IF_FAILED);
   Host().Wait(40).Call(look);
-  TapId(MDLG_OK);
-  EXPECT_EQ(RunPage(page, EMAIL_TEMPLATE), MDLG_OK);
+  ASSERT_TRUE(Host().RunScript());
+  Leave();
   ASSERT_EQ(seen.size(), 4u);
   const State want[] = {{true, true, true}, {false, false, true}, {true, true, true}, {false, false, true}};
   for (size_t i = 0; i < seen.size(); ++i) {
@@ -269,20 +276,26 @@ TEST_F(EMailTestMail, TheTestMailArrivesAndItsOutcomeIsShown) {
     NewHost();
     unlink(m_out.c_str());
     Data().vSetMailSettings(Settings(3, "ops@example.org", "hall2@example.org", "", "", "pw"));
-    eMailDlg page;
+    Embed();
     std::string before, after;
     // The server is typed on the page: the mail goes out with what is shown.
     Type(EMAIL_ID_SERVER, c.server);
     Type(EMAIL_ID_USER, c.user);
-    TapId(EMAIL_ID_SEND_TEST);
-    // The outcome appears at the page's next 500 ms tick.
-    Host().Call([&] { before = Shown(EMAIL_ID_STATUS); }).Wait(600).Call([&] {
-      after = Shown(EMAIL_ID_STATUS);
-      SaveScreen(c.name);
-    });
-    TapId(MDLG_OK);
-    EXPECT_EQ(RunPage(page, EMAIL_TEMPLATE), MDLG_OK);
-    EXPECT_TRUE(Host().ScriptDone());
+    Tap(EMAIL_ID_SEND_TEST);
+    // The mail goes out on the sender's thread; its outcome appears at the
+    // page's next 500 ms tick after it arrived.
+    Host()
+        .Call([&] {
+          before = Shown(EMAIL_ID_STATUS);
+          EXPECT_TRUE(MMailQueue::tGet().bWaitIdle(15000));
+        })
+        .Wait(600)
+        .Call([&] {
+          after = Shown(EMAIL_ID_STATUS);
+          SaveScreen(c.name);
+        });
+    ASSERT_TRUE(Host().RunScript());
+    Leave();
     EXPECT_EQ(before, "");
     if (c.status) {
       EXPECT_EQ(after, c.status);
