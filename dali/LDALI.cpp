@@ -235,10 +235,15 @@ u8 u8DecodeDALIAnswer(const YnFRAME& answer, u32 bus, u8* answerByte) {
 u8 u8DaliOut(u32 frame, u32 /*u32Unused*/, u32 type, u32 bus, u32 /*u32Unused2*/) {
   u8 code;
   u8 byte = 0;
-  if (!DALIPort.m_u8PortOpen || (type != 1 && type != 2) || !DALIPort.bInterfacePresent()) {
-    // A closed port, a frame type the interface does not send, or an
-    // interface that is absent: refused at once, nothing waits.
+  if (!DALIPort.m_u8PortOpen || (type != 1 && type != 2)) {
+    // A closed port or a frame type the interface does not send: refused
+    // at once, nothing waits.
     code = DALI_INVALID_OR_NOT_SENT;
+  } else if (!DALIPort.bInterfacePresent()) {
+    // An interface that is absent or lost fails at once with the interface
+    // error a silent one gives (never a collision's answer), only without
+    // the wait.
+    code = DALI_INTERFACE_ERROR;
   } else {
     YnFRAME f;
     f.u8Cmd = YN_CMD_DALI;

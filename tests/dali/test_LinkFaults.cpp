@@ -62,12 +62,13 @@ TEST_F(LinkFaults, AHungUpLinkIsReopenedAndTheBusesWorkAgain) {
   ASSERT_EQ(QueryLevel(busA, 3), 200);
   sim.vHangUp();
   ASSERT_TRUE(Within(1000, [] { return DALIPort.u8LinkState() == LDALI::LINK_LOST; }));
-  // Lost: commands fail at once with the closed port's answer, and the reader
-  // waits for its next reopen instead of spinning on the dead descriptor.
+  // Lost: commands fail at once with the interface error (never a collision's
+  // answer), and the reader waits for its next reopen instead of spinning on
+  // the dead descriptor.
   const long cpu0 = ProcessCpuMs();
   const Clock::time_point t0 = Clock::now();
-  EXPECT_EQ(QueryLevel(busA, 3), -3);
-  EXPECT_EQ(busB.i32SendDALICommand(5, 0, 255, 0, 255, 4), -3);
+  EXPECT_EQ(QueryLevel(busA, 3), -4);
+  EXPECT_EQ(busB.i32SendDALICommand(5, 0, 255, 0, 255, 4), -4);
   EXPECT_LT(MsSince(t0), 200);
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   EXPECT_LT(ProcessCpuMs() - cpu0, 300);  // a spinning reader takes a whole core
@@ -94,9 +95,10 @@ TEST_F(LinkFaults, ASilentInterfaceIsMarkedAbsentAfterThreeTimeOutsAndFoundAgain
     EXPECT_EQ(QueryLevel(busA, 3), -4);
   }
   EXPECT_EQ(DALIPort.u8LinkState(), LDALI::LINK_ABSENT);
-  // Absent: the next commands fail at once and nothing is sent but the probe.
+  // Absent: the next commands fail at once with the same interface error, and
+  // nothing is sent but the probe.
   const Clock::time_point t0 = Clock::now();
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(QueryLevel(busB, 4), -3);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(QueryLevel(busB, 4), -4);
   EXPECT_LT(MsSince(t0), 200);
 
   // The first answer to a probe marks it present again.
