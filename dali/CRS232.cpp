@@ -1,8 +1,7 @@
-// The termios2 requests (any baud rate through BOTHER) clash with <termios.h>,
-// so this file alone includes the kernel's definitions.
+// The kernel's line requests (CRS232Line.h) clash with <termios.h>, so this
+// file does not include that one.
 #include "CRS232.h"
 
-#include <asm/termbits.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -13,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "CRS232Line.h"
 #include "LHost.h"
 #include "LOptions.h"
 
@@ -25,7 +25,7 @@ const i32 kReopenMs = 3000;
 // Raw 8N1 at the given rate, non-blocking.
 void vConfigureDevice(int fd, u32 baud) {
   struct termios2 tio;
-  if (ioctl(fd, TCGETS2, &tio) == 0) {
+  if (serialline::bGet(fd, &tio)) {
     // IGNCR and IUCLC go too, so that no data byte (0x0D, capitals) is ever
     // changed or dropped by the line discipline.
     tio.c_iflag &=
@@ -36,7 +36,7 @@ void vConfigureDevice(int fd, u32 baud) {
     tio.c_lflag &= ~(ISIG | ICANON | ECHO | ECHOE | IEXTEN);
     tio.c_ispeed = baud;
     tio.c_ospeed = baud;
-    (void)ioctl(fd, TCSETS2, &tio);
+    (void)serialline::bSet(fd, tio);
   }
   (void)fcntl(fd, F_SETFL, O_NONBLOCK);
 }

@@ -36,7 +36,9 @@ std::string Str(const MTime& t) {
 // A framework blob of one string record (language 255) with the short name of
 // Tuesday, or of no record at all.
 std::vector<u8> BlobWithTuesday(const std::string& name) {
-  std::vector<u8> b(4, 0);
+  std::vector<u8> b;
+  b.reserve(4 + 9 + name.size() + 1);
+  b.assign(4, 0);
   if (!name.empty()) {
     u32 len = 9 + (u32)name.size() + 1;
     const u8 head[9] = {292 & 0xFF, 292 >> 8, 3, 0, 255, (u8)len, (u8)(len >> 8), 0, 0};

@@ -9,6 +9,7 @@
 
 #include "AppDataFixture.h"
 #include "MArchive.h"
+#include "StoredFilesContent.h"
 
 namespace {
 
@@ -217,12 +218,7 @@ TEST_F(Archive, PopulatedModelComesBackWhole) {
   m.m_atUserSequence[7].bAddEntry(3600, 2, 80, 0, 0x102030, true);
   m.m_atUserSequence[98].bAddEntry(10, 16, 0, 1, 0, false);
   m.m_atWeekdayProgram[6].bAddEntry(7200, 1, 20, 2, 0xABCDEF, false);
-  // The run settings every load gives the sequences.
-  for (Sequence& p : m.m_atWeekdayProgram) {
-    p.m_i32Mode = 0;
-    p.m_i32Length = 86399;
-    p.m_i32GridStep = 3600;
-  }
+  storedfiles::vSetLoadedRunSettings(m);
   m.m_u16ActiveSequence = 5;
   m.m_i32SequenceMode = 2;
   m.m_u32ActiveSequenceState = 1;

@@ -2,15 +2,14 @@
 // the firmware check and update: what goes over the wire, what ends up in the
 // simulator's flash and what runs there afterwards, the rate the link is left
 // at, the progress line and the messages of the failure paths.
-#include <asm/termbits.h>
 #include <dirent.h>
 #include <gtest/gtest.h>
-#include <sys/ioctl.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "CRS232Line.h"
 #include "C_MemoryBlock.h"
 #include "DALIFirmwareImage.h"
 #include "LDALI.h"
@@ -62,7 +61,7 @@ class PortOpenAndUpdate : public SimFixture {
   }
   u32 LineSpeed() {
     struct termios2 tio;
-    if (ioctl(sim.iSlaveFd(), TCGETS2, &tio) != 0) return 0;
+    if (!serialline::bGet(sim.iSlaveFd(), &tio)) return 0;
     return tio.c_ospeed;
   }
   // Opens bus A's link and returns what it printed.

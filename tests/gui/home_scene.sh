@@ -4,6 +4,8 @@
 # the third scene key of the first home page with xdotool and checks that GO
 # TO SCENE 2 went out by broadcast on both buses.
 set -u
+# A cross build's programs run through the emulator VANTOR_EMULATOR names.
+read -ra emu <<<"${VANTOR_EMULATOR:-}"
 vantor=$1
 dalisim=$2
 install=$3
@@ -23,11 +25,11 @@ trap cleanup EXIT
 # The program's images, as beside the program.
 ln -s "$(dirname "$vantor")/resource" "$tmp/resource"
 
-"$dalisim" --install "$install" --link "$tmp/link" --zero-timing >"$tmp/bus.log" 2>&1 &
+"${emu[@]}" "$dalisim" --install "$install" --link "$tmp/link" --zero-timing >"$tmp/bus.log" 2>&1 &
 sim_pid=$!
 for _ in $(seq 50); do [ -e "$tmp/link" ] && break; sleep 0.1; done
 
-"$vantor" --exit-after 15000 --home "$tmp" --serial "$tmp/link" --http-port 0 --http-bind 127.0.0.1 >"$tmp/out" 2>&1 &
+"${emu[@]}" "$vantor" --exit-after 15000 --home "$tmp" --serial "$tmp/link" --http-port 0 --http-bind 127.0.0.1 >"$tmp/out" 2>&1 &
 pid=$!
 win=$(timeout 10 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -1)
 if [ -z "$win" ]; then

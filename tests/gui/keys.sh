@@ -4,6 +4,8 @@
 # Alt+X asks for a terminal, which a desktop build only records, and Alt+F4
 # ends the program at once with status 0.
 set -u
+# A cross build's programs run through the emulator VANTOR_EMULATOR names.
+read -ra emu <<<"${VANTOR_EMULATOR:-}"
 vantor=$1
 if [ -z "${DISPLAY:-}" ]; then
   echo "no display: skipped"
@@ -15,7 +17,7 @@ mkdir -p "$tmp/root/proc/bus/input"
 printf 'I: Bus=0003 Vendor=046d\nN: Name="USB Keyboard"\n\n' >"$tmp/root/proc/bus/input/devices"
 
 start=$(date +%s)
-"$vantor" --headless --exit-after 30000 --home "$tmp" --host-root "$tmp/root" --trace "$tmp/trace" --serial "$tmp/no-interface" --http-port 0 --http-bind 127.0.0.1 >"$tmp/out" 2>&1 &
+"${emu[@]}" "$vantor" --headless --exit-after 30000 --home "$tmp" --host-root "$tmp/root" --trace "$tmp/trace" --serial "$tmp/no-interface" --http-port 0 --http-bind 127.0.0.1 >"$tmp/out" 2>&1 &
 pid=$!
 win=$(timeout 10 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -1)
 if [ -z "$win" ]; then

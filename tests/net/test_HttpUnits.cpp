@@ -294,7 +294,7 @@ TEST_F(HttpRequestTest, RangeAndJoinedHeaders) {
   struct {
     const char* range;
     int has;
-    long first, last;
+    off_t first, last;
   } cases[] = {
       {"bytes=100-", 1, 100, -1},
       {"bytes=100-200", 1, 100, 200},
@@ -302,7 +302,7 @@ TEST_F(HttpRequestTest, RangeAndJoinedHeaders) {
       {"bytes=1-2,5-6", 0, 0, -1},
       {"bytes=x-5", 1, 0, 5},
       {"bytes", 0, 0, -1},
-      {"bytes=99999999999999999999999-", 1, 0x7fffffffffffffffL, -1},
+      {"bytes=99999999999999999999999-", 1, 0x7fffffffffffffffLL, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.range);

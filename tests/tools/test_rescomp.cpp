@@ -45,7 +45,7 @@ TEST(Rescomp, DumpListsEveryKindOfRecord) {
        {"dialogs", "d.dlg",
         "DIALOG 168 113 61\nCAPTION en \"Time\"\nCAPTION de \"Zeit\"\n"
         "CONTROL 100 button 9 36 45 20\nTEXT en \"OK\"\n"
-        "CONTROL 5 bitmap 1 2 3 4 style=0x23 bitmap=1007\n"},
+        "CONTROL 5 bitmap 1 2 3 4 style=0x80000023 bitmap=1007\n"},
        {"html", "help/7.en.html", "<p>a&amp;b</p>"},
        {"custom", "9.bin", "xyz"},
        {"file", "files/a.txt", "hello"}}));
@@ -57,10 +57,10 @@ TEST(Rescomp, DumpListsEveryKindOfRecord) {
             "1007 bitmap lang=255 len=19 \"check.bmp\"\n"
             "168 dialog lang=1 len=78 rect=0,0,113,61 style=0x0 caption=\"Time\"\n"
             "  control id=100 class=23 lang=1 at=9,36 size=45,20 style=0x0 extra=0 text=\"OK\"\n"
-            "  control id=5 class=26 lang=1 at=1,2 size=3,4 style=0x23 extra=0 bitmap=1007 text=\"\"\n"
+            "  control id=5 class=26 lang=1 at=1,2 size=3,4 style=0x80000023 extra=0 bitmap=1007 text=\"\"\n"
             "168 dialog lang=0 len=78 rect=0,0,113,61 style=0x0 caption=\"Zeit\"\n"
             "  control id=100 class=23 lang=0 at=9,36 size=45,20 style=0x0 extra=0 text=\"OK\"\n"
-            "  control id=5 class=26 lang=0 at=1,2 size=3,4 style=0x23 extra=0 bitmap=1007 text=\"\"\n"
+            "  control id=5 class=26 lang=0 at=1,2 size=3,4 style=0x80000023 extra=0 bitmap=1007 text=\"\"\n"
             "7 html lang=1 len=24 \"<p>a&amp;b</p>\"\n"
             "7 html lang=0 len=24 \"<p>a&amp;b</p>\"\n"
             "9 custom lang=255 len=12 bytes=3\n"
@@ -139,6 +139,9 @@ const Refused kRefused[] = {
      {"dialogs", "d.dlg", "DIALOG 1 10 10\nCONTROL 5 button 0 0 1 1 bitmap=3\n"},
      "bitmap control"},
     {"control before dialog", {"dialogs", "d.dlg", "CONTROL 5 text 0 0 1 1\n"}, "DIALOG expected"},
+    {"style wider than 32 bits",
+     {"dialogs", "d.dlg", "DIALOG 1 10 10\nCONTROL 5 text 0 0 1 1 style=0x100000000\n"},
+     "bad option 'style=0x100000000'"},
     {"bitmap name", {"bitmaps", "b.bmps", "4 \"sub/a.bmp\"\n"}, "plain ASCII file name"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, RescompRefuses, testing::ValuesIn(kRefused), CaseName);

@@ -131,24 +131,23 @@ bool Tokenize(const std::string& line, std::vector<Token>* out, std::string* err
   return true;
 }
 
-bool ParseNumber(const std::string& s, long min, long max, long* v) {
+bool ParseNumber(const std::string& s, int64_t min, int64_t max, int64_t* v) {
   if (s.empty()) return false;
   char* end = nullptr;
   errno = 0;
-  const long n = strtol(s.c_str(), &end, 0);
+  const long long n = strtoll(s.c_str(), &end, 0);
   if (errno != 0 || *end != 0 || n < min || n > max) return false;
   *v = n;
   return true;
 }
 
 // key=value options after the fixed fields of a line.
-bool ParseOptions(const std::vector<Token>& t, size_t from, std::map<std::string, long>* opts,
+bool ParseOptions(const std::vector<Token>& t, size_t from, std::map<std::string, int64_t>* opts,
                   std::string* err) {
   for (size_t i = from; i < t.size(); ++i) {
     const size_t eq = t[i].text.find('=');
-    long v = 0;
-    if (t[i].quoted || eq == std::string::npos ||
-        !ParseNumber(t[i].text.substr(eq + 1), 0, 0xFFFFFFFFL, &v)) {
+    int64_t v = 0;
+    if (t[i].quoted || eq == std::string::npos || !ParseNumber(t[i].text.substr(eq + 1), 0, 0xFFFFFFFF, &v)) {
       *err = "bad option '" + t[i].text + "'";
       return false;
     }
@@ -174,7 +173,7 @@ bool ParseClass(const std::string& s, uint16_t* code) {
       return true;
     }
   }
-  long v = 0;
+  int64_t v = 0;
   if (!ParseNumber(s, 0, 0xFFFF, &v)) return false;
   *code = static_cast<uint16_t>(v);
   return true;
@@ -316,7 +315,7 @@ bool Compiler::AddText(const std::string& kind, const std::string& text, const s
     // <id>.<lang>.html: one page in one language.
     const size_t d1 = base.find('.');
     const size_t d2 = base.find('.', d1 + 1);
-    long id = 0;
+    int64_t id = 0;
     if (d1 == std::string::npos || d2 == std::string::npos ||
         !ParseNumber(base.substr(0, d1), 0, 0xFFFF, &id))
       return Error(name, "an HTML page is named <id>.<lang>.html");
@@ -332,7 +331,7 @@ bool Compiler::AddText(const std::string& kind, const std::string& text, const s
     return true;
   }
   if (kind == "custom") {
-    long id = 0;
+    int64_t id = 0;
     if (!ParseNumber(base.substr(0, base.find('.')), 0, 0xFFFF, &id))
       return Error(name, "custom data is named <id>.bin");
     m_order.push_back("r" + std::to_string(m_raw.size()));
@@ -369,7 +368,7 @@ bool Compiler::ParseStrings(const std::string& text, const std::string& name) {
     const std::string where = name + ":" + std::to_string(n);
     if (!Tokenize(line, &t, &err)) return Error(where, err);
     if (t.empty()) continue;
-    long id = 0;
+    int64_t id = 0;
     if (t.size() != 3 || t[0].quoted || t[1].quoted || !t[2].quoted ||
         !ParseNumber(t[0].text, 0, 0xFFFF, &id))
       return Error(where, "expected: <id> <language> \"<text>\"");
@@ -405,7 +404,7 @@ bool Compiler::ParseBitmaps(const std::string& text, const std::string& name) {
     const std::string where = name + ":" + std::to_string(n);
     if (!Tokenize(line, &t, &err)) return Error(where, err);
     if (t.empty()) continue;
-    long id = 0;
+    int64_t id = 0;
     if (t.size() != 2 || !t[1].quoted || !ParseNumber(t[0].text, 0, 0xFFFF, &id) || t[1].text.empty())
       return Error(where, "expected: <id> \"<file.bmp>\"");
     for (unsigned char c : t[1].text)
@@ -432,9 +431,9 @@ bool Compiler::ParseDialogs(const std::string& text, const std::string& name) {
     if (!Tokenize(line, &t, &err)) return Error(where, err);
     if (t.empty()) continue;
     const std::string& kw = t[0].text;
-    std::map<std::string, long> opts;
+    std::map<std::string, int64_t> opts;
     if (kw == "DIALOG") {
-      long id = 0, w = 0, h = 0;
+      int64_t id = 0, w = 0, h = 0;
       if (t.size() < 4 || !ParseNumber(t[1].text, 0, 0xFFFF, &id) || !ParseNumber(t[2].text, 0, 0x7FFF, &w) ||
           !ParseNumber(t[3].text, 0, 0x7FFF, &h))
         return Error(where, "expected: DIALOG <id> <width> <height> [*] [style=N]");
@@ -466,7 +465,7 @@ bool Compiler::ParseDialogs(const std::string& text, const std::string& name) {
       else
         dlg->controls.back().texts.push_back(tx);
     } else if (kw == "CONTROL") {
-      long v[6] = {0};
+      int64_t v[6] = {0};
       uint16_t cls = 0;
       bool ok = t.size() >= 7 && ParseNumber(t[1].text, 0, 0xFFFF, &v[0]) && ParseClass(t[2].text, &cls);
       for (int k = 2; ok && k < 6; ++k) ok = ParseNumber(t[k + 1].text, 0, 0xFFFF, &v[k]);
@@ -602,12 +601,12 @@ bool Compiler::ParseTranslation(const std::string& text, const std::string& name
   std::istringstream lines(text);
   std::string line, err, lang;
   std::vector<Token> t;
-  long dialog = -1;
+  int64_t dialog = -1;
   for (int n = 1; std::getline(lines, line); ++n) {
     const std::string where = name + ":" + std::to_string(n);
     if (!Tokenize(line, &t, &err)) return Error(where, err);
     if (t.empty()) continue;
-    long id = 0;
+    int64_t id = 0;
     if (lang.empty()) {
       if (t.size() != 2 || t[0].quoted || t[0].text != "LANGUAGE" || t[1].quoted)
         return Error(where, "expected first: LANGUAGE <code>");
