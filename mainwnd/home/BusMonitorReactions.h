@@ -1,8 +1,8 @@
 // The home screen's reactions to frames heard on the buses, taken from the bus
-// monitor's mailbox by the main window's 50 ms poll: the frame is repeated on
-// the other bus as the routing says, two 24-bit frames start and stop the
-// active sequence, and the status flags and the lit keys follow what was
-// heard; then the home page is composed again.
+// monitor's mailbox by the main window when the reader posts one: the frame is
+// repeated on the other bus as the routing says, two 24-bit frames start and
+// stop the active sequence, and the status flags and the lit keys follow what
+// was heard; then the home page is composed again.
 #pragma once
 #include "HomeScreenHost.h"
 #include "LTypes.h"
