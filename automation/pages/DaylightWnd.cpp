@@ -1,5 +1,6 @@
 #include "DaylightWnd.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "LTrace.h"
@@ -61,8 +62,16 @@ bool MMyWnd::OnDraw(MDC* dc) {
     m_bLoaded = true;
     m_tPicture.LoadFromFile(kPicture, 1);
   }
-  if (m_tPicture.m_Image.width > 0)
-    dc->PutBitmap(m_rcWindow.left, m_rcWindow.top, &m_tPicture, nullptr, false);
+  if (m_tPicture.m_Image.width > 0) {
+    // The picture lies at the window's origin; only its part inside the
+    // border is drawn, so it never reaches past the window.
+    const i32 w = m_tPicture.m_Image.width, h = m_tPicture.m_Image.height;
+    MRect src{m_rcClient.left - m_rcWindow.left, m_rcClient.top - m_rcWindow.top,
+              std::min<i32>(m_rcClient.right - m_rcWindow.left, w),
+              std::min<i32>(m_rcClient.bottom - m_rcWindow.top, h)};
+    if (src.right > src.left && src.bottom > src.top)
+      dc->PutBitmap(m_rcClient.left, m_rcClient.top, &m_tPicture, &src, false);
+  }
   const i32 minutes = data->m_tDaylightTime.u8Hour * 60 + data->m_tDaylightTime.u8Minute;
   const i32 x = i32MarkerX(minutes);
   if (x >= 0) {
@@ -72,6 +81,15 @@ bool MMyWnd::OnDraw(MDC* dc) {
                    MDC_TEST_AREA);
   }
   return true;
+}
+
+void MMyWnd::OnDrawWindowBorder(MDC* dc, MRect* rect) {
+  MWnd::OnDrawWindowBorder(dc, rect);
+  if (!dc || !IsWindowVisible() || (m_u32Style & MWS_NOBORDER)) return;
+  // The graph's border is a whole rectangle: the frame's border leaves out
+  // the top edge, where the row under the graph would show through.
+  MRect top{m_rcWindow.left, m_rcWindow.top, m_rcWindow.right, m_rcWindow.top + 1};
+  dc->FillSolidRect(&top, m_u8BorderColor, MDC_TEST_AREA);
 }
 
 // ---- the page -----------------------------------------------------------------------

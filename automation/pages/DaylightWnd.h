@@ -23,6 +23,7 @@ class MMyWnd : public MWnd {
   bool OnDestroy() override;
   void OnTimer(u16 id) override;
   bool OnDraw(MDC* dc) override;
+  void OnDrawWindowBorder(MDC* dc, MRect* rect) override;
   // x of the marker at M minutes of the day, -1 when none is drawn (before
   // 01:00 and from 23:00); y of the dot of a colour temperature, kept within
   // the plot (1500 K at 415, 6000 K at 104).

@@ -1,7 +1,7 @@
 // The images of the sequence editor, its dialogs and the daylight page: the
 // event icons at rest and highlighted (80 x 54, the size the time line
 // draws them at), the button frames with room for their texts, the scroll,
-// zoom and arrow buttons, and the daylight graph over the whole screen,
+// zoom and arrow buttons, and the daylight graph over its window,
 // whose plotting area is x 63-635 for 00:00-24:00 and y 415-104 for
 // 1500-6000 K.
 #include <cmath>
@@ -219,29 +219,32 @@ void DrawEditSymbol(cairo_t* cr, int w, int h) {
   cairo_stroke(cr);
 }
 
-// The daylight graph: hours along x (63 + 572 * minutes / 1440), kelvin
-// along y (415 - 311 * (Tc - 1500) / 4500), the midsummer curve and its
-// scale, on the window colour.
+// The daylight graph, as large as its window (800 x 405): hours along x
+// (63 + 572 * minutes / 1440), kelvin along y (415 - 311 * (Tc - 1500) /
+// 4500), the midsummer curve and its scale, on the window colour. 1500 K
+// lies below the window's bottom, so the plot ends at 2000 K and the hour
+// labels lie under it, inside the window.
 void DrawDaylight(cairo_t* cr, int w, int h) {
   Set(cr, kWindow);
   cairo_rectangle(cr, 0, 0, w, h);
   cairo_fill(cr);
   auto X = [](double minutes) { return 63 + 572 * minutes / 1440; };
   auto Y = [](double kelvin) { return 415 - 311 * (kelvin - 1500) / 4500; };
+  const double bottom = Y(2000);
   Set(cr, kWhite);
-  cairo_rectangle(cr, X(0), Y(6000), X(1440) - X(0), Y(1500) - Y(6000));
+  cairo_rectangle(cr, X(0), Y(6000), X(1440) - X(0), bottom - Y(6000));
   cairo_fill(cr);
   Set(cr, kGrid);
   cairo_set_line_width(cr, 1);
   for (int hr = 0; hr <= 24; hr += 2) {
     cairo_move_to(cr, X(hr * 60) + 0.5, Y(6000));
-    cairo_line_to(cr, X(hr * 60) + 0.5, Y(1500) + 4);
+    cairo_line_to(cr, X(hr * 60) + 0.5, bottom + 4);
     cairo_stroke(cr);
     char t[8];
     snprintf(t, sizeof t, "%d", hr);
-    Digits(cr, X(hr * 60) - (hr >= 10 ? 8 : 3), Y(1500) + 10, t);
+    Digits(cr, X(hr * 60) - (hr >= 10 ? 8 : 3), bottom + 8, t);
   }
-  for (int k = 1500; k <= 6000; k += 500) {
+  for (int k = 2000; k <= 6000; k += 500) {
     cairo_move_to(cr, X(0) - 4, Y(k) + 0.5);
     cairo_line_to(cr, X(1440), Y(k) + 0.5);
     cairo_stroke(cr);
@@ -268,7 +271,7 @@ void DrawDaylight(cairo_t* cr, int w, int h) {
   cairo_pattern_destroy(p);
   Set(cr, kInk);
   cairo_set_line_width(cr, 2);
-  cairo_rectangle(cr, X(0), Y(6000), X(1440) - X(0), Y(1500) - Y(6000));
+  cairo_rectangle(cr, X(0), Y(6000), X(1440) - X(0), bottom - Y(6000));
   cairo_stroke(cr);
 }
 
@@ -290,7 +293,7 @@ const std::vector<tagARTIMAGE> kSequenceImages = {
     {"IDB_UP.png", 80, 40, &DrawArrow<1>},
     {"IDB_DOWN.png", 80, 40, &DrawArrow<-1>},
     {"IDB_EDIT_SYMBOL.png", 107, 39, &DrawEditSymbol},
-    {"daylight_new.png", 800, 480, &DrawDaylight},
+    {"daylight_new.png", 800, 405, &DrawDaylight},
 };
 
 }  // namespace

@@ -58,6 +58,9 @@ TEST_F(DaylightPage, TheTestSwitchRunsTheDayFromOneOClockOnTheGraph) {
   const int x = MMyWnd::i32MarkerX(60);
   EXPECT_TRUE(HeadlessHost::IsPixel(x, 200, MMyWnd::MARKER_COLOUR));
   EXPECT_TRUE(HeadlessHost::IsPixel(x, MMyWnd::i32DotY(static_cast<i32>(Data().m_u32DaylightTc)), 0));
+  // The graph's black border runs along its top row too; nothing from under
+  // the page shows through there.
+  EXPECT_TRUE(HeadlessHost::IsRectFilled(MRect{0, 0, 799, 0}, 0));
   EXPECT_TRUE(page.GetDlgItemCheck(DaylightDlg::ID_TEST));
 }
 
