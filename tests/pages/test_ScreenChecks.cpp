@@ -33,6 +33,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -389,7 +390,8 @@ class ScreenCheckBase : public PageTest {
   }
   // Ends one window's collection: its findings, and its screen beside the
   // report of each check that flagged it.
-  void End(MWnd& wnd, u16 id, const std::string& where) {
+  // Only one check's findings are kept when only is given.
+  void End(MWnd& wnd, u16 id, const std::string& where, const char* only = nullptr) {
     g_draw.active = false;
     // The pages of the branch that are shown embedded.
     std::vector<MWLElem*> branch;
@@ -399,6 +401,10 @@ class ScreenCheckBase : public PageTest {
         if (page->bIsEmbedded()) m_embedded[page->m_u16Id] = page->m_rcWindow;
     std::vector<Finding> found;
     Evaluate(wnd, where, id, found);
+    if (only)
+      found.erase(
+          std::remove_if(found.begin(), found.end(), [&](const Finding& f) { return f.check != only; }),
+          found.end());
     vAdd(found, where);
   }
   void vAdd(const std::vector<Finding>& found, const std::string& where) {
@@ -474,6 +480,21 @@ class ScreenCheckBase : public PageTest {
     EXPECT_NE(shown, nullptr) << where << " did not show";
     if (Host().PassLimitHit()) NewHost();
     Host().SetPassLimit(HeadlessHost::kDefaultPassLimit);
+  }
+
+  // Whether VANTOR_FIT_LANG asks for another language than lang.
+  static bool bOtherLanguageAsked(const std::string& lang) {
+    const char* only = std::getenv("VANTOR_FIT_LANG");
+    return only && *only && lang != only;
+  }
+  // Checks in lang from here on: its texts' code page, the folder of its
+  // screens; null for a language the blobs do not know.
+  const rc::Language* ptCheckIn(const std::string& lang) {
+    const rc::Language* l = rc::FindLanguage(lang);
+    if (!l) return nullptr;
+    g_draw.codePage = l->codePage;
+    m_lang = lang;
+    return l;
   }
 
   // Writes the reports of the language and fails on what the known list
@@ -588,12 +609,9 @@ class ScreenChecks : public ScreenCheckBase, public testing::WithParamInterface<
 
 TEST_P(ScreenChecks, EveryWindowDrawsWholeAndInsideItsControls) {
   const std::string lang = GetParam();
-  const char* only = std::getenv("VANTOR_FIT_LANG");
-  if (only && *only && lang != only) GTEST_SKIP() << "VANTOR_FIT_LANG=" << only;
-  const rc::Language* l = rc::FindLanguage(lang);
+  if (bOtherLanguageAsked(lang)) GTEST_SKIP() << "VANTOR_FIT_LANG=" << std::getenv("VANTOR_FIT_LANG");
+  const rc::Language* l = ptCheckIn(lang);
   ASSERT_NE(l, nullptr) << lang;
-  g_draw.codePage = l->codePage;
-  m_lang = lang;
   theSystem.SetLanguage(l->index, false);
 
   const bool app = Has(BlobLanguages("application"), lang);
@@ -749,12 +767,9 @@ std::vector<int> FullBus() {
 
 TEST_P(DeviceSearchTexts, EveryTextOfARunFitsItsField) {
   const std::string lang = GetParam();
-  const char* only = std::getenv("VANTOR_FIT_LANG");
-  if (only && *only && lang != only) GTEST_SKIP() << "VANTOR_FIT_LANG=" << only;
-  const rc::Language* l = rc::FindLanguage(lang);
+  if (bOtherLanguageAsked(lang)) GTEST_SKIP() << "VANTOR_FIT_LANG=" << std::getenv("VANTOR_FIT_LANG");
+  const rc::Language* l = ptCheckIn(lang);
   ASSERT_NE(l, nullptr) << lang;
-  g_draw.codePage = l->codePage;
-  m_lang = lang;
   struct Run {
     const char* name;
     std::string gear;
@@ -868,7 +883,7 @@ TEST_P(DeviceSearchTexts, EveryTextOfARunFitsItsField) {
           heading = ModalText(SEARCH_TEXT_HEADING);
           status = ModalText(SEARCH_TEXT_STATUS);
           ++m_iChecked;
-          End(*theSystem.GetSysModalWnd(), IDD_SEARCH_PROGRESS, where);
+          End(*theSystem.GetSysModalWnd(), IDD_SEARCH_PROGRESS, where, "text-fit");
           SaveScreen(run.name);
         });
     TapId(IDC_PROGRESS_CANCEL);
