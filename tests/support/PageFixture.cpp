@@ -115,6 +115,51 @@ HeadlessHost& PageTest::TapIdOf(u16 windowId, int id) {
   return TapId(id);
 }
 
+tagMPOINT PageTest::tKeyCentre(MSkinableWnd& wnd, int id) {
+  MRect r{-1, -1, -1, -1};
+  wnd.GetControlRect(id, &r);
+  if (r.left < 0) {
+    ADD_FAILURE() << "no key " << id;
+    return tagMPOINT{-1, -1};
+  }
+  return tagMPOINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+HeadlessHost& PageTest::QueueTapKey(MSkinableWnd& wnd, int id) {
+  const tagMPOINT at = tKeyCentre(wnd, id);
+  if (at.x < 0) return *m_host;
+  return m_host->Tap(at.x, at.y);
+}
+
+void PageTest::TapKey(MSkinableWnd& wnd, int id) {
+  QueueTapKey(wnd, id);
+  ASSERT_TRUE(m_host->RunScript());
+}
+
+MButton* PageTest::ptFooterButton(MWnd& wnd, int id) {
+  MWLElem* e = theSystem.m_WndList.FindWindow(&wnd);
+  for (MWLElem* c = e ? e->m_pFirstChild : nullptr; c; c = c->m_pNext)
+    if (auto* b = dynamic_cast<MButton*>(c->m_pWnd); b && b->m_u16Id == id) return b;
+  return nullptr;
+}
+
+HeadlessHost& PageTest::QueueTapFooter(MWnd& wnd, int id) {
+  return m_host->TapWindow([&wnd, id]() -> MWnd* {
+    MButton* b = ptFooterButton(wnd, id);
+    if (!b) ADD_FAILURE() << "no footer button " << id;
+    return b;
+  });
+}
+
+void PageTest::TapFooter(MWnd& wnd, int id) {
+  QueueTapFooter(wnd, id);
+  ASSERT_TRUE(m_host->RunScript());
+}
+
+HeadlessHost& PageTest::PostFooterKey(MWnd& page, int key) {
+  return m_host->Call([&page, key] { page.vPostMsg(MFWMSG_NOTIFY, NN_SKW_RELEASED, key); });
+}
+
 std::string PageTest::SaveScreen(const std::string& name) {
   const std::string dir = std::string(VANTOR_BINARY_DIR) + "/screens";
   mkdir(dir.c_str(), 0755);

@@ -22,8 +22,10 @@
 
 #include "DaliSim.h"
 #include "HeadlessHost.h"
+#include "MButton.h"
 #include "MDialog.h"
 #include "MDialogTmplWnd.h"
+#include "MSkinableWnd.h"
 #include "MdimoraAppData.h"
 #include "TempDir.h"
 
@@ -56,6 +58,31 @@ class PageTest : public testing::Test {
   HeadlessHost& TapIdOf(u16 windowId, int id);
   // Waits until the topmost modal window has this window id.
   HeadlessHost& WhenModal(u16 windowId);
+
+  // The keys of a window drawn from a skin (the home screen, the emergency
+  // edition's main window, the DT8 colour page): the centre of the skin's
+  // control id, or (-1, -1) with the test failed when the skin has none.
+  static tagMPOINT tKeyCentre(MSkinableWnd& wnd, int id);
+  // A tap there through the pen messages, queued behind the script so far:
+  // the steps queued after it run in whatever the tap opens. A missing key
+  // is not tapped.
+  HeadlessHost& QueueTapKey(MSkinableWnd& wnd, int id);
+  // The same tap, and the script run to its end.
+  void TapKey(MSkinableWnd& wnd, int id);
+
+  // The footer of the main window: the button of this id that wnd carries as
+  // a child window, or null.
+  static MButton* ptFooterButton(MWnd& wnd, int id);
+  // A tap on it through the pen messages, queued behind the script so far;
+  // the button is found when the step runs (the footer of the layout the tap
+  // meets), and the test fails when wnd has none then.
+  HeadlessHost& QueueTapFooter(MWnd& wnd, int id);
+  // The same tap, and the script run to its end.
+  void TapFooter(MWnd& wnd, int id);
+  // A page shown without the main window gets the footer key as the main
+  // window passes it on: a released skin key with the key's id, posted to
+  // the page by a step queued behind the script so far.
+  HeadlessHost& PostFooterKey(MWnd& page, int key);
 
   // The topmost modal window's control of the id (template entry or message
   // box button), or null.
