@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -75,6 +76,14 @@ void PageTest::StartWithSimulator(const char* installation) {
   vNewDataModel();
   ASSERT_EQ(m_data->m_tDALIBusA.m_u8Open, 1);
   m_sim->vClearLog();
+}
+
+void PageTest::LinkBuildResources() {
+  const std::string link = m_home.Path() + "resource";
+  std::error_code ec;
+  if (std::filesystem::is_symlink(link, ec)) return;  // set up again for the next case of a table
+  std::filesystem::create_directory_symlink(std::string(VANTOR_BINARY_DIR) + "/resource", link, ec);
+  ASSERT_FALSE(ec) << "resource link: " << ec.message();
 }
 
 int PageTest::RunPage(MDialog& page, u16 templateId, u32 flags) {
@@ -154,6 +163,22 @@ HeadlessHost& PageTest::QueueTapFooter(MWnd& wnd, int id) {
 void PageTest::TapFooter(MWnd& wnd, int id) {
   QueueTapFooter(wnd, id);
   ASSERT_TRUE(m_host->RunScript());
+}
+
+HeadlessHost& PageTest::QueueTapRow(std::function<MListCtrl*()> list, int row) {
+  return m_host->TapAt([list, row] {
+    MListCtrl* l = list();
+    if (!l) return tagMPOINT{-1, -1};
+    const MRect& r = l->m_rcWindow;
+    for (int y = r.top; y <= r.bottom; ++y) {
+      int hit = -1, col = -1;
+      bool header = false;
+      MRect cell;
+      if (l->CalculateClick(r.left + 20, y, &hit, &col, &header, &cell) && !header && hit == row)
+        return tagMPOINT{r.left + 20, y + 2};
+    }
+    return tagMPOINT{-1, -1};
+  });
 }
 
 HeadlessHost& PageTest::PostFooterKey(MWnd& page, int key) {

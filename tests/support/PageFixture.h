@@ -25,6 +25,7 @@
 #include "MButton.h"
 #include "MDialog.h"
 #include "MDialogTmplWnd.h"
+#include "MListCtrl.h"
 #include "MSkinableWnd.h"
 #include "MdimoraAppData.h"
 #include "TempDir.h"
@@ -42,6 +43,11 @@ class PageTest : public testing::Test {
   // interface simulator with this installation (the simulator's text form);
   // the bus log is cleared afterwards.
   void StartWithSimulator(const char* installation);
+
+  // The files the build made below resource/ (the images, the colour
+  // strips, the framework's bitmaps) reachable as resource/ in the test's
+  // home, as beside the program.
+  void LinkBuildResources();
 
   // Runs the page modally over the main window from its template (window id
   // = template id) and returns its result; the script set up before runs in
@@ -79,6 +85,10 @@ class PageTest : public testing::Test {
   HeadlessHost& QueueTapFooter(MWnd& wnd, int id);
   // The same tap, and the script run to its end.
   void TapFooter(MWnd& wnd, int id);
+  // A tap on a row of a list, 20 pixels in, on the row's first line below
+  // the header; the list is found when the step runs (null drops the tap).
+  HeadlessHost& QueueTapRow(std::function<MListCtrl*()> list, int row);
+
   // A page shown without the main window gets the footer key as the main
   // window passes it on: a released skin key with the key's id, posted to
   // the page by a step queued behind the script so far.

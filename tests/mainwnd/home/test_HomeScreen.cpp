@@ -32,7 +32,7 @@ class HomeScreen : public PageTest {
   // The images drawn by the build, seen from the test's home folder.
   void SetUp() override {
     PageTest::SetUp();
-    std::filesystem::create_directory_symlink(VANTOR_BINARY_DIR "/resource", m_home.Path() + "resource");
+    LinkBuildResources();
   }
   void Open() {
     wnd.Create(&Host().App(), 124, 0, 0, 800, 480, reinterpret_cast<const u8*>(""), 3);

@@ -40,7 +40,7 @@ class HomeWiring : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    std::filesystem::create_directory_symlink(VANTOR_BINARY_DIR "/resource", m_home.Path() + "resource");
+    LinkBuildResources();
     vInitUserPage();
     vResetUserKeyPressCode();
     vSetUserPageReporter([](const char*) {});

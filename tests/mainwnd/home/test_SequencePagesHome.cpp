@@ -26,7 +26,7 @@ class SequencePagesHome : public PageTest {
   void SetUp() override {
     PageTest::SetUp();
     theSystem.SetLanguage(1, false);
-    std::filesystem::create_directory_symlink(VANTOR_BINARY_DIR "/resource", m_home.Path() + "resource");
+    LinkBuildResources();
     Data().m_u8ConfigLock = 0;
     wnd.Create(&Host().App(), 124, 0, 0, 800, 480, reinterpret_cast<const u8*>(""), 3);
     Host().Run(3);

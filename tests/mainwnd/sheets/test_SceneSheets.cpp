@@ -34,7 +34,7 @@ class SceneSheets : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    std::filesystem::create_directory_symlink(VANTOR_BINARY_DIR "/resource", m_home.Path() + "resource");
+    LinkBuildResources();
   }
   void TearDown() override {
     wnd.DestroyWindow();

@@ -61,7 +61,7 @@ class ConfigurationSheet : public PageTest {
   void SetUp() override {
     PageTest::SetUp();
     theSystem.SetLanguage(1, false);  // English
-    std::filesystem::create_directory_symlink(VANTOR_BINARY_DIR "/resource", m_home.Path() + "resource");
+    LinkBuildResources();
     Data().m_u8ConfigLock = 0;
   }
   void TearDown() override {

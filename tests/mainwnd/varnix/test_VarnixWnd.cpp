@@ -49,7 +49,7 @@ class VarnixWnd : public PageTest {
   void SetUp() override {
     PageTest::SetUp();
     theSystem.SetLanguage(1, false);
-    std::filesystem::create_directory_symlink(VANTOR_BINARY_DIR "/resource", m_home.Path() + "resource");
+    LinkBuildResources();
   }
   // The data model on the simulator in mode 3, with the units as the device
   // search records them, and the wall clock at a Tuesday morning.

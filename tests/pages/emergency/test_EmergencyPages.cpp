@@ -53,7 +53,7 @@ class EmergencyPages : public PageTest {
   void SetUp() override {
     PageTest::SetUp();
     theSystem.SetLanguage(1, false);
-    symlink(VANTOR_BINARY_DIR "/resource", (m_home.Path() + "resource").c_str());
+    LinkBuildResources();
     Data().m_tTestBook.vEraseTestBook();
     m_strConfigBefore = Config();
   }
