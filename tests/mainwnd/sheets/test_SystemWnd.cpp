@@ -35,13 +35,6 @@ using namespace homelayout;
 
 namespace {
 
-std::string FileText(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 // The main window, with the user messages its pages send it kept.
 class RecordingWnd : public MdimoraWnd {
  public:

@@ -41,13 +41,6 @@ namespace {
 
 const u8* U(const char* s) { return reinterpret_cast<const u8*>(s); }
 
-std::string FileText(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 class EmergencyPages : public PageTest {
  protected:
   void SetUp() override {
