@@ -2,10 +2,7 @@
 // frames each sequence sends on both buses and the tick they go out on, with
 // a clock the test sets; the weekly plan over a change of day; and a short
 // sequence played by the program's own system loop and 200 ms timer.
-#include <chrono>
-#include <thread>
-
-#include "AppSimFixture.h"
+#include "AppRunFixture.h"
 #include "LDevice.h"
 #include "LHostTest.h"
 #include "MSystemMgr.h"
@@ -225,30 +222,7 @@ TEST_F(SequencerBus, TheWeeklyPlanSwitchesToTheOffProgrammeAtMidnight) {
 
 // The program itself: its main window starts the 200 ms timer, the system
 // loop refreshes the clock from the real-time clock and delivers the ticks.
-class SequencerLoop : public SimFixture {
- protected:
-  void SetUp() override {
-    StartSim(kAppInstallation);
-    theSystem.vResetForTest();
-    ASSERT_EQ(MfwFrameworkStart(0, nullptr, 0), 0);
-    data = &GetApp()->m_tAppData;
-  }
-  void TearDown() override {
-    MfwFrameworkStop();
-    StopSim();
-  }
-  // System-loop passes every 20 ms until pred holds (at most about 3 s).
-  template <class P>
-  bool Passes(P pred) {
-    for (int i = 0; i < 150; i++) {
-      MfwFrameworkStepRun();
-      if (pred()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
-  MdimoraAppData* data = nullptr;
-};
+class SequencerLoop : public AppRunTest {};
 
 TEST_F(SequencerLoop, AShortSequenceRunsOnTheProgramsOwnTimer) {
   ASSERT_TRUE(Passes([] { return true; }));
