@@ -7,51 +7,9 @@
 #include "LHostTest.h"
 #include "MSystemMgr.h"
 #include "MdimoraApp.h"
+#include "SequencerScript.h"
 
 namespace {
-
-MTime tAt(u16 y, u8 mo, u8 d, u8 h, u8 mi, u8 s) {
-  MTime t;
-  t.u16Year = y;
-  t.u8Month = mo;
-  t.u8Day = d;
-  t.u8Hour = h;
-  t.u8Minute = mi;
-  t.u8Second = s;
-  t.u8WeekDay = t.u8GetDayOfWeek();
-  return t;
-}
-
-tagMTIMEDIFF dSeconds(u32 s) {
-  tagMTIMEDIFF d;
-  d.u16Days = static_cast<u16>(s / 86400);
-  d.u8Hours = static_cast<u8>(s % 86400 / 3600);
-  d.u8Minutes = static_cast<u8>(s % 3600 / 60);
-  d.u8Seconds = static_cast<u8>(s % 60);
-  return d;
-}
-
-struct Ev {
-  i32 time;
-  u8 target, value, kind;
-  u32 color;
-};
-
-struct Step {
-  i32 at;
-  char op;  // 't' tick, 'p' pause, 's' start, 'r' rewind, 'i' inhibit 600
-};
-
-std::vector<Step> Ticks(i32 from, i32 to) {
-  std::vector<Step> v;
-  for (i32 s = from; s <= to; ++s) v.push_back({s, 't'});
-  return v;
-}
-
-std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 class SequencerBus : public AppSimTest {
  protected:
