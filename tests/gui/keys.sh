@@ -4,15 +4,8 @@
 # Alt+X asks for a terminal, which a desktop build only records, and Alt+F4
 # ends the program at once with status 0.
 set -u
-# A cross build's programs run through the emulator VANTOR_EMULATOR names.
-read -ra emu <<<"${VANTOR_EMULATOR:-}"
-vantor=$1
-if [ -z "${DISPLAY:-}" ]; then
-  echo "no display: skipped"
-  exit 77
-fi
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+# shellcheck source=window_test.sh
+source "$(dirname "$0")/window_test.sh"
 mkdir -p "$tmp/root/proc/bus/input"
 printf 'I: Bus=0003 Vendor=046d\nN: Name="USB Keyboard"\n\n' >"$tmp/root/proc/bus/input/devices"
 
