@@ -21,6 +21,7 @@
 #include "SimEmergency.h"
 #include "TempDir.h"
 #include "TestBookEntries.h"
+#include "TestTime.h"
 
 // A bus object whose port is the simulator's bus model. Every frame takes
 // 1 ms of the shared clock, so the pairs of a command stay inside the
@@ -124,14 +125,7 @@ class EmergencyTest : public ::testing::Test {
   void TearDown() override { vSetHomePath(""); }
 
   static MTime Time(u16 year, u8 month, u8 day, u8 hour, u8 minute) {
-    MTime t;
-    t.u16Year = year;
-    t.u8Month = month;
-    t.u8Day = day;
-    t.u8Hour = hour;
-    t.u8Minute = minute;
-    t.u8WeekDay = t.u8GetDayOfWeek();
-    return t;
+    return tAt(year, month, day, hour, minute, 0);
   }
   static void SetNow(u16 year, u8 month, u8 day, u8 hour, u8 minute) {
     g_SystemTime = Time(year, month, day, hour, minute);
