@@ -17,7 +17,7 @@ struct tagARTIMAGE {
   void (*pfnDraw)(cairo_t* cr, int w, int h);
 };
 
-// Every image the build makes, in table order.
+// Every image the build makes, family by family, each in its table's order.
 const std::vector<tagARTIMAGE>& ArtImages();
 
 // The framework's images below System/ and its fading layer.
