@@ -3,12 +3,11 @@
 #include <cmath>
 
 namespace {
+// The wheel: grey inside kGreyRadius, blended out to the pure hue at
+// kHueRadius, nothing beyond kWheelRadius.
 const int kWheelRadius = 177;
 const int kGreyRadius = 17;
 const int kHueRadius = 133;
-const int kStripColumns = 2400;
-const int kStripRows = 163;
-const int kFadeFrom = 82;
 
 // The integer square root (truncated).
 int isqrt(int v) {
@@ -16,10 +15,6 @@ int isqrt(int v) {
   while (r * r > v) --r;
   while ((r + 1) * (r + 1) <= v) ++r;
   return r;
-}
-
-u32 u32Pack(int r, int g, int b) {
-  return static_cast<u32>(r) << 16 | static_cast<u32>(g) << 8 | static_cast<u32>(b);
 }
 }  // namespace
 
@@ -46,6 +41,18 @@ int i32GetColorFromColorWheel(short x, short y, unsigned char grey) {
   }
   return c[0] * 65536 + c[1] * 256 + c[2];
 }
+
+namespace {
+// The virtual strip: three images of 800 columns side by side, fading
+// towards grey from row kFadeFrom down.
+const int kStripColumns = 2400;
+const int kStripRows = 163;
+const int kFadeFrom = 82;
+
+u32 u32Pack(int r, int g, int b) {
+  return static_cast<u32>(r) << 16 | static_cast<u32>(g) << 8 | static_cast<u32>(b);
+}
+}  // namespace
 
 u32 u32ColorStripFormula(int X, int Y) {
   if (X < 1 || X >= kStripColumns || Y < 1 || Y > kStripRows) return 0;
