@@ -130,6 +130,8 @@ class MVarnixWnd : public MSkinableWnd {
   void vAddExtButton(int slot, int x);
   // Creates the embedded page of a page number as a child of this window.
   void vCreateEmbeddedPage(int page);
+  // Shows a dialog page on the dark of the background, its texts light.
+  bool bEmbedThemed(MPageDlg& page, u16 id);
   // The configuration sheet of page 3 showing its first card, null when it
   // cannot be created.
   MWnd* ptCreateConfigurationSheet();

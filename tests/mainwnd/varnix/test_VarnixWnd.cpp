@@ -163,6 +163,26 @@ class VarnixWnd : public PageTest {
     Seconds(1);
     EXPECT_FALSE(Data().bIsTestRunning(ADDR_BROADCAST, 0));
   }
+  // A page of the window drawn in the dark of the home screens (no pixel of
+  // the dialogs' plain grey between its controls) with its title in light ink.
+  ::testing::AssertionResult DarkPageWithLightText(MDialogTmplWnd& page, int title) {
+    const MRect below{0, PAGE_BOTTOM - 8, 799, PAGE_BOTTOM - 1};
+    if (!HeadlessHost::IsRectFilled(below, 0))
+      return ::testing::AssertionFailure() << "the page's foot is not dark";
+    MWnd* t = page.GetDlgItem(title);
+    if (!t) return ::testing::AssertionFailure() << "no title " << title;
+    const MRect& r = t->m_rcWindow;
+    int light = 0, plain = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        light += HeadlessHost::IsPixel(x, y, 0xFF);
+        plain += HeadlessHost::IsPixel(x, y, 146);
+      }
+    if (light == 0 || plain > 0)
+      return ::testing::AssertionFailure() << "title: " << light << " light, " << plain << " grey pixels";
+    return ::testing::AssertionSuccess();
+  }
+  static constexpr int PAGE_BOTTOM = MVarnixWnd::PAGE_HEIGHT;
   MVarnixWnd wnd;
   MWnd* m_pHostMain = nullptr;
   time_t m_tWall = 0;
@@ -374,10 +394,13 @@ TEST_F(VarnixWnd, TheGroupAndLampPagesAreReachedThroughTheSearchAndAnswerBeforeL
   ASSERT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_LAMPS);
   Host().Run(2);
   SaveScreen("lamps");
+  EXPECT_TRUE(DarkPageWithLightText(wnd.m_tFailAddrSelPage, FAILADDR_ID_TITLE));
   TapKey(FOOTER_KEY_PREV_CARD);
   EXPECT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_GROUPS);
   TapKey(MVarnixWnd::ID_PROTOCOL);
   EXPECT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_PROTOCOL);
+  Host().Run(2);
+  EXPECT_TRUE(DarkPageWithLightText(wnd.m_tStatusWnd, STATUSWND_ID_TITLE));
 }
 
 TEST_F(VarnixWnd, TheConfigurationSheetShowsTheEmergencyCardsAndLeavingStoresTheConfiguration) {
@@ -559,6 +582,49 @@ TEST_F(VarnixWnd, TheEMailCardSendsOffTheGuiThreadAndStaysAlive) {
 
 // The date line under the question to cancel the tests: the time goes on
 // (the text changes each second) but the dimmed line is not drawn over.
+// The footer's running field is the footer's bar while nothing runs; the
+// running tests' two lines are drawn inside the footer in light ink; the date
+// line's text stands whole inside its 15 rows.
+TEST_F(VarnixWnd, TheRunningTextAndTheDateLineAreWholeAndLightOnTheDarkScreen) {
+  StartEmergency();
+  Open();
+  Ms(600);
+  const MRect slot{644, MVarnixWnd::FOOTER_Y, 799, 479};
+  const u32 bar = HeadlessHost::Pixel(560, 465);  // the empty fourth slot
+  int other = 0;
+  for (int y = slot.top; y <= slot.bottom; ++y)
+    for (int x = slot.left; x <= slot.right; ++x) other += HeadlessHost::Pixel(x, y) != bar;
+  EXPECT_EQ(other, 0) << "the idle running field is not the footer's bar";
+  const MRect above{600, 400, 799, MVarnixWnd::FOOTER_Y - 1};
+  const u64 idleAbove = HeadlessHost::RegionHash(above);
+
+  ASSERT_TRUE(Data().bStartTest(TEST_DURATION, ADDR_SHORT, 6));
+  ASSERT_TRUE(Data().bStartTest(TEST_DURATION, ADDR_SHORT, 5));
+  Ms(600);
+  SaveScreen("running");
+  int light = 0, dark = 0;
+  for (int y = slot.top; y <= slot.bottom; ++y)
+    for (int x = 662; x < 745; ++x) {
+      light += HeadlessHost::IsPixel(x, y, 0xFF);
+      dark += HeadlessHost::IsPixel(x, y, 0);
+    }
+  EXPECT_GT(light, 40) << "the running text is not in light ink";
+  EXPECT_EQ(dark, 0) << "black ink in the running field";
+  EXPECT_EQ(HeadlessHost::RegionHash(above), idleAbove) << "the running text reaches above the footer";
+
+  // The date line in the status colour: no ink in its first row (a text cut
+  // at its top has ink there), and ink in the rows below.
+  const u32 ink = HeadlessHost::Rgb(MdimoraAppData::tGetColor(1));
+  int top = -1;
+  for (int y = 0; y < 15 && top < 0; ++y)
+    for (int x = 0; x < 800; ++x)
+      if (HeadlessHost::Pixel(x, y) == ink) {
+        top = y;
+        break;
+      }
+  EXPECT_GT(top, 0) << "the date line's text starts in row " << top;
+}
+
 TEST_F(VarnixWnd, TheDateLineStaysDimmedWhileAMessageBoxIsOpen) {
   StartEmergency();
   Open();

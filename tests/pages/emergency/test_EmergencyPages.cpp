@@ -565,7 +565,9 @@ TEST_F(EmergencyPages, TheStatusInformationListsWhatRuns) {
   auto show = [this](const char* name) {
     StatusInfoDlg dlg;
     std::string sq, voltage;
-    WhenModal(STATUSINFO_TEMPLATE).Call([&] {
+    // The values are drawn as they are set, before the dialog's face: the
+    // screen is saved once the dialog is drawn whole.
+    WhenModal(STATUSINFO_TEMPLATE).Wait(40).Call([&] {
       sq = reinterpret_cast<const char*>(ptModalCtrl(STATUSINFO_ID_SQ)->GetWindowText());
       voltage = reinterpret_cast<const char*>(ptModalCtrl(STATUSINFO_ID_VOLTAGE)->GetWindowText());
       SaveScreen(name);
