@@ -332,9 +332,11 @@ TEST_F(VarnixWnd, AFunctionTestStartedByTouchesEndsInTheTestProtocol) {
   ASSERT_TRUE(Data().bStartTest(TEST_DURATION, ADDR_SHORT, 5));
   wnd.GetControlRect(MVarnixWnd::ID_RUNNING, &r);
   Host().Tap(r.left + 5, r.top + 5);
-  Host().When([] { return dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()) != nullptr; }).Call([this] {
-    SaveScreen("cancel_tests");
-  });
+  // The screen once the question is drawn.
+  Host()
+      .When([] { return dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()) != nullptr; })
+      .Wait(40)
+      .Call([this] { SaveScreen("cancel_tests"); });
   TapId(MDLG_YES);
   ASSERT_TRUE(Host().RunScript());
   EXPECT_FALSE(Data().bIsTestRunning(ADDR_BROADCAST, 0));
