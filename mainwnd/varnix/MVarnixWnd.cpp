@@ -95,6 +95,12 @@ bool MVarnixWnd::OnEraseBkGnd(MDC* dc) {
   return true;
 }
 
+bool MVarnixWnd::OnDraw(MDC* dc) {
+  MSkinableWnd::OnDraw(dc);
+  if (dc && m_u8RunIndicatorShown && m_i32Page <= PAGE_SETTINGS) vDrawRunningField(dc);
+  return true;
+}
+
 bool MVarnixWnd::OnCreate() {
   MSkinableWnd::OnCreate();
   MdimoraAppData* d = ptData();
@@ -513,14 +519,20 @@ void MVarnixWnd::vRunningTestTexts(MdimoraAppData& d, char* groups, size_t group
 }
 
 void MVarnixWnd::vEraseStatusText() {
-  if (m_rcStatusText.left < 0) return;
-  MRect area = m_rcStatusText;
+  // The field and the text's rectangle (the text may start above it).
+  MRect area{kRunningRect.left, kRunningRect.top, kRunningRect.right, kRunningRect.bottom};
+  if (m_rcStatusText.left >= 0) {
+    area.left = std::min(area.left, m_rcStatusText.left);
+    area.top = std::min(area.top, m_rcStatusText.top);
+    area.right = std::max(area.right, m_rcStatusText.right);
+    area.bottom = std::max(area.bottom, m_rcStatusText.bottom);
+  }
   m_rcStatusText = MRect{-1, -1, -1, -1};
   if (!IsWindowVisible() || m_bDimmed) return;
   const MRect saved = m_DC.m_rcClip;
   m_DC.m_rcClip = area;
   MSkinableWnd::OnEraseBkGnd(&m_DC);
-  OnDraw(&m_DC);
+  MSkinableWnd::OnDraw(&m_DC);
   m_DC.m_rcClip = saved;
 }
 
@@ -530,40 +542,48 @@ void MVarnixWnd::DrawStatusField() {
   if (!d->bIsTestRunning(ADDR_BROADCAST, 0)) {
     if (m_u8RunIndicatorShown) {
       m_u8RunIndicatorShown = 0;
+      m_szRunGroups[0] = m_szRunTypes[0] = 0;
       vEraseStatusText();
-      RedrawControl(ID_RUNNING);
       d->m_bStatusFieldDirty = 1;
     }
     return;
   }
-  const bool visible = IsWindowVisible() && !m_bDimmed;
-  MRect r{kRunningRect.left, kRunningRect.top, kRunningRect.right, kRunningRect.bottom};
-  const bool redrawText = d->m_bStatusFieldDirty != 0;
-  // The old text goes first: the lines are drawn without a background.
-  if (redrawText) vEraseStatusText();
-  if (visible)
-    m_DC.PutBitmap(&r, m_u8RunBlink ? IMAGE_RUNNING1 : IMAGE_RUNNING, MFW_TA_RIGHT | MFW_TA_VCENTER, 0,
-                   nullptr);
-  m_u8RunBlink = m_u8RunBlink ? 0 : 1;
-  if (!redrawText) return;
-  d->m_bStatusFieldDirty = 0;
-  char groups[40], types[40];
-  vRunningTestTexts(*d, groups, sizeof groups, types, sizeof types);
-  if (visible) {
-    m_DC.SetFont(kSmallFont);
-    const int h = m_DC.GetTextHeight();
-    const int x = r.left + 15;
-    // One pixel above the field, or as high as both lines need to stay on
-    // the screen with the font at hand.
-    const int y = std::min(r.top - 1, r.bottom - (2 * h - 2));
-    m_rcStatusText = MRect{x, y, r.right, y + 2 * h - 2};
-    MRect line2{x, y, r.right, y + h};
-    m_DC.TextOut(&line2, reinterpret_cast<u8*>(types), MFW_TA_LEFT | MFW_TA_TOP | MFW_TF_TRANSPARENT,
-                 kTextColour);
-    MRect line1{x, y + h - 2, r.right, y + 2 * h - 2};
-    const bool wide = m_DC.GetTextLength(reinterpret_cast<u8*>(groups)) > r.right - x;
-    m_DC.TextOut(&line1, reinterpret_cast<u8*>(groups),
-                 (wide ? MFW_TA_RIGHT : MFW_TA_LEFT) | MFW_TA_TOP | MFW_TF_TRANSPARENT, kTextColour);
+  if (d->m_bStatusFieldDirty || !m_u8RunIndicatorShown) {
+    d->m_bStatusFieldDirty = 0;
+    vRunningTestTexts(*d, m_szRunGroups, sizeof m_szRunGroups, m_szRunTypes, sizeof m_szRunTypes);
   }
   m_u8RunIndicatorShown = 1;
+  // The two images are drawn over the field's background, one at a time,
+  // with the text again over them.
+  m_u8RunBlink = m_u8RunBlink ? 0 : 1;
+  if (!IsWindowVisible() || m_bDimmed) return;
+  vEraseStatusText();
+  vDrawRunningField(&m_DC);
+}
+
+void MVarnixWnd::vDrawRunningField(MDC* dc) {
+  MRect r{kRunningRect.left, kRunningRect.top, kRunningRect.right, kRunningRect.bottom};
+  // The blink flag was toggled after the image was chosen: set, the first.
+  dc->PutBitmap(&r, m_u8RunBlink ? IMAGE_RUNNING : IMAGE_RUNNING1, MFW_TA_RIGHT | MFW_TA_VCENTER, 0, nullptr);
+  vDrawRunningTexts(dc);
+}
+
+void MVarnixWnd::vDrawRunningTexts(MDC* dc) {
+  if (!m_szRunGroups[0] && !m_szRunTypes[0]) return;
+  const MRect r{kRunningRect.left, kRunningRect.top, kRunningRect.right, kRunningRect.bottom};
+  const i32 font = dc->SetFont(kSmallFont);
+  const int h = dc->GetTextHeight();
+  const int x = r.left + 15;
+  // One pixel above the field, or as high as both lines need to stay on
+  // the screen with the font at hand.
+  const int y = std::min(r.top - 1, r.bottom - (2 * h - 2));
+  m_rcStatusText = MRect{x, y, r.right, y + 2 * h - 2};
+  MRect line2{x, y, r.right, y + h};
+  dc->TextOut(&line2, reinterpret_cast<u8*>(m_szRunTypes), MFW_TA_LEFT | MFW_TA_TOP | MFW_TF_TRANSPARENT,
+              kTextColour);
+  MRect line1{x, y + h - 2, r.right, y + 2 * h - 2};
+  const bool wide = dc->GetTextLength(reinterpret_cast<u8*>(m_szRunGroups)) > r.right - x;
+  dc->TextOut(&line1, reinterpret_cast<u8*>(m_szRunGroups),
+              (wide ? MFW_TA_RIGHT : MFW_TA_LEFT) | MFW_TA_TOP | MFW_TF_TRANSPARENT, kTextColour);
+  dc->SetFont(font);
 }

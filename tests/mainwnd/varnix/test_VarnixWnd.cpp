@@ -613,6 +613,30 @@ TEST_F(VarnixWnd, TheRunningTextAndTheDateLineAreWholeAndLightOnTheDarkScreen) {
   EXPECT_GT(light, 40) << "the running text is not in light ink";
   EXPECT_EQ(dark, 0) << "black ink in the running field";
   EXPECT_EQ(HeadlessHost::RegionHash(above), idleAbove) << "the running text reaches above the footer";
+  // The indicator blinks: its two images one at a time, never over each other.
+  const MRect image{746, 453, 799, 479};
+  const u64 first = HeadlessHost::RegionHash(image);
+  Ms(500);
+  const u64 second = HeadlessHost::RegionHash(image);
+  Ms(500);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(HeadlessHost::RegionHash(image), first);
+  // Behind the question of the running key the field stays, dimmed.
+  Host().Tap(700, 465);
+  int kept = -1;
+  Host()
+      .When([] { return dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()) != nullptr; })
+      .Wait(600)
+      .Call([&] {
+        kept = 0;
+        const u32 dimmedBar = HeadlessHost::Pixel(560, 465);
+        for (int y = slot.top; y <= slot.bottom; ++y)
+          for (int x = 662; x < 745; ++x) kept += HeadlessHost::Pixel(x, y) != dimmedBar;
+        SaveScreen("running_under_question");
+      });
+  TapId(103);  // No
+  ASSERT_TRUE(Host().RunScript());
+  EXPECT_GT(kept, 40) << "the running text is gone behind the question";
 
   // The date line in the status colour: no ink in its first row (a text cut
   // at its top has ink there), and ink in the rows below.
