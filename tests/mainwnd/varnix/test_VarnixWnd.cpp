@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 
+#include "CommToolDlg.h"
 #include "DevSearchDlg.h"
 #include "LHostTest.h"
 #include "MCheckBox.h"
@@ -25,14 +26,17 @@
 #include "MMailQueue.h"
 #include "MMessageBox.h"
 #include "MNumPad.h"
+#include "MPicker.h"
 #include "MSystemMgr.h"
 #include "MVarnixWnd.h"
 #include "PageFixture.h"
 #include "PageFooter.h"
 #include "SMTPMail.h"
+#include "SaveTestResultDlg.h"
 #include "StartTestDlg.h"
 #include "StatusInfoDlg.h"
 #include "SystemWnd.h"
+#include "TestScheduleDlg.h"
 
 namespace {
 
@@ -649,6 +653,45 @@ TEST_F(VarnixWnd, TheRunningTextAndTheDateLineAreWholeAndLightOnTheDarkScreen) {
         break;
       }
   EXPECT_GT(top, 0) << "the date line's text starts in row " << top;
+}
+
+// The dialogs of the settings menu, its clock key and the protocol's "send"
+// open by their keys over the window drawn dimmed; each screen is saved once
+// the dialog is drawn, and Cancel closes it.
+TEST_F(VarnixWnd, TheMenuAndProtocolDialogsOpenByTheirKeys) {
+  StartEmergency();
+  Open();
+  const struct {
+    int page;  // the footer key that shows the page
+    int key;   // skin key of the window, or 0 for the protocol's "send"
+    u16 dialog;
+    const char* name;
+  } cases[] = {
+      {MVarnixWnd::ID_SETTINGS, MVarnixWnd::ID_TEST_TIMES, TESTSCHEDULE_TEMPLATE, "test_times"},
+      {MVarnixWnd::ID_SETTINGS, MVarnixWnd::ID_IDENT_TOOL, COMMTOOL_TEMPLATE, "identification_tool"},
+      {MVarnixWnd::ID_SETTINGS, MVarnixWnd::ID_CLOCK, MPICK_TMPL_TIME_DATE, "clock"},
+      {MVarnixWnd::ID_PROTOCOL, 0, SAVERESULT_TEMPLATE, "send"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TapKey(c.page);
+    bool opened = false;
+    if (c.key) {
+      MRect r;
+      wnd.GetControlRect(c.key, &r);
+      Host().Tap(r.left + 5, r.top + 5);
+    } else {
+      TapCtrl(wnd.m_tStatusWnd, STATUSWND_ID_SEND);
+    }
+    WhenModal(c.dialog).Wait(40).Call([&] {
+      opened = true;
+      SaveScreen(c.name);
+    });
+    TapId(MDLG_CANCEL);
+    ASSERT_TRUE(Host().RunScript());
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(theSystem.GetSysModalWnd(), nullptr);
+  }
 }
 
 TEST_F(VarnixWnd, TheDateLineStaysDimmedWhileAMessageBoxIsOpen) {
