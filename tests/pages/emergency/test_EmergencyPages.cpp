@@ -248,7 +248,7 @@ TEST_F(EmergencyPages, ExtendedGroupTimesReachMemoryButCancelOfTheScheduleStores
     ext->DlgItemSelectItem(EXTSCHEDULE_ID_WEEKDAY_FIRST + 1, 4, false);   // G2 on Thursday
     ext->DlgItemSelectItem(EXTSCHEDULE_ID_WEEKDAY_FIRST + 2, -1, false);  // G3: none chosen
   });
-  Host().Call([this] { SaveScreen("extended"); });
+  Host().Wait(40).Call([this] { SaveScreen("extended"); });
   TapId(MDLG_OK);
   WhenModal(TESTSCHEDULE_TEMPLATE);
   TapId(MDLG_CANCEL);
