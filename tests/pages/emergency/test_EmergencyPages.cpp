@@ -189,9 +189,10 @@ TEST_F(EmergencyPages, SendWritesTheChosenReportToTheUsbStickUnderItsTimeName) {
   TapId(SAVERESULT_ID_ALL);
   Host().Call([this] { SaveScreen("save_dialog"); });
   TapId(MDLG_OK);
-  Host().When([] { return dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()) != nullptr; }).Call([this] {
-    SaveScreen("written");
-  });
+  Host()
+      .When([] { return dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()) != nullptr; })
+      .Wait(40)
+      .Call([this] { SaveScreen("written"); });
   TapId(MDLG_OK);
   ASSERT_TRUE(Host().RunScript());
   EXPECT_EQ(shown, "20260305_070809.txt");
