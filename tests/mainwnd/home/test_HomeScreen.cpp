@@ -47,6 +47,13 @@ class HomeScreen : public PageTest {
     PageTest::TearDown();
   }
   bool Has(int id) { return wnd.GetSkin() && wnd.GetSkin()->ptFindControl(id); }
+  // A user page file whose site 1 is offered as user page 1 (layout 32),
+  // right before the first home page in the cycle.
+  void OfferUserPage(const std::string& xml) {
+    m_home.Write("user_resource/pages.xml", xml);
+    Data().m_u64PageMask |= u64(1) << 32;
+    Data().m_au8LayoutOrder[32] = 14;
+  }
   // The texts a field shows over six status ticks of 250 ms.
   std::set<std::string> TextsOverASecondAndAHalf(const std::function<std::string()>& text) {
     std::set<std::string> shown;
@@ -449,14 +456,11 @@ TEST_F(HomeScreen, TheOffProgrammeRunningShowsTheIndicatorAndLeadsToTheScheduler
 // the diagnostic field with the layout number on that page and the pages
 // shown after it.
 TEST_F(HomeScreen, ADiagnosticSiteShowsTheDiagnosticField) {
-  m_home.Write(
-      "user_resource/pages.xml",
+  OfferUserPage(
       "<Configuration><Site><SiteNumber>10107</SiteNumber></Site>"
       "<Site><SiteNumber>1</SiteNumber><Button><Name>On</Name><Coordinates><UpperLeftX>89</UpperLeftX>"
       "<UpperLeftY>63</UpperLeftY><BottomRightX>400</BottomRightX><BottomRightY>145</BottomRightY>"
       "</Coordinates></Button></Site></Configuration>");
-  Data().m_u64PageMask |= u64(1) << 32;
-  Data().m_au8LayoutOrder[32] = 14;
   Open();
   EXPECT_FALSE(Has(ID_DIAGNOSTIC));
   TapKey(wnd, ID_PREV);
@@ -476,14 +480,12 @@ TEST_F(HomeScreen, ADiagnosticSiteShowsTheDiagnosticField) {
 // keeps a text that shows there, unlike the unlit one.
 TEST_F(HomeScreen, AUserPageWithoutKeyImagesShowsItsLitKeyReadably) {
   StartWithSimulator("gear A short=1 type=6 groups=1 level=0\n");
-  m_home.Write("user_resource/pages.xml",
-               "<Configuration><Site><SiteNumber>1</SiteNumber><Button><Name>Hall</Name><Coordinates>"
-               "<UpperLeftX>89</UpperLeftX><UpperLeftY>63</UpperLeftY><BottomRightX>400</BottomRightX>"
-               "<BottomRightY>145</BottomRightY></Coordinates><Function><Type>0</Type><ShowStatus>Yes"
-               "</ShowStatus></Function><OnCmd><Cmd>5</Cmd></OnCmd><OffCmd><Cmd>0</Cmd></OffCmd>"
-               "<Destination><Address>G1</Address></Destination></Button></Site></Configuration>");
-  Data().m_u64PageMask |= u64(1) << 32;
-  Data().m_au8LayoutOrder[32] = 14;
+  OfferUserPage(
+      "<Configuration><Site><SiteNumber>1</SiteNumber><Button><Name>Hall</Name><Coordinates>"
+      "<UpperLeftX>89</UpperLeftX><UpperLeftY>63</UpperLeftY><BottomRightX>400</BottomRightX>"
+      "<BottomRightY>145</BottomRightY></Coordinates><Function><Type>0</Type><ShowStatus>Yes"
+      "</ShowStatus></Function><OnCmd><Cmd>5</Cmd></OnCmd><OffCmd><Cmd>0</Cmd></OffCmd>"
+      "<Destination><Address>G1</Address></Destination></Button></Site></Configuration>");
   Open();
   TapKey(wnd, ID_PREV);
   ASSERT_EQ(wnd.m_u32CurLayout, 32u);
