@@ -77,11 +77,21 @@ class MRemoteKey : public MCmdTarget {
     if (!ptMainWindow()) return;
     const bool waiting = m_u16Pending != 0 && bQueued();
     m_u16Pending = id;
+    m_u8Yields = 0;
     if (!waiting && !vPostMsg(MSG_REMOTE_KEY, 0, 0)) m_u16Pending = 0;
   }
-  // A press and a release of the key, as its touch gives them.
+  // A press and a release of the key, as its touch gives them. What waits
+  // in the queue behind the press goes first: a tap that came in the same
+  // pass posts its key's notifications while its pen messages are handled,
+  // and its key is carried out before the remote one, not after its frames.
   i64 i64OnMessage(u16 msg, u16, i64) override {
     if (msg != MSG_REMOTE_KEY) return 0;
+    const MMsgQueue& q = theSystem.m_MsgQueue;
+    if (m_u16Pending && q.m_i32Tail != q.m_i32Head && m_u8Yields < kMaxYields &&
+        vPostMsg(MSG_REMOTE_KEY, 0, 0)) {
+      m_u8Yields++;
+      return 1;
+    }
     const u16 id = m_u16Pending;
     m_u16Pending = 0;
     MWnd* main = ptMainWindow();
@@ -102,7 +112,11 @@ class MRemoteKey : public MCmdTarget {
     }
     return false;
   }
+  // How often a press lets the queue go first; what handlers keep posting
+  // cannot hold it back for longer.
+  static constexpr u8 kMaxYields = 8;
   u16 m_u16Pending = 0;
+  u8 m_u8Yields = 0;
 };
 MRemoteKey g_tRemoteKey;
 
