@@ -9,46 +9,22 @@
 # waited behind the remote actions. The click's press and release reach the
 # program together, so only their hand-over from the window decides this.
 set -u
-# A cross build's programs run through the emulator VANTOR_EMULATOR names.
-read -ra emu <<<"${VANTOR_EMULATOR:-}"
 vantor=$1
 dalisim=$2
-if [ -z "${DISPLAY:-}" ]; then
-  echo "no display: skipped"
-  exit 77
-fi
-tmp=$(mktemp -d)
-sim_pid=""
-pid=""
-flood_pid=""
-cleanup() {
-  [ -n "$flood_pid" ] && kill "$flood_pid" 2>/dev/null
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/sim_window.sh"
 # A fresh home: the program's images and a page to act on, nothing else.
 mkdir -p "$tmp/home/HttpServerRes"
 ln -s "$(dirname "$vantor")/resource" "$tmp/home/resource"
 echo "<html>panel</html>" >"$tmp/home/HttpServerRes/index.htm"
 printf 'gear A short=0 type=6 groups=0 level=254\ngear B short=0 type=6 groups=0 level=254\n' >"$tmp/install"
 
-"${emu[@]}" "$dalisim" --install "$tmp/install" --link "$tmp/link" >"$tmp/bus.log" 2>&1 &
-sim_pid=$!
-for _ in $(seq 50); do [ -e "$tmp/link" ] && break; sleep 0.1; done
+start_sim "$dalisim" "$tmp/install"
 
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 "${emu[@]}" "$vantor" --exit-after 40000 --home "$tmp/home/" --serial "$tmp/link" --http-port "$port" \
   --http-bind 127.0.0.1 >"$tmp/out" 2>&1 &
 pid=$!
-win=$(timeout 10 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -1)
-if [ -z "$win" ]; then
-  echo "the program's window did not appear"
-  cat "$tmp/out"
-  exit 1
-fi
+wait_window
 
 # Eight clients that ask for /?action=off one after the other, for at most
 # 30 s; "ready" once the first answer came.
@@ -74,7 +50,7 @@ for t in threads: t.start()
 for t in threads: t.join()
 print("%d answered" % served[0])
 PY
-flood_pid=$!
+more_pids+=($!)
 for _ in $(seq 100); do [ -e "$tmp/ready" ] && break; sleep 0.1; done
 if [ ! -e "$tmp/ready" ]; then
   echo "the remote OFF actions got no answer"
@@ -109,8 +85,5 @@ for key in 0 1 2; do
   [ "$fail" -eq 0 ] || { echo "--- bus log after the click"; tail -n +"$((before + 1))" "$tmp/bus.log" | head -40; }
   sleep 0.5
 done
-kill "$flood_pid" 2>/dev/null
-wait "$flood_pid" 2>/dev/null
-flood_pid=""
 [ "$fail" -eq 0 ] || { echo "--- output"; cat "$tmp/out"; }
 exit $fail
