@@ -29,6 +29,7 @@
 #include "LNetServices.h"
 #include "MArchive.h"
 #include "MConfigData.h"
+#include "MSkinableWnd.h"
 #include "MSystemMgr.h"
 #include "MdimoraApp.h"
 
@@ -567,6 +568,32 @@ TEST_F(HttpCallbackRoad, OneRemotePressWaitsAtATime) {
     EXPECT_EQ(Frames(bus).find("FF15"), std::string::npos) << Frames(bus);
   }
   for (int fd : clients) close(fd);
+}
+
+// A tap that is waiting when the pass takes in a remote OFF goes first: its
+// scene key's frames reach both buses before the OFF's, and the OFF is not
+// lost.
+TEST_F(HttpCallbackRoad, ATapWaitingWhenARemotePressComesGoesFirst) {
+  ServeIndexWithSceneKeys();
+  auto* home = dynamic_cast<MSkinableWnd*>(GetApp()->ptGetMainWindow());
+  ASSERT_NE(home, nullptr);
+  MRect key{};
+  home->GetControlRect(5002, &key);  // scene key 1: scene 1
+  const i64 at = ((key.left + key.right) / 2 & 0xFFFF) | ((key.top + key.bottom) / 2 & 0xFFFF) << 16;
+  sim.vClearLog();
+  const int fd = Connect();
+  ASSERT_GE(fd, 0);
+  const std::string req = "GET /?action=off HTTP/1.0\r\n\r\n";
+  send(fd, req.data(), req.size(), MSG_NOSIGNAL);
+  // The window's press and release, as the touch screen posts them, before
+  // the pass in which the server accepts the client and reads its request.
+  MfwPostMessage(MFWMSG_PENDOWN, 64, at);
+  MfwPostMessage(MFWMSG_PENUP, 64, at);
+  EXPECT_TRUE(Passes([&] { return Frames(1).find("FE00") != std::string::npos; })) << Frames(1);
+  Passes([] { return false; }, 10);
+  // The first recall sends the fade time 0 first; the OFF then needs none.
+  for (int bus : {0, 1}) EXPECT_EQ(Frames(bus), "A300 FF2E FF2E FF11 FE00") << bus;
+  close(fd);
 }
 
 // Starts and stops of the sequence from the network store the active
