@@ -303,13 +303,21 @@ void Evaluate(MWnd& wnd, const std::string& where, u16 id, std::vector<Finding>&
       }
     // A control reaching out of its window's client area: its pixels land on
     // the window's frame or caption, or on whatever lies beside the window.
-    // A list's own scroll bar lies beside its rows, in the list's frame.
+    // A list's own scroll bar lies beside its rows, in the list's frame. A
+    // dialog without a caption text of its own leaves its caption strip to
+    // the controls that head it.
     MWnd* p = parent->m_pWnd;
+    MRect area = p->m_rcClient;
+    auto* dlg = dynamic_cast<MDialog*>(p);
+    if (dlg && !(p->m_u32Style & MWS_NOCAPTION)) {
+      const u8* title = dlg->GetCaptionText();
+      if (!title || !title[0]) area.top = p->m_rcWindow.top + (p->m_rcClient.left - p->m_rcWindow.left);
+    }
     for (MWnd* k : kids)
-      if (!Inside(k->m_rcWindow, k->m_u16ClassCode == MFW_CLASS_SCROLLBAR ? p->m_rcWindow : p->m_rcClient))
+      if (!Inside(k->m_rcWindow, k->m_u16ClassCode == MFW_CLASS_SCROLLBAR ? p->m_rcWindow : area))
         out.push_back({"overlap", where, id, k->m_u16Id, "",
                        "control " + std::to_string(k->m_u16Id) + " at " + RectText(k->m_rcWindow) +
-                           " reaches out of the client area " + RectText(p->m_rcClient) + " of window " +
+                           " reaches out of the client area " + RectText(area) + " of window " +
                            std::to_string(p->m_u16Id)});
     // A control over the caption strip of its dialog.
     // The caption's own ink: the text the dialog drew at its top.
