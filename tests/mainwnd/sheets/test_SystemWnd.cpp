@@ -2,8 +2,8 @@
 // settings key, then the configuration key of the settings menu), its cards
 // stepped with the footer's arrows, leaving it through home storing the
 // configuration and telling the main window; the cards it offers by
-// application type and user page files; and the renumbering of the home
-// page cycle from the page mask.
+// application type and user page files; the grid lines of its drop lists;
+// and the renumbering of the home page cycle from the page mask.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,14 +14,18 @@
 #include <typeinfo>
 #include <vector>
 
+#include "BackBuffer.h"
 #include "EMFeaturesPage.h"
 #include "EthernetDlg.h"
 #include "HomeLayouts.h"
+#include "LDisplay.h"
 #include "LPath.h"
 #include "LayoutPage.h"
+#include "MComboBox.h"
 #include "MConfigData.h"
 #include "MDisplaySettingsWnd.h"
 #include "MSystemMgr.h"
+#include "MWndList.h"
 #include "MdimoraWnd.h"
 #include "NamePage.h"
 #include "NamePageEm.h"
@@ -173,6 +177,76 @@ TEST_F(ConfigurationSheet, ReachedFromHomeItsCardsStepAndLeavingStoresTheConfigu
   EXPECT_EQ(wnd.messages[0].msg, SystemWnd::MSG_SHEET_CLOSED);
   EXPECT_EQ(wnd.messages[0].wParam, 0);
   EXPECT_EQ(wnd.messages[0].lParam, reinterpret_cast<i64>(sheet));
+}
+
+// The combo boxes of a window's branch that are shown.
+void ShownCombos(MWLElem* first, std::vector<MComboBox*>& out) {
+  for (MWLElem* e = first; e; e = e->m_pNext) {
+    if (!e->m_pWnd->IsWindowVisible()) continue;
+    if (auto* c = dynamic_cast<MComboBox*>(e->m_pWnd)) out.push_back(c);
+    ShownCombos(e->m_pFirstChild, out);
+  }
+}
+
+// 0xRRGGBB of a colour as the screen shows it.
+u32 ScreenRgb(u8 colour) {
+  const u32 bgr = TranslateColor(colour);
+  return (bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16 & 0xFF);
+}
+
+// A factory-fresh panel, the configuration reached by taps from home: the
+// drop lists of the display card (languages, designs) and of the names card,
+// opened by a tap, draw a line in their grid colour across the pixel row
+// between two entries, where the rows themselves show their own colours.
+TEST_F(ConfigurationSheet, ListsDrawTheirGridLinesBetweenTheRows) {
+  Open();
+  TapKey(ID_SETTINGS);
+  TapKey(ID_MENU_CONFIGURATION);
+  Host().Run(3);
+  ASSERT_NE(Sheet(), nullptr);
+  const struct {
+    int card;
+    u16 page;
+    size_t lists;
+  } cards[] = {{0, DISPLAY_TEMPLATE, 2}, {2, NamePage::IDD, 4}};
+  for (const auto& c : cards) {
+    SCOPED_TRACE(c.page);
+    while (Sheet()->GetActivePage() != c.card) TapFooter(ID_FOOTER_NEXT);
+    MWnd* page = Sheet()->GetPageWnd();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->m_u16Id, c.page);
+    std::vector<MComboBox*> combos;
+    if (MWLElem* e = theSystem.GetWndList()->FindWindow(page)) ShownCombos(e->m_pFirstChild, combos);
+    ASSERT_EQ(combos.size(), c.lists);
+    for (MComboBox* combo : combos) {
+      SCOPED_TRACE(combo->m_u16Id);
+      Host().TapWindow([combo] { return combo; });
+      Host().When([combo] { return combo->IsListShown(); }).Wait(40);
+      ASSERT_TRUE(Host().RunScript());
+      SaveScreen("grid lines " + std::to_string(c.page) + " " + std::to_string(combo->m_u16Id));
+      const MListCtrl& l = combo->m_List;
+      bool h = true, v = false;
+      l.GetGridLines(&h, &v);
+      EXPECT_TRUE(h);
+      ASSERT_GE(l.NoOfItems(), 2);
+      // The row between entries 0 and 1, and a row inside entry 1.
+      const MRect& cl = l.m_rcClient;
+      const int y = cl.top + l.m_i32HeaderHeight + l.m_i32RowHeight;
+      const u32 grid = ScreenRgb(l.m_u8GridColor);
+      int lined = 0, inside = 0;
+      for (int x = cl.left + 2; x < cl.right - 2; ++x) {
+        lined += BackBufferPixel(x, y) == grid;
+        inside += BackBufferPixel(x, y + l.m_i32RowHeight / 2) == grid;
+      }
+      const int width = cl.right - 2 - (cl.left + 2);
+      EXPECT_EQ(lined, width) << "row " << y << " of the list at " << cl.left << "," << cl.top;
+      EXPECT_LT(inside, width / 2);
+      // A second tap on the box closes its list.
+      Host().TapWindow([combo] { return combo; });
+      Host().When([combo] { return !combo->IsListShown(); });
+      ASSERT_TRUE(Host().RunScript());
+    }
+  }
 }
 
 // A factory-fresh panel: the Layout card shows the pages of the factory
