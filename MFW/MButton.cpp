@@ -65,6 +65,42 @@ class InkSink : public MTextSink {
   const tagFONT* m_pFont;
 };
 
+bool Meet(const MRect& a, const MRect& b) {
+  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+// The ink of a caption drawn at x, y in the drawing context's present font,
+// alignment and format, placed as MDC::TextOut places it.
+MRect rcDrawnInk(MDC* dc, i32 x, i32 y, const u8* text) {
+  const i32 h = dc->GetTextHeight();
+  const u32 a = dc->m_u32TextAlign;
+  const MRect& f = dc->m_rcFormat;
+  tagMTEXTLAYOUT lay{&dc->m_Font, a, dc->m_u32TextFormat, f.left, f.top, f.right, f.bottom};
+  const i32 lines = MfwFormatTextLines(lay, x, y, text, nullptr, nullptr);
+  const i32 extra = lines > 1 ? 2 * (1 - lines) : 0;
+  i32 ax = x, ay = y;
+  if ((dc->m_u32TextFormat & MFW_TF_FORMATRECT) && (f.left || f.top || f.right)) {
+    ax = (a & MFW_TA_CENTER) ? (f.left + f.right) / 2 : (a & MFW_TA_RIGHT) ? f.right : f.left;
+    if (a & MFW_TA_BOTTOM)
+      ay = f.bottom + lines * (1 - h);
+    else if ((a & MFW_TA_VCENTER) && !(a & (MFW_TA_BASELINE | MFW_TA_TOP)))
+      ay = (f.top + f.bottom) / 2 - (extra + (h - 1) * lines) / 2;
+    else
+      ay = f.top;
+  } else if (a & MFW_TA_BASELINE) {
+    ay = y + 1 - dc->GetTextAscent();
+  } else if (a & MFW_TA_BOTTOM) {
+    ay = y + (1 - h) * lines;
+  } else if (a & MFW_TA_VCENTER) {
+    ay = y - (extra + (h - 1) * lines) / 2;
+  } else if (!(a & MFW_TA_TOP)) {
+    ay = y + 1 - dc->GetTextAscent();
+  }
+  InkSink ink(&dc->m_Font);
+  MfwFormatTextLines(lay, ax, ay, text, &ink, nullptr);
+  return ink.m_rcInk;
+}
+
 // A wrapped caption laid out in fmt, centred both ways as the button draws
 // it: the lines it takes, the lines fmt holds, and its ink.
 struct tagCAPTION {
@@ -97,9 +133,9 @@ tagCAPTION tLayCaption(MDC* dc, const MRect& fmt, const u8* text) {
 // Where a caption and an icon of dw x dh go in the inner rectangle so that
 // neither lies over the other: the caption wrapped and centred beside the
 // icon (the icon at the left) when it fits there, else below it (the icon
-// at the top); else the same beside an icon scaled down to the width a
-// one-line caption leaves, or below one scaled down to the height the
-// caption's lines leave. Beside the icon the caption's leading blanks, which
+// at the top); else the same with narrower margins beside an icon scaled
+// down (where need be) to the width a one-line caption leaves, or below one
+// scaled down to the height the caption's lines leave. Beside the icon the caption's leading blanks, which
 // made room for an icon under a centred caption, are left out. False when
 // none fits: the caption stays where the button lays it.
 bool bPlaceCaption(MDC* dc, const MRect& inner, i32 dw, i32 dh, const u8** text, MRect* icon, MRect* fmt) {
@@ -133,9 +169,8 @@ bool bPlaceCaption(MDC* dc, const MRect& inner, i32 dw, i32 dh, const u8** text,
   if (beside(dw, dh, 3) || below(dw, dh)) return true;
   // The caption's ink on one line, and its lines across the whole width.
   const tagCAPTION line = tLayCaption(dc, MRect{0, 0, INT_MAX / 4, ih}, trimmed);
-  const i32 w = iw - (line.rcInk.right - line.rcInk.left + 1) - 4;
-  if (line.i32Lines == 1 && w >= kMinIcon && w < dw && beside(w, std::max<i32>(1, dh * w / dw), 1))
-    return true;
+  const i32 w = std::min(dw, iw - (line.rcInk.right - line.rcInk.left + 1) - 4);
+  if (line.i32Lines == 1 && w >= kMinIcon && beside(w, std::max<i32>(1, dh * w / dw), 1)) return true;
   const tagCAPTION lines = tLayCaption(dc, MRect{inner.left + 1, 0, inner.right - 1, INT_MAX / 4}, *text);
   const i32 h = ih - (lines.i32Lines * (dc->GetTextHeight() - 2) + 2) - 4;
   return h >= kMinIcon && h < dh && below(std::max<i32>(1, dw * h / dh), h);
@@ -286,9 +321,16 @@ bool MButton::OnDraw(MDC* dc) {
     // An icon (an image smaller than the button's face) with a caption: the
     // caption takes the part of the button the icon leaves free, so the icon
     // never lies under the text.
+    // Only a caption that the button's own layout would draw over the icon
+    // is laid anew.
+    const bool scaled = pim.width > iw || pim.height > ih;
+    const MRect drawn = scaled
+                            ? MRect{inner.left + (iw - dw) / 2, inner.top + (ih - dh) / 2,
+                                    inner.left + (iw - dw) / 2 + dw - 1, inner.top + (ih - dh) / 2 + dh - 1}
+                            : MRect{inner.left, inner.top, inner.left + dw - 1, inner.top + dh - 1};
     MRect box = inner, fmt{};
-    const bool placed =
-        caption && (dw < iw - 2 || dh < ih - 2) && bPlaceCaption(dc, inner, dw, dh, &text, &box, &fmt);
+    const bool placed = caption && (dw < iw - 2 || dh < ih - 2) && Meet(rcDrawnInk(dc, x, y, text), drawn) &&
+                        bPlaceCaption(dc, inner, dw, dh, &text, &box, &fmt);
     if (placed) {
       dc->m_rcFormat = fmt;
       dc->m_u32TextFormat |= MFW_TF_FORMATRECT;
