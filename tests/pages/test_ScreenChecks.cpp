@@ -560,7 +560,8 @@ TEST_F(ScreenCheckMeasure, EachCheckFindsItsFaultAndOnlyThat) {
                         "CONTROL 107 button 140 70 20 10\nTEXT en \"\"\n"
                         "CONTROL 108 button 130 90 60 16\nTEXT en \"Wide\"\n"
                         "CONTROL 109 text 140 30 40 14\nTEXT en \"a\"\n"
-                        "CONTROL 110 text 150 34 40 14\nTEXT en \"b\"\n",
+                        "CONTROL 110 text 150 34 40 14\nTEXT en \"b\"\n"
+                        "CONTROL 111 button 60 104 60 14\nTEXT en \"Side\"\n",
                         "fit.dlg"))
       << c.Errors()[0];
   ASSERT_TRUE(c.Build());
@@ -573,14 +574,19 @@ TEST_F(ScreenCheckMeasure, EachCheckFindsItsFaultAndOnlyThat) {
   ASSERT_TRUE(dlg.CreateModeless(&Host().MainWnd(), 7000, 8));
   Host().Run(2);
   // 107 draws an icon taller than itself, 108 gets an icon its caption runs
-  // over.
+  // over (no room beside or below it), 111 a small icon its caption, centred,
+  // would lie on: the button lays the caption beside it.
   const std::string big = WriteSolidPng(m_home.File("big.png"), 30, 80, 0x2040A0);
   const std::string small = WriteSolidPng(m_home.File("small.png"), 150, 30, 0x2040A0);
+  const std::string icon = WriteSolidPng(m_home.File("icon.png"), 60, 60, 0x2040A0);
   auto* b107 = static_cast<MButton*>(dlg.GetDlgItem(107));
   auto* b108 = static_cast<MButton*>(dlg.GetDlgItem(108));
-  ASSERT_TRUE(b107 && b108);
+  auto* b111 = static_cast<MButton*>(dlg.GetDlgItem(111));
+  ASSERT_TRUE(b107 && b108 && b111);
   b108->SetBitmap(reinterpret_cast<const u8*>(small.c_str()), 0, 2, 0);
   b108->RedrawWindow();
+  b111->SetBitmap(reinterpret_cast<const u8*>(icon.c_str()), 0, 2, 0);
+  b111->RedrawWindow();
   MBitmap tall;
   ASSERT_TRUE(tall.LoadFromFile(reinterpret_cast<const u8*>(big.c_str()), 0));
   b107->m_DC.m_rcClip = b107->m_rcWindow;

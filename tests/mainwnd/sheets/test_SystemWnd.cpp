@@ -2,8 +2,8 @@
 // settings key, then the configuration key of the settings menu), its cards
 // stepped with the footer's arrows, leaving it through home storing the
 // configuration and telling the main window; the cards it offers by
-// application type and user page files; the grid lines of its drop lists;
-// and the renumbering of the home page cycle from the page mask.
+// application type and user page files; the grid lines of the drop lists
+// of its pages and the weekly plan; and the renumbering of the home page cycle from the page mask.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -30,6 +30,7 @@
 #include "NamePage.h"
 #include "NamePageEm.h"
 #include "PageFixture.h"
+#include "ScheduleList.h"
 #include "SystemPage.h"
 #include "SystemWnd.h"
 #include "UserPagesOnOff.h"
@@ -194,36 +195,25 @@ u32 ScreenRgb(u8 colour) {
   return (bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16 & 0xFF);
 }
 
-// A factory-fresh panel, the configuration reached by taps from home: the
-// drop lists of the display card (languages, designs) and of the names card,
-// opened by a tap, draw a line in their grid colour across the pixel row
-// between two entries, where the rows themselves show their own colours.
-TEST_F(ConfigurationSheet, ListsDrawTheirGridLinesBetweenTheRows) {
+// A factory-fresh panel, the pages reached by taps from home (the display
+// and names cards of the configuration, the weekly plan): the drop lists of
+// their combo boxes (languages, designs, names, weekly programmes), opened by
+// a tap, draw a line in their grid colour across the pixel row between two
+// entries, where the rows themselves show their own colours.
+TEST_F(ConfigurationSheet, DropListsDrawTheirGridLinesBetweenTheRows) {
   Open();
-  TapKey(ID_SETTINGS);
-  TapKey(ID_MENU_CONFIGURATION);
-  Host().Run(3);
-  ASSERT_NE(Sheet(), nullptr);
-  const struct {
-    int card;
-    u16 page;
-    size_t lists;
-  } cards[] = {{0, DISPLAY_TEMPLATE, 2}, {2, NamePage::IDD, 4}};
-  for (const auto& c : cards) {
-    SCOPED_TRACE(c.page);
-    while (Sheet()->GetActivePage() != c.card) TapFooter(ID_FOOTER_NEXT);
-    MWnd* page = Sheet()->GetPageWnd();
+  // Every shown combo box of the page: its list opened, looked at, closed.
+  auto checkCombos = [&](MWnd* page, size_t count) {
     ASSERT_NE(page, nullptr);
-    ASSERT_EQ(page->m_u16Id, c.page);
     std::vector<MComboBox*> combos;
     if (MWLElem* e = theSystem.GetWndList()->FindWindow(page)) ShownCombos(e->m_pFirstChild, combos);
-    ASSERT_EQ(combos.size(), c.lists);
+    ASSERT_EQ(combos.size(), count);
     for (MComboBox* combo : combos) {
       SCOPED_TRACE(combo->m_u16Id);
       Host().TapWindow([combo] { return combo; });
       Host().When([combo] { return combo->IsListShown(); }).Wait(40);
       ASSERT_TRUE(Host().RunScript());
-      SaveScreen("grid lines " + std::to_string(c.page) + " " + std::to_string(combo->m_u16Id));
+      SaveScreen("grid lines " + std::to_string(page->m_u16Id) + " " + std::to_string(combo->m_u16Id));
       const MListCtrl& l = combo->m_List;
       bool h = true, v = false;
       l.GetGridLines(&h, &v);
@@ -246,7 +236,33 @@ TEST_F(ConfigurationSheet, ListsDrawTheirGridLinesBetweenTheRows) {
       Host().When([combo] { return !combo->IsListShown(); });
       ASSERT_TRUE(Host().RunScript());
     }
+  };
+  TapKey(ID_SETTINGS);
+  TapKey(ID_MENU_CONFIGURATION);
+  Host().Run(3);
+  ASSERT_NE(Sheet(), nullptr);
+  const struct {
+    int card;
+    u16 page;
+    size_t combos;
+  } cards[] = {{0, DISPLAY_TEMPLATE, 2}, {2, NamePage::IDD, 4}};
+  for (const auto& c : cards) {
+    SCOPED_TRACE(c.page);
+    while (Sheet()->GetActivePage() != c.card) TapFooter(ID_FOOTER_NEXT);
+    MWnd* page = Sheet()->GetPageWnd();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->m_u16Id, c.page);
+    checkCombos(page, c.combos);
   }
+  TapFooter(ID_HOME);
+  TapKey(ID_SETTINGS);
+  TapKey(ID_MENU_WEEKLY_PLAN);
+  Host().Run(3);
+  ASSERT_EQ(wnd.m_u32CurLayout, LAYOUT_WEEKLY_PLAN);
+  ASSERT_NE(wnd.m_pActivePage, nullptr);
+  ASSERT_EQ(wnd.m_pActivePage->m_u16Id, SCHEDULELIST_TEMPLATE);
+  SCOPED_TRACE("weekly plan");
+  checkCombos(wnd.m_pActivePage, 7);
 }
 
 // A factory-fresh panel: the Layout card shows the pages of the factory
