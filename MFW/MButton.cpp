@@ -40,65 +40,8 @@ bool Inside(const MRect& a, const MRect& b) {
   return a.left >= b.left && a.right <= b.right && a.top >= b.top && a.bottom <= b.bottom;
 }
 
-// The ink of a laid-out text: the pixels its glyphs set.
-class InkSink : public MTextSink {
- public:
-  explicit InkSink(const tagFONT* font) : m_pFont(font) {}
-  i32 DrawGlyph(u8 ch, i32 x, i32 y) override {
-    const int index = MfwGlyphIndex(m_pFont, ch);
-    if (index < 0) return 0;
-    const MGlyphTable g(m_pFont->pu8GlyphTable, static_cast<u8>(index));
-    const int bpr = (g.m_u8Width + 7) / 8;
-    const u8* bits = m_pFont->pu8Bitmaps + g.m_u16Offset;
-    for (int r = 0; r < m_pFont->u8Height; ++r)
-      for (int c = 0; c < g.m_u8Width; ++c)
-        if ((bits[r * bpr + c / 8] >> (7 - c % 8)) & 1)
-          m_rcInk = MRect{std::min(m_rcInk.left, x + c), std::min(m_rcInk.top, y + r),
-                          std::max(m_rcInk.right, x + c), std::max(m_rcInk.bottom, y + r)};
-    return g.m_u8Width;
-  }
-  void DrawUnderline(i32, i32, i32) override {}
-  void DrawFrame(i32, i32, i32, i32) override {}
-  MRect m_rcInk{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-
- private:
-  const tagFONT* m_pFont;
-};
-
 bool Meet(const MRect& a, const MRect& b) {
   return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
-}
-
-// The ink of a caption drawn at x, y in the drawing context's present font,
-// alignment and format, placed as MDC::TextOut places it.
-MRect rcDrawnInk(MDC* dc, i32 x, i32 y, const u8* text) {
-  const i32 h = dc->GetTextHeight();
-  const u32 a = dc->m_u32TextAlign;
-  const MRect& f = dc->m_rcFormat;
-  tagMTEXTLAYOUT lay{&dc->m_Font, a, dc->m_u32TextFormat, f.left, f.top, f.right, f.bottom};
-  const i32 lines = MfwFormatTextLines(lay, x, y, text, nullptr, nullptr);
-  const i32 extra = lines > 1 ? 2 * (1 - lines) : 0;
-  i32 ax = x, ay = y;
-  if ((dc->m_u32TextFormat & MFW_TF_FORMATRECT) && (f.left || f.top || f.right)) {
-    ax = (a & MFW_TA_CENTER) ? (f.left + f.right) / 2 : (a & MFW_TA_RIGHT) ? f.right : f.left;
-    if (a & MFW_TA_BOTTOM)
-      ay = f.bottom + lines * (1 - h);
-    else if ((a & MFW_TA_VCENTER) && !(a & (MFW_TA_BASELINE | MFW_TA_TOP)))
-      ay = (f.top + f.bottom) / 2 - (extra + (h - 1) * lines) / 2;
-    else
-      ay = f.top;
-  } else if (a & MFW_TA_BASELINE) {
-    ay = y + 1 - dc->GetTextAscent();
-  } else if (a & MFW_TA_BOTTOM) {
-    ay = y + (1 - h) * lines;
-  } else if (a & MFW_TA_VCENTER) {
-    ay = y - (extra + (h - 1) * lines) / 2;
-  } else if (!(a & MFW_TA_TOP)) {
-    ay = y + 1 - dc->GetTextAscent();
-  }
-  InkSink ink(&dc->m_Font);
-  MfwFormatTextLines(lay, ax, ay, text, &ink, nullptr);
-  return ink.m_rcInk;
 }
 
 // A wrapped caption laid out in fmt, centred both ways as the button draws
@@ -108,7 +51,6 @@ struct tagCAPTION {
   MRect rcInk;
 };
 tagCAPTION tLayCaption(MDC* dc, const MRect& fmt, const u8* text) {
-  const i32 h = dc->GetTextHeight();
   tagMTEXTLAYOUT lay{&dc->m_Font,
                      MFW_TA_VCENTER | MFW_TA_CENTER,
                      dc->m_u32TextFormat | MFW_TF_FORMATRECT,
@@ -120,13 +62,16 @@ tagCAPTION tLayCaption(MDC* dc, const MRect& fmt, const u8* text) {
   tagCAPTION c{0, MfwFormatTextLines(lay, x, fmt.top, text, nullptr, nullptr), MRect{}};
   lay.i32FormatBottom = fmt.top + INT_MAX / 4;
   c.i32Lines = MfwFormatTextLines(lay, x, fmt.top, text, nullptr, nullptr);
-  // The first line's top as the drawing context centres the lines.
-  const i32 extra = c.i32Lines > 1 ? 2 * (1 - c.i32Lines) : 0;
-  const i32 y = fmt.top + (fmt.bottom - fmt.top) / 2 - (extra + (h - 1) * c.i32Lines) / 2;
-  lay.i32FormatBottom = fmt.bottom;
-  InkSink ink(&dc->m_Font);
-  MfwFormatTextLines(lay, x, y, text, &ink, nullptr);
-  c.rcInk = ink.m_rcInk;
+  // The ink as the drawing context lays the caption out in fmt.
+  const MRect format = dc->m_rcFormat;
+  const u32 align = dc->m_u32TextAlign, flags = dc->m_u32TextFormat;
+  dc->m_rcFormat = fmt;
+  dc->m_u32TextAlign = lay.u32Align;
+  dc->m_u32TextFormat = lay.u32Format;
+  c.rcInk = dc->GetTextInk(0, 0, text);
+  dc->m_rcFormat = format;
+  dc->m_u32TextAlign = align;
+  dc->m_u32TextFormat = flags;
   return c;
 }
 
@@ -329,7 +274,7 @@ bool MButton::OnDraw(MDC* dc) {
                                     inner.left + (iw - dw) / 2 + dw - 1, inner.top + (ih - dh) / 2 + dh - 1}
                             : MRect{inner.left, inner.top, inner.left + dw - 1, inner.top + dh - 1};
     MRect box = inner, fmt{};
-    const bool placed = caption && (dw < iw - 2 || dh < ih - 2) && Meet(rcDrawnInk(dc, x, y, text), drawn) &&
+    const bool placed = caption && (dw < iw - 2 || dh < ih - 2) && Meet(dc->GetTextInk(x, y, text), drawn) &&
                         bPlaceCaption(dc, inner, dw, dh, &text, &box, &fmt);
     if (placed) {
       dc->m_rcFormat = fmt;
