@@ -327,15 +327,17 @@ void Evaluate(MWnd& wnd, const std::string& where, u16 id, std::vector<Finding>&
                            std::to_string(kids[j]->m_u16Id) + " at " + RectText(b) +
                            " lie partly over each other"});
       }
-    // A control reaching out of its window: its pixels land on whatever lies
-    // beside the window.
+    // A control reaching out of its window's client area: its pixels land on
+    // the window's frame or caption, or on whatever lies beside the window.
+    // A list's own scroll bar lies beside its rows, in the list's frame.
     MWnd* p = parent->m_pWnd;
     for (MWnd* k : kids)
-      if (!Inside(k->m_rcWindow, p->m_rcWindow) && !bLaidInFooter(wnd, all, parent, k))
+      if (!Inside(k->m_rcWindow, k->m_u16ClassCode == MFW_CLASS_SCROLLBAR ? p->m_rcWindow : p->m_rcClient) &&
+          !bLaidInFooter(wnd, all, parent, k))
         out.push_back({"overlap", where, id, k->m_u16Id, "",
                        "control " + std::to_string(k->m_u16Id) + " at " + RectText(k->m_rcWindow) +
-                           " reaches out of window " + std::to_string(p->m_u16Id) + " at " +
-                           RectText(p->m_rcWindow)});
+                           " reaches out of the client area " + RectText(p->m_rcClient) + " of window " +
+                           std::to_string(p->m_u16Id)});
     // A control over the caption strip of its dialog.
     // The caption's own ink: the text the dialog drew at its top.
     if (!dynamic_cast<MDialog*>(p) || (p->m_u32Style & (MWS_NOBORDER | MWS_NOCAPTION))) continue;
@@ -398,8 +400,7 @@ class ScreenCheckBase : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    // The images the build draws, as the program finds them beside it.
-    std::filesystem::create_directory_symlink(VANTOR_BINARY_DIR "/resource", m_home.Path() + "resource");
+    LinkBuildResources();
     g_draw = Collector{};
     MfwSetTextFitObserver(OnDrawn);
   }
@@ -561,7 +562,8 @@ TEST_F(ScreenCheckMeasure, EachCheckFindsItsFaultAndOnlyThat) {
                         "CONTROL 108 button 130 90 60 16\nTEXT en \"Wide\"\n"
                         "CONTROL 109 text 140 30 40 14\nTEXT en \"a\"\n"
                         "CONTROL 110 text 150 34 40 14\nTEXT en \"b\"\n"
-                        "CONTROL 111 button 60 104 60 14\nTEXT en \"Side\"\n",
+                        "CONTROL 111 text 180 104 20 12\nTEXT en \"c\"\n"
+                        "CONTROL 112 button 60 104 60 14\nTEXT en \"Side\"\n",
                         "fit.dlg"))
       << c.Errors()[0];
   ASSERT_TRUE(c.Build());
@@ -574,19 +576,19 @@ TEST_F(ScreenCheckMeasure, EachCheckFindsItsFaultAndOnlyThat) {
   ASSERT_TRUE(dlg.CreateModeless(&Host().MainWnd(), 7000, 8));
   Host().Run(2);
   // 107 draws an icon taller than itself, 108 gets an icon its caption runs
-  // over (no room beside or below it), 111 a small icon its caption, centred,
+  // over (no room beside or below it), 112 a small icon its caption, centred,
   // would lie on: the button lays the caption beside it.
   const std::string big = WriteSolidPng(m_home.File("big.png"), 30, 80, 0x2040A0);
   const std::string small = WriteSolidPng(m_home.File("small.png"), 150, 30, 0x2040A0);
   const std::string icon = WriteSolidPng(m_home.File("icon.png"), 60, 60, 0x2040A0);
   auto* b107 = static_cast<MButton*>(dlg.GetDlgItem(107));
   auto* b108 = static_cast<MButton*>(dlg.GetDlgItem(108));
-  auto* b111 = static_cast<MButton*>(dlg.GetDlgItem(111));
-  ASSERT_TRUE(b107 && b108 && b111);
+  auto* b112 = static_cast<MButton*>(dlg.GetDlgItem(112));
+  ASSERT_TRUE(b107 && b108 && b112);
   b108->SetBitmap(reinterpret_cast<const u8*>(small.c_str()), 0, 2, 0);
   b108->RedrawWindow();
-  b111->SetBitmap(reinterpret_cast<const u8*>(icon.c_str()), 0, 2, 0);
-  b111->RedrawWindow();
+  b112->SetBitmap(reinterpret_cast<const u8*>(icon.c_str()), 0, 2, 0);
+  b112->RedrawWindow();
   MBitmap tall;
   ASSERT_TRUE(tall.LoadFromFile(reinterpret_cast<const u8*>(big.c_str()), 0));
   b107->m_DC.m_rcClip = b107->m_rcWindow;
@@ -609,7 +611,8 @@ TEST_F(ScreenCheckMeasure, EachCheckFindsItsFaultAndOnlyThat) {
   // right edge, 106 is one word wider than its control.
   EXPECT_EQ(got["text-fit"], (std::set<u16>{101, 103, 105, 106}));
   EXPECT_EQ(got["image-fit"], (std::set<u16>{107}));
-  EXPECT_EQ(got["overlap"], (std::set<u16>{100, 108, 109}));
+  // 111 ends on the dialog's right frame line.
+  EXPECT_EQ(got["overlap"], (std::set<u16>{100, 108, 109, 111}));
 }
 
 class ScreenChecks : public ScreenCheckBase, public testing::WithParamInterface<std::string> {};

@@ -49,7 +49,7 @@ class VarnixWnd : public PageTest {
   void SetUp() override {
     PageTest::SetUp();
     theSystem.SetLanguage(1, false);
-    std::filesystem::create_directory_symlink(VANTOR_BINARY_DIR "/resource", m_home.Path() + "resource");
+    LinkBuildResources();
   }
   // The data model on the simulator in mode 3, with the units as the device
   // search records them, and the wall clock at a Tuesday morning.
@@ -81,18 +81,11 @@ class VarnixWnd : public PageTest {
     if (wnd.m_pParent) wnd.DestroyWindow();
     PageTest::TearDown();
   }
-  void TapKey(int id) {
-    MRect r{-1, -1, -1, -1};
-    wnd.GetControlRect(id, &r);
-    ASSERT_GE(r.left, 0) << "no key " << id;
-    Host().Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    ASSERT_TRUE(Host().RunScript());
-  }
   // Settings, "Addressing/grouping" (the device search), a run of the method
   // to its end (atEnd then runs with the dialog open), "Edit Groups".
   void SearchAndEditGroups(int method, std::function<void()> atEnd) {
-    TapKey(MVarnixWnd::ID_SETTINGS);
-    TapKey(MVarnixWnd::ID_ADDRESSING);
+    TapKey(wnd, MVarnixWnd::ID_SETTINGS);
+    TapKey(wnd, MVarnixWnd::ID_ADDRESSING);
     ASSERT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_SEARCH);
     auto* sheet = dynamic_cast<DevSearchWnd*>(wnd.m_pActivePage);
     ASSERT_NE(sheet, nullptr);
@@ -203,7 +196,7 @@ TEST_F(VarnixWnd, SettingsAskTheMaskedPasswordAndOpenOnlyForTheConfigurationPin)
   } cases[] = {{"1234", false}, {"3857", false}, {"7395", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
-    TapKey(MVarnixWnd::ID_INFO);  // re-arms the lock
+    TapKey(wnd, MVarnixWnd::ID_INFO);  // re-arms the lock
     ASSERT_EQ(wnd.m_u8Locked, 1);
     bool masked = false;
     MRect r;
@@ -222,7 +215,7 @@ TEST_F(VarnixWnd, SettingsAskTheMaskedPasswordAndOpenOnlyForTheConfigurationPin)
   }
   SaveScreen("settings");
   // Between the settings pages the lock stays open; home re-arms it.
-  TapKey(MVarnixWnd::ID_SETTINGS);
+  TapKey(wnd, MVarnixWnd::ID_SETTINGS);
   EXPECT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_SETTINGS);
   // The identification tool's key reads its own text in every language of
   // the edition, not the colour scenes' text of the same number.
@@ -230,7 +223,7 @@ TEST_F(VarnixWnd, SettingsAskTheMaskedPasswordAndOpenOnlyForTheConfigurationPin)
   for (int language : {1, 0, 3, 4, 8, 9}) {
     SCOPED_TRACE(language);
     theSystem.SetLanguage(language, false);
-    TapKey(MVarnixWnd::ID_SETTINGS);
+    TapKey(wnd, MVarnixWnd::ID_SETTINGS);
     u8* text = nullptr;
     wnd.GetControlText(MVarnixWnd::ID_IDENT_TOOL, &text);
     ASSERT_NE(text, nullptr);
@@ -242,16 +235,16 @@ TEST_F(VarnixWnd, SettingsAskTheMaskedPasswordAndOpenOnlyForTheConfigurationPin)
     EXPECT_NE(key, reinterpret_cast<const char*>(app->LoadStringResource(MVarnixWnd::ID_IDENT_TOOL)));
   }
   theSystem.SetLanguage(1, false);
-  TapKey(MVarnixWnd::ID_INFO);
+  TapKey(wnd, MVarnixWnd::ID_INFO);
   EXPECT_EQ(wnd.m_u8Locked, 1);
 }
 
 TEST_F(VarnixWnd, IdentificationRepeatsEveryThreeSecondsUntilSwitchedOff) {
   StartEmergency();
   Open();
-  TapKey(MVarnixWnd::ID_SETTINGS);
+  TapKey(wnd, MVarnixWnd::ID_SETTINGS);
   Sim().vClearLog();
-  TapKey(MVarnixWnd::ID_IDENT_A);
+  TapKey(wnd, MVarnixWnd::ID_IDENT_A);
   EXPECT_TRUE(wnd.IsControlStyleSet(MVarnixWnd::ID_IDENT_A, MSKC_LATCHED));
   SaveScreen("identifying");
   Ms(520);  // the next tick of 500 ms has sent it
@@ -260,7 +253,7 @@ TEST_F(VarnixWnd, IdentificationRepeatsEveryThreeSecondsUntilSwitchedOff) {
   Sim().vClearLog();
   Ms(3000);  // once more after 3 s
   EXPECT_EQ(Frames(0), "C101 FFF0 FFF0");
-  TapKey(MVarnixWnd::ID_IDENT_A);
+  TapKey(wnd, MVarnixWnd::ID_IDENT_A);
   EXPECT_FALSE(wnd.IsControlStyleSet(MVarnixWnd::ID_IDENT_A, MSKC_LATCHED));
   Sim().vClearLog();
   Ms(3500);
@@ -271,9 +264,9 @@ TEST_F(VarnixWnd, AFunctionTestStartedByTouchesEndsInTheTestProtocol) {
   StartEmergency();
   Open();
   // The running key with no test running asks nothing and stops nothing.
-  TapKey(MVarnixWnd::ID_RUNNING);
+  TapKey(wnd, MVarnixWnd::ID_RUNNING);
   EXPECT_EQ(theSystem.GetSysModalWnd(), nullptr);
-  TapKey(MVarnixWnd::ID_SETTINGS);
+  TapKey(wnd, MVarnixWnd::ID_SETTINGS);
   MRect r;
   wnd.GetControlRect(MVarnixWnd::ID_COMMISSIONING_TEST, &r);
   Host().Tap(r.left + 5, r.top + 5);
@@ -299,10 +292,10 @@ TEST_F(VarnixWnd, AFunctionTestStartedByTouchesEndsInTheTestProtocol) {
   EXPECT_FALSE(Data().bIsTestRunning(ADDR_BROADCAST, 0));
   Ms(600);
   EXPECT_EQ(wnd.m_u8RunIndicatorShown, 0);
-  TapKey(MVarnixWnd::ID_INFO);
+  TapKey(wnd, MVarnixWnd::ID_INFO);
   EXPECT_EQ(Text(MVarnixWnd::ID_SYSTEM_STATUS), "ERROR");  // A6 has a lamp failure
   SaveScreen("error");
-  TapKey(MVarnixWnd::ID_PROTOCOL);
+  TapKey(wnd, MVarnixWnd::ID_PROTOCOL);
   ASSERT_EQ(wnd.m_pActivePage, &wnd.m_tStatusWnd);
   EXPECT_EQ(wnd.m_tStatusWnd.GetDlgItemNumberOfItems(STATUSWND_ID_LIST), 3);
   Host().Run(2);
@@ -370,21 +363,21 @@ TEST_F(VarnixWnd, TheGroupAndLampPagesAreReachedThroughTheSearchAndAnswerBeforeL
   ASSERT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_GROUPS);
   Host().Run(2);
   // Every unit is in a test group: nothing to ask; the lamps are next.
-  TapKey(FOOTER_KEY_NEXT_CARD);
+  TapKey(wnd, FOOTER_KEY_NEXT_CARD);
   ASSERT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_LAMPS);
   Host().Run(2);
   SaveScreen("lamps");
-  TapKey(FOOTER_KEY_PREV_CARD);
+  TapKey(wnd, FOOTER_KEY_PREV_CARD);
   EXPECT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_GROUPS);
-  TapKey(MVarnixWnd::ID_PROTOCOL);
+  TapKey(wnd, MVarnixWnd::ID_PROTOCOL);
   EXPECT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_PROTOCOL);
 }
 
 TEST_F(VarnixWnd, TheConfigurationSheetShowsTheEmergencyCardsAndLeavingStoresTheConfiguration) {
   StartEmergency();
   Open();
-  TapKey(MVarnixWnd::ID_SETTINGS);
-  TapKey(MVarnixWnd::ID_CONFIGURATION);
+  TapKey(wnd, MVarnixWnd::ID_SETTINGS);
+  TapKey(wnd, MVarnixWnd::ID_CONFIGURATION);
   ASSERT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_CONFIGURATION);
   Host().Run(3);
   auto* sheet = dynamic_cast<SystemWnd*>(wnd.m_pActivePage);
@@ -400,17 +393,17 @@ TEST_F(VarnixWnd, TheConfigurationSheetShowsTheEmergencyCardsAndLeavingStoresThe
 
   // The footer's card keys are the sheet's: back from the first card to the
   // e-mail card, back to the emergency features, forward to the e-mail card.
-  TapKey(FOOTER_KEY_PREV_CARD);
+  TapKey(wnd, FOOTER_KEY_PREV_CARD);
   Host().Run(3);
   EXPECT_EQ(sheet->GetActivePage(), 5);
   EXPECT_EQ(sheet->GetPageWnd(), &sheet->m_tMailDlg);
   SaveScreen("email");
-  TapKey(FOOTER_KEY_PREV_CARD);
+  TapKey(wnd, FOOTER_KEY_PREV_CARD);
   Host().Run(3);
   EXPECT_EQ(sheet->GetPageWnd(), &sheet->m_tFeaturesPage);
   SaveScreen("features");
-  TapKey(FOOTER_KEY_PREV_CARD);
-  TapKey(FOOTER_KEY_PREV_CARD);
+  TapKey(wnd, FOOTER_KEY_PREV_CARD);
+  TapKey(wnd, FOOTER_KEY_PREV_CARD);
   Host().Run(3);
   EXPECT_EQ(sheet->GetPageWnd(), &sheet->m_tNamePageEm);
   SaveScreen("names");
@@ -418,7 +411,7 @@ TEST_F(VarnixWnd, TheConfigurationSheetShowsTheEmergencyCardsAndLeavingStoresThe
   // The test-log key leaves the sheet, which stores the configuration.
   const std::string config = m_home.Path() + "ConfigData.bin";
   std::filesystem::remove(config);
-  TapKey(MVarnixWnd::ID_PROTOCOL);
+  TapKey(wnd, MVarnixWnd::ID_PROTOCOL);
   EXPECT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_PROTOCOL);
   EXPECT_FALSE(MfwIsWindowAlive(sheet));
   EXPECT_TRUE(std::filesystem::exists(config));
@@ -504,9 +497,9 @@ TEST_F(VarnixWnd, TheEMailCardSendsOffTheGuiThreadAndStaysAlive) {
   const std::string server = "127.0.0.1:" + std::to_string(ntohs(a.sin_port));
   vSetMailTimeouts(1, 3, 1);
   Open();
-  TapKey(MVarnixWnd::ID_SETTINGS);
-  TapKey(MVarnixWnd::ID_CONFIGURATION);
-  TapKey(FOOTER_KEY_PREV_CARD);
+  TapKey(wnd, MVarnixWnd::ID_SETTINGS);
+  TapKey(wnd, MVarnixWnd::ID_CONFIGURATION);
+  TapKey(wnd, FOOTER_KEY_PREV_CARD);
   Host().Run(3);
   auto* sheet = dynamic_cast<SystemWnd*>(wnd.m_pActivePage);
   ASSERT_NE(sheet, nullptr);
@@ -543,11 +536,11 @@ TEST_F(VarnixWnd, TheEMailCardSendsOffTheGuiThreadAndStaysAlive) {
   SaveScreen("status");
 
   // Leaving the card stores its edits, as the sheet's other cards do.
-  TapKey(FOOTER_KEY_NEXT_CARD);
+  TapKey(wnd, FOOTER_KEY_NEXT_CARD);
   Host().Run(3);
   EXPECT_EQ(Data().tGetMailSettings().u32Flags & 1, 1u);
   EXPECT_EQ(Data().tGetMailSettings().strServer, server);
-  TapKey(FOOTER_KEY_PREV_CARD);
+  TapKey(wnd, FOOTER_KEY_PREV_CARD);
   Host().Run(3);
   ASSERT_EQ(sheet->GetPageWnd(), &card);
   EXPECT_TRUE(dynamic_cast<MCheckBox*>(card.GetDlgItem(EMAIL_ID_IF_OK))->GetCheck());
@@ -562,7 +555,7 @@ TEST_F(VarnixWnd, TheEMailCardSendsOffTheGuiThreadAndStaysAlive) {
 TEST_F(VarnixWnd, TheDateLineStaysDimmedWhileAMessageBoxIsOpen) {
   StartEmergency();
   Open();
-  TapKey(MVarnixWnd::ID_SETTINGS);
+  TapKey(wnd, MVarnixWnd::ID_SETTINGS);
   MRect r;
   wnd.GetControlRect(MVarnixWnd::ID_COMMISSIONING_TEST, &r);
   Host().Tap(r.left + 5, r.top + 5);
@@ -570,7 +563,7 @@ TEST_F(VarnixWnd, TheDateLineStaysDimmedWhileAMessageBoxIsOpen) {
   TapId(MDLG_OK);
   ASSERT_TRUE(Host().RunScript());
   ASSERT_TRUE(Data().bIsTestRunning(ADDR_BROADCAST, 0));
-  TapKey(MVarnixWnd::ID_INFO);
+  TapKey(wnd, MVarnixWnd::ID_INFO);
   const MRect dateLine{0, 0, 799, 14};
   std::string before, after;
   u64 dimmed = 0;
@@ -605,7 +598,7 @@ TEST_F(VarnixWnd, TheProtocolHeadersAreWhiteWithAnEmptyAndAFilledBook) {
   StartEmergency();
   Open();
   auto headerInk = [this](const char* name) {
-    TapKey(MVarnixWnd::ID_PROTOCOL);
+    TapKey(wnd, MVarnixWnd::ID_PROTOCOL);
     Host().Run(2);
     SaveScreen(name);
     MListCtrl* list = dynamic_cast<MListCtrl*>(wnd.m_tStatusWnd.GetDlgItem(STATUSWND_ID_LIST));
@@ -625,7 +618,7 @@ TEST_F(VarnixWnd, TheProtocolHeadersAreWhiteWithAnEmptyAndAFilledBook) {
   ASSERT_TRUE(Data().bStartTest(TEST_FUNCTION, ADDR_BROADCAST, 0));
   Seconds(48);
   ASSERT_EQ(Entries(), 3);
-  TapKey(MVarnixWnd::ID_INFO);
+  TapKey(wnd, MVarnixWnd::ID_INFO);
   const auto filled = headerInk("protocol_filled");
   EXPECT_GT(filled.first, 0);
   EXPECT_EQ(filled.second, 0);

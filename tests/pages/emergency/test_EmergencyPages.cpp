@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "../devices/DevicePagesFixture.h"
 #include "CommToolDlg.h"
 #include "EMFeaturesPage.h"
 #include "FailAddrSelPage.h"
@@ -41,42 +42,17 @@ namespace {
 
 const u8* U(const char* s) { return reinterpret_cast<const u8*>(s); }
 
-std::string FileText(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-class EmergencyPages : public PageTest {
+// The device pages' fixture (English texts, the build's images, device
+// records from the simulator's gear), with an empty test book.
+class EmergencyPages : public DevicePagesTest {
  protected:
   void SetUp() override {
-    PageTest::SetUp();
-    theSystem.SetLanguage(1, false);
-    symlink(VANTOR_BINARY_DIR "/resource", (m_home.Path() + "resource").c_str());
+    DevicePagesTest::SetUp();
     Data().m_tTestBook.vEraseTestBook();
     m_strConfigBefore = Config();
   }
   std::string Config() { return FileText(m_home.Path() + "ConfigData.bin"); }
   bool ConfigStored() { return Config() != m_strConfigBefore; }
-  DALIBallast* Device(int bus, u8 shortAddress, u8 type, u16 groups = 0) {
-    MDALIBusEx& b = bus ? Data().m_tDALIBusB : Data().m_tDALIBusA;
-    DALIBallast* d = b.AddDevice(255, shortAddress, type, 0);
-    if (d) d->m_u16GroupMask = groups;
-    return d;
-  }
-  void RecordsFromGear() {
-    for (int bus = 0; bus < 2; ++bus)
-      for (size_t i = 0; i < Sim().nGear(bus); ++i) {
-        const tagSimGear g = Sim().tGear(bus, i);
-        Device(bus, g.u8Short, g.u8DeviceType, g.u16Groups);
-      }
-  }
-  int GearGroups(int bus, int shortAddress) {
-    for (size_t i = 0; i < Sim().nGear(bus); ++i)
-      if (Sim().tGear(bus, i).u8Short == shortAddress) return Sim().tGear(bus, i).u16Groups;
-    return -1;
-  }
   // A result in the test book: a function test of device n.
   void Result(int device, u32 result, u16 groups = 1 << 10) {
     TestEntry e;
