@@ -77,8 +77,8 @@ TEST_F(SequencePagesHome, TheMenuKeysOpenTheSequencePages) {
 // sit on the picture's own colour, with no box of another shade around
 // their check images and texts.
 TEST_F(SequencePagesHome, TheDaylightSwitchesSitOnThePicturesOwnColour) {
-  TapKey(ID_SETTINGS);
-  TapKey(ID_MENU_CIRCADIAN);
+  TapKey(wnd, ID_SETTINGS);
+  TapKey(wnd, ID_MENU_CIRCADIAN);
   ASSERT_EQ(wnd.m_u32CurLayout, LAYOUT_CIRCADIAN);
   auto* sheet = dynamic_cast<DaylightWnd*>(wnd.m_pActivePage);
   ASSERT_NE(sheet, nullptr);

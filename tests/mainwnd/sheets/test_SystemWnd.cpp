@@ -215,8 +215,8 @@ TEST_F(ConfigurationSheet, DropListsDrawTheirGridLinesBetweenTheRows) {
       ASSERT_TRUE(Host().RunScript());
     }
   };
-  TapKey(ID_SETTINGS);
-  TapKey(ID_MENU_CONFIGURATION);
+  TapKey(wnd, ID_SETTINGS);
+  TapKey(wnd, ID_MENU_CONFIGURATION);
   Host().Run(3);
   ASSERT_NE(Sheet(), nullptr);
   const struct {
@@ -233,8 +233,8 @@ TEST_F(ConfigurationSheet, DropListsDrawTheirGridLinesBetweenTheRows) {
     checkCombos(page, c.combos);
   }
   TapFooter(ID_HOME);
-  TapKey(ID_SETTINGS);
-  TapKey(ID_MENU_WEEKLY_PLAN);
+  TapKey(wnd, ID_SETTINGS);
+  TapKey(wnd, ID_MENU_WEEKLY_PLAN);
   Host().Run(3);
   ASSERT_EQ(wnd.m_u32CurLayout, LAYOUT_WEEKLY_PLAN);
   ASSERT_NE(wnd.m_pActivePage, nullptr);
