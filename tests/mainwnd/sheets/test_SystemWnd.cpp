@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <typeinfo>
@@ -180,19 +181,23 @@ u32 ScreenRgb(u8 colour) {
 // entries, where the rows themselves show their own colours.
 TEST_F(ConfigurationSheet, DropListsDrawTheirGridLinesBetweenTheRows) {
   Open();
-  // Every shown combo box of the page: its list opened, looked at, closed.
-  auto checkCombos = [&](MWnd* page, size_t count) {
-    ASSERT_NE(page, nullptr);
-    std::vector<MComboBox*> combos;
-    if (MWLElem* e = theSystem.GetWndList()->FindWindow(page)) ShownCombos(e->m_pFirstChild, combos);
-    ASSERT_EQ(combos.size(), count);
-    for (MComboBox* combo : combos) {
+  // Every shown combo box of the page: its list opened by a tap, looked at,
+  // and closed by a tap on the row already chosen, so nothing changes. The
+  // page and its boxes are found anew for each box: a choice may show the
+  // page again.
+  auto checkCombos = [&](const std::function<MWnd*()>& page, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      std::vector<MComboBox*> combos;
+      ASSERT_NE(page(), nullptr);
+      if (MWLElem* e = theSystem.GetWndList()->FindWindow(page())) ShownCombos(e->m_pFirstChild, combos);
+      ASSERT_EQ(combos.size(), count);
+      MComboBox* combo = combos[i];
       SCOPED_TRACE(combo->m_u16Id);
       Host().TapWindow([combo] { return combo; });
       Host().When([combo] { return combo->IsListShown(); }).Wait(40);
       ASSERT_TRUE(Host().RunScript());
-      SaveScreen("grid lines " + std::to_string(page->m_u16Id) + " " + std::to_string(combo->m_u16Id));
-      const MListCtrl& l = combo->m_List;
+      SaveScreen("grid lines " + std::to_string(page()->m_u16Id) + " " + std::to_string(combo->m_u16Id));
+      MListCtrl& l = combo->m_List;
       bool h = true, v = false;
       l.GetGridLines(&h, &v);
       EXPECT_TRUE(h);
@@ -209,10 +214,9 @@ TEST_F(ConfigurationSheet, DropListsDrawTheirGridLinesBetweenTheRows) {
       const int width = cl.right - 2 - (cl.left + 2);
       EXPECT_EQ(lined, width) << "row " << y << " of the list at " << cl.left << "," << cl.top;
       EXPECT_LT(inside, width / 2);
-      // A second tap on the box closes its list.
-      Host().TapWindow([combo] { return combo; });
-      Host().When([combo] { return !combo->IsListShown(); });
+      QueueTapRow([&l] { return &l; }, l.GetSelectedItem());
       ASSERT_TRUE(Host().RunScript());
+      Host().Run(3);
     }
   };
   TapKey(wnd, ID_SETTINGS);
@@ -230,7 +234,7 @@ TEST_F(ConfigurationSheet, DropListsDrawTheirGridLinesBetweenTheRows) {
     MWnd* page = Sheet()->GetPageWnd();
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->m_u16Id, c.page);
-    checkCombos(page, c.combos);
+    checkCombos([&] { return Sheet()->GetPageWnd(); }, c.combos);
   }
   TapFooter(ID_HOME);
   TapKey(wnd, ID_SETTINGS);
@@ -240,7 +244,9 @@ TEST_F(ConfigurationSheet, DropListsDrawTheirGridLinesBetweenTheRows) {
   ASSERT_NE(wnd.m_pActivePage, nullptr);
   ASSERT_EQ(wnd.m_pActivePage->m_u16Id, SCHEDULELIST_TEMPLATE);
   SCOPED_TRACE("weekly plan");
-  checkCombos(wnd.m_pActivePage, 7);
+  checkCombos([&] { return wnd.m_pActivePage; }, 7);
+  // Opening and closing the lists chose nothing new.
+  EXPECT_EQ(theSystem.GetLanguage(), 1);
 }
 
 // A factory-fresh panel: the Layout card shows the pages of the factory
