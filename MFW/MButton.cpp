@@ -80,9 +80,10 @@ tagCAPTION tLayCaption(MDC* dc, const MRect& fmt, const u8* text) {
 // icon (the icon at the left) when it fits there, else below it (the icon
 // at the top); else the same with narrower margins beside an icon scaled
 // down (where need be) to the width a one-line caption leaves, or below one
-// scaled down to the height the caption's lines leave. Beside the icon the caption's leading blanks, which
-// made room for an icon under a centred caption, are left out. False when
-// none fits: the caption stays where the button lays it.
+// scaled down to the height the caption's lines leave. Beside the icon the
+// caption's leading blanks, which made room for an icon under a centred
+// caption, are left out. False when none fits: the caption stays where the
+// button lays it.
 bool bPlaceCaption(MDC* dc, const MRect& inner, i32 dw, i32 dh, const u8** text, MRect* icon, MRect* fmt) {
   const i32 iw = inner.right - inner.left + 1, ih = inner.bottom - inner.top + 1;
   const u8* trimmed = *text;
@@ -263,11 +264,9 @@ bool MButton::OnDraw(MDC* dc) {
       dw = std::max<i32>(1, static_cast<i32>(dw * k));
       dh = std::max<i32>(1, static_cast<i32>(dh * k));
     }
-    // An icon (an image smaller than the button's face) with a caption: the
-    // caption takes the part of the button the icon leaves free, so the icon
-    // never lies under the text.
-    // Only a caption that the button's own layout would draw over the icon
-    // is laid anew.
+    // An icon (an image smaller than the button's face) under the caption as
+    // the button lays it: the caption takes the part of the button the icon
+    // leaves free instead, so the icon never lies under the text.
     const bool scaled = pim.width > iw || pim.height > ih;
     const MRect drawn = scaled
                             ? MRect{inner.left + (iw - dw) / 2, inner.top + (ih - dh) / 2,
