@@ -1,5 +1,8 @@
 #include "MButton.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "LDevice.h"
 #include "MApplication.h"
 #include "MControlRegistry.h"
@@ -12,6 +15,7 @@ namespace {
 enum {
   kRoundRadius = 4,
   kTextBlack = 0,
+  kMinIcon = 8,  // the narrowest an icon is scaled to beside its caption
 };
 
 MWnd* NewButton(u16) { return new MButton; }
@@ -32,6 +36,92 @@ void PrepareTemplateButton(MWnd* ctrl, const tagCTRLRSC*) {
   static_cast<MButton*>(ctrl)->SetRoundButton(theSystem.m_bRoundButtons, false);
 }
 
+bool Inside(const MRect& a, const MRect& b) {
+  return a.left >= b.left && a.right <= b.right && a.top >= b.top && a.bottom <= b.bottom;
+}
+
+bool Meet(const MRect& a, const MRect& b) {
+  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+// A wrapped caption laid out in fmt, centred both ways as the button draws
+// it: the lines it takes, the lines fmt holds, and its ink.
+struct tagCAPTION {
+  i32 i32Lines, i32Held;
+  MRect rcInk;
+};
+tagCAPTION tLayCaption(MDC* dc, const MRect& fmt, const u8* text) {
+  tagMTEXTLAYOUT lay{&dc->m_Font,
+                     MFW_TA_VCENTER | MFW_TA_CENTER,
+                     dc->m_u32TextFormat | MFW_TF_FORMATRECT,
+                     fmt.left,
+                     fmt.top,
+                     fmt.right,
+                     fmt.bottom};
+  const i32 x = fmt.left + (fmt.right - fmt.left) / 2;
+  tagCAPTION c{0, MfwFormatTextLines(lay, x, fmt.top, text, nullptr, nullptr), MRect{}};
+  lay.i32FormatBottom = fmt.top + INT_MAX / 4;
+  c.i32Lines = MfwFormatTextLines(lay, x, fmt.top, text, nullptr, nullptr);
+  // The ink as the drawing context lays the caption out in fmt.
+  const MRect format = dc->m_rcFormat;
+  const u32 align = dc->m_u32TextAlign, flags = dc->m_u32TextFormat;
+  dc->m_rcFormat = fmt;
+  dc->m_u32TextAlign = lay.u32Align;
+  dc->m_u32TextFormat = lay.u32Format;
+  c.rcInk = dc->GetTextInk(0, 0, text);
+  dc->m_rcFormat = format;
+  dc->m_u32TextAlign = align;
+  dc->m_u32TextFormat = flags;
+  return c;
+}
+
+// Where a caption and an icon of dw x dh go in the inner rectangle so that
+// neither lies over the other: the caption wrapped and centred beside the
+// icon (the icon at the left) when it fits there, else below it (the icon
+// at the top); else the same with narrower margins beside an icon scaled
+// down (where need be) to the width a one-line caption leaves, or below one
+// scaled down to the height the caption's lines leave. Beside the icon the
+// caption's leading blanks, which made room for an icon under a centred
+// caption, are left out. False when none fits: the caption stays where the
+// button lays it.
+bool bPlaceCaption(MDC* dc, const MRect& inner, i32 dw, i32 dh, const u8** text, MRect* icon, MRect* fmt) {
+  const i32 iw = inner.right - inner.left + 1, ih = inner.bottom - inner.top + 1;
+  const u8* trimmed = *text;
+  while (*trimmed == ' ') ++trimmed;
+  if (!*trimmed) return false;
+  auto fits = [&](const MRect& f, const MRect& bounds, const u8* t) {
+    if (f.right <= f.left || f.bottom <= f.top) return false;
+    const tagCAPTION c = tLayCaption(dc, f, t);
+    return c.i32Lines <= c.i32Held && Inside(c.rcInk, bounds);
+  };
+  // margin: between the icon and the caption, and right of the caption.
+  auto beside = [&](i32 w, i32 h, i32 margin) {
+    const MRect f{inner.left + w + margin, inner.top + 3, inner.right - margin, inner.bottom - 4};
+    // Beside the icon only the width matters: the rows above and below the
+    // icon hold nothing else.
+    if (!fits(f, MRect{f.left, INT_MIN / 2, f.right, INT_MAX / 2}, trimmed)) return false;
+    *icon = MRect{inner.left, inner.top + (ih - h) / 2, inner.left + w - 1, inner.top + (ih - h) / 2 + h - 1};
+    *fmt = f;
+    *text = trimmed;
+    return true;
+  };
+  auto below = [&](i32 w, i32 h) {
+    const MRect f{inner.left + 1, inner.top + h + 1, inner.right - 1, inner.bottom - 2};
+    if (!fits(f, MRect{f.left, inner.top + h, f.right, inner.bottom}, *text)) return false;
+    *icon = MRect{inner.left + (iw - w) / 2, inner.top, inner.left + (iw - w) / 2 + w - 1, inner.top + h - 1};
+    *fmt = f;
+    return true;
+  };
+  if (beside(dw, dh, 3) || below(dw, dh)) return true;
+  // The caption's ink on one line, and its lines across the whole width.
+  const tagCAPTION line = tLayCaption(dc, MRect{0, 0, INT_MAX / 4, ih}, trimmed);
+  const i32 w = std::min(dw, iw - (line.rcInk.right - line.rcInk.left + 1) - 4);
+  if (line.i32Lines == 1 && w >= kMinIcon && beside(w, std::max<i32>(1, dh * w / dw), 1)) return true;
+  const tagCAPTION lines = tLayCaption(dc, MRect{inner.left + 1, 0, inner.right - 1, INT_MAX / 4}, *text);
+  const i32 h = ih - (lines.i32Lines * (dc->GetTextHeight() - 2) + 2) - 4;
+  return h >= kMinIcon && h < dh && below(std::max<i32>(1, dw * h / dh), h);
+}
+
 }  // namespace
 
 void MfwRegisterButtonClasses() {
@@ -48,7 +138,8 @@ MButton::MButton()
       m_bChecked(0),
       m_bRound(1),
       m_u32TextAlign(0x50),
-      m_bRepeating(0) {
+      m_bRepeating(0),
+      m_i32CaptionIndent(0) {
   m_u16ClassCode = MFW_CLASS_BUTTON;
   m_u32Style |= MBS_WRAPPED;
   m_u8BackgroundColor = 146;
@@ -128,8 +219,11 @@ bool MButton::OnDraw(MDC* dc) {
   const i32 h = dc->GetTextHeight();
   const i32 tw = dc->GetTextLength(m_au8Text);
   i32 x = 0, y = 0;
+  // The part of the inner rectangle the caption may take: right of a face
+  // image's symbol.
+  const MRect free{inner.left + m_i32CaptionIndent, inner.top, inner.right, inner.bottom};
   if (m_u32Style & MBS_WRAPPED) {
-    dc->m_rcFormat = MRect{inner.left + 3, inner.top + 3, inner.right - 4, inner.bottom - 4};
+    dc->m_rcFormat = MRect{free.left + 3, inner.top + 3, inner.right - 4, inner.bottom - 4};
     dc->m_u32TextFormat |= MFW_TF_FORMATRECT;
     dc->m_u32TextAlign = MFW_TA_VCENTER | MFW_TA_CENTER;
   } else {
@@ -157,17 +251,46 @@ bool MButton::OnDraw(MDC* dc) {
   // so the frame does not cut its first row and column; one larger than the
   // button is drawn scaled down into it, centred: never wider or taller than
   // its button.
+  const bool caption = !(m_u32BitmapFlags & MBUTTON_BMP_NOCAPTION) && m_au8Text[0];
+  const u8* text = m_au8Text;
   if (m_PassiveBitmap.m_Image.width > 0) {
     MBitmap* bmp = pressed ? &m_PressedBitmap : &m_PassiveBitmap;
+    const i32 iw = inner.right - inner.left + 1, ih = inner.bottom - inner.top + 1;
+    // The size the passive image is drawn at, scaled down to fit.
+    const LBITMAP& pim = m_PassiveBitmap.m_Image;
+    i32 dw = pim.width, dh = pim.height;
+    if (dw > iw || dh > ih) {
+      const double k = std::min(static_cast<double>(iw) / dw, static_cast<double>(ih) / dh);
+      dw = std::max<i32>(1, static_cast<i32>(dw * k));
+      dh = std::max<i32>(1, static_cast<i32>(dh * k));
+    }
+    // An icon (an image smaller than the button's face) under the caption as
+    // the button lays it: the caption takes the part of the button the icon
+    // leaves free instead, so the icon never lies under the text.
+    const bool scaled = pim.width > iw || pim.height > ih;
+    const MRect drawn = scaled
+                            ? MRect{inner.left + (iw - dw) / 2, inner.top + (ih - dh) / 2,
+                                    inner.left + (iw - dw) / 2 + dw - 1, inner.top + (ih - dh) / 2 + dh - 1}
+                            : MRect{inner.left, inner.top, inner.left + dw - 1, inner.top + dh - 1};
+    MRect box = inner, fmt{};
+    const bool placed = caption && (dw < iw - 2 || dh < ih - 2) && Meet(dc->GetTextInk(x, y, text), drawn) &&
+                        bPlaceCaption(dc, inner, dw, dh, &text, &box, &fmt);
+    if (placed) {
+      dc->m_rcFormat = fmt;
+      dc->m_u32TextFormat |= MFW_TF_FORMATRECT;
+      dc->m_u32TextAlign = MFW_TA_VCENTER | MFW_TA_CENTER;
+    }
     const LBITMAP& im = bmp->m_Image;
-    if (im.width > inner.right - inner.left + 1 || im.height > inner.bottom - inner.top + 1) {
-      MRect box = inner;
+    if (placed || im.width > iw || im.height > ih) {
       dc->PutBitmap(&box, bmp, MDC_BMP_FIT | MFW_TA_CENTER | MFW_TA_VCENTER, 0, nullptr);
     } else {
       dc->PutBitmap(inner.left, inner.top, bmp, nullptr, false);
     }
   }
-  if (!(m_u32BitmapFlags & MBUTTON_BMP_NOCAPTION)) dc->TextOut(x, y, m_au8Text);
+  if (caption) {
+    dc->m_rcClip = free;
+    dc->TextOut(x, y, text);
+  }
 
   dc->SetFont(oldFont);
   dc->m_rcClip = oldClip;
@@ -241,6 +364,11 @@ void MButton::OnPenUp(int x, int y) {
 void MButton::OnSysSettingsChanged(u16 flags) {
   if (flags & 1) bLoadResource(&m_PassiveBitmap, m_i32BitmapId);
   MWnd::OnSysSettingsChanged(flags);
+}
+
+void MButton::SetCaptionIndent(int px, bool redraw) {
+  m_i32CaptionIndent = std::max(0, px);
+  vRedrawButton(redraw);
 }
 
 int MButton::SetTextAlign(int flags) {

@@ -31,6 +31,9 @@ class MButton : public MWnd {
   void OnDrawWindowBorder(MDC* dc, MRect* rect) override;
 
   int SetTextAlign(int flags);
+  // Pixels at the left of the button the caption leaves free: a face image
+  // that carries its symbol there.
+  void SetCaptionIndent(int px, bool redraw);
   void SetMButtonTextFont(int font, bool redraw);
   void SetMButtonTextColor(u8 colour, bool redraw);
   void SetMButtonBorderColor(u8 colour, bool redraw);
@@ -68,7 +71,8 @@ class MButton : public MWnd {
   u8 m_bChecked;
   u8 m_bRound;
   u32 m_u32TextAlign;
-  u8 m_bRepeating;  // the repeat timer runs (from press to release)
+  u8 m_bRepeating;         // the repeat timer runs (from press to release)
+  i32 m_i32CaptionIndent;  // see SetCaptionIndent
 
  private:
   void vStopRepeat();

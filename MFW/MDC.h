@@ -129,6 +129,9 @@ class MDC {
   i32 FormatTextLines(i32 x, i32 y, const u8* text, bool bDraw, i32* pEndX, bool bClip);
   i32 GetNumberOfLines(u8* text);
   i32 TextOut(i32 x, i32 y, const u8* text);
+  // The pixels TextOut(x, y, text) would set, in the present font, alignment
+  // and format; an empty rectangle (left above right) for a text with none.
+  MRect GetTextInk(i32 x, i32 y, const u8* text);
   i32 TextOut(MRect* rc, u8* text, u32 format, u8 colour);
   i32 TextOut(MRect* rc, i32 id, u32 format, u8 colour);
   i32 TextOut(i32 x, i32 y, i32 id);
@@ -168,6 +171,9 @@ class MDC {
   // Measures the text TextOut just laid out at ax, ay and tells the text-fit
   // observer when it does not fit.
   void vCheckTextFit(i32 ax, i32 ay, const u8* text);
+  // Where TextOut puts a text of that many lines: the x its lines are
+  // aligned on, the top of its first line.
+  void vTextAnchor(i32 x, i32 y, i32 lines, i32* ax, i32* ay) const;
   // Tells the observer where an image of w x h pixels went: aligned by flags
   // in dst (a dst without width or height: its top-left corner).
   void vReportImage(const MRect& dst, u32 flags, i32 w, i32 h);

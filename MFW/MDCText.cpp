@@ -256,25 +256,55 @@ i32 MDC::GetNumberOfLines(u8* text) {
   return FormatTextLines(x, y, text, false, nullptr, false);
 }
 
+void MDC::vTextAnchor(i32 x, i32 y, i32 lines, i32* ax, i32* ay) const {
+  const i32 h = m_Font.u8Height;
+  const i32 extra = lines > 1 ? 2 * (1 - lines) : 0;
+  const u32 a = m_u32TextAlign;
+  *ax = x;
+  if (FormatRectMode(*this)) {
+    *ax = FormatAnchorX(*this);
+    if (a & (MFW_TA_BASELINE | MFW_TA_TOP))
+      *ay = m_rcFormat.top;
+    else if (a & MFW_TA_BOTTOM)
+      *ay = m_rcFormat.bottom + lines * (1 - h);
+    else if (a & MFW_TA_VCENTER)
+      *ay = (m_rcFormat.top + m_rcFormat.bottom) / 2 - (extra + (h - 1) * lines) / 2;
+    else
+      *ay = m_rcFormat.top;
+  } else if (a & MFW_TA_BASELINE) {
+    *ay = y + 1 - m_Font.u8Ascent;
+  } else if (a & MFW_TA_BOTTOM) {
+    *ay = y + (1 - h) * lines;
+  } else if (a & MFW_TA_VCENTER) {
+    *ay = y - (extra + (h - 1) * lines) / 2;
+  } else if (a & MFW_TA_TOP) {
+    *ay = y;
+  } else {
+    *ay = y + 1 - m_Font.u8Ascent;
+  }
+}
+
+MRect MDC::GetTextInk(i32 x, i32 y, const u8* text) {
+  MRect none{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  if (!text || !*text || !m_Font.pu8GlyphTable) return none;
+  i32 ax = 0, ay = 0;
+  vTextAnchor(x, y, FormatTextLines(x, y, text, false, nullptr, false), &ax, &ay);
+  const tagMTEXTLAYOUT lay{&m_Font,        m_u32TextAlign,   m_u32TextFormat,  m_rcFormat.left,
+                           m_rcFormat.top, m_rcFormat.right, m_rcFormat.bottom};
+  FitSink ink(&m_Font);
+  MfwFormatTextLines(lay, ax, ay, text, &ink, nullptr);
+  return ink.m_bInk ? ink.m_rcInk : none;
+}
+
 i32 MDC::TextOut(i32 x, i32 y, const u8* text) {
   if (!text || !*text) return 0;
   const i32 lines = FormatTextLines(x, y, text, false, nullptr, false);
   const i32 h = m_Font.u8Height;
-  const i32 extra = lines > 1 ? 2 * (1 - lines) : 0;
-  const u32 a = m_u32TextAlign;
   i32 ax = x, ay = y;
   bool bClip = true;
+  vTextAnchor(x, y, lines, &ax, &ay);
   if (FormatRectMode(*this)) {
     if (!m_bTransparentText) FillSolidRect(&m_rcFormat, 255, MDC_TEST_AREA);
-    ax = FormatAnchorX(*this);
-    if (a & (MFW_TA_BASELINE | MFW_TA_TOP))
-      ay = m_rcFormat.top;
-    else if (a & MFW_TA_BOTTOM)
-      ay = m_rcFormat.bottom + lines * (1 - h);
-    else if (a & MFW_TA_VCENTER)
-      ay = (m_rcFormat.top + m_rcFormat.bottom) / 2 - (extra + (h - 1) * lines) / 2;
-    else
-      ay = m_rcFormat.top;
     // The covering list for the point tests comes from this text's own area
     // (the rectangle, and the lines where they run past it), not from
     // whatever was drawn last; transparent text has no fill to build it.
@@ -282,16 +312,6 @@ i32 MDC::TextOut(i32 x, i32 y, const u8* text) {
     CheckClippingArea(std::min(m_rcFormat.left, ax - w), std::min(m_rcFormat.top, ay),
                       std::max(m_rcFormat.right, ax + w), std::max(m_rcFormat.bottom, ay + lines * h));
   } else {
-    if (a & MFW_TA_BASELINE)
-      ay = y + 1 - m_Font.u8Ascent;
-    else if (a & MFW_TA_BOTTOM)
-      ay = y + (1 - h) * lines;
-    else if (a & MFW_TA_VCENTER)
-      ay = y - (extra + (h - 1) * lines) / 2;
-    else if (a & MFW_TA_TOP)
-      ay = y;
-    else
-      ay = y + 1 - m_Font.u8Ascent;
     bClip = CheckClippingArea(x, ay, x + GetTextLength(text), ay + h);
   }
   i32 endX = 0;

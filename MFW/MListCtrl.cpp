@@ -123,8 +123,11 @@ bool MListCtrl::OnCreate() {
   m_rcScrollBar = m_ScrollBar.m_rcWindow;
   m_ScrollBar.m_i32RepeatPeriod = kBarRepeatMs;
 
-  m_i32RowGap = (m_u32Style & MLS_ROWGAP) ? 1 : 0;
-  m_i32ColumnGap = (m_u32Style & MLS_COLUMNGAP) ? 1 : 0;
+  // The gaps the grid lines are drawn in: from the style, and kept for grid
+  // lines already chosen. A combo box creates its drop list anew each time it
+  // opens; without the gap the next row would be drawn over each line.
+  m_i32RowGap = ((m_u32Style & MLS_ROWGAP) || m_bHGridLines) ? 1 : 0;
+  m_i32ColumnGap = ((m_u32Style & MLS_COLUMNGAP) || m_bVGridLines) ? 1 : 0;
   if (m_u32Style & MLS_NOHEADER) {
     m_bHeaderShown = 0;
     m_i32HeaderHeight = 0;

@@ -42,6 +42,7 @@ enum {
   BMP_ZOOM_IN = 7271,
   BMP_ZOOM_OUT = 7272,
   BITMAP_CENTRED = 0x50,
+  FRAME_SYMBOL_WIDTH = 35,  // the frame images carry their symbol in their left 34 pixels
   BITMAP_MODE = 261,
   REPEAT_MS = 200,
   TITLE_FONT = 10,
@@ -155,6 +156,10 @@ bool SequencePage::OnInitDialog() {
   SetDlgItemTextColor(ID_ADD_EDIT, BUTTON_TEXT_COLOUR, false);
   SetDlgItemBitmap(ID_SETTINGS, BMP_FRAME_SETTINGS, BITMAP_CENTRED, false);
   SetDlgItemTextColor(ID_SETTINGS, BUTTON_TEXT_COLOUR, false);
+  // The frames are the faces of their buttons; the texts lie over the part
+  // right of the frame's symbol.
+  for (int id : {ID_ADD_EDIT, ID_SETTINGS})
+    if (MButton* b = ptCtrl<MButton>(id)) b->SetCaptionIndent(FRAME_SYMBOL_WIDTH, false);
   SetDlgItemText(ID_SETTINGS, reinterpret_cast<const u8*>(pszAppText(STR_SETTINGS, " sequence\nsettings")),
                  false);
   SetDlgItemBitmap(ID_DELETE, BMP_TRASH, BITMAP_CENTRED, false);

@@ -126,9 +126,10 @@ bool ColorSceneDlg::OnCreate() {
   m_tGroupLabel.SetMButtonTextFont(10, false);
   m_tGroupLabel.SetMButtonBackgroundColor(BACKGROUND, false);
 
-  const bool english = theSystem.GetLanguage() == 0;
-  m_tSelectGroup.Create(this, ID_SELECT_GROUP, 380, 15, english ? 190 : 160, 26,
-                        pu8String(STR_SELECT_GROUP, "select group"), STYLE_SHOWN);
+  // 190 wide in every language: its caption lies beside its icon, and the
+  // texts of no language fit beside it in 160.
+  m_tSelectGroup.Create(this, ID_SELECT_GROUP, 380, 15, 190, 26, pu8String(STR_SELECT_GROUP, "select group"),
+                        STYLE_SHOWN);
   m_tSelectGroup.SetBitmap(BMP_LOAD_SMALL, 0, false);
   m_tSelectGroup.SetRoundButton(false, false);
   m_tSelectGroup.SetMButtonTextFont(9, false);

@@ -56,6 +56,8 @@
 #include "MNumPad.h"
 #include "MPropSheet.h"
 #include "MResource.h"
+#include "MSkin.h"
+#include "MSkinableWnd.h"
 #include "MSystemMgr.h"
 #include "MVarnixWnd.h"
 #include "MWndList.h"
@@ -246,6 +248,27 @@ void Branch(MWLElem* first, std::vector<MWLElem*>& out) {
   }
 }
 
+// A page's key that its page lays in the main window's footer bar, wholly
+// outside the page, between the footer's own keys: the colour-scene page's
+// strip number sits between the main window's arrow keys. It lies inside the
+// window checked, below every window of the branch but its own ancestors, and
+// meets no other window of the branch and no key of the checked window's
+// skin, so nothing else is drawn where it is.
+bool bLaidInFooter(MWnd& top, const std::vector<MWLElem*>& all, MWLElem* parent, MWnd* k) {
+  const MRect& r = k->m_rcWindow;
+  const MRect& pr = parent->m_pWnd->m_rcWindow;
+  if (Meet(r, pr) || r.top <= pr.bottom || !Inside(r, top.m_rcWindow)) return false;
+  std::set<MWnd*> ancestors;
+  for (MWnd* w = parent->m_pWnd; w; w = w->m_pParent) ancestors.insert(w);
+  for (MWLElem* e : all)
+    if (e->m_pWnd != k && !ancestors.count(e->m_pWnd) && Meet(r, e->m_pWnd->m_rcWindow)) return false;
+  if (auto* skinned = dynamic_cast<MSkinableWnd*>(&top))
+    if (MSkin* skin = skinned->GetSkin())
+      for (MSkinableCtrl* c = skin->GetFirstControl(); c; c = skin->GetNextControl(c))
+        if (c->bIsUsed() && (c->m_u32Style & MSKC_VISIBLE) && Meet(r, c->m_rcRect)) return false;
+  return true;
+}
+
 // What the window checked and its branch drew, against the three drawing
 // checks.
 void Evaluate(MWnd& wnd, const std::string& where, u16 id, std::vector<Finding>& out) {
@@ -259,9 +282,11 @@ void Evaluate(MWnd& wnd, const std::string& where, u16 id, std::vector<Finding>&
   // control rectangle.
   for (const Drawn& t : g_draw.drawn) {
     if (t.fit.u8Kind != MFW_FIT_TEXT) continue;
-    // A sheet's card strip lays each card's text beside the slanted edge
-    // images of its neighbours by design.
-    if (t.fit.pWnd && t.fit.pWnd->m_u16ClassCode == MFW_CLASS_PROPSHEET) continue;
+    // A sheet's card strip (the framework's sheet and the windows built on
+    // it, such as the colour picker's cards) lays each card's text over the
+    // card's tile images and beside the slanted edge images of its
+    // neighbours by design.
+    if (dynamic_cast<MPropSheet*>(t.fit.pWnd)) continue;
     for (const Drawn& i : g_draw.drawn) {
       if (i.fit.u8Kind != MFW_FIT_IMAGE || i.fit.pWnd != t.fit.pWnd) continue;
       const MRect& a = t.fit.rcAvail;
@@ -272,6 +297,12 @@ void Evaluate(MWnd& wnd, const std::string& where, u16 id, std::vector<Finding>&
       if (im.left <= a.left + 1 && im.top <= a.top + 1 && im.right >= a.right - 1 &&
           im.bottom >= a.bottom - 1)
         continue;
+      // A plate a dialog draws itself and writes its label on, the label
+      // wholly on the plate: the time line's event and selector icons with
+      // their scene names, the white address displays with their address.
+      // A dialog is not a control with a caption and an icon; its own
+      // drawing lays such plates under their labels on purpose.
+      if (dynamic_cast<MDialog*>(t.fit.pWnd) && Inside(t.fit.rcInk, im)) continue;
       if (!Meet(t.fit.rcInk, i.fit.rcInk)) continue;
       out.push_back({"overlap", where, id, t.ctrlId, t.utf8,
                      "control " + std::to_string(t.ctrlId) + " (" + t.ctrlClass + ")  text at " +
@@ -314,7 +345,8 @@ void Evaluate(MWnd& wnd, const std::string& where, u16 id, std::vector<Finding>&
       if (!title || !title[0]) area.top = p->m_rcWindow.top + (p->m_rcClient.left - p->m_rcWindow.left);
     }
     for (MWnd* k : kids)
-      if (!Inside(k->m_rcWindow, k->m_u16ClassCode == MFW_CLASS_SCROLLBAR ? p->m_rcWindow : area))
+      if (!Inside(k->m_rcWindow, k->m_u16ClassCode == MFW_CLASS_SCROLLBAR ? p->m_rcWindow : area) &&
+          !bLaidInFooter(wnd, all, parent, k))
         out.push_back({"overlap", where, id, k->m_u16Id, "",
                        "control " + std::to_string(k->m_u16Id) + " at " + RectText(k->m_rcWindow) +
                            " reaches out of the client area " + RectText(area) + " of window " +
@@ -565,7 +597,8 @@ TEST_F(ScreenCheckMeasure, EachCheckFindsItsFaultAndOnlyThat) {
                         "CONTROL 108 button 130 90 60 16\nTEXT en \"Wide\"\n"
                         "CONTROL 109 text 140 30 40 14\nTEXT en \"a\"\n"
                         "CONTROL 110 text 150 34 40 14\nTEXT en \"b\"\n"
-                        "CONTROL 111 text 180 104 20 12\nTEXT en \"c\"\n",
+                        "CONTROL 111 text 180 104 20 12\nTEXT en \"c\"\n"
+                        "CONTROL 112 button 60 104 60 14\nTEXT en \"Side\"\n",
                         "fit.dlg"))
       << c.Errors()[0];
   ASSERT_TRUE(c.Build());
@@ -578,14 +611,19 @@ TEST_F(ScreenCheckMeasure, EachCheckFindsItsFaultAndOnlyThat) {
   ASSERT_TRUE(dlg.CreateModeless(&Host().MainWnd(), 7000, 8));
   Host().Run(2);
   // 107 draws an icon taller than itself, 108 gets an icon its caption runs
-  // over.
+  // over (no room beside or below it), 112 a small icon its caption, centred,
+  // would lie on: the button lays the caption beside it.
   const std::string big = WriteSolidPng(m_home.File("big.png"), 30, 80, 0x2040A0);
   const std::string small = WriteSolidPng(m_home.File("small.png"), 150, 30, 0x2040A0);
+  const std::string icon = WriteSolidPng(m_home.File("icon.png"), 60, 60, 0x2040A0);
   auto* b107 = static_cast<MButton*>(dlg.GetDlgItem(107));
   auto* b108 = static_cast<MButton*>(dlg.GetDlgItem(108));
-  ASSERT_TRUE(b107 && b108);
+  auto* b112 = static_cast<MButton*>(dlg.GetDlgItem(112));
+  ASSERT_TRUE(b107 && b108 && b112);
   b108->SetBitmap(reinterpret_cast<const u8*>(small.c_str()), 0, 2, 0);
   b108->RedrawWindow();
+  b112->SetBitmap(reinterpret_cast<const u8*>(icon.c_str()), 0, 2, 0);
+  b112->RedrawWindow();
   MBitmap tall;
   ASSERT_TRUE(tall.LoadFromFile(reinterpret_cast<const u8*>(big.c_str()), 0));
   b107->m_DC.m_rcClip = b107->m_rcWindow;

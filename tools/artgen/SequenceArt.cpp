@@ -17,7 +17,10 @@ struct RGB {
 constexpr RGB kInk = {0.11, 0.11, 0.20};
 constexpr RGB kWhite = {1, 1, 1};
 constexpr RGB kAccent = {0.13, 0.33, 0.62};
-constexpr RGB kWindow = {159 / 255.0, 159 / 255.0, 191 / 255.0};
+// Colour 146, the pages' background, as the screen shows it (each RGB332
+// field widened by repeating its bits), so the controls a page lays on a
+// picture with their own 146 background show no box of another shade.
+constexpr RGB kWindow = {146 / 255.0, 146 / 255.0, 170 / 255.0};
 constexpr RGB kFrame = {223 / 255.0, 223 / 255.0, 255 / 255.0};  // 219
 constexpr RGB kGrid = {0.45, 0.45, 0.55};
 constexpr RGB kWarm = {0.95, 0.55, 0.15};
@@ -109,26 +112,28 @@ void Frame(cairo_t* cr, int w, int h) {
   Set(cr, kFrame);
 }
 
+// The frames' symbols keep to their left 34 pixels; the buttons lay their
+// texts right of them.
 void DrawFrameTimeline(cairo_t* cr, int w, int h) {
   Frame(cr, w, h);
   cairo_set_line_width(cr, 3);
-  cairo_move_to(cr, 12, h * 0.7);
-  cairo_line_to(cr, 40, h * 0.7);
+  cairo_move_to(cr, 8, h * 0.7);
+  cairo_line_to(cr, 32, h * 0.7);
   cairo_stroke(cr);
-  cairo_rectangle(cr, 18, h * 0.35, 16, h * 0.25);
+  cairo_rectangle(cr, 13, h * 0.35, 14, h * 0.25);
   cairo_fill(cr);
 }
 
 void DrawFrameSettings(cairo_t* cr, int w, int h) {
   Frame(cr, w, h);
   cairo_set_line_width(cr, 3);
-  const double cx = 26, cy = h / 2.0;
-  cairo_arc(cr, cx, cy, 10, 0, 2 * M_PI);
+  const double cx = 20, cy = h / 2.0;
+  cairo_arc(cr, cx, cy, 8, 0, 2 * M_PI);
   cairo_stroke(cr);
   for (int k = 0; k < 8; ++k) {
     const double a = k * M_PI / 4;
-    cairo_move_to(cr, cx + 10 * std::cos(a), cy + 10 * std::sin(a));
-    cairo_line_to(cr, cx + 15 * std::cos(a), cy + 15 * std::sin(a));
+    cairo_move_to(cr, cx + 8 * std::cos(a), cy + 8 * std::sin(a));
+    cairo_line_to(cr, cx + 12 * std::cos(a), cy + 12 * std::sin(a));
   }
   cairo_stroke(cr);
 }
@@ -283,8 +288,10 @@ const std::vector<tagARTIMAGE> kSequenceImages = {
     {"IDB_SEQUENCE_INV.png", 80, 54, &DrawSequence<true>},
     {"IDB_COLOR.png", 80, 54, &DrawColor<false>},
     {"IDB_COLOR_INV.png", 80, 54, &DrawColor<true>},
-    {"IDB_FRAME_TIMELINE.png", 170, 92, &DrawFrameTimeline},
-    {"IDB_FRAME_SETTINGS.png", 180, 76, &DrawFrameSettings},
+    // As large as the insides of their buttons on the sequence page, whose
+    // faces they are.
+    {"IDB_FRAME_TIMELINE.png", 169, 90, &DrawFrameTimeline},
+    {"IDB_FRAME_SETTINGS.png", 177, 75, &DrawFrameSettings},
     {"IDB_TRASH.png", 63, 92, &DrawTrash},
     {"IDB_FIRST.png", 63, 92, &DrawEnd<-1>},
     {"IDB_LAST.png", 63, 92, &DrawEnd<1>},

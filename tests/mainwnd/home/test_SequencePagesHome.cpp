@@ -2,13 +2,14 @@
 // the menu keys of the sequences (853), the weekday programmes (5026), the
 // weekly plan (5301) and the daylight page (5040) show their pages on the
 // main window, leaving an edited sequence through the home key asks first,
-// and the sequence selector (5142) of the scheduler page chooses the active
-// sequence.
+// the sequence selector (5142) of the scheduler page chooses the active
+// sequence, and the daylight page's switches sit on its picture.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "DaylightWnd.h"
+#include "HeadlessHost.h"
 #include "HomeLayouts.h"
 #include "MSystemMgr.h"
 #include "MdimoraWnd.h"
@@ -69,6 +70,29 @@ TEST_F(SequencePagesHome, TheMenuKeysOpenTheSequencePages) {
     // Home leaves an unchanged page at once.
     TapFooter(wnd, ID_HOME);
     EXPECT_NE(wnd.m_u32CurLayout, c.layout);
+  }
+}
+
+// The daylight page reached from home: its "active" and "Test!" boxes
+// sit on the picture's own colour, with no box of another shade around
+// their check images and texts.
+TEST_F(SequencePagesHome, TheDaylightSwitchesSitOnThePicturesOwnColour) {
+  TapKey(wnd, ID_SETTINGS);
+  TapKey(wnd, ID_MENU_CIRCADIAN);
+  ASSERT_EQ(wnd.m_u32CurLayout, LAYOUT_CIRCADIAN);
+  auto* sheet = dynamic_cast<DaylightWnd*>(wnd.m_pActivePage);
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_NE(sheet->ptPage(), nullptr);
+  Host().Run(3);
+  SaveScreen("daylight switches");
+  for (int id : {DaylightDlg::ID_ACTIVE, DaylightDlg::ID_TEST}) {
+    SCOPED_TRACE(id);
+    MWnd* box = sheet->ptPage()->GetDlgItem(id);
+    ASSERT_NE(box, nullptr);
+    const MRect& r = box->m_rcWindow;
+    // Inside the box's rectangle, past its text, and the picture right of it.
+    for (int y : {r.top + 1, (r.top + r.bottom) / 2, r.bottom - 1})
+      EXPECT_EQ(HeadlessHost::Pixel(r.right - 2, y), HeadlessHost::Pixel(r.right + 3, y)) << "row " << y;
   }
 }
 

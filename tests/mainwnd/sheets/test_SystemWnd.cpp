@@ -2,30 +2,36 @@
 // settings key, then the configuration key of the settings menu), its cards
 // stepped with the footer's arrows, leaving it through home storing the
 // configuration and telling the main window; the cards it offers by
-// application type and user page files; and the renumbering of the home
-// page cycle from the page mask.
+// application type and user page files; the grid lines of the drop lists
+// of its pages and the weekly plan; and the renumbering of the home page cycle from the page mask.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
+#include "BackBuffer.h"
 #include "EMFeaturesPage.h"
 #include "EthernetDlg.h"
 #include "HomeLayouts.h"
+#include "LDisplay.h"
 #include "LPath.h"
 #include "LayoutPage.h"
+#include "MComboBox.h"
 #include "MConfigData.h"
 #include "MDisplaySettingsWnd.h"
 #include "MSystemMgr.h"
+#include "MWndList.h"
 #include "MdimoraWnd.h"
 #include "NamePage.h"
 #include "NamePageEm.h"
 #include "PageFixture.h"
+#include "ScheduleList.h"
 #include "SystemPage.h"
 #include "SystemWnd.h"
 #include "UserPagesOnOff.h"
@@ -151,6 +157,96 @@ TEST_F(ConfigurationSheet, ReachedFromHomeItsCardsStepAndLeavingStoresTheConfigu
   EXPECT_EQ(wnd.messages[0].msg, SystemWnd::MSG_SHEET_CLOSED);
   EXPECT_EQ(wnd.messages[0].wParam, 0);
   EXPECT_EQ(wnd.messages[0].lParam, reinterpret_cast<i64>(sheet));
+}
+
+// The combo boxes of a window's branch that are shown.
+void ShownCombos(MWLElem* first, std::vector<MComboBox*>& out) {
+  for (MWLElem* e = first; e; e = e->m_pNext) {
+    if (!e->m_pWnd->IsWindowVisible()) continue;
+    if (auto* c = dynamic_cast<MComboBox*>(e->m_pWnd)) out.push_back(c);
+    ShownCombos(e->m_pFirstChild, out);
+  }
+}
+
+// 0xRRGGBB of a colour as the screen shows it.
+u32 ScreenRgb(u8 colour) {
+  const u32 bgr = TranslateColor(colour);
+  return (bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16 & 0xFF);
+}
+
+// A factory-fresh panel, the pages reached by taps from home (the display
+// and names cards of the configuration, the weekly plan): the drop lists of
+// their combo boxes (languages, designs, names, weekly programmes), opened by
+// a tap, draw a line in their grid colour across the pixel row between two
+// entries, where the rows themselves show their own colours.
+TEST_F(ConfigurationSheet, DropListsDrawTheirGridLinesBetweenTheRows) {
+  Open();
+  // Every shown combo box of the page: its list opened by a tap, looked at,
+  // and closed by a tap on the row already chosen, so nothing changes. The
+  // page and its boxes are found anew for each box: a choice may show the
+  // page again.
+  auto checkCombos = [&](const std::function<MWnd*()>& page, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      std::vector<MComboBox*> combos;
+      ASSERT_NE(page(), nullptr);
+      if (MWLElem* e = theSystem.GetWndList()->FindWindow(page())) ShownCombos(e->m_pFirstChild, combos);
+      ASSERT_EQ(combos.size(), count);
+      MComboBox* combo = combos[i];
+      SCOPED_TRACE(combo->m_u16Id);
+      Host().TapWindow([combo] { return combo; });
+      Host().When([combo] { return combo->IsListShown(); }).Wait(40);
+      ASSERT_TRUE(Host().RunScript());
+      SaveScreen("grid lines " + std::to_string(page()->m_u16Id) + " " + std::to_string(combo->m_u16Id));
+      MListCtrl& l = combo->m_List;
+      bool h = true, v = false;
+      l.GetGridLines(&h, &v);
+      EXPECT_TRUE(h);
+      ASSERT_GE(l.NoOfItems(), 2);
+      // The row between entries 0 and 1, and a row inside entry 1.
+      const MRect& cl = l.m_rcClient;
+      const int y = cl.top + l.m_i32HeaderHeight + l.m_i32RowHeight;
+      const u32 grid = ScreenRgb(l.m_u8GridColor);
+      int lined = 0, inside = 0;
+      for (int x = cl.left + 2; x < cl.right - 2; ++x) {
+        lined += BackBufferPixel(x, y) == grid;
+        inside += BackBufferPixel(x, y + l.m_i32RowHeight / 2) == grid;
+      }
+      const int width = cl.right - 2 - (cl.left + 2);
+      EXPECT_EQ(lined, width) << "row " << y << " of the list at " << cl.left << "," << cl.top;
+      EXPECT_LT(inside, width / 2);
+      QueueTapRow([&l] { return &l; }, l.GetSelectedItem());
+      ASSERT_TRUE(Host().RunScript());
+      Host().Run(3);
+    }
+  };
+  TapKey(wnd, ID_SETTINGS);
+  TapKey(wnd, ID_MENU_CONFIGURATION);
+  Host().Run(3);
+  ASSERT_NE(Sheet(), nullptr);
+  const struct {
+    int card;
+    u16 page;
+    size_t combos;
+  } cards[] = {{0, DISPLAY_TEMPLATE, 2}, {2, NamePage::IDD, 4}};
+  for (const auto& c : cards) {
+    SCOPED_TRACE(c.page);
+    while (Sheet()->GetActivePage() != c.card) TapFooter(ID_FOOTER_NEXT);
+    MWnd* page = Sheet()->GetPageWnd();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->m_u16Id, c.page);
+    checkCombos([&] { return Sheet()->GetPageWnd(); }, c.combos);
+  }
+  TapFooter(ID_HOME);
+  TapKey(wnd, ID_SETTINGS);
+  TapKey(wnd, ID_MENU_WEEKLY_PLAN);
+  Host().Run(3);
+  ASSERT_EQ(wnd.m_u32CurLayout, LAYOUT_WEEKLY_PLAN);
+  ASSERT_NE(wnd.m_pActivePage, nullptr);
+  ASSERT_EQ(wnd.m_pActivePage->m_u16Id, SCHEDULELIST_TEMPLATE);
+  SCOPED_TRACE("weekly plan");
+  checkCombos([&] { return wnd.m_pActivePage; }, 7);
+  // Opening and closing the lists chose nothing new.
+  EXPECT_EQ(theSystem.GetLanguage(), 1);
 }
 
 // A factory-fresh panel: the Layout card shows the pages of the factory
