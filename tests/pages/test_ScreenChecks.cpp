@@ -296,15 +296,16 @@ void Evaluate(MWnd& wnd, const std::string& where, u16 id, std::vector<Finding>&
                            std::to_string(kids[j]->m_u16Id) + " at " + RectText(b) +
                            " lie partly over each other"});
       }
-    // A control reaching out of its window: its pixels land on whatever lies
-    // beside the window.
+    // A control reaching out of its window's client area: its pixels land on
+    // the window's frame or caption, or on whatever lies beside the window.
+    // A list's own scroll bar lies beside its rows, in the list's frame.
     MWnd* p = parent->m_pWnd;
     for (MWnd* k : kids)
-      if (!Inside(k->m_rcWindow, p->m_rcWindow))
+      if (!Inside(k->m_rcWindow, k->m_u16ClassCode == MFW_CLASS_SCROLLBAR ? p->m_rcWindow : p->m_rcClient))
         out.push_back({"overlap", where, id, k->m_u16Id, "",
                        "control " + std::to_string(k->m_u16Id) + " at " + RectText(k->m_rcWindow) +
-                           " reaches out of window " + std::to_string(p->m_u16Id) + " at " +
-                           RectText(p->m_rcWindow)});
+                           " reaches out of the client area " + RectText(p->m_rcClient) + " of window " +
+                           std::to_string(p->m_u16Id)});
     // A control over the caption strip of its dialog.
     // The caption's own ink: the text the dialog drew at its top.
     if (!dynamic_cast<MDialog*>(p) || (p->m_u32Style & (MWS_NOBORDER | MWS_NOCAPTION))) continue;
@@ -529,7 +530,8 @@ TEST_F(ScreenCheckMeasure, EachCheckFindsItsFaultAndOnlyThat) {
                         "CONTROL 107 button 140 70 20 10\nTEXT en \"\"\n"
                         "CONTROL 108 button 130 90 60 16\nTEXT en \"Wide\"\n"
                         "CONTROL 109 text 140 30 40 14\nTEXT en \"a\"\n"
-                        "CONTROL 110 text 150 34 40 14\nTEXT en \"b\"\n",
+                        "CONTROL 110 text 150 34 40 14\nTEXT en \"b\"\n"
+                        "CONTROL 111 text 180 104 20 12\nTEXT en \"c\"\n",
                         "fit.dlg"))
       << c.Errors()[0];
   ASSERT_TRUE(c.Build());
@@ -572,7 +574,8 @@ TEST_F(ScreenCheckMeasure, EachCheckFindsItsFaultAndOnlyThat) {
   // right edge, 106 is one word wider than its control.
   EXPECT_EQ(got["text-fit"], (std::set<u16>{101, 103, 105, 106}));
   EXPECT_EQ(got["image-fit"], (std::set<u16>{107}));
-  EXPECT_EQ(got["overlap"], (std::set<u16>{100, 108, 109}));
+  // 111 ends on the dialog's right frame line.
+  EXPECT_EQ(got["overlap"], (std::set<u16>{100, 108, 109, 111}));
 }
 
 class ScreenChecks : public ScreenCheckBase, public testing::WithParamInterface<std::string> {};
