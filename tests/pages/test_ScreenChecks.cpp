@@ -368,8 +368,7 @@ class ScreenCheckBase : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    // The images the build draws, as the program finds them beside it.
-    std::filesystem::create_directory_symlink(VANTOR_BINARY_DIR "/resource", m_home.Path() + "resource");
+    LinkBuildResources();
     g_draw = Collector{};
     MfwSetTextFitObserver(OnDrawn);
   }

@@ -35,13 +35,6 @@ using namespace homelayout;
 
 namespace {
 
-std::string FileText(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 // The main window, with the user messages its pages send it kept.
 class RecordingWnd : public MdimoraWnd {
  public:
@@ -61,7 +54,7 @@ class ConfigurationSheet : public PageTest {
   void SetUp() override {
     PageTest::SetUp();
     theSystem.SetLanguage(1, false);  // English
-    std::filesystem::create_directory_symlink(VANTOR_BINARY_DIR "/resource", m_home.Path() + "resource");
+    LinkBuildResources();
     Data().m_u8ConfigLock = 0;
   }
   void TearDown() override {
@@ -73,25 +66,10 @@ class ConfigurationSheet : public PageTest {
     m_bOpen = true;
     Host().Run(3);
   }
-  // A tap at the centre of a key of the home skin.
-  void TapKey(int id) {
-    MRect r{-1, -1, -1, -1};
-    wnd.GetControlRect(id, &r);
-    ASSERT_GE(r.left, 0) << "no key " << id;
-    Host().Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    ASSERT_TRUE(Host().RunScript());
-  }
-  // A tap on one of the footer buttons the main window added as windows.
+  // A tap on a footer button, and the passes that draw the card it shows.
   void TapFooter(int id) {
-    for (int i = 0; i < wnd.m_u8FooterButtonCount; i++) {
-      const MButton& b = wnd.m_atFooterButton[i];
-      if (b.m_u16Id != id) continue;
-      Host().Tap((b.m_rcWindow.left + b.m_rcWindow.right) / 2, (b.m_rcWindow.top + b.m_rcWindow.bottom) / 2);
-      ASSERT_TRUE(Host().RunScript());
-      Host().Run(3);
-      return;
-    }
-    FAIL() << "no footer button " << id;
+    PageTest::TapFooter(wnd, id);
+    Host().Run(3);
   }
   SystemWnd* Sheet() { return dynamic_cast<SystemWnd*>(wnd.m_pActivePage); }
   void WritePages(const std::string& name, const std::string& xml) {
@@ -109,9 +87,9 @@ TEST_F(ConfigurationSheet, ReachedFromHomeItsCardsStepAndLeavingStoresTheConfigu
   ASSERT_TRUE(Data().bSaveAll());
   const std::string before = FileText(m_home.Path() + "ConfigData.bin");
   Open();
-  TapKey(ID_SETTINGS);
+  TapKey(wnd, ID_SETTINGS);
   ASSERT_EQ(wnd.m_u32CurLayout, LAYOUT_SETTINGS);
-  TapKey(ID_MENU_CONFIGURATION);
+  TapKey(wnd, ID_MENU_CONFIGURATION);
   ASSERT_EQ(wnd.m_u32CurLayout, LAYOUT_CONFIGURATION);
   Host().Run(3);
   ASSERT_NE(Sheet(), nullptr);
@@ -189,8 +167,8 @@ TEST_F(ConfigurationSheet, AFactoryPanelKeepsItsWholePageCycleThroughTheSheet) {
   std::memcpy(factory, Data().m_au8LayoutOrder, sizeof factory);
   Open();
   auto toCard = [&](int kind) {
-    TapKey(ID_SETTINGS);
-    TapKey(ID_MENU_CONFIGURATION);
+    TapKey(wnd, ID_SETTINGS);
+    TapKey(wnd, ID_MENU_CONFIGURATION);
     Host().Run(3);
     ASSERT_NE(Sheet(), nullptr);
     for (int i = 0; i < 8 && Sheet()->i32CardKind(Sheet()->GetActivePage()) != kind; i++)
@@ -233,7 +211,7 @@ TEST_F(ConfigurationSheet, AFactoryPanelKeepsItsWholePageCycleThroughTheSheet) {
   TapFooter(ID_HOME);
   for (int l = 0; l < 64; l++)
     EXPECT_EQ(Data().m_au8LayoutOrder[l], l == 32 ? 14 : factory[l]) << "layout " << l;
-  TapKey(ID_PREV);
+  TapKey(wnd, ID_PREV);
   EXPECT_EQ(wnd.m_u32CurLayout, 32u);
 }
 
