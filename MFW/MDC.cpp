@@ -293,6 +293,20 @@ i32 MDC::PutBitmap(i64 x, i64 y, MBitmap* bmp, MRect* src, bool bDouble) {
   return 1;
 }
 
+i32 MDC::PutBitmapCut(i64 x, i64 y, MBitmap* bmp) {
+  if (!bmp || bmp->bIsEmpty()) return 0;
+  const MRect& c = m_rcClip;
+  const i64 left = std::max<i64>(x, std::min(c.left, c.right));
+  const i64 top = std::max<i64>(y, std::min(c.top, c.bottom));
+  const i64 right = std::min<i64>(x + bmp->m_Image.width - 1, std::max(c.left, c.right));
+  const i64 bottom = std::min<i64>(y + bmp->m_Image.height - 1, std::max(c.top, c.bottom));
+  if (left > right || top > bottom) return 0;
+  // Source edges: left and top inclusive, right and bottom exclusive.
+  MRect src{static_cast<i32>(left - x), static_cast<i32>(top - y), static_cast<i32>(right + 1 - x),
+            static_cast<i32>(bottom + 1 - y)};
+  return PutBitmap(left, top, bmp, &src, false);
+}
+
 i32 MDC::PutBitmap(i64 x, i64 y, i32 id, bool, MRect* src) {
   MBitmap bmp;
   if (!bLoadOwnerBitmap(&bmp, id)) return 0;

@@ -100,6 +100,11 @@ class MDC {
   i32 InvertRect(tagMRECT* rect);
   i32 PutBitmap(i64 x, i64 y, MBitmap* bmp, MRect* src, bool bDouble);
   i32 PutBitmap(i64 x, i64 y, i32 id, bool, MRect* src);
+  // Draws the part of the image placed at (x, y) that lies inside the
+  // context's clipping rectangle, and only that part: a tile or a piece of a
+  // row that the layout places across the clipping edge and means to be cut
+  // there. 0 when nothing of it lies inside.
+  i32 PutBitmapCut(i64 x, i64 y, MBitmap* bmp);
   i32 PutBitmap(MRect* dst, MBitmap* bmp, u32 flags, u8 trans, MRect* src);
   i32 PutBitmap(MRect* dst, i32 id, u32 flags, u8 trans, MRect* src);
   i32 PutBitmap_fade(MRect* dst, MBitmap* bmp, u32 flags, u8 trans, MRect* src);

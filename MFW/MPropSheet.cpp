@@ -306,7 +306,9 @@ void MPropSheet::vPutCardPiece(MDC* dc, int id, int x, int y) {
     theSystem.LoadBitmapResource(&m_aCardBmp[i], id, theSystem.m_pu8FrameworkBlob);
     m_abCardLoaded[i] = true;
   }
-  dc->PutBitmap(x, y, &m_aCardBmp[i], nullptr, false);
+  // The row starts half outside the band and its last filler runs past the
+  // band's end: each piece is cut at the band's edges.
+  dc->PutBitmapCut(x, y, &m_aCardBmp[i]);
 }
 
 bool MPropSheet::bCardActive(int index, bool first, bool subRow) {

@@ -170,7 +170,8 @@ bool MScrollbar::OnDraw(MDC* dc) {
   const MRect oldClip = dc->m_rcClip;
   // The track's tiles are clipped to the track inside the bar's own
   // rectangle: a bar whose template rectangle is too flat for its arrows has
-  // an empty track and draws no tile beyond itself.
+  // an empty track and draws no tile beyond itself. The last tile is cut
+  // where the track ends.
   const MRect trackClip = {std::max(m_rcTrack.left, oldClip.left), std::max(m_rcTrack.top, oldClip.top),
                            std::min(m_rcTrack.right, oldClip.right),
                            std::min(m_rcTrack.bottom, oldClip.bottom)};
@@ -179,7 +180,7 @@ bool MScrollbar::OnDraw(MDC* dc) {
     put(kImageLeft, w.left + 1 + (a - kImageSize) / 2, y);
     dc->m_rcClip = trackClip;
     if (theSystem.LoadBitmapResource(&bmp, kImageTrackH, nullptr))
-      for (i32 x = w.left + a; x < w.right - a; x += kImageSize) dc->PutBitmap(x, y, &bmp, nullptr, false);
+      for (i32 x = w.left + a; x < w.right - a; x += kImageSize) dc->PutBitmapCut(x, y, &bmp);
     dc->m_rcClip = oldClip;
     put(kImageRight, w.right - 21 - (a - kImageSize) / 2, y);
     if (m_bActive) {
@@ -194,7 +195,7 @@ bool MScrollbar::OnDraw(MDC* dc) {
     put(kImageUp, x, w.top + 1 + (a - kImageSize) / 2);
     dc->m_rcClip = trackClip;
     if (theSystem.LoadBitmapResource(&bmp, kImageTrackV, nullptr))
-      for (i32 y = w.top + a; y < w.bottom - a; y += kImageSize) dc->PutBitmap(x, y, &bmp, nullptr, false);
+      for (i32 y = w.top + a; y < w.bottom - a; y += kImageSize) dc->PutBitmapCut(x, y, &bmp);
     dc->m_rcClip = oldClip;
     put(kImageDown, x, w.bottom - 21 - (a - kImageSize) / 2);
     if (m_bActive) {

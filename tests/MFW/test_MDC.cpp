@@ -1,7 +1,11 @@
 // The drawing context without windows: colours, device capabilities, the
 // point and area tests against its rectangle and the global clip, fills,
 // inversion and bitmaps, read back from the back buffer.
+#include <cairo.h>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "BackBuffer.h"
 #include "LDisplay.h"
@@ -221,6 +225,75 @@ TEST_F(DrawingContext, PointBitmapsTestOnlyTheirTopLeftCorner) {
   EXPECT_EQ(dc.PutBitmap(i64(0), i64(0), 1, false, nullptr), 0);
   MRect dst = {0, 0, 50, 50};
   EXPECT_EQ(dc.PutBitmap(&dst, 1, 0, 0, nullptr), 0);
+}
+
+// A 10 x 10 image whose every pixel has its own colour, so a shifted source
+// shows.
+std::string WritePatternPng(const std::string& path) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 10, 10);
+  cairo_surface_flush(s);
+  u32* data = reinterpret_cast<u32*>(cairo_image_surface_get_data(s));
+  const int stride = cairo_image_surface_get_stride(s) / 4;
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) data[y * stride + x] = 0x100000u * (x + 1) + 0x1000u * (y + 1) + 0x40;
+  cairo_surface_mark_dirty(s);
+  cairo_surface_write_to_png(s, path.c_str());
+  cairo_surface_destroy(s);
+  return path;
+}
+
+std::vector<tagMTEXTFIT> g_images;
+void RecordImage(const tagMTEXTFIT* f) {
+  if (f->u8Kind == MFW_FIT_IMAGE) g_images.push_back(*f);
+}
+
+TEST_F(DrawingContext, ACutBitmapDrawsWhatTheClipShowsAndReportsOnlyThat) {
+  TempDir dir;
+  MBitmap bmp;
+  ASSERT_TRUE(
+      bmp.m_Image.LoadFromFile(reinterpret_cast<const u8*>(WritePatternPng(dir.File("p.png")).c_str())));
+  const MRect clip = {100, 100, 140, 130};
+  const MRect area = {80, 80, 160, 150};
+  struct Case {
+    int x, y;
+    MRect shown;  // the part inside the clip, edges inclusive
+  } cases[] = {
+      {110, 110, {110, 110, 119, 119}},  // wholly inside
+      {95, 110, {100, 110, 104, 119}},   // across the left edge
+      {135, 125, {135, 125, 140, 130}},  // across the right and the bottom edge
+      {96, 96, {100, 100, 105, 105}},    // across the top-left corner
+  };
+  MfwSetTextFitObserver(RecordImage);
+  for (const Case& c : cases) {
+    dc.m_rcClip = clip;
+    FreshBackBuffer();
+    EXPECT_EQ(dc.PutBitmap(c.x, c.y, &bmp, nullptr, false), 1);
+    std::vector<u32> whole;
+    for (int y = area.top; y <= area.bottom; ++y)
+      for (int x = area.left; x <= area.right; ++x) whole.push_back(BackBufferPixel(x, y));
+    FreshBackBuffer();
+    g_images.clear();
+    EXPECT_EQ(dc.PutBitmapCut(c.x, c.y, &bmp), 1);
+    std::vector<u32> cut;
+    for (int y = area.top; y <= area.bottom; ++y)
+      for (int x = area.left; x <= area.right; ++x) cut.push_back(BackBufferPixel(x, y));
+    EXPECT_EQ(cut, whole) << c.x << "," << c.y;
+    ASSERT_EQ(g_images.size(), 1u);
+    const MRect& r = g_images[0].rcInk;
+    EXPECT_TRUE(g_images[0].bFits);
+    EXPECT_EQ((std::vector<i32>{r.left, r.top, r.right, r.bottom}),
+              (std::vector<i32>{c.shown.left, c.shown.top, c.shown.right, c.shown.bottom}))
+        << c.x << "," << c.y;
+  }
+  // Wholly outside: nothing drawn, nothing reported.
+  FreshBackBuffer();
+  g_images.clear();
+  EXPECT_EQ(dc.PutBitmapCut(141, 110, &bmp), 0);
+  EXPECT_EQ(dc.PutBitmapCut(100, 89, &bmp), 0);
+  EXPECT_TRUE(DrawnPixels().empty());
+  EXPECT_TRUE(g_images.empty());
+  MfwSetTextFitObserver(nullptr);
+  dc.m_rcClip = {0, 0, 800, 480};
 }
 
 TEST_F(DrawingContext, RectangleBitmapsAlignAndDarkenWithTrans255) {
