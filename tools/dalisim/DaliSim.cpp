@@ -143,6 +143,7 @@ void CDaliSim::vServe() {
             else
               poll(nullptr, 0, 1);
           }
+          if (m_fnSent) m_fnSent();
         } else {
           if (o.u64DueUs < next) next = o.u64DueUs;
           later.push_back(std::move(o));
@@ -360,6 +361,11 @@ void CDaliSim::vSetFirmwareVersion(u8 major, u8 minor, u8 patch) {
 void CDaliSim::vSetLogSink(std::function<void(const std::string&)> fn) {
   std::lock_guard<std::mutex> lk(m_mtx);
   m_fnLog = std::move(fn);
+}
+
+void CDaliSim::vSetSentSink(std::function<void()> fn) {
+  std::lock_guard<std::mutex> lk(m_mtx);
+  m_fnSent = std::move(fn);
 }
 
 std::vector<tagSimLogEntry> CDaliSim::tBusLog() const {
