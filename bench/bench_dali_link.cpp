@@ -7,7 +7,9 @@
 // panel's write, the pseudo-terminal and the simulator's own wake-up, which a
 // co-processor on a real serial line does not have), and from the simulator
 // writing the answer to the call returning (the pseudo-terminal and the
-// panel's reception: the panel's side of the answer).
+// panel's reception: the panel's side of the answer). On a busy machine the
+// means carry the frames whose threads waited for a processor; the medians
+// give the link's own cost.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -58,7 +60,7 @@ void AddedLatency(benchmark::State& state, u32 command, bool answered) {
   tagSimTiming t;
   Link link(t);
   // When the simulator took the request from the line (it logs every frame
-  // then) and when it wrote the answer.
+  // then) and when it began to write the answer.
   static std::atomic<Clock::rep> s_taken{0}, s_sent{0};
   link.sim.vSetLogSink([](const std::string&) { s_taken = Clock::now().time_since_epoch().count(); });
   link.sim.vSetSentSink([] { s_sent = Clock::now().time_since_epoch().count(); });

@@ -135,6 +135,7 @@ void CDaliSim::vServe() {
       u64 next = ~0ull;
       for (tagOut& o : m_atOut) {
         if (o.u64DueUs <= now) {
+          if (m_fnSent) m_fnSent();
           size_t done = 0;
           for (int tries = 0; done < o.bytes.size() && tries < 100; ++tries) {
             ssize_t n = write(m_iMaster, o.bytes.data() + done, o.bytes.size() - done);
@@ -143,7 +144,6 @@ void CDaliSim::vServe() {
             else
               poll(nullptr, 0, 1);
           }
-          if (m_fnSent) m_fnSent();
         } else {
           if (o.u64DueUs < next) next = o.u64DueUs;
           later.push_back(std::move(o));

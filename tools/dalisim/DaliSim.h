@@ -78,7 +78,7 @@ class CDaliSim {
   CSimBootLoader& tBootLoader() { return m_tBoot; }
   // Called with every readable log line (the program prints them).
   void vSetLogSink(std::function<void(const std::string&)> fn);
-  // Called on the server thread right after bytes went out to the panel (the
+  // Called on the server thread right before bytes go out to the panel (the
   // benchmark times the panel's side of the link from there).
   void vSetSentSink(std::function<void()> fn);
 
