@@ -8,9 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "AppSimFixture.h"
 #include "HTTPServer.h"
@@ -66,12 +64,7 @@ class AppStart : public SimFixture {
   // System-loop passes every 20 ms until pred holds (at most about 2 s).
   template <class P>
   bool Passes(P pred) {
-    for (int i = 0; i < 100; i++) {
-      MfwFrameworkStepRun();
-      if (pred()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return RunPassesUntil(pred, 100);
   }
 
   MdimoraApp* app = nullptr;

@@ -20,6 +20,8 @@
 #include "SimBus.h"
 #include "SimEmergency.h"
 #include "TempDir.h"
+#include "TestBookEntries.h"
+#include "TestTime.h"
 
 // A bus object whose port is the simulator's bus model. Every frame takes
 // 1 ms of the shared clock, so the pairs of a command stay inside the
@@ -123,14 +125,7 @@ class EmergencyTest : public ::testing::Test {
   void TearDown() override { vSetHomePath(""); }
 
   static MTime Time(u16 year, u8 month, u8 day, u8 hour, u8 minute) {
-    MTime t;
-    t.u16Year = year;
-    t.u8Month = month;
-    t.u8Day = day;
-    t.u8Hour = hour;
-    t.u8Minute = minute;
-    t.u8WeekDay = t.u8GetDayOfWeek();
-    return t;
+    return tAt(year, month, day, hour, minute, 0);
   }
   static void SetNow(u16 year, u8 month, u8 day, u8 hour, u8 minute) {
     g_SystemTime = Time(year, month, day, hour, minute);
@@ -143,21 +138,7 @@ class EmergencyTest : public ::testing::Test {
     }
   }
   // The test entries of the book, newest first.
-  std::vector<TestEntry> Entries() {
-    std::vector<TestEntry> out;
-    u8* p = book.tGotoLastEntry(nullptr, TESTBOOK_ALL);
-    for (int i = 0; p && i < 100000; ++i) {
-      if (book.u32GetEntryType(p) == TESTBOOK_TESTENTRY) {
-        TestEntry e;
-        std::memcpy(static_cast<void*>(&e), p, sizeof e);
-        out.push_back(e);
-      }
-      u8* q = book.tGotoPrevEntry(TESTBOOK_ALL);
-      if (q == p) break;
-      p = q;
-    }
-    return out;
-  }
+  std::vector<TestEntry> Entries() { return BookEntries(book); }
 
   TempDir dir;
   EmHost host;

@@ -8,6 +8,7 @@
 
 #include "../app/AppSimFixture.h"
 #include "MTestReport.h"
+#include "TestBookEntries.h"
 
 namespace {
 
@@ -51,22 +52,7 @@ class EmergencyEndToEnd : public SimFixture {
   void Ticks(int n) {
     for (int i = 0; i < n; ++i) data->bCheckTests(false);
   }
-  std::vector<TestEntry> Entries() {
-    std::vector<TestEntry> out;
-    MTestBook_Varnix& book = data->m_tTestBook;
-    u8* p = book.tGotoLastEntry(nullptr, TESTBOOK_ALL);
-    for (int i = 0; p && i < 1000; ++i) {
-      if (book.u32GetEntryType(p) == TESTBOOK_TESTENTRY) {
-        TestEntry e;
-        std::memcpy(static_cast<void*>(&e), p, sizeof e);
-        out.push_back(e);
-      }
-      u8* q = book.tGotoPrevEntry(TESTBOOK_ALL);
-      if (q == p) break;
-      p = q;
-    }
-    return out;
-  }
+  std::vector<TestEntry> Entries() { return BookEntries(data->m_tTestBook); }
   std::string Report(int selection) {
     std::vector<u8> buf(100000);
     const int n = data->i32GetTestResult(buf.data(), static_cast<u32>(buf.size()), selection, 0);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "MCircadian.h"
+#include "TestTime.h"
 
 namespace {
 
@@ -15,14 +16,9 @@ const u32 kCurve[24] = {2700, 2700, 2700, 2700, 3450, 4000, 4500, 4900, 5200, 55
                         5800, 5750, 5650, 5500, 5200, 4900, 4500, 4000, 3450, 2700, 2700, 2700};
 const tagSOLSTICE kNorth = {463, 963, 234, 1199, true};
 
+// A time of the year at second 17, its weekday a Monday whatever the date.
 MTime tAt(u16 year, u8 month, u8 day, u8 hour, u8 minute) {
-  MTime t;
-  t.u16Year = year;
-  t.u8Month = month;
-  t.u8Day = day;
-  t.u8Hour = hour;
-  t.u8Minute = minute;
-  t.u8Second = 17;
+  MTime t = ::tAt(year, month, day, hour, minute, 17);
   t.u8WeekDay = 1;
   return t;
 }

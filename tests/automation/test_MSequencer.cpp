@@ -9,31 +9,11 @@
 #include <vector>
 
 #include "MSequencer.h"
+#include "SequencerScript.h"
 
 namespace {
 
-MTime tAt(u16 y, u8 mo, u8 d, u8 h, u8 mi, u8 s) {
-  MTime t;
-  t.u16Year = y;
-  t.u8Month = mo;
-  t.u8Day = d;
-  t.u8Hour = h;
-  t.u8Minute = mi;
-  t.u8Second = s;
-  t.u8WeekDay = t.u8GetDayOfWeek();
-  return t;
-}
-
 void vSetNow(const MTime& t) { g_SystemTime = t; }
-
-tagMTIMEDIFF dSeconds(u32 s) {
-  tagMTIMEDIFF d;
-  d.u16Days = (u16)(s / 86400);
-  d.u8Hours = (u8)(s % 86400 / 3600);
-  d.u8Minutes = (u8)(s % 3600 / 60);
-  d.u8Seconds = (u8)(s % 60);
-  return d;
-}
 
 // The data model as the sequencer sees it: 107 slots and a log of the light
 // commands asked for.
@@ -388,35 +368,9 @@ TEST_F(Sequencer, ASequenceEventStartsItsTargetAsChildButNeverItself) {
   EXPECT_TRUE(model.calls.empty());
 }
 
-namespace {
-
 // A scripted run of slot 1: started at second 0 of the test's clock, then
 // each step sets the clock to its second and ticks, pauses, starts, rewinds
 // or sets the inhibit time. The model's log gets "@second" before each call.
-struct Step {
-  i32 at;
-  char op;  // 't' tick, 'p' pause, 's' start, 'r' rewind, 'i' inhibit 600
-};
-
-std::vector<Step> Ticks(i32 from, i32 to) {
-  std::vector<Step> v;
-  for (i32 s = from; s <= to; ++s) v.push_back({s, 't'});
-  return v;
-}
-
-std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-struct Ev {
-  i32 time;
-  u8 target, value, kind;
-  u32 color;
-};
-
-}  // namespace
-
 TEST_F(Sequencer, TheTickSendsTheLastDueEventOfEachPassOnTheSecondItFalls) {
   const u32 rgb = 0xFF102030;
   struct Row {

@@ -2,59 +2,14 @@
 // frames each sequence sends on both buses and the tick they go out on, with
 // a clock the test sets; the weekly plan over a change of day; and a short
 // sequence played by the program's own system loop and 200 ms timer.
-#include <chrono>
-#include <thread>
-
-#include "AppSimFixture.h"
+#include "AppRunFixture.h"
 #include "LDevice.h"
 #include "LHostTest.h"
 #include "MSystemMgr.h"
 #include "MdimoraApp.h"
+#include "SequencerScript.h"
 
 namespace {
-
-MTime tAt(u16 y, u8 mo, u8 d, u8 h, u8 mi, u8 s) {
-  MTime t;
-  t.u16Year = y;
-  t.u8Month = mo;
-  t.u8Day = d;
-  t.u8Hour = h;
-  t.u8Minute = mi;
-  t.u8Second = s;
-  t.u8WeekDay = t.u8GetDayOfWeek();
-  return t;
-}
-
-tagMTIMEDIFF dSeconds(u32 s) {
-  tagMTIMEDIFF d;
-  d.u16Days = static_cast<u16>(s / 86400);
-  d.u8Hours = static_cast<u8>(s % 86400 / 3600);
-  d.u8Minutes = static_cast<u8>(s % 3600 / 60);
-  d.u8Seconds = static_cast<u8>(s % 60);
-  return d;
-}
-
-struct Ev {
-  i32 time;
-  u8 target, value, kind;
-  u32 color;
-};
-
-struct Step {
-  i32 at;
-  char op;  // 't' tick, 'p' pause, 's' start, 'r' rewind, 'i' inhibit 600
-};
-
-std::vector<Step> Ticks(i32 from, i32 to) {
-  std::vector<Step> v;
-  for (i32 s = from; s <= to; ++s) v.push_back({s, 't'});
-  return v;
-}
-
-std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 class SequencerBus : public AppSimTest {
  protected:
@@ -225,30 +180,7 @@ TEST_F(SequencerBus, TheWeeklyPlanSwitchesToTheOffProgrammeAtMidnight) {
 
 // The program itself: its main window starts the 200 ms timer, the system
 // loop refreshes the clock from the real-time clock and delivers the ticks.
-class SequencerLoop : public SimFixture {
- protected:
-  void SetUp() override {
-    StartSim(kAppInstallation);
-    theSystem.vResetForTest();
-    ASSERT_EQ(MfwFrameworkStart(0, nullptr, 0), 0);
-    data = &GetApp()->m_tAppData;
-  }
-  void TearDown() override {
-    MfwFrameworkStop();
-    StopSim();
-  }
-  // System-loop passes every 20 ms until pred holds (at most about 3 s).
-  template <class P>
-  bool Passes(P pred) {
-    for (int i = 0; i < 150; i++) {
-      MfwFrameworkStepRun();
-      if (pred()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
-  MdimoraAppData* data = nullptr;
-};
+class SequencerLoop : public AppRunTest {};
 
 TEST_F(SequencerLoop, AShortSequenceRunsOnTheProgramsOwnTimer) {
   ASSERT_TRUE(Passes([] { return true; }));

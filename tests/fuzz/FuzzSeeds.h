@@ -34,3 +34,11 @@ bool bWriteFuzzSeeds(const char* dir, const Seeds& seeds, const char* prefix = "
     if (!bWriteFuzzSeed(dir, prefix + std::to_string(n++), s)) return false;
   return true;
 }
+
+// The seed program of a target whose seeds are a list: writes them into the
+// folder the build names (argv[1]); 0 when every seed is written whole.
+template <class Seeds>
+int iFuzzSeedMain(int argc, char** argv, const Seeds& seeds) {
+  if (argc < 2) return 1;
+  return bWriteFuzzSeeds(argv[1], seeds) ? 0 : 1;
+}

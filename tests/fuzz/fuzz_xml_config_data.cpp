@@ -37,10 +37,7 @@ const std::string kSeeds[] = {
 }  // namespace
 
 #ifdef VANTOR_FUZZ_SEEDS
-int main(int argc, char** argv) {
-  if (argc < 2) return 1;
-  return bWriteFuzzSeeds(argv[1], kSeeds) ? 0 : 1;
-}
+int main(int argc, char** argv) { return iFuzzSeedMain(argc, argv, kSeeds); }
 #else
 extern "C" int LLVMFuzzerTestOneInput(const u8* bytes, size_t size) {
   static const std::string home = [] {

@@ -4,27 +4,13 @@
 # Alt+X asks for a terminal, which a desktop build only records, and Alt+F4
 # ends the program at once with status 0.
 set -u
-# A cross build's programs run through the emulator VANTOR_EMULATOR names.
-read -ra emu <<<"${VANTOR_EMULATOR:-}"
-vantor=$1
-if [ -z "${DISPLAY:-}" ]; then
-  echo "no display: skipped"
-  exit 77
-fi
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+# shellcheck source=window_test.sh
+source "$(dirname "$0")/window_test.sh"
 mkdir -p "$tmp/root/proc/bus/input"
 printf 'I: Bus=0003 Vendor=046d\nN: Name="USB Keyboard"\n\n' >"$tmp/root/proc/bus/input/devices"
 
 start=$(date +%s)
-"${emu[@]}" "$vantor" --headless --exit-after 30000 --home "$tmp" --host-root "$tmp/root" --trace "$tmp/trace" --serial "$tmp/no-interface" --http-port 0 --http-bind 127.0.0.1 >"$tmp/out" 2>&1 &
-pid=$!
-win=$(timeout 10 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -1)
-if [ -z "$win" ]; then
-  echo "the program's window did not appear"
-  kill "$pid" 2>/dev/null
-  exit 1
-fi
+start_in_window --exit-after 30000 --host-root "$tmp/root"
 sleep 0.5
 # Keys go to the window under the pointer.
 xdotool mousemove --window "$win" 400 240

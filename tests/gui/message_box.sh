@@ -4,26 +4,11 @@
 # its OK button must still reach it, end it, and let the program end by
 # itself after --exit-after.
 set -u
-# A cross build's programs run through the emulator VANTOR_EMULATOR names.
-read -ra emu <<<"${VANTOR_EMULATOR:-}"
-vantor=$1
-if [ -z "${DISPLAY:-}" ]; then
-  echo "no display: skipped"
-  exit 77
-fi
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+# shellcheck source=window_test.sh
+source "$(dirname "$0")/window_test.sh"
 
 start=$(date +%s)
-"${emu[@]}" "$vantor" --headless --message-box --exit-after 3000 --home "$tmp" --trace "$tmp/trace" --serial "$tmp/no-interface" --http-port 0 --http-bind 127.0.0.1 >"$tmp/out" 2>&1 &
-pid=$!
-win=$(timeout 10 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -1)
-if [ -z "$win" ]; then
-  echo "the program's window did not appear"
-  kill "$pid" 2>/dev/null
-  cat "$tmp/out"
-  exit 1
-fi
+start_in_window --message-box --exit-after 3000
 # Past the exit time with the box open: the program must still run.
 sleep 4
 if ! kill -0 "$pid" 2>/dev/null; then

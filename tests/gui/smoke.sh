@@ -4,25 +4,10 @@
 # framework, that a drag leaving the window reports positions kept inside the
 # screen, and that the program ends by itself after --exit-after.
 set -u
-# A cross build's programs run through the emulator VANTOR_EMULATOR names.
-read -ra emu <<<"${VANTOR_EMULATOR:-}"
-vantor=$1
-if [ -z "${DISPLAY:-}" ]; then
-  echo "no display: skipped"
-  exit 77
-fi
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+# shellcheck source=window_test.sh
+source "$(dirname "$0")/window_test.sh"
 
-"${emu[@]}" "$vantor" --headless --exit-after 5000 --home "$tmp" --trace "$tmp/trace" --serial "$tmp/no-interface" --http-port 0 --http-bind 127.0.0.1 >"$tmp/out" 2>&1 &
-pid=$!
-win=$(timeout 10 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -1)
-if [ -z "$win" ]; then
-  echo "the program's window did not appear"
-  kill "$pid" 2>/dev/null
-  cat "$tmp/out"
-  exit 1
-fi
+start_in_window --exit-after 5000
 # Wait until the framework runs its passes, then click at (123, 45) and at
 # the far corner; presses are more than 150 ms apart.
 sleep 0.5

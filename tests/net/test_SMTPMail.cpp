@@ -31,23 +31,10 @@
 #include "MTestMail.h"
 #include "MTestReport.h"
 #include "SMTPMail.h"
+#include "SmtpTestServer.h"
 #include "TempDir.h"
 
 namespace {
-
-std::string Python() { return access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3"; }
-
-int FreePort() {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t n = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-  close(s);
-  return ntohs(a.sin_port);
-}
 
 // Runs a program to its end (bounded); its exit status.
 int RunToEnd(const std::vector<std::string>& argv) {
@@ -77,34 +64,8 @@ void OnResult(int ok, const char* text) {
 class Mail : public ::testing::Test {
  protected:
   void TearDown() override {
-    if (m_pid > 0) {
-      kill(m_pid, SIGTERM);
-      int status;
-      waitpid(m_pid, &status, 0);
-    }
+    smtp.Stop();
     vSetMailCAFile("");
-  }
-  // The server on a free port; false when it did not come up in time.
-  bool StartServer(const std::vector<std::string>& tlsArgs) {
-    m_port = FreePort();
-    m_out = dir.Path() + "received";
-    const std::string log = dir.Path() + "server.log";
-    const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    std::vector<std::string> argv = {Python(), std::string(VANTOR_SOURCE_DIR) + "/tests/net/smtp_server.py",
-                                     std::to_string(m_port), m_out, tlsArgs.empty() ? "plain" : "tls"};
-    argv.insert(argv.end(), tlsArgs.begin(), tlsArgs.end());
-    argv.push_back("60");  // the server's lifetime in seconds
-    m_pid = HostSpawnChild(argv, {}, -1, fd, fd, nullptr);
-    close(fd);
-    for (int i = 0; i < 200; ++i) {
-      std::ifstream f(log);
-      std::stringstream s;
-      s << f.rdbuf();
-      if (s.str().find("ready") != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ADD_FAILURE() << "no SMTP server: " << dir.Read("server.log");
-    return false;
   }
   // A CA and a server certificate for 127.0.0.1 signed by it.
   void MakeCertificates() {
@@ -139,13 +100,11 @@ class Mail : public ::testing::Test {
                OnResult);
   }
   std::string Server(const char* scheme = "") {
-    return scheme + std::string("127.0.0.1:") + std::to_string(m_port);
+    return scheme + std::string("127.0.0.1:") + std::to_string(smtp.Port());
   }
 
   TempDir dir;
-  int m_pid = -1;
-  int m_port = 0;
-  std::string m_out;
+  SmtpTestServer smtp;
 };
 
 // No line of the data ends without CR, and no CR stands alone.
@@ -175,7 +134,7 @@ TEST(MailText, URLsAndAddresses) {
 }
 
 TEST_F(Mail, APlainMailArrivesWithItsHeadersAndItsBodyIntact) {
-  ASSERT_TRUE(StartServer({}));
+  ASSERT_TRUE(smtp.Start(dir.Path()));
   // A report-like body of 500 kB with lines that start with a dot.
   std::string body;
   for (int i = 0; body.size() < 500000; ++i)
@@ -199,7 +158,7 @@ TEST_F(Mail, APlainMailArrivesWithItsHeadersAndItsBodyIntact) {
 }
 
 TEST_F(Mail, ALoginIsNeverSentOverAPlainConnection) {
-  ASSERT_TRUE(StartServer({}));
+  ASSERT_TRUE(smtp.Start(dir.Path()));
   Send(Server().c_str(), "user", "secret", "body\r\n");
   EXPECT_EQ(g_result.calls, 1);
   EXPECT_EQ(g_result.ok, 0);
@@ -211,7 +170,7 @@ TEST_F(Mail, ALoginIsNeverSentOverAPlainConnection) {
 TEST_F(Mail, StartTLSWithALoginAndACheckedCertificate) {
   MakeCertificates();
   const std::string d = dir.Path();
-  ASSERT_TRUE(StartServer({d + "srv.pem", d + "srv.key", "panel", "pa:ss word"}));
+  ASSERT_TRUE(smtp.Start(dir.Path(), {d + "srv.pem", d + "srv.key", "panel", "pa:ss word"}));
   // Not trusted yet: the certificate check fails and nothing is sent.
   Send(Server().c_str(), "panel", "pa:ss word", "body\r\n");
   EXPECT_EQ(g_result.ok, 0);
@@ -228,7 +187,7 @@ TEST_F(Mail, StartTLSWithALoginAndACheckedCertificate) {
 }
 
 TEST_F(Mail, AServerThatCannotBeReachedIsReportedOnce) {
-  Send(("smtp://127.0.0.1:" + std::to_string(FreePort())).c_str(), "", "", "body");
+  Send(("smtp://127.0.0.1:" + std::to_string(FreeLoopbackPort())).c_str(), "", "", "body");
   EXPECT_EQ(g_result.calls, 1);
   EXPECT_EQ(g_result.ok, 0);
   EXPECT_FALSE(g_result.text.empty());
@@ -249,7 +208,7 @@ class OneUnitReport : public MTestReportHost {
 }  // namespace
 
 TEST_F(Mail, TheResultMailCarriesTheNewestResultsAsItsBody) {
-  ASSERT_TRUE(StartServer({}));
+  ASSERT_TRUE(smtp.Start(dir.Path()));
   vSetHomePath(dir.Path());
   HWSystemInit();
   MTestBook_Varnix book;
@@ -403,7 +362,7 @@ TEST_F(Mail, MailsWaitInABoundedQueueAndGoOutOneAtATime) {
 }
 
 TEST_F(Mail, AnEightBitSubjectIsEncodedAndTheDateIsThePanelClocks) {
-  ASSERT_TRUE(StartServer({}));
+  ASSERT_TRUE(smtp.Start(dir.Path()));
   hosttest::SetWallClock(1799150400);  // 2027-01-05 12:00:00 UTC on the panel's clock
   // "Prüfstand Süd" in the body's character set, ISO-8859-1.
   Send(Server().c_str(), "", "", "body\r\n",

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -77,6 +78,14 @@ void PageTest::StartWithSimulator(const char* installation) {
   m_sim->vClearLog();
 }
 
+void PageTest::LinkBuildResources() {
+  const std::string link = m_home.Path() + "resource";
+  std::error_code ec;
+  if (std::filesystem::is_symlink(link, ec)) return;  // set up again for the next case of a table
+  std::filesystem::create_directory_symlink(std::string(VANTOR_BINARY_DIR) + "/resource", link, ec);
+  ASSERT_FALSE(ec) << "resource link: " << ec.message();
+}
+
 int PageTest::RunPage(MDialog& page, u16 templateId, u32 flags) {
   return page.CreateModal(&m_host->MainWnd(), templateId, flags, nullptr);
 }
@@ -113,6 +122,67 @@ HeadlessHost& PageTest::WhenModal(u16 windowId) {
 HeadlessHost& PageTest::TapIdOf(u16 windowId, int id) {
   WhenModal(windowId);
   return TapId(id);
+}
+
+tagMPOINT PageTest::tKeyCentre(MSkinableWnd& wnd, int id) {
+  MRect r{-1, -1, -1, -1};
+  wnd.GetControlRect(id, &r);
+  if (r.left < 0) {
+    ADD_FAILURE() << "no key " << id;
+    return tagMPOINT{-1, -1};
+  }
+  return tagMPOINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+HeadlessHost& PageTest::QueueTapKey(MSkinableWnd& wnd, int id) {
+  const tagMPOINT at = tKeyCentre(wnd, id);
+  if (at.x < 0) return *m_host;
+  return m_host->Tap(at.x, at.y);
+}
+
+void PageTest::TapKey(MSkinableWnd& wnd, int id) {
+  QueueTapKey(wnd, id);
+  ASSERT_TRUE(m_host->RunScript());
+}
+
+MButton* PageTest::ptFooterButton(MWnd& wnd, int id) {
+  MWLElem* e = theSystem.m_WndList.FindWindow(&wnd);
+  for (MWLElem* c = e ? e->m_pFirstChild : nullptr; c; c = c->m_pNext)
+    if (auto* b = dynamic_cast<MButton*>(c->m_pWnd); b && b->m_u16Id == id) return b;
+  return nullptr;
+}
+
+HeadlessHost& PageTest::QueueTapFooter(MWnd& wnd, int id) {
+  return m_host->TapWindow([&wnd, id]() -> MWnd* {
+    MButton* b = ptFooterButton(wnd, id);
+    if (!b) ADD_FAILURE() << "no footer button " << id;
+    return b;
+  });
+}
+
+void PageTest::TapFooter(MWnd& wnd, int id) {
+  QueueTapFooter(wnd, id);
+  ASSERT_TRUE(m_host->RunScript());
+}
+
+HeadlessHost& PageTest::QueueTapRow(std::function<MListCtrl*()> list, int row) {
+  return m_host->TapAt([list, row] {
+    MListCtrl* l = list();
+    if (!l) return tagMPOINT{-1, -1};
+    const MRect& r = l->m_rcWindow;
+    for (int y = r.top; y <= r.bottom; ++y) {
+      int hit = -1, col = -1;
+      bool header = false;
+      MRect cell;
+      if (l->CalculateClick(r.left + 20, y, &hit, &col, &header, &cell) && !header && hit == row)
+        return tagMPOINT{r.left + 20, y + 2};
+    }
+    return tagMPOINT{-1, -1};
+  });
+}
+
+HeadlessHost& PageTest::PostFooterKey(MWnd& page, int key) {
+  return m_host->Call([&page, key] { page.vPostMsg(MFWMSG_NOTIFY, NN_SKW_RELEASED, key); });
 }
 
 std::string PageTest::SaveScreen(const std::string& name) {

@@ -22,8 +22,11 @@
 
 #include "DaliSim.h"
 #include "HeadlessHost.h"
+#include "MButton.h"
 #include "MDialog.h"
 #include "MDialogTmplWnd.h"
+#include "MListCtrl.h"
+#include "MSkinableWnd.h"
 #include "MdimoraAppData.h"
 #include "TempDir.h"
 
@@ -41,6 +44,11 @@ class PageTest : public testing::Test {
   // the bus log is cleared afterwards.
   void StartWithSimulator(const char* installation);
 
+  // The files the build made below resource/ (the images, the colour
+  // strips, the framework's bitmaps) reachable as resource/ in the test's
+  // home, as beside the program.
+  void LinkBuildResources();
+
   // Runs the page modally over the main window from its template (window id
   // = template id) and returns its result; the script set up before runs in
   // its passes. The pass limit ends a page that never ends (result 0).
@@ -56,6 +64,35 @@ class PageTest : public testing::Test {
   HeadlessHost& TapIdOf(u16 windowId, int id);
   // Waits until the topmost modal window has this window id.
   HeadlessHost& WhenModal(u16 windowId);
+
+  // The keys of a window drawn from a skin (the home screen, the emergency
+  // edition's main window, the DT8 colour page): the centre of the skin's
+  // control id, or (-1, -1) with the test failed when the skin has none.
+  static tagMPOINT tKeyCentre(MSkinableWnd& wnd, int id);
+  // A tap there through the pen messages, queued behind the script so far:
+  // the steps queued after it run in whatever the tap opens. A missing key
+  // is not tapped.
+  HeadlessHost& QueueTapKey(MSkinableWnd& wnd, int id);
+  // The same tap, and the script run to its end.
+  void TapKey(MSkinableWnd& wnd, int id);
+
+  // The footer of the main window: the button of this id that wnd carries as
+  // a child window, or null.
+  static MButton* ptFooterButton(MWnd& wnd, int id);
+  // A tap on it through the pen messages, queued behind the script so far;
+  // the button is found when the step runs (the footer of the layout the tap
+  // meets), and the test fails when wnd has none then.
+  HeadlessHost& QueueTapFooter(MWnd& wnd, int id);
+  // The same tap, and the script run to its end.
+  void TapFooter(MWnd& wnd, int id);
+  // A tap on a row of a list, 20 pixels in, on the row's first line below
+  // the header; the list is found when the step runs (null drops the tap).
+  HeadlessHost& QueueTapRow(std::function<MListCtrl*()> list, int row);
+
+  // A page shown without the main window gets the footer key as the main
+  // window passes it on: a released skin key with the key's id, posted to
+  // the page by a step queued behind the script so far.
+  HeadlessHost& PostFooterKey(MWnd& page, int key);
 
   // The topmost modal window's control of the id (template entry or message
   // box button), or null.

@@ -32,12 +32,14 @@ std::string TempDir::Write(const std::string& rel, const std::string& content) c
   return path;
 }
 
-std::string TempDir::Read(const std::string& rel) const {
-  std::ifstream f(m_path + rel, std::ios::binary);
+std::string FileText(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
   std::stringstream ss;
   ss << f.rdbuf();
   return ss.str();
 }
+
+std::string TempDir::Read(const std::string& rel) const { return FileText(m_path + rel); }
 
 bool TempDir::Exists(const std::string& rel) const {
   struct stat st;

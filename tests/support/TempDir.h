@@ -2,6 +2,9 @@
 #pragma once
 #include <string>
 
+// The bytes of a file anywhere (a stick, a host file), empty when missing.
+std::string FileText(const std::string& path);
+
 class TempDir {
  public:
   TempDir();

@@ -40,15 +40,9 @@ class DT8ColorPage : public ScenePageTest {
     return page;
   }
   MDT8ColorPage& Page(std::unique_ptr<MWnd>& w) { return *static_cast<MDT8ColorPage*>(w.get()); }
-  // Centre of a key of the page.
-  static tagMPOINT At(MDT8ColorPage& p, int id) {
-    MRect r = {-1, -1, -1, -1};
-    p.GetControlRect(id, &r);
-    return tagMPOINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  }
+  // A tap on a key of the page, and the passes that answer it.
   void Tap(MDT8ColorPage& p, int id) {
-    const tagMPOINT at = At(p, id);
-    Host().Tap(at.x, at.y);
+    QueueTapKey(p, id);
     Host().Run(4);
   }
 };

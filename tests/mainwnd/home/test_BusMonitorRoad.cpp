@@ -6,33 +6,16 @@
 // frames start and stop the active sequence.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
-#include "AppSimFixture.h"
+#include "AppRunFixture.h"
 #include "MSystemMgr.h"
 #include "MdimoraApp.h"
 
 namespace {
 
-class BusMonitorRoad : public SimFixture {
+class BusMonitorRoad : public AppRunTest {
  protected:
-  void SetUp() override {
-    StartSim(kAppInstallation);
-    theSystem.vResetForTest();
-    ASSERT_EQ(MfwFrameworkStart(0, nullptr, 0), 0);
-    data = &GetApp()->m_tAppData;
-  }
-  void TearDown() override {
-    MfwFrameworkStop();
-    StopSim();
-  }
-  // System-loop passes every 20 ms until pred holds (at most about 3 s).
-  template <class P>
-  bool Passes(P pred, int max = 150) {
-    return RunPassesUntil(pred, max);
-  }
   int Light(int bus, int kind, int addr) {
     int light = -1, dim = -1;
     data->bGetStatusFlags(bus, kind, addr, light, dim);
@@ -50,7 +33,6 @@ class BusMonitorRoad : public SimFixture {
     ASSERT_TRUE(Passes([&] { return Light(statusBus, kind, addr) == 1; })) << std::hex << frame;
     Passes([] { return false; }, 12);
   }
-  MdimoraAppData* data = nullptr;
 };
 
 TEST_F(BusMonitorRoad, HeardFramesAreRepeatedOnTheOtherBusAsTheRoutingSays) {

@@ -1,8 +1,10 @@
 // The home screen through the real message path: taps on its keys reach the
 // buses as frames at the interface simulator, the page cycle and the lock
 // behave, and each screen is saved as a PNG in the build tree.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -11,6 +13,7 @@
 
 #include "HomeLayouts.h"
 #include "LDevice.h"
+#include "LDisplay.h"
 #include "MConfigData.h"
 #include "MDT8ColorPage.h"
 #include "MNumPad.h"
@@ -21,6 +24,7 @@
 #include "PageFixture.h"
 #include "ScreenSaverDlg.h"
 #include "SequenceStatus.h"
+#include "UserKeys.h"
 #include "UserPage.h"
 
 using namespace homelayout;
@@ -32,7 +36,7 @@ class HomeScreen : public PageTest {
   // The images drawn by the build, seen from the test's home folder.
   void SetUp() override {
     PageTest::SetUp();
-    std::filesystem::create_directory_symlink(VANTOR_BINARY_DIR "/resource", m_home.Path() + "resource");
+    LinkBuildResources();
   }
   void Open() {
     wnd.Create(&Host().App(), 124, 0, 0, 800, 480, reinterpret_cast<const u8*>(""), 3);
@@ -42,15 +46,14 @@ class HomeScreen : public PageTest {
     wnd.DestroyWindow();
     PageTest::TearDown();
   }
-  // A tap at the centre of a key of the current page.
-  void TapKey(int id) {
-    MRect r{-1, -1, -1, -1};
-    wnd.GetControlRect(id, &r);
-    ASSERT_GE(r.left, 0) << "no key " << id;
-    Host().Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    ASSERT_TRUE(Host().RunScript());
-  }
   bool Has(int id) { return wnd.GetSkin() && wnd.GetSkin()->ptFindControl(id); }
+  // A user page file whose site 1 is offered as user page 1 (layout 32),
+  // right before the first home page in the cycle.
+  void OfferUserPage(const std::string& xml) {
+    m_home.Write("user_resource/pages.xml", xml);
+    Data().m_u64PageMask |= u64(1) << 32;
+    Data().m_au8LayoutOrder[32] = 14;
+  }
   // The texts a field shows over six status ticks of 250 ms.
   std::set<std::string> TextsOverASecondAndAHalf(const std::function<std::string()>& text) {
     std::set<std::string> shown;
@@ -74,7 +77,7 @@ TEST_F(HomeScreen, SceneAndOffKeysReachBothBuses) {
   Open();
   EXPECT_EQ(wnd.m_u32CurLayout, 0u);
   SaveScreen("scenes");
-  TapKey(ID_SCENE_FIRST + 2);
+  TapKey(wnd, ID_SCENE_FIRST + 2);
   // The fade time 0 goes first (DTR, STORE DTR AS FADE TIME twice), then
   // GO TO SCENE 2 by broadcast.
   EXPECT_EQ(Frames(0), "A300 FF2E FF2E FF12");
@@ -82,7 +85,7 @@ TEST_F(HomeScreen, SceneAndOffKeysReachBothBuses) {
   EXPECT_TRUE(wnd.IsControlStyleSet(ID_SCENE_FIRST + 2, ST_LIT));
   SaveScreen("scene3_lit");
   Sim().vClearLog();
-  TapKey(ID_OFF);
+  TapKey(wnd, ID_OFF);
   EXPECT_EQ(Frames(0), "FE00");
   EXPECT_EQ(Frames(1), "FE00");
   EXPECT_FALSE(wnd.IsControlStyleSet(ID_SCENE_FIRST + 2, ST_LIT));
@@ -94,11 +97,11 @@ TEST_F(HomeScreen, NextAndPreviousFollowTheCycleAndSkipLayoutsWithoutAPage) {
   // Factory order: 0-3, 6-15 at positions 0-13; 6 has no page.
   const u32 forward[] = {1, 2, 3, 7, 8, 9, 10, 11, 12, 13};
   for (u32 want : forward) {
-    TapKey(ID_NEXT);
+    TapKey(wnd, ID_NEXT);
     EXPECT_EQ(wnd.m_u32CurLayout, want);
     SaveScreen("layout" + std::to_string(want));
   }
-  for (int i = 0; i < 7; i++) TapKey(ID_PREV);
+  for (int i = 0; i < 7; i++) TapKey(wnd, ID_PREV);
   EXPECT_EQ(wnd.m_u32CurLayout, 3u);
 }
 
@@ -177,12 +180,12 @@ TEST_F(HomeScreen, GroupKeysSwitchTheirGroupAndShowItsUpAndDownKeys) {
   wnd.m_u32CurLayout = 7;
   wnd.vSetPageContent(7, true);
   EXPECT_FALSE(wnd.IsControlStyleSet(ID_UP_FIRST + 2, ST_ENABLED));
-  TapKey(ID_GROUP_FIRST + 2);
+  TapKey(wnd, ID_GROUP_FIRST + 2);
   EXPECT_EQ(Frames(0), "8505");
   EXPECT_TRUE(wnd.IsControlStyleSet(ID_UP_FIRST + 2, ST_ENABLED));
   SaveScreen("group3_on");
   Sim().vClearLog();
-  TapKey(ID_GROUP_FIRST + 2);
+  TapKey(wnd, ID_GROUP_FIRST + 2);
   EXPECT_EQ(Frames(0), "8500");
   EXPECT_FALSE(wnd.IsControlStyleSet(ID_UP_FIRST + 2, ST_ENABLED));
 }
@@ -201,7 +204,7 @@ TEST_F(HomeScreen, DimmingKeysSendByApplicationType) {
     Data().m_i32DimKeyMode = c.mode;
     Data().m_u32DimKeyGroupMask = c.mask;
     Sim().vClearLog();
-    TapKey(ID_DIM_UP);
+    TapKey(wnd, ID_DIM_UP);
     EXPECT_EQ(Frames(0), c.frames) << c.type << "/" << c.mode;
   }
 }
@@ -378,7 +381,7 @@ TEST_F(HomeScreen, TheSchedulerKeysShowWhatTheyDoNextAndTheStatusAtOnce) {
   theSystem.SetLanguage(1, false);  // English
   Open();
   while (wnd.m_u32CurLayout != LAYOUT_SCHEDULER) {
-    TapKey(ID_NEXT);
+    TapKey(wnd, ID_NEXT);
     ASSERT_LT(Host().Passes(), 2000);
   }
   auto image = [&] { return wnd.GetSkin()->ptFindControl(ID_START_PAUSE)->m_i32ImageId; };
@@ -394,13 +397,13 @@ TEST_F(HomeScreen, TheSchedulerKeysShowWhatTheyDoNextAndTheStatusAtOnce) {
   wnd.GetControlRect(ID_START_PAUSE, &key);
   const MRect glyph{key.left + 20, key.top + 10, key.right - 20, key.bottom - 10};
   const u64 play = HeadlessHost::RegionHash(glyph);
-  TapKey(ID_START_PAUSE);
+  TapKey(wnd, ID_START_PAUSE);
   EXPECT_TRUE(Data().bIsSequenceRunning());
   EXPECT_EQ(image(), MSequenceStatus::IMG_PAUSE);
   EXPECT_NE(HeadlessHost::RegionHash(glyph), play) << "the key still looks like play";
   EXPECT_EQ(status(), sequencerText());
   SaveScreen("running");
-  TapKey(ID_START_PAUSE);
+  TapKey(wnd, ID_START_PAUSE);
   EXPECT_FALSE(Data().bIsSequenceRunning());
   EXPECT_EQ(image(), MSequenceStatus::IMG_PLAY);
   EXPECT_EQ(HeadlessHost::RegionHash(glyph), play);
@@ -408,18 +411,18 @@ TEST_F(HomeScreen, TheSchedulerKeysShowWhatTheyDoNextAndTheStatusAtOnce) {
   // The stop key, and the OFF key that stops sequences, both end it.
   for (int key : {ID_STOP, ID_OFF}) {
     SCOPED_TRACE(key);
-    TapKey(ID_START_PAUSE);
+    TapKey(wnd, ID_START_PAUSE);
     ASSERT_EQ(image(), MSequenceStatus::IMG_PAUSE);
-    TapKey(key);
+    TapKey(wnd, key);
     EXPECT_FALSE(Data().bIsSequenceRunning());
     EXPECT_EQ(image(), MSequenceStatus::IMG_PLAY);
     EXPECT_EQ(status(), sequencerText());
     SaveScreen("stopped_by_" + std::to_string(key));
   }
   // Shown again while a sequence runs, the page offers pause.
-  TapKey(ID_START_PAUSE);
-  TapKey(ID_PREV);
-  TapKey(ID_NEXT);
+  TapKey(wnd, ID_START_PAUSE);
+  TapKey(wnd, ID_PREV);
+  TapKey(wnd, ID_NEXT);
   ASSERT_EQ(wnd.m_u32CurLayout, static_cast<u32>(LAYOUT_SCHEDULER));
   EXPECT_EQ(image(), MSequenceStatus::IMG_PAUSE);
 }
@@ -433,19 +436,19 @@ TEST_F(HomeScreen, TheOffProgrammeRunningShowsTheIndicatorAndLeadsToTheScheduler
   Data().m_u16ActiveSequence = 0;
   Open();
   while (wnd.m_u32CurLayout != LAYOUT_SCHEDULER) {
-    TapKey(ID_NEXT);
+    TapKey(wnd, ID_NEXT);
     ASSERT_LT(Host().Passes(), 2000);
   }
-  TapKey(ID_START_PAUSE);
+  TapKey(wnd, ID_START_PAUSE);
   ASSERT_EQ(Data().ptGetSequenceSlot(APP_SLOT_OFF)->m_u8State, SEQSTATE_RUNNING);
   EXPECT_TRUE(Data().bIsSequenceRunning());
   EXPECT_EQ(wnd.GetSkin()->ptFindControl(ID_START_PAUSE)->m_i32ImageId, MSequenceStatus::IMG_PAUSE);
-  TapKey(ID_HOME);
+  TapKey(wnd, ID_HOME);
   ASSERT_EQ(wnd.m_u32CurLayout, 0u);
   Host().Run(50);
   EXPECT_TRUE(wnd.m_u8RunIndicatorShown);
   SaveScreen("running");
-  TapKey(ID_RUNNING);
+  TapKey(wnd, ID_RUNNING);
   EXPECT_EQ(wnd.m_u32CurLayout, static_cast<u32>(LAYOUT_SCHEDULER));
 }
 
@@ -453,26 +456,64 @@ TEST_F(HomeScreen, TheOffProgrammeRunningShowsTheIndicatorAndLeadsToTheScheduler
 // the diagnostic field with the layout number on that page and the pages
 // shown after it.
 TEST_F(HomeScreen, ADiagnosticSiteShowsTheDiagnosticField) {
-  m_home.Write(
-      "user_resource/pages.xml",
+  OfferUserPage(
       "<Configuration><Site><SiteNumber>10107</SiteNumber></Site>"
       "<Site><SiteNumber>1</SiteNumber><Button><Name>On</Name><Coordinates><UpperLeftX>89</UpperLeftX>"
       "<UpperLeftY>63</UpperLeftY><BottomRightX>400</BottomRightX><BottomRightY>145</BottomRightY>"
       "</Coordinates></Button></Site></Configuration>");
-  Data().m_u64PageMask |= u64(1) << 32;
-  Data().m_au8LayoutOrder[32] = 14;
   Open();
   EXPECT_FALSE(Has(ID_DIAGNOSTIC));
-  TapKey(ID_PREV);
+  TapKey(wnd, ID_PREV);
   ASSERT_EQ(wnd.m_u32CurLayout, 32u);
   ASSERT_TRUE(Has(ID_DIAGNOSTIC));
   u8* t = nullptr;
   wnd.GetControlText(ID_DIAGNOSTIC, &t);
   EXPECT_STREQ(reinterpret_cast<const char*>(t), "32");
   SaveScreen("user_page");
-  TapKey(ID_NEXT);
+  TapKey(wnd, ID_NEXT);
   EXPECT_EQ(wnd.m_u32CurLayout, 0u);
   EXPECT_TRUE(Has(ID_DIAGNOSTIC));
+}
+
+// A user page file without key images (no Imagea, no Imageb): the keys are
+// their texts on the page's background, and a key lit by its group's status
+// keeps a text that shows there, unlike the unlit one.
+TEST_F(HomeScreen, AUserPageWithoutKeyImagesShowsItsLitKeyReadably) {
+  StartWithSimulator("gear A short=1 type=6 groups=1 level=0\n");
+  OfferUserPage(
+      "<Configuration><Site><SiteNumber>1</SiteNumber><Button><Name>Hall</Name><Coordinates>"
+      "<UpperLeftX>89</UpperLeftX><UpperLeftY>63</UpperLeftY><BottomRightX>400</BottomRightX>"
+      "<BottomRightY>145</BottomRightY></Coordinates><Function><Type>0</Type><ShowStatus>Yes"
+      "</ShowStatus></Function><OnCmd><Cmd>5</Cmd></OnCmd><OffCmd><Cmd>0</Cmd></OffCmd>"
+      "<Destination><Address>G1</Address></Destination></Button></Site></Configuration>");
+  Open();
+  TapKey(wnd, ID_PREV);
+  ASSERT_EQ(wnd.m_u32CurLayout, 32u);
+  // The brightest pixel of the key and the darkest of the background there:
+  // the text shows when it stands well apart from the background.
+  auto contrast = [] {
+    cairo_surface_t* s = ptGetBackBufferSurface();
+    cairo_surface_flush(s);
+    const u8* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    int lo = 255, hi = 0;
+    for (int y = 64; y < 145; ++y)
+      for (int x = 90; x < 400; ++x) {
+        const u32 p = reinterpret_cast<const u32*>(data + y * stride)[x];
+        const int luma = (static_cast<int>(p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / 3;
+        lo = std::min(lo, luma);
+        hi = std::max(hi, luma);
+      }
+    return hi - lo;
+  };
+  const u64 unlit = HeadlessHost::RegionHash(MRect{89, 63, 400, 145});
+  EXPECT_GT(contrast(), 128);
+  TapKey(wnd, 10001);
+  Host().Run(3);
+  ASSERT_TRUE(wnd.IsControlStyleSet(10001, USER_KEY_LIT));
+  SaveScreen("lit_without_key_images");
+  EXPECT_GT(contrast(), 128) << "the lit key's text is lost in the background";
+  EXPECT_NE(HeadlessHost::RegionHash(MRect{89, 63, 400, 145}), unlit) << "lit looks like unlit";
 }
 
 // A user page with a group selector: the group the user stepped to stays
@@ -491,22 +532,15 @@ TEST_F(HomeScreen, AHeardFrameKeepsTheUserPagesSelectorGroup) {
   Data().m_u64PageMask |= u64(1) << 32;
   Data().m_au8LayoutOrder[32] = 14;
   Open();
-  TapKey(ID_PREV);
+  TapKey(wnd, ID_PREV);
   ASSERT_EQ(wnd.m_u32CurLayout, 32u);
-  auto footer = [&](int id) -> MWnd* {
-    for (int i = 0; i < wnd.m_u8FooterButtonCount; i++)
-      if (wnd.m_atFooterButton[i].m_u16Id == id) return &wnd.m_atFooterButton[i];
-    return nullptr;
-  };
   auto selector = [&] {
     u8* t = nullptr;
     wnd.GetControlText(USER_SELECTOR_TEXT, &t);
     return std::string(t ? reinterpret_cast<const char*>(t) : "");
   };
-  Host().TapWindow([&] { return footer(USER_SELECTOR_NEXT); }).TapWindow([&] {
-    return footer(USER_SELECTOR_NEXT);
-  });
-  ASSERT_TRUE(Host().RunScript());
+  QueueTapFooter(wnd, USER_SELECTOR_NEXT);
+  TapFooter(wnd, USER_SELECTOR_NEXT);
   ASSERT_EQ(selector(), "Hall");
   // Another bus master recalls the maximum level of group 3; the panel hears it.
   Sim().vClearLog();
@@ -520,11 +554,11 @@ TEST_F(HomeScreen, AHeardFrameKeepsTheUserPagesSelectorGroup) {
   EXPECT_EQ(asUserKeys[0].dest_group, 1);
   SaveScreen("selector_kept");
   Sim().vClearLog();
-  TapKey(10001);
+  TapKey(wnd, 10001);
   EXPECT_EQ(Frames(0), "8305");
   // A page change reads the page afresh: the selector starts on all again.
-  TapKey(ID_NEXT);
-  TapKey(ID_PREV);
+  TapKey(wnd, ID_NEXT);
+  TapKey(wnd, ID_PREV);
   ASSERT_EQ(wnd.m_u32CurLayout, 32u);
   EXPECT_EQ(asUserKeys[0].dest_group, 255);
 }
@@ -536,13 +570,12 @@ TEST_F(HomeScreen, TheDT8PageBlinksItsOwnPageNumberWhileReordering) {
   Data().m_bPageNumberingVisible = 1;
   Data().m_u8ConfigLock = 1;
   Open();
-  TapKey(ID_PREV);  // from page 0 backwards, past layout 15 without a page
+  TapKey(wnd, ID_PREV);  // from page 0 backwards, past layout 15 without a page
   ASSERT_EQ(wnd.m_u32CurLayout, static_cast<u32>(LAYOUT_DT8));
   MDT8ColorPage* page = wnd.ptDT8Page();
   ASSERT_NE(page, nullptr);
-  MRect r{-1, -1, -1, -1};
-  page->GetControlRect(ID_PAGE_NUMBER, &r);
-  ASSERT_GE(r.left, 0);
+  const tagMPOINT number = tKeyCentre(*page, ID_PAGE_NUMBER);
+  ASSERT_GE(number.x, 0);
   auto text = [&] {
     u8* t = nullptr;
     page->GetControlText(ID_PAGE_NUMBER, &t);
@@ -551,7 +584,7 @@ TEST_F(HomeScreen, TheDT8PageBlinksItsOwnPageNumberWhileReordering) {
   ASSERT_EQ(text(), "13");
   const MRect wheel{300, 120, 340, 160};
   const u64 before = HeadlessHost::RegionHash(wheel);
-  const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  const int x = number.x, y = number.y;
   Host().PenDown(x, y).Wait(1600).PenUp(x, y);
   WhenModal(MNUMPAD_TEMPLATE);
   Host().Call([&] {
@@ -564,11 +597,7 @@ TEST_F(HomeScreen, TheDT8PageBlinksItsOwnPageNumberWhileReordering) {
   TapId(100);
   ASSERT_TRUE(Host().RunScript());
   ASSERT_EQ(wnd.m_u8ReorderState, 2);
-  MRect next{-1, -1, -1, -1};
-  page->GetControlRect(ID_NEXT, &next);
-  ASSERT_GE(next.left, 0);
-  Host().Tap((next.left + next.right) / 2, (next.top + next.bottom) / 2);  // swaps with the page after it
-  ASSERT_TRUE(Host().RunScript());
+  TapKey(*page, ID_NEXT);  // swaps with the page after it
   const std::set<std::string> shown = TextsOverASecondAndAHalf(text);
   EXPECT_EQ(shown, (std::set<std::string>{"", "14"}));
   Host().Tap(x, y);
@@ -678,7 +707,7 @@ namespace {
 TEST_F(HomeScreen, SettingsMenuKeysOpenTheirFramesAndTheHomeButtonReturns) {
   Data().m_u8ConfigLock = 0;
   Open();
-  TapKey(ID_SETTINGS);
+  TapKey(wnd, ID_SETTINGS);
   ASSERT_EQ(wnd.m_u32CurLayout, LAYOUT_SETTINGS);
   const struct {
     int key;
@@ -694,7 +723,7 @@ TEST_F(HomeScreen, SettingsMenuKeysOpenTheirFramesAndTheHomeButtonReturns) {
   for (const auto& c : cases) {
     wnd.m_u32CurLayout = LAYOUT_SETTINGS;
     wnd.vSetPageContent(LAYOUT_SETTINGS, true);
-    TapKey(c.key);
+    TapKey(wnd, c.key);
     EXPECT_EQ(wnd.m_u32CurLayout, c.layout) << c.key;
     // The frame: home and settings buttons as child windows in the footer.
     EXPECT_GE(wnd.m_u8FooterButtonCount, 2) << c.key;
@@ -726,13 +755,12 @@ TEST_F(HomeScreen, HoldingThePageNumberMovesThePageWithinTheCycle) {
   Data().m_bPageNumberingVisible = 1;
   Data().m_u8ConfigLock = 0;
   Open();
-  TapKey(ID_NEXT);
-  TapKey(ID_NEXT);
+  TapKey(wnd, ID_NEXT);
+  TapKey(wnd, ID_NEXT);
   ASSERT_EQ(wnd.m_u32CurLayout, 11u);
-  MRect r{-1, -1, -1, -1};
-  wnd.GetControlRect(ID_PAGE_NUMBER, &r);
-  ASSERT_GE(r.left, 0);
-  const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  const tagMPOINT number = tKeyCentre(wnd, ID_PAGE_NUMBER);
+  ASSERT_GE(number.x, 0);
+  const int x = number.x, y = number.y;
   auto text = [&] {
     u8* t = nullptr;
     wnd.GetControlText(ID_PAGE_NUMBER, &t);
@@ -747,16 +775,16 @@ TEST_F(HomeScreen, HoldingThePageNumberMovesThePageWithinTheCycle) {
   ASSERT_EQ(wnd.m_u8ReorderState, 2);
   EXPECT_EQ(wnd.m_u8ReorderLayout, 11);
 
-  TapKey(ID_PREV);
+  TapKey(wnd, ID_PREV);
   EXPECT_EQ(wnd.m_u32CurLayout, 11u);
   EXPECT_EQ(Data().m_au8LayoutOrder[0], 0);
   EXPECT_EQ(Data().m_au8LayoutOrder[11], 1);
   EXPECT_EQ(Data().m_au8LayoutOrder[3], 2);
-  TapKey(ID_PREV);
+  TapKey(wnd, ID_PREV);
   EXPECT_EQ(Data().m_au8LayoutOrder[11], 0);
   EXPECT_EQ(Data().m_au8LayoutOrder[0], 1);
   // Moved back from position 0, the page wraps to the highest position used.
-  TapKey(ID_PREV);
+  TapKey(wnd, ID_PREV);
   EXPECT_EQ(Data().m_au8LayoutOrder[11], 2);
   EXPECT_EQ(Data().m_au8LayoutOrder[3], 0);
   EXPECT_EQ(Data().m_au8LayoutOrder[0], 1);
@@ -765,7 +793,7 @@ TEST_F(HomeScreen, HoldingThePageNumberMovesThePageWithinTheCycle) {
   EXPECT_EQ(shown, (std::set<std::string>{"", "3"}));
   SaveScreen("reordering");
 
-  TapKey(ID_PAGE_NUMBER);
+  TapKey(wnd, ID_PAGE_NUMBER);
   EXPECT_EQ(wnd.m_u8ReorderState, 0);
   EXPECT_EQ(text(), "3");
   MdimoraAppData restarted;
@@ -775,7 +803,7 @@ TEST_F(HomeScreen, HoldingThePageNumberMovesThePageWithinTheCycle) {
   EXPECT_EQ(restarted.m_au8LayoutOrder[0], 1);
   EXPECT_EQ(restarted.m_au8LayoutOrder[11], 2);
   // With the mode off, previous pages again.
-  TapKey(ID_PREV);
+  TapKey(wnd, ID_PREV);
   EXPECT_EQ(wnd.m_u32CurLayout, 0u);
 }
 
@@ -806,15 +834,15 @@ TEST_F(HomeScreen, TheCombinedLampPageAssignsAndLightsTheChannels) {
   EXPECT_EQ(text(ID_CL_NAME), "L0");
   EXPECT_EQ(text(ID_CL_TEXT_FIRST), "n.a.");
 
-  TapKey(ID_CL_NEXT_FIRST);  // red: A3 comes up
-  TapKey(ID_CL_NEXT_FIRST + 1);
-  TapKey(ID_CL_NEXT_FIRST + 1);  // green: A3, then A7 (A3 back down)
+  TapKey(wnd, ID_CL_NEXT_FIRST);  // red: A3 comes up
+  TapKey(wnd, ID_CL_NEXT_FIRST + 1);
+  TapKey(wnd, ID_CL_NEXT_FIRST + 1);  // green: A3, then A7 (A3 back down)
   EXPECT_EQ(Frames(0), "0705 0705 0706 0F05");
   EXPECT_EQ(text(ID_CL_TEXT_FIRST), "A3");
   EXPECT_EQ(text(ID_CL_TEXT_FIRST + 1), "A7");
   EXPECT_EQ(wnd.m_tCombinedLamp.m_u8CombinedLampLearn, 1);
   SaveScreen("editing");
-  TapKey(ID_CL_SAVE);
+  TapKey(wnd, ID_CL_SAVE);
   EXPECT_EQ(wnd.m_tCombinedLamp.m_u8CombinedLampLearn, 0);
   MdimoraAppData restarted;
   restarted.vSetFactoryDefaults();  // not bInit: the program's model stays the one the window uses
@@ -824,20 +852,20 @@ TEST_F(HomeScreen, TheCombinedLampPageAssignsAndLightsTheChannels) {
 
   // Lamp 1 and back: the old lamp's channels go down, the new one's come up.
   Sim().vClearLog();
-  TapKey(ID_CL_NEXT_LAMP);
+  TapKey(wnd, ID_CL_NEXT_LAMP);
   EXPECT_EQ(Frames(0), "0706 0F06");
   EXPECT_EQ(text(ID_CL_NAME), "L1");
-  TapKey(ID_CL_PREV_LAMP);
+  TapKey(wnd, ID_CL_PREV_LAMP);
   EXPECT_EQ(text(ID_CL_NAME), "L0");
   // An edit undone by changing the lamp: red goes back to A3.
-  TapKey(ID_CL_NEXT_FIRST);
+  TapKey(wnd, ID_CL_NEXT_FIRST);
   EXPECT_EQ(Data().m_au8CombinedLampRed[0], 7);
-  TapKey(ID_CL_PREV_LAMP);
+  TapKey(wnd, ID_CL_PREV_LAMP);
   EXPECT_EQ(Data().m_au8CombinedLampRed[0], 3);
   EXPECT_EQ(text(ID_CL_NAME), "L3");
   SaveScreen("lamp3");
 
-  TapKey(ID_CL_BACK);
+  TapKey(wnd, ID_CL_BACK);
   EXPECT_EQ(wnd.m_u32CurLayout, static_cast<u32>(LAYOUT_ADDRESSING));
 }
 
@@ -867,13 +895,10 @@ namespace {
 TEST_F(HomeScreen, TheDateAndTimeKeyOpensItsDialog) {
   Data().m_u8ConfigLock = 0;
   Open();
-  TapKey(ID_SETTINGS);
+  TapKey(wnd, ID_SETTINGS);
   ASSERT_EQ(wnd.m_u32CurLayout, LAYOUT_SETTINGS);
-  MRect r{-1, -1, -1, -1};
-  wnd.GetControlRect(ID_DATE_TIME_KEY, &r);
-  ASSERT_GE(r.left, 0);
   bool shown = false;
-  Host().Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  QueueTapKey(wnd, ID_DATE_TIME_KEY);
   WhenModal(MTimeAndDatePickerDlgNew::IDD).Wait(40).Call([&] {
     shown = true;
     SaveScreen("date_and_time");

@@ -40,7 +40,7 @@ class HomeWiring : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    std::filesystem::create_directory_symlink(VANTOR_BINARY_DIR "/resource", m_home.Path() + "resource");
+    LinkBuildResources();
     vInitUserPage();
     vResetUserKeyPressCode();
     vSetUserPageReporter([](const char*) {});
@@ -62,43 +62,22 @@ class HomeWiring : public PageTest {
     open = true;
     Host().Run(3);
   }
-  // A tap at the centre of a key of the page shown (the main window's skin,
-  // or the DT8 colour page's, which carries its own frame).
+  // A tap on a key of the page shown (the main window's skin, or the DT8
+  // colour page's, which carries its own frame), a hold of such a key for ms,
+  // and a tap on a footer button; each with two passes more.
   void TapKey(int id) {
-    MRect r{-1, -1, -1, -1};
-    wnd.tFrameWnd().GetControlRect(id, &r);
-    ASSERT_GE(r.left, 0) << "no key " << id;
-    Host().Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    ASSERT_TRUE(Host().RunScript());
+    PageTest::TapKey(wnd.tFrameWnd(), id);
     Host().Run(2);
   }
-  // A hold of a key for ms, pen down and up at its centre.
   void HoldKey(int id, u32 ms) {
-    MRect r{-1, -1, -1, -1};
-    wnd.tFrameWnd().GetControlRect(id, &r);
-    ASSERT_GE(r.left, 0) << "no key " << id;
-    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-    Host().PenDown(x, y).Wait(ms).PenUp(x, y);
+    const tagMPOINT at = tKeyCentre(wnd.tFrameWnd(), id);
+    ASSERT_GE(at.x, 0);
+    Host().PenDown(at.x, at.y).Wait(ms).PenUp(at.x, at.y);
     ASSERT_TRUE(Host().RunScript());
     Host().Run(2);
-  }
-  // A footer button of the configuration layouts (a child window) by id.
-  MButton* Footer(int id) {
-    for (int i = 0; i < wnd.m_u8FooterButtonCount; i++)
-      if (wnd.m_atFooterButton[i].m_u16Id == id) return &wnd.m_atFooterButton[i];
-    return nullptr;
-  }
-  // Queues a tap on a footer button; the steps queued after it run in the
-  // dialog it may open.
-  void QueueTapFooter(int id) {
-    MButton* b = Footer(id);
-    ASSERT_NE(b, nullptr) << "no footer button " << id;
-    const MRect r = b->m_rcWindow;
-    Host().Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   }
   void TapFooter(int id) {
-    QueueTapFooter(id);
-    ASSERT_TRUE(Host().RunScript());
+    PageTest::TapFooter(wnd, id);
     Host().Run(2);
   }
   // Home -> settings (the PIN while the lock is closed) -> the settings menu.
@@ -174,8 +153,8 @@ TEST_F(HomeWiring, TheDeviceSearchLeadsToTheGroupAssignmentAndHomeLeavesIt) {
   EXPECT_EQ(Data().m_u32PageHandOver, -1);
   // Home, settings and the key of the combined-lamp page at x 731.
   EXPECT_EQ(wnd.m_u8FooterButtonCount, 3);
-  ASSERT_NE(Footer(FOOTER_KEY_COMBINED_LAMPS), nullptr);
-  EXPECT_EQ(Footer(FOOTER_KEY_COMBINED_LAMPS)->m_rcWindow.left, 731);
+  ASSERT_NE(ptFooterButton(wnd, FOOTER_KEY_COMBINED_LAMPS), nullptr);
+  EXPECT_EQ(ptFooterButton(wnd, FOOTER_KEY_COMBINED_LAMPS)->m_rcWindow.left, 731);
   SaveScreen("group_assignment");
   // The combined-lamp page opens from here and its back key returns.
   TapFooter(FOOTER_KEY_COMBINED_LAMPS);
@@ -205,13 +184,13 @@ TEST_F(HomeWiring, TheZonePageGetsItsFooterKeysAndIsAskedBeforeItIsLeft) {
   // Its slots: choose the zone at x 290, save it at x 369, and the
   // combined-lamp page.
   ASSERT_EQ(wnd.m_u8FooterButtonCount, 5);
-  ASSERT_NE(Footer(PAGE_CMD_LOAD), nullptr);
-  ASSERT_NE(Footer(PAGE_CMD_SAVE), nullptr);
-  EXPECT_EQ(Footer(PAGE_CMD_LOAD)->m_rcWindow.left, 290);
-  EXPECT_EQ(Footer(PAGE_CMD_SAVE)->m_rcWindow.left, 369);
+  ASSERT_NE(ptFooterButton(wnd, PAGE_CMD_LOAD), nullptr);
+  ASSERT_NE(ptFooterButton(wnd, PAGE_CMD_SAVE), nullptr);
+  EXPECT_EQ(ptFooterButton(wnd, PAGE_CMD_LOAD)->m_rcWindow.left, 290);
+  EXPECT_EQ(ptFooterButton(wnd, PAGE_CMD_SAVE)->m_rcWindow.left, 369);
   SaveScreen("zone_page");
   // A footer key of the page is passed on to it: the zone chooser opens.
-  QueueTapFooter(PAGE_CMD_LOAD);
+  QueueTapFooter(wnd, PAGE_CMD_LOAD);
   WhenModal(GROUPSELECT_TEMPLATE);
   Host().Wait(100).Call([this] { SaveScreen("zone_chooser"); });
   TapId(101);
@@ -220,13 +199,13 @@ TEST_F(HomeWiring, TheZonePageGetsItsFooterKeysAndIsAskedBeforeItIsLeft) {
   EXPECT_EQ(wnd.m_u32CurLayout, LAYOUT_ADDRESSING);
   // Unsaved edits: home asks, Cancel keeps the page, OK leaves it.
   zone->m_bChanged = 1;
-  QueueTapFooter(ID_HOME);
+  QueueTapFooter(wnd, ID_HOME);
   TapId(PAGE_ANSWER_CANCEL);
   ASSERT_TRUE(Host().RunScript());
   Host().Run(2);
   EXPECT_EQ(wnd.m_u32CurLayout, LAYOUT_ADDRESSING);
   EXPECT_EQ(wnd.m_pActivePage, zone);
-  QueueTapFooter(ID_HOME);
+  QueueTapFooter(wnd, ID_HOME);
   TapId(100);
   ASSERT_TRUE(Host().RunScript());
   Host().Run(2);
@@ -327,8 +306,8 @@ TEST_F(HomeWiring, UserPagesTakeTheirPlaceInTheCycleAndTheirKeysWork) {
   EXPECT_EQ(KeyText(wnd, USER_KEY_FIRST_ID), "Second");
   // Page 2's selector: its arrows are footer buttons of the main window,
   // stepping the group of every key and showing its name.
-  ASSERT_NE(Footer(USER_SELECTOR_NEXT), nullptr);
-  ASSERT_NE(Footer(USER_SELECTOR_PREV), nullptr);
+  ASSERT_NE(ptFooterButton(wnd, USER_SELECTOR_NEXT), nullptr);
+  ASSERT_NE(ptFooterButton(wnd, USER_SELECTOR_PREV), nullptr);
   EXPECT_EQ(KeyText(wnd, USER_SELECTOR_TEXT), "All");
   SaveScreen("user_page2");
   TapFooter(USER_SELECTOR_NEXT);
@@ -340,7 +319,7 @@ TEST_F(HomeWiring, UserPagesTakeTheirPlaceInTheCycleAndTheirKeysWork) {
   // Leaving the page takes its selector buttons away.
   TapKey(ID_NEXT);
   EXPECT_EQ(wnd.m_u32CurLayout, 0u);
-  EXPECT_EQ(Footer(USER_SELECTOR_NEXT), nullptr);
+  EXPECT_EQ(ptFooterButton(wnd, USER_SELECTOR_NEXT), nullptr);
 }
 
 TEST_F(HomeWiring, TheDT8ColourPageShowsOnItsLayoutAndItsKeysReachItsHandler) {
@@ -378,9 +357,7 @@ TEST_F(HomeWiring, TheDT8ColourPageShowsOnItsLayoutAndItsKeysReachItsHandler) {
   EXPECT_FALSE(page->IsControlStyleSet(MDT8ColorPage::ID_DIM_UP, ST_LIT));
   // A frame heard while the page's RGBWAF dialog is open leaves the page
   // (the dialog's owner) alone.
-  MRect rgbwaf{-1, -1, -1, -1};
-  page->GetControlRect(MDT8ColorPage::ID_RGBWAF, &rgbwaf);
-  Host().Tap((rgbwaf.left + rgbwaf.right) / 2, (rgbwaf.top + rgbwaf.bottom) / 2);
+  QueueTapKey(*page, MDT8ColorPage::ID_RGBWAF);
   WhenModal(RgbWafDlg::TEMPLATE_ID);
   Host().Call([this] { wnd.vDALICommandHandler(0, 5, 0xFF05, 0); }).Key(0xFF1B);
   ASSERT_TRUE(Host().RunScript());

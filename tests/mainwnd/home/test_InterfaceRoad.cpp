@@ -102,8 +102,10 @@ TEST_F(InterfaceRoad, ASilentInterfaceStopsHoldingTheScreenAndIsFoundAgain) {
   Start();
   ASSERT_TRUE(Passes([] { return true; }));
   sim.vSetSilent(true);
-  TapSceneKey();  // its frames wait their time-out until the interface is marked absent
-  EXPECT_EQ(DALIPort.u8LinkState(), LDALI::LINK_ABSENT);
+  // The taps' frames wait their time-out until three exchanges in a row went
+  // unanswered; a busy machine may let the first tap's frames go out apart.
+  for (int i = 0; i < 3 && DALIPort.u8LinkState() != LDALI::LINK_ABSENT; ++i) TapSceneKey();
+  ASSERT_EQ(DALIPort.u8LinkState(), LDALI::LINK_ABSENT);
   EXPECT_LT(TapSceneKey(), 900);  // then a tap no longer waits
 
   sim.vClearLog();

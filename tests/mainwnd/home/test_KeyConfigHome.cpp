@@ -37,24 +37,12 @@ class HomeKeyConfig : public KeyConfigTest {
     wnd.DestroyWindow();
     KeyConfigTest::TearDown();
   }
-  MRect Key(int id) {
-    MRect r{-1, -1, -1, -1};
-    wnd.GetControlRect(id, &r);
-    EXPECT_GE(r.left, 0) << "no key " << id;
-    return r;
-  }
   // Pen down on the key, held past its 2.1 s repeat, then up once the
   // dialog is open (the release goes to the dialog, not to the key).
   void Hold(int id, u16 dialog) {
-    const MRect r = Key(id);
-    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-    Host().PenDown(x, y).Wait(2300);
-    WhenModal(dialog).PenUp(x, y);
-  }
-  void TapKey(int id) {
-    const MRect r = Key(id);
-    Host().Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    ASSERT_TRUE(Host().RunScript());
+    const tagMPOINT at = tKeyCentre(wnd, id);
+    Host().PenDown(at.x, at.y).Wait(2300);
+    WhenModal(dialog).PenUp(at.x, at.y);
   }
   // The data model a restart loads from ConfigData.bin.
   std::unique_ptr<MdimoraAppData> Restarted() {
@@ -93,7 +81,7 @@ TEST_F(HomeKeyConfig, AHeldSceneKeyIsConfiguredAndThenRecallsItsScene) {
   // Holding sent nothing; the tap recalls scene 6 by broadcast and holds
   // the sequences off for 20 minutes.
   EXPECT_EQ(Frames(0), "");
-  TapKey(key);
+  TapKey(wnd, key);
   EXPECT_EQ(Frames(0), "A300 FF2E FF2E FF15");
   EXPECT_EQ(Frames(1), "A300 FF2E FF2E FF15");
   EXPECT_EQ(Data().m_u32SequencerInhibitTime, 1200u);
@@ -141,7 +129,7 @@ TEST_F(HomeKeyConfig, AHeldOffKeyIsConfiguredForGroupsAndThenSwitchesOnlyThem) {
   SaveScreen("after");
   // The OFF key now sends level 0 to groups 0 and 2, never the broadcast.
   EXPECT_EQ(Frames(0), "");
-  TapKey(ID_OFF);
+  TapKey(wnd, ID_OFF);
   const std::string a = Frames(0);
   EXPECT_NE(a.find("8000"), std::string::npos) << a;
   EXPECT_NE(a.find("8400"), std::string::npos) << a;
@@ -168,7 +156,7 @@ TEST_F(HomeKeyConfig, TheDimmingKeysDimTheGroupsChosenInTheirDialog) {
   ASSERT_EQ(RunPage(dlg, ONOFF_DIM), MDLG_OK);
   EXPECT_EQ(Data().m_i32DimKeyMode, KEYMODE_GROUPS);
   Open();
-  TapKey(ID_DIM_UP);
+  TapKey(wnd, ID_DIM_UP);
   EXPECT_EQ(Frames(0), "8305 8505");
   EXPECT_EQ(Frames(1), "8305 8505");
   SaveScreen();

@@ -26,7 +26,7 @@ class SequencePagesHome : public PageTest {
   void SetUp() override {
     PageTest::SetUp();
     theSystem.SetLanguage(1, false);
-    std::filesystem::create_directory_symlink(VANTOR_BINARY_DIR "/resource", m_home.Path() + "resource");
+    LinkBuildResources();
     Data().m_u8ConfigLock = 0;
     wnd.Create(&Host().App(), 124, 0, 0, 800, 480, reinterpret_cast<const u8*>(""), 3);
     Host().Run(3);
@@ -34,20 +34,6 @@ class SequencePagesHome : public PageTest {
   void TearDown() override {
     wnd.DestroyWindow();
     PageTest::TearDown();
-  }
-  // A tap on a key of the page, or on a footer button (home, settings),
-  // queued behind the script so far.
-  void QueueTap(int id) {
-    MRect r{-1, -1, -1, -1};
-    wnd.GetControlRect(id, &r);
-    for (int i = 0; i < wnd.m_u8FooterButtonCount; ++i)
-      if (wnd.m_atFooterButton[i].m_u16Id == id) r = wnd.m_atFooterButton[i].m_rcWindow;
-    ASSERT_GE(r.left, 0) << "no key " << id;
-    Host().Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  }
-  void TapKey(int id) {
-    QueueTap(id);
-    ASSERT_TRUE(Host().RunScript());
   }
   MdimoraWnd wnd;
 };
@@ -63,9 +49,9 @@ TEST_F(SequencePagesHome, TheMenuKeysOpenTheSequencePages) {
                {ID_MENU_CIRCADIAN, LAYOUT_CIRCADIAN, "daylight"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TapKey(ID_SETTINGS);
+    TapKey(wnd, ID_SETTINGS);
     ASSERT_EQ(wnd.m_u32CurLayout, LAYOUT_SETTINGS);
-    TapKey(c.key);
+    TapKey(wnd, c.key);
     ASSERT_EQ(wnd.m_u32CurLayout, c.layout);
     ASSERT_NE(wnd.m_pActivePage, nullptr);
     if (c.layout == LAYOUT_WEEKLY_PLAN) {
@@ -81,15 +67,15 @@ TEST_F(SequencePagesHome, TheMenuKeysOpenTheSequencePages) {
     Host().Run(3);
     SaveScreen(c.name);
     // Home leaves an unchanged page at once.
-    TapKey(ID_HOME);
+    TapFooter(wnd, ID_HOME);
     EXPECT_NE(wnd.m_u32CurLayout, c.layout);
   }
 }
 
 TEST_F(SequencePagesHome, HomeAsksBeforeLeavingAnEditedSequence) {
   Data().ptGetSequenceSlot(0)->bAddEntry(60, 3, 0, EVENT_SCENE, 0, false);
-  TapKey(ID_SETTINGS);
-  TapKey(ID_MENU_SEQUENCES);
+  TapKey(wnd, ID_SETTINGS);
+  TapKey(wnd, ID_MENU_SEQUENCES);
   auto* sheet = static_cast<SequenceWnd*>(wnd.m_pActivePage);
   ASSERT_NE(sheet, nullptr);
   SequencePage& page = *sheet->ptPage();
@@ -99,7 +85,7 @@ TEST_F(SequencePagesHome, HomeAsksBeforeLeavingAnEditedSequence) {
   ASSERT_TRUE(Host().RunScript());
   ASSERT_EQ(page.m_tWork.i32GetNumberOfEntries(), 0);
   // Home: the question, Cancel stays on the page.
-  QueueTap(ID_HOME);
+  QueueTapFooter(wnd, ID_HOME);
   Host().When([] { return ptModalCtrl(PAGE_ANSWER_CANCEL) != nullptr; }).Wait(60).Call([&] {
     SaveScreen("question");
   });
@@ -116,7 +102,7 @@ TEST_F(SequencePagesHome, TheSelectorChoosesTheActiveSequence) {
   wnd.vSetPageContent(LAYOUT_SCHEDULER, true);
   Host().Run(3);
   // Forward from SQ99 is SDL1, a weekday programme.
-  QueueTap(ID_SELECTOR);
+  QueueTapKey(wnd, ID_SELECTOR);
   WhenModal(SEQUENCESELECT_TEMPLATE);
   TapIdOf(SEQUENCESELECT_TEMPLATE, SequenceSelect::ID_FORWARD);
   Host().Wait(60).Call([&] { SaveScreen("chooser"); });

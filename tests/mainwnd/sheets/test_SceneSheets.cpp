@@ -34,7 +34,7 @@ class SceneSheets : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    std::filesystem::create_directory_symlink(VANTOR_BINARY_DIR "/resource", m_home.Path() + "resource");
+    LinkBuildResources();
   }
   void TearDown() override {
     wnd.DestroyWindow();
@@ -54,19 +54,12 @@ class SceneSheets : public PageTest {
     wnd.Create(&Host().App(), 124, 0, 0, 800, 480, reinterpret_cast<const u8*>(""), 3);
     Host().Run(3);
   }
-  void TapKey(int id) {
-    MRect r{-1, -1, -1, -1};
-    wnd.GetControlRect(id, &r);
-    ASSERT_GE(r.left, 0) << "no key " << id;
-    Host().Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    ASSERT_TRUE(Host().RunScript());
-  }
   // From the home screen through the settings menu to a configuration page.
   void OpenFromHome(int menuKey, u32 layout) {
     Open();
-    TapKey(ID_SETTINGS);
+    TapKey(wnd, ID_SETTINGS);
     ASSERT_EQ(wnd.m_u32CurLayout, LAYOUT_SETTINGS);
-    TapKey(menuKey);
+    TapKey(wnd, menuKey);
     ASSERT_EQ(wnd.m_u32CurLayout, layout);
   }
   GroupWnd& Sheet() { return *dynamic_cast<GroupWnd*>(wnd.m_pActivePage); }
@@ -74,9 +67,6 @@ class SceneSheets : public PageTest {
   // A tap on a control of the editor page (not modal: it is embedded).
   void TapPage(int id) {
     Host().TapWindow([this, id] { return Page().GetDlgItem(id); });
-  }
-  void TapFooter(int i) {
-    Host().TapWindow([this, i] { return &wnd.m_atFooterButton[i]; });
   }
   MdimoraWnd wnd;
 };
@@ -153,8 +143,7 @@ TEST_F(SceneSheets, CardArrowsAndLoadingAScene) {
   std::snprintf(Data().m_au8GroupName[4], sizeof Data().m_au8GroupName[4], "Hall");
   Data().m_atScene[5].au8Level[5] = 42;
   OpenFromHome(ID_MENU_SCENES, LAYOUT_SCENES);
-  TapFooter(3);  // next card
-  ASSERT_TRUE(Host().RunScript());
+  TapFooter(wnd, ID_FOOTER_NEXT);
   EXPECT_EQ(Sheet().GetActivePage(), 1);
   EXPECT_EQ(Page().m_u8FirstGroup, 4);
   EXPECT_STREQ(reinterpret_cast<const char*>(Page().GetDlgItemText(GroupPage::ID_GROUP_NAME)), "Hall");
@@ -168,9 +157,9 @@ TEST_F(SceneSheets, CardArrowsAndLoadingAScene) {
   EXPECT_STREQ(reinterpret_cast<const char*>(Page().GetDlgItemText(GroupPage::ID_LEVEL_VALUE)), "42 %");
   EXPECT_EQ(Data().m_i32ActiveSceneCmd, 5007);
   SaveScreen("card2_scene6");
-  TapFooter(2);  // previous card, twice: round to the last card
-  TapFooter(2);
-  ASSERT_TRUE(Host().RunScript());
+  // Previous card, twice: round to the last card.
+  QueueTapFooter(wnd, ID_FOOTER_PREV);
+  TapFooter(wnd, ID_FOOTER_PREV);
   EXPECT_EQ(Sheet().GetActivePage(), 3);
   EXPECT_EQ(Page().m_u8FirstGroup, 12);
 }
@@ -191,7 +180,7 @@ TEST_F(SceneSheets, LeavingWithUnsavedChangesAsksToSave) {
     Data().m_atScene[0].au8Level[1] = 10;
     OpenFromHome(ID_MENU_SCENES, LAYOUT_SCENES);
     TapPage(GroupPage::ID_LEVEL_UP);
-    TapFooter(0);  // home
+    QueueTapFooter(wnd, ID_HOME);
     Host().When([] { return ptModalCtrl(PAGE_ANSWER_YES) != nullptr; }).Call([&] {
       SaveScreen(std::string("ask_") + c.name);
     });
@@ -208,8 +197,7 @@ TEST_F(SceneSheets, LeavingWithUnsavedChangesAsksToSave) {
   // Unchanged: no question, the main window leaves.
   NewHost();
   OpenFromHome(ID_MENU_SCENES, LAYOUT_SCENES);
-  TapFooter(0);
-  ASSERT_TRUE(Host().RunScript());
+  TapFooter(wnd, ID_HOME);
   EXPECT_EQ(wnd.m_u32CurLayout, 0u);
 }
 
@@ -242,8 +230,7 @@ TEST_F(SceneSheets, AColourSceneChosenPreviewedAndStored) {
   EXPECT_EQ(Sim().tGear(1, 0).atSceneColour[4].au8RGBWAF[2], chosen & 0xFF);
   SaveScreen("colour_scene_stored");
   // Home saves the configuration and leaves.
-  TapFooter(0);
-  ASSERT_TRUE(Host().RunScript());
+  TapFooter(wnd, ID_HOME);
   EXPECT_EQ(wnd.m_u32CurLayout, 0u);
 }
 
@@ -258,8 +245,7 @@ TEST_F(SceneSheets, BackFromTheColourScenePageOpensTheEditorOnTheHandedOverGroup
   EXPECT_EQ(Data().m_u32PageHandOver, -1);
   ASSERT_EQ(wnd.m_atFooterButton[0].m_u16Id, ID_BACK);
   SaveScreen("handed_over");
-  TapFooter(0);
-  ASSERT_TRUE(Host().RunScript());
+  TapFooter(wnd, ID_BACK);
   ASSERT_EQ(wnd.m_u32CurLayout, LAYOUT_SCENES);
   EXPECT_EQ(Sheet().m_u8Scene, 3);
   EXPECT_EQ(Sheet().GetActivePage(), 1);

@@ -35,13 +35,6 @@ using namespace homelayout;
 
 namespace {
 
-std::string FileText(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 // The main window, with the user messages its pages send it kept.
 class RecordingWnd : public MdimoraWnd {
  public:
@@ -61,7 +54,7 @@ class ConfigurationSheet : public PageTest {
   void SetUp() override {
     PageTest::SetUp();
     theSystem.SetLanguage(1, false);  // English
-    std::filesystem::create_directory_symlink(VANTOR_BINARY_DIR "/resource", m_home.Path() + "resource");
+    LinkBuildResources();
     Data().m_u8ConfigLock = 0;
   }
   void TearDown() override {
@@ -73,25 +66,10 @@ class ConfigurationSheet : public PageTest {
     m_bOpen = true;
     Host().Run(3);
   }
-  // A tap at the centre of a key of the home skin.
-  void TapKey(int id) {
-    MRect r{-1, -1, -1, -1};
-    wnd.GetControlRect(id, &r);
-    ASSERT_GE(r.left, 0) << "no key " << id;
-    Host().Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    ASSERT_TRUE(Host().RunScript());
-  }
-  // A tap on one of the footer buttons the main window added as windows.
+  // A tap on a footer button, and the passes that draw the card it shows.
   void TapFooter(int id) {
-    for (int i = 0; i < wnd.m_u8FooterButtonCount; i++) {
-      const MButton& b = wnd.m_atFooterButton[i];
-      if (b.m_u16Id != id) continue;
-      Host().Tap((b.m_rcWindow.left + b.m_rcWindow.right) / 2, (b.m_rcWindow.top + b.m_rcWindow.bottom) / 2);
-      ASSERT_TRUE(Host().RunScript());
-      Host().Run(3);
-      return;
-    }
-    FAIL() << "no footer button " << id;
+    PageTest::TapFooter(wnd, id);
+    Host().Run(3);
   }
   SystemWnd* Sheet() { return dynamic_cast<SystemWnd*>(wnd.m_pActivePage); }
   void WritePages(const std::string& name, const std::string& xml) {
@@ -109,9 +87,9 @@ TEST_F(ConfigurationSheet, ReachedFromHomeItsCardsStepAndLeavingStoresTheConfigu
   ASSERT_TRUE(Data().bSaveAll());
   const std::string before = FileText(m_home.Path() + "ConfigData.bin");
   Open();
-  TapKey(ID_SETTINGS);
+  TapKey(wnd, ID_SETTINGS);
   ASSERT_EQ(wnd.m_u32CurLayout, LAYOUT_SETTINGS);
-  TapKey(ID_MENU_CONFIGURATION);
+  TapKey(wnd, ID_MENU_CONFIGURATION);
   ASSERT_EQ(wnd.m_u32CurLayout, LAYOUT_CONFIGURATION);
   Host().Run(3);
   ASSERT_NE(Sheet(), nullptr);
@@ -189,8 +167,8 @@ TEST_F(ConfigurationSheet, AFactoryPanelKeepsItsWholePageCycleThroughTheSheet) {
   std::memcpy(factory, Data().m_au8LayoutOrder, sizeof factory);
   Open();
   auto toCard = [&](int kind) {
-    TapKey(ID_SETTINGS);
-    TapKey(ID_MENU_CONFIGURATION);
+    TapKey(wnd, ID_SETTINGS);
+    TapKey(wnd, ID_MENU_CONFIGURATION);
     Host().Run(3);
     ASSERT_NE(Sheet(), nullptr);
     for (int i = 0; i < 8 && Sheet()->i32CardKind(Sheet()->GetActivePage()) != kind; i++)
@@ -233,7 +211,7 @@ TEST_F(ConfigurationSheet, AFactoryPanelKeepsItsWholePageCycleThroughTheSheet) {
   TapFooter(ID_HOME);
   for (int l = 0; l < 64; l++)
     EXPECT_EQ(Data().m_au8LayoutOrder[l], l == 32 ? 14 : factory[l]) << "layout " << l;
-  TapKey(ID_PREV);
+  TapKey(wnd, ID_PREV);
   EXPECT_EQ(wnd.m_u32CurLayout, 32u);
 }
 
@@ -253,6 +231,18 @@ TEST_F(ConfigurationSheet, LeavingStoresEvenWhenNothingChanged) {
     EXPECT_FALSE(std::filesystem::exists(m_home.Path() + "ConfigData.bin"));
     sheet.DestroyWindow();
   }
+}
+
+// The card texts a sheet draws, and whether each showed whole.
+struct CardText {
+  std::string text;
+  bool whole;
+};
+std::vector<CardText> g_cardTexts;
+const MWnd* g_pCardSheet = nullptr;
+void OnCardText(const tagMTEXTFIT* f) {
+  if (f->u8Kind == MFW_FIT_TEXT && f->pWnd == g_pCardSheet && f->pu8Text)
+    g_cardTexts.push_back({reinterpret_cast<const char*>(f->pu8Text), f->bFits});
 }
 
 TEST_F(ConfigurationSheet, CardsFollowTheApplicationTypeAndTheUserPageFiles) {
@@ -290,13 +280,34 @@ TEST_F(ConfigurationSheet, CardsFollowTheApplicationTypeAndTheUserPageFiles) {
     EXPECT_STREQ(reinterpret_cast<const char*>(sheet.GetCardText(c.cards - 1, 0, nullptr)), c.last);
     EXPECT_STREQ(reinterpret_cast<const char*>(sheet.GetCardText(4, 0, nullptr)),
                  c.type == APPTYPE_EMERGENCY ? "Emergency" : "Layout");
-    // The last card's page: the e-mail page on an emergency panel.
-    sheet.SetActivePage(c.cards - 1, 0, false);
+    // The last card's page: the e-mail page on an emergency panel, its
+    // card shown whole in the row (seven cards are more than the sheet's
+    // width holds: the row scrolls to it).
+    g_cardTexts.clear();
+    g_pCardSheet = &sheet;
+    MfwSetTextFitObserver(OnCardText);
+    sheet.SetActivePage(c.cards - 1, 0, true);
     ASSERT_NE(sheet.GetPageWnd(), nullptr);
+    Host().Run(3);
+    MfwSetTextFitObserver(nullptr);
+    bool lastShown = false;
+    for (const CardText& t : g_cardTexts) {
+      EXPECT_TRUE(t.whole) << t.text;
+      lastShown |= t.text == c.last;
+    }
+    EXPECT_TRUE(lastShown);
     if (c.type == APPTYPE_EMERGENCY) {
       EXPECT_EQ(sheet.GetPageWnd()->m_u16Id, EMAIL_TEMPLATE);
-      Host().Run(3);
       SaveScreen(c.name);
+    }
+    // A scrolled row: its previous-cards button shows the cards before.
+    if (sheet.m_i32FirstCard > 0) {
+      const int first = sheet.m_i32FirstCard;
+      Host().TapWindow([&] { return &sheet.m_btnPrev; });
+      ASSERT_TRUE(Host().RunScript());
+      Host().Run(3);
+      EXPECT_EQ(sheet.m_i32FirstCard, first - 1);
+      EXPECT_EQ(sheet.GetActivePage(), c.cards - 1);
     }
     sheet.DestroyWindow();
   }

@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 
+#include "CommToolDlg.h"
 #include "DevSearchDlg.h"
 #include "LHostTest.h"
 #include "MCheckBox.h"
@@ -25,14 +26,17 @@
 #include "MMailQueue.h"
 #include "MMessageBox.h"
 #include "MNumPad.h"
+#include "MPicker.h"
 #include "MSystemMgr.h"
 #include "MVarnixWnd.h"
 #include "PageFixture.h"
 #include "PageFooter.h"
 #include "SMTPMail.h"
+#include "SaveTestResultDlg.h"
 #include "StartTestDlg.h"
 #include "StatusInfoDlg.h"
 #include "SystemWnd.h"
+#include "TestScheduleDlg.h"
 
 namespace {
 
@@ -49,7 +53,7 @@ class VarnixWnd : public PageTest {
   void SetUp() override {
     PageTest::SetUp();
     theSystem.SetLanguage(1, false);
-    std::filesystem::create_directory_symlink(VANTOR_BINARY_DIR "/resource", m_home.Path() + "resource");
+    LinkBuildResources();
   }
   // The data model on the simulator in mode 3, with the units as the device
   // search records them, and the wall clock at a Tuesday morning.
@@ -81,18 +85,11 @@ class VarnixWnd : public PageTest {
     if (wnd.m_pParent) wnd.DestroyWindow();
     PageTest::TearDown();
   }
-  void TapKey(int id) {
-    MRect r{-1, -1, -1, -1};
-    wnd.GetControlRect(id, &r);
-    ASSERT_GE(r.left, 0) << "no key " << id;
-    Host().Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    ASSERT_TRUE(Host().RunScript());
-  }
   // Settings, "Addressing/grouping" (the device search), a run of the method
   // to its end (atEnd then runs with the dialog open), "Edit Groups".
   void SearchAndEditGroups(int method, std::function<void()> atEnd) {
-    TapKey(MVarnixWnd::ID_SETTINGS);
-    TapKey(MVarnixWnd::ID_ADDRESSING);
+    TapKey(wnd, MVarnixWnd::ID_SETTINGS);
+    TapKey(wnd, MVarnixWnd::ID_ADDRESSING);
     ASSERT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_SEARCH);
     auto* sheet = dynamic_cast<DevSearchWnd*>(wnd.m_pActivePage);
     ASSERT_NE(sheet, nullptr);
@@ -163,6 +160,26 @@ class VarnixWnd : public PageTest {
     Seconds(1);
     EXPECT_FALSE(Data().bIsTestRunning(ADDR_BROADCAST, 0));
   }
+  // A page of the window drawn in the dark of the home screens (no pixel of
+  // the dialogs' plain grey between its controls) with its title in light ink.
+  ::testing::AssertionResult DarkPageWithLightText(MDialogTmplWnd& page, int title) {
+    const MRect below{0, PAGE_BOTTOM - 8, 799, PAGE_BOTTOM - 1};
+    if (!HeadlessHost::IsRectFilled(below, 0))
+      return ::testing::AssertionFailure() << "the page's foot is not dark";
+    MWnd* t = page.GetDlgItem(title);
+    if (!t) return ::testing::AssertionFailure() << "no title " << title;
+    const MRect& r = t->m_rcWindow;
+    int light = 0, plain = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        light += HeadlessHost::IsPixel(x, y, 0xFF);
+        plain += HeadlessHost::IsPixel(x, y, 146);
+      }
+    if (light == 0 || plain > 0)
+      return ::testing::AssertionFailure() << "title: " << light << " light, " << plain << " grey pixels";
+    return ::testing::AssertionSuccess();
+  }
+  static constexpr int PAGE_BOTTOM = MVarnixWnd::PAGE_HEIGHT;
   MVarnixWnd wnd;
   MWnd* m_pHostMain = nullptr;
   time_t m_tWall = 0;
@@ -203,7 +220,7 @@ TEST_F(VarnixWnd, SettingsAskTheMaskedPasswordAndOpenOnlyForTheConfigurationPin)
   } cases[] = {{"1234", false}, {"3857", false}, {"7395", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
-    TapKey(MVarnixWnd::ID_INFO);  // re-arms the lock
+    TapKey(wnd, MVarnixWnd::ID_INFO);  // re-arms the lock
     ASSERT_EQ(wnd.m_u8Locked, 1);
     bool masked = false;
     MRect r;
@@ -222,7 +239,7 @@ TEST_F(VarnixWnd, SettingsAskTheMaskedPasswordAndOpenOnlyForTheConfigurationPin)
   }
   SaveScreen("settings");
   // Between the settings pages the lock stays open; home re-arms it.
-  TapKey(MVarnixWnd::ID_SETTINGS);
+  TapKey(wnd, MVarnixWnd::ID_SETTINGS);
   EXPECT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_SETTINGS);
   // The identification tool's key reads its own text in every language of
   // the edition, not the colour scenes' text of the same number.
@@ -230,7 +247,7 @@ TEST_F(VarnixWnd, SettingsAskTheMaskedPasswordAndOpenOnlyForTheConfigurationPin)
   for (int language : {1, 0, 3, 4, 8, 9}) {
     SCOPED_TRACE(language);
     theSystem.SetLanguage(language, false);
-    TapKey(MVarnixWnd::ID_SETTINGS);
+    TapKey(wnd, MVarnixWnd::ID_SETTINGS);
     u8* text = nullptr;
     wnd.GetControlText(MVarnixWnd::ID_IDENT_TOOL, &text);
     ASSERT_NE(text, nullptr);
@@ -242,16 +259,16 @@ TEST_F(VarnixWnd, SettingsAskTheMaskedPasswordAndOpenOnlyForTheConfigurationPin)
     EXPECT_NE(key, reinterpret_cast<const char*>(app->LoadStringResource(MVarnixWnd::ID_IDENT_TOOL)));
   }
   theSystem.SetLanguage(1, false);
-  TapKey(MVarnixWnd::ID_INFO);
+  TapKey(wnd, MVarnixWnd::ID_INFO);
   EXPECT_EQ(wnd.m_u8Locked, 1);
 }
 
 TEST_F(VarnixWnd, IdentificationRepeatsEveryThreeSecondsUntilSwitchedOff) {
   StartEmergency();
   Open();
-  TapKey(MVarnixWnd::ID_SETTINGS);
+  TapKey(wnd, MVarnixWnd::ID_SETTINGS);
   Sim().vClearLog();
-  TapKey(MVarnixWnd::ID_IDENT_A);
+  TapKey(wnd, MVarnixWnd::ID_IDENT_A);
   EXPECT_TRUE(wnd.IsControlStyleSet(MVarnixWnd::ID_IDENT_A, MSKC_LATCHED));
   SaveScreen("identifying");
   Ms(520);  // the next tick of 500 ms has sent it
@@ -260,7 +277,7 @@ TEST_F(VarnixWnd, IdentificationRepeatsEveryThreeSecondsUntilSwitchedOff) {
   Sim().vClearLog();
   Ms(3000);  // once more after 3 s
   EXPECT_EQ(Frames(0), "C101 FFF0 FFF0");
-  TapKey(MVarnixWnd::ID_IDENT_A);
+  TapKey(wnd, MVarnixWnd::ID_IDENT_A);
   EXPECT_FALSE(wnd.IsControlStyleSet(MVarnixWnd::ID_IDENT_A, MSKC_LATCHED));
   Sim().vClearLog();
   Ms(3500);
@@ -271,9 +288,9 @@ TEST_F(VarnixWnd, AFunctionTestStartedByTouchesEndsInTheTestProtocol) {
   StartEmergency();
   Open();
   // The running key with no test running asks nothing and stops nothing.
-  TapKey(MVarnixWnd::ID_RUNNING);
+  TapKey(wnd, MVarnixWnd::ID_RUNNING);
   EXPECT_EQ(theSystem.GetSysModalWnd(), nullptr);
-  TapKey(MVarnixWnd::ID_SETTINGS);
+  TapKey(wnd, MVarnixWnd::ID_SETTINGS);
   MRect r;
   wnd.GetControlRect(MVarnixWnd::ID_COMMISSIONING_TEST, &r);
   Host().Tap(r.left + 5, r.top + 5);
@@ -299,10 +316,10 @@ TEST_F(VarnixWnd, AFunctionTestStartedByTouchesEndsInTheTestProtocol) {
   EXPECT_FALSE(Data().bIsTestRunning(ADDR_BROADCAST, 0));
   Ms(600);
   EXPECT_EQ(wnd.m_u8RunIndicatorShown, 0);
-  TapKey(MVarnixWnd::ID_INFO);
+  TapKey(wnd, MVarnixWnd::ID_INFO);
   EXPECT_EQ(Text(MVarnixWnd::ID_SYSTEM_STATUS), "ERROR");  // A6 has a lamp failure
   SaveScreen("error");
-  TapKey(MVarnixWnd::ID_PROTOCOL);
+  TapKey(wnd, MVarnixWnd::ID_PROTOCOL);
   ASSERT_EQ(wnd.m_pActivePage, &wnd.m_tStatusWnd);
   EXPECT_EQ(wnd.m_tStatusWnd.GetDlgItemNumberOfItems(STATUSWND_ID_LIST), 3);
   Host().Run(2);
@@ -312,9 +329,11 @@ TEST_F(VarnixWnd, AFunctionTestStartedByTouchesEndsInTheTestProtocol) {
   ASSERT_TRUE(Data().bStartTest(TEST_DURATION, ADDR_SHORT, 5));
   wnd.GetControlRect(MVarnixWnd::ID_RUNNING, &r);
   Host().Tap(r.left + 5, r.top + 5);
-  Host().When([] { return dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()) != nullptr; }).Call([this] {
-    SaveScreen("cancel_tests");
-  });
+  // The screen once the question is drawn.
+  Host()
+      .When([] { return dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()) != nullptr; })
+      .Wait(40)
+      .Call([this] { SaveScreen("cancel_tests"); });
   TapId(MDLG_YES);
   ASSERT_TRUE(Host().RunScript());
   EXPECT_FALSE(Data().bIsTestRunning(ADDR_BROADCAST, 0));
@@ -370,21 +389,24 @@ TEST_F(VarnixWnd, TheGroupAndLampPagesAreReachedThroughTheSearchAndAnswerBeforeL
   ASSERT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_GROUPS);
   Host().Run(2);
   // Every unit is in a test group: nothing to ask; the lamps are next.
-  TapKey(FOOTER_KEY_NEXT_CARD);
+  TapKey(wnd, FOOTER_KEY_NEXT_CARD);
   ASSERT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_LAMPS);
   Host().Run(2);
   SaveScreen("lamps");
-  TapKey(FOOTER_KEY_PREV_CARD);
+  EXPECT_TRUE(DarkPageWithLightText(wnd.m_tFailAddrSelPage, FAILADDR_ID_TITLE));
+  TapKey(wnd, FOOTER_KEY_PREV_CARD);
   EXPECT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_GROUPS);
-  TapKey(MVarnixWnd::ID_PROTOCOL);
+  TapKey(wnd, MVarnixWnd::ID_PROTOCOL);
   EXPECT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_PROTOCOL);
+  Host().Run(2);
+  EXPECT_TRUE(DarkPageWithLightText(wnd.m_tStatusWnd, STATUSWND_ID_TITLE));
 }
 
 TEST_F(VarnixWnd, TheConfigurationSheetShowsTheEmergencyCardsAndLeavingStoresTheConfiguration) {
   StartEmergency();
   Open();
-  TapKey(MVarnixWnd::ID_SETTINGS);
-  TapKey(MVarnixWnd::ID_CONFIGURATION);
+  TapKey(wnd, MVarnixWnd::ID_SETTINGS);
+  TapKey(wnd, MVarnixWnd::ID_CONFIGURATION);
   ASSERT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_CONFIGURATION);
   Host().Run(3);
   auto* sheet = dynamic_cast<SystemWnd*>(wnd.m_pActivePage);
@@ -400,17 +422,17 @@ TEST_F(VarnixWnd, TheConfigurationSheetShowsTheEmergencyCardsAndLeavingStoresThe
 
   // The footer's card keys are the sheet's: back from the first card to the
   // e-mail card, back to the emergency features, forward to the e-mail card.
-  TapKey(FOOTER_KEY_PREV_CARD);
+  TapKey(wnd, FOOTER_KEY_PREV_CARD);
   Host().Run(3);
   EXPECT_EQ(sheet->GetActivePage(), 5);
   EXPECT_EQ(sheet->GetPageWnd(), &sheet->m_tMailDlg);
   SaveScreen("email");
-  TapKey(FOOTER_KEY_PREV_CARD);
+  TapKey(wnd, FOOTER_KEY_PREV_CARD);
   Host().Run(3);
   EXPECT_EQ(sheet->GetPageWnd(), &sheet->m_tFeaturesPage);
   SaveScreen("features");
-  TapKey(FOOTER_KEY_PREV_CARD);
-  TapKey(FOOTER_KEY_PREV_CARD);
+  TapKey(wnd, FOOTER_KEY_PREV_CARD);
+  TapKey(wnd, FOOTER_KEY_PREV_CARD);
   Host().Run(3);
   EXPECT_EQ(sheet->GetPageWnd(), &sheet->m_tNamePageEm);
   SaveScreen("names");
@@ -418,7 +440,7 @@ TEST_F(VarnixWnd, TheConfigurationSheetShowsTheEmergencyCardsAndLeavingStoresThe
   // The test-log key leaves the sheet, which stores the configuration.
   const std::string config = m_home.Path() + "ConfigData.bin";
   std::filesystem::remove(config);
-  TapKey(MVarnixWnd::ID_PROTOCOL);
+  TapKey(wnd, MVarnixWnd::ID_PROTOCOL);
   EXPECT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_PROTOCOL);
   EXPECT_FALSE(MfwIsWindowAlive(sheet));
   EXPECT_TRUE(std::filesystem::exists(config));
@@ -504,9 +526,9 @@ TEST_F(VarnixWnd, TheEMailCardSendsOffTheGuiThreadAndStaysAlive) {
   const std::string server = "127.0.0.1:" + std::to_string(ntohs(a.sin_port));
   vSetMailTimeouts(1, 3, 1);
   Open();
-  TapKey(MVarnixWnd::ID_SETTINGS);
-  TapKey(MVarnixWnd::ID_CONFIGURATION);
-  TapKey(FOOTER_KEY_PREV_CARD);
+  TapKey(wnd, MVarnixWnd::ID_SETTINGS);
+  TapKey(wnd, MVarnixWnd::ID_CONFIGURATION);
+  TapKey(wnd, FOOTER_KEY_PREV_CARD);
   Host().Run(3);
   auto* sheet = dynamic_cast<SystemWnd*>(wnd.m_pActivePage);
   ASSERT_NE(sheet, nullptr);
@@ -543,11 +565,11 @@ TEST_F(VarnixWnd, TheEMailCardSendsOffTheGuiThreadAndStaysAlive) {
   SaveScreen("status");
 
   // Leaving the card stores its edits, as the sheet's other cards do.
-  TapKey(FOOTER_KEY_NEXT_CARD);
+  TapKey(wnd, FOOTER_KEY_NEXT_CARD);
   Host().Run(3);
   EXPECT_EQ(Data().tGetMailSettings().u32Flags & 1, 1u);
   EXPECT_EQ(Data().tGetMailSettings().strServer, server);
-  TapKey(FOOTER_KEY_PREV_CARD);
+  TapKey(wnd, FOOTER_KEY_PREV_CARD);
   Host().Run(3);
   ASSERT_EQ(sheet->GetPageWnd(), &card);
   EXPECT_TRUE(dynamic_cast<MCheckBox*>(card.GetDlgItem(EMAIL_ID_IF_OK))->GetCheck());
@@ -559,10 +581,114 @@ TEST_F(VarnixWnd, TheEMailCardSendsOffTheGuiThreadAndStaysAlive) {
 
 // The date line under the question to cancel the tests: the time goes on
 // (the text changes each second) but the dimmed line is not drawn over.
+// The footer's running field is the footer's bar while nothing runs; the
+// running tests' two lines are drawn inside the footer in light ink; the date
+// line's text stands whole inside its 15 rows.
+TEST_F(VarnixWnd, TheRunningTextAndTheDateLineAreWholeAndLightOnTheDarkScreen) {
+  StartEmergency();
+  Open();
+  Ms(600);
+  const MRect slot{644, MVarnixWnd::FOOTER_Y, 799, 479};
+  const u32 bar = HeadlessHost::Pixel(560, 465);  // the empty fourth slot
+  int other = 0;
+  for (int y = slot.top; y <= slot.bottom; ++y)
+    for (int x = slot.left; x <= slot.right; ++x) other += HeadlessHost::Pixel(x, y) != bar;
+  EXPECT_EQ(other, 0) << "the idle running field is not the footer's bar";
+  const MRect above{600, 400, 799, MVarnixWnd::FOOTER_Y - 1};
+  const u64 idleAbove = HeadlessHost::RegionHash(above);
+
+  ASSERT_TRUE(Data().bStartTest(TEST_DURATION, ADDR_SHORT, 6));
+  ASSERT_TRUE(Data().bStartTest(TEST_DURATION, ADDR_SHORT, 5));
+  Ms(600);
+  SaveScreen("running");
+  int light = 0, dark = 0;
+  for (int y = slot.top; y <= slot.bottom; ++y)
+    for (int x = 662; x < 745; ++x) {
+      light += HeadlessHost::IsPixel(x, y, 0xFF);
+      dark += HeadlessHost::IsPixel(x, y, 0);
+    }
+  EXPECT_GT(light, 40) << "the running text is not in light ink";
+  EXPECT_EQ(dark, 0) << "black ink in the running field";
+  EXPECT_EQ(HeadlessHost::RegionHash(above), idleAbove) << "the running text reaches above the footer";
+  // The indicator blinks: its two images one at a time, never over each other.
+  const MRect image{746, 453, 799, 479};
+  const u64 first = HeadlessHost::RegionHash(image);
+  Ms(500);
+  const u64 second = HeadlessHost::RegionHash(image);
+  Ms(500);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(HeadlessHost::RegionHash(image), first);
+  // Behind the question of the running key the field stays, dimmed.
+  QueueTapKey(wnd, MVarnixWnd::ID_RUNNING);
+  int kept = -1;
+  Host()
+      .When([] { return dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()) != nullptr; })
+      .Wait(600)
+      .Call([&] {
+        kept = 0;
+        const u32 dimmedBar = HeadlessHost::Pixel(560, 465);
+        for (int y = slot.top; y <= slot.bottom; ++y)
+          for (int x = 662; x < 745; ++x) kept += HeadlessHost::Pixel(x, y) != dimmedBar;
+        SaveScreen("running_under_question");
+      });
+  TapId(103);  // No
+  ASSERT_TRUE(Host().RunScript());
+  EXPECT_GT(kept, 40) << "the running text is gone behind the question";
+
+  // The date line in the status colour: no ink in its first row (a text cut
+  // at its top has ink there), and ink in the rows below.
+  const u32 ink = HeadlessHost::Rgb(MdimoraAppData::tGetColor(1));
+  int top = -1;
+  for (int y = 0; y < 15 && top < 0; ++y)
+    for (int x = 0; x < 800; ++x)
+      if (HeadlessHost::Pixel(x, y) == ink) {
+        top = y;
+        break;
+      }
+  EXPECT_GT(top, 0) << "the date line's text starts in row " << top;
+}
+
+// The dialogs of the settings menu, its clock key and the protocol's "send"
+// open by their keys over the window drawn dimmed; each screen is saved once
+// the dialog is drawn, and Cancel closes it.
+TEST_F(VarnixWnd, TheMenuAndProtocolDialogsOpenByTheirKeys) {
+  StartEmergency();
+  Open();
+  const struct {
+    int page;  // the footer key that shows the page
+    int key;   // skin key of the window, or 0 for the protocol's "send"
+    u16 dialog;
+    const char* name;
+  } cases[] = {
+      {MVarnixWnd::ID_SETTINGS, MVarnixWnd::ID_TEST_TIMES, TESTSCHEDULE_TEMPLATE, "test_times"},
+      {MVarnixWnd::ID_SETTINGS, MVarnixWnd::ID_IDENT_TOOL, COMMTOOL_TEMPLATE, "identification_tool"},
+      {MVarnixWnd::ID_SETTINGS, MVarnixWnd::ID_CLOCK, MPICK_TMPL_TIME_DATE, "clock"},
+      {MVarnixWnd::ID_PROTOCOL, 0, SAVERESULT_TEMPLATE, "send"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TapKey(wnd, c.page);
+    bool opened = false;
+    if (c.key) {
+      QueueTapKey(wnd, c.key);
+    } else {
+      TapCtrl(wnd.m_tStatusWnd, STATUSWND_ID_SEND);
+    }
+    WhenModal(c.dialog).Wait(40).Call([&] {
+      opened = true;
+      SaveScreen(c.name);
+    });
+    TapId(MDLG_CANCEL);
+    ASSERT_TRUE(Host().RunScript());
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(theSystem.GetSysModalWnd(), nullptr);
+  }
+}
+
 TEST_F(VarnixWnd, TheDateLineStaysDimmedWhileAMessageBoxIsOpen) {
   StartEmergency();
   Open();
-  TapKey(MVarnixWnd::ID_SETTINGS);
+  TapKey(wnd, MVarnixWnd::ID_SETTINGS);
   MRect r;
   wnd.GetControlRect(MVarnixWnd::ID_COMMISSIONING_TEST, &r);
   Host().Tap(r.left + 5, r.top + 5);
@@ -570,7 +696,7 @@ TEST_F(VarnixWnd, TheDateLineStaysDimmedWhileAMessageBoxIsOpen) {
   TapId(MDLG_OK);
   ASSERT_TRUE(Host().RunScript());
   ASSERT_TRUE(Data().bIsTestRunning(ADDR_BROADCAST, 0));
-  TapKey(MVarnixWnd::ID_INFO);
+  TapKey(wnd, MVarnixWnd::ID_INFO);
   const MRect dateLine{0, 0, 799, 14};
   std::string before, after;
   u64 dimmed = 0;
@@ -605,7 +731,7 @@ TEST_F(VarnixWnd, TheProtocolHeadersAreWhiteWithAnEmptyAndAFilledBook) {
   StartEmergency();
   Open();
   auto headerInk = [this](const char* name) {
-    TapKey(MVarnixWnd::ID_PROTOCOL);
+    TapKey(wnd, MVarnixWnd::ID_PROTOCOL);
     Host().Run(2);
     SaveScreen(name);
     MListCtrl* list = dynamic_cast<MListCtrl*>(wnd.m_tStatusWnd.GetDlgItem(STATUSWND_ID_LIST));
@@ -625,7 +751,7 @@ TEST_F(VarnixWnd, TheProtocolHeadersAreWhiteWithAnEmptyAndAFilledBook) {
   ASSERT_TRUE(Data().bStartTest(TEST_FUNCTION, ADDR_BROADCAST, 0));
   Seconds(48);
   ASSERT_EQ(Entries(), 3);
-  TapKey(MVarnixWnd::ID_INFO);
+  TapKey(wnd, MVarnixWnd::ID_INFO);
   const auto filled = headerInk("protocol_filled");
   EXPECT_GT(filled.first, 0);
   EXPECT_EQ(filled.second, 0);

@@ -91,21 +91,9 @@ class Scaffolding : public PageTest {
     if (d) std::snprintf(d->m_szText1, sizeof d->m_szText1, "%s", name);
     return d;
   }
-  // A tap on the middle of a row of the page's list.
+  // A tap on a row of the page's list.
   void TapRow(ScaffoldPage& page, int row) {
-    Host().TapAt([&page, row] {
-      auto* list = page.ptCtrl<MListCtrl>(kDevices);
-      if (!list) return tagMPOINT{-1, -1};
-      const MRect& r = list->m_rcWindow;
-      for (int y = r.top; y <= r.bottom; ++y) {
-        int hit = -1, col = -1;
-        bool header = false;
-        MRect cell;
-        if (list->CalculateClick(r.left + 20, y, &hit, &col, &header, &cell) && !header && hit == row)
-          return tagMPOINT{r.left + 20, y + 2};
-      }
-      return tagMPOINT{-1, -1};
-    });
+    QueueTapRow([&page] { return page.ptCtrl<MListCtrl>(kDevices); }, row);
   }
 };
 

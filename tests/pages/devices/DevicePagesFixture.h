@@ -19,8 +19,7 @@ class DevicePagesTest : public PageTest {
   void SetUp() override {
     PageTest::SetUp();
     theSystem.SetLanguage(1, false);
-    // The images the build drew, below the test's home like the program's.
-    symlink(VANTOR_BINARY_DIR "/resource", (m_home.Path() + "resource").c_str());
+    LinkBuildResources();
   }
   // A device in the data model's table of bus 0 or 1.
   DALIBallast* Device(int bus, u8 shortAddress, u8 type, u16 groups = 0, u8 features = 0) {
@@ -62,21 +61,9 @@ class DevicePagesTest : public PageTest {
     DragTileTo(sel, (target->m_rcWindow.left + target->m_rcWindow.right) / 2,
                (target->m_rcWindow.top + target->m_rcWindow.bottom) / 2);
   }
-  // A tap on the middle of a row of a list of the page.
+  // A tap on a row of a list of the page.
   void TapRow(MDialogTmplWnd& page, int listId, int row) {
-    Host().TapAt([&page, listId, row] {
-      auto* list = dynamic_cast<MListCtrl*>(page.GetDlgItem(listId));
-      if (!list) return tagMPOINT{-1, -1};
-      const MRect& r = list->m_rcWindow;
-      for (int y = r.top; y <= r.bottom; ++y) {
-        int hit = -1, col = -1;
-        bool header = false;
-        MRect cell;
-        if (list->CalculateClick(r.left + 20, y, &hit, &col, &header, &cell) && !header && hit == row)
-          return tagMPOINT{r.left + 20, y + 2};
-      }
-      return tagMPOINT{-1, -1};
-    });
+    QueueTapRow([&page, listId] { return dynamic_cast<MListCtrl*>(page.GetDlgItem(listId)); }, row);
   }
   // Taps next (or previous) n times in the open group selection dialog, then OK.
   // With a screen name the dialog's screen is saved before OK.

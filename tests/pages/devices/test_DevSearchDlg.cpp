@@ -47,8 +47,7 @@ class DevSearchPage : public PageTest {
     PageTest::SetUp();
     NewHost(20000);
     theSystem.SetLanguage(1, false);  // the search's English status texts are awaited below
-    // The pages' images as the build drew them, below the test's home.
-    ASSERT_EQ(symlink(VANTOR_BINARY_DIR "/resource", (m_home.Path() + "resource").c_str()), 0);
+    LinkBuildResources();
     DevSearchDlg::s_u32PumpPasses = 1;
     DevSearchDlg::s_pfnEditGroups = EditGroups;
     g_iEditGroups = 0;

@@ -18,11 +18,6 @@ namespace {
 
 class Zones : public DevicePagesTest {
  protected:
-  // The footer key of the main window, posted to the page as the main
-  // window passes it on.
-  void Footer(ZonePage& page, u32 key) {
-    Host().Call([&page, key] { page.vPostMsg(MFWMSG_NOTIFY, NN_SKW_RELEASED, key); });
-  }
   std::string Heading(ZonePage& page) {
     return reinterpret_cast<const char*>(page.GetDlgItemText(ZONEPAGE_HEADING));
   }
@@ -67,7 +62,7 @@ TEST_F(Zones, SavingAZoneWritesItsFourGroupsInOrderAndOnlyTheDifferences) {
   EXPECT_EQ(Heading(*page), std::string("Addressing of Z1: ") + Data().m_au8ZoneName[0]);
 
   // Zone 2 (two steps on from zone 0).
-  Footer(*page, 5033);
+  PostFooterKey(*page, 5033);
   ChooseInGroupSelect(2);
   ASSERT_TRUE(Host().RunScript());
   EXPECT_EQ(page->m_u32Zone, 2u);
@@ -90,7 +85,7 @@ TEST_F(Zones, SavingAZoneWritesItsFourGroupsInOrderAndOnlyTheDifferences) {
   SaveScreen("edited");
 
   Sim().vClearLog();
-  Footer(*page, 5034);
+  PostFooterKey(*page, 5034);
   ChooseInGroupSelect(0, true, "save zone");
   ASSERT_TRUE(Host().RunScript());
   EXPECT_EQ(page->m_bChanged, 0);
@@ -110,13 +105,13 @@ TEST_F(Zones, AnEditOfOneZoneWaitsUntilThatZoneIsSaved) {
   ZonePage page;
   ASSERT_TRUE(page.bCreateEmbedded(&Host().MainWnd()));
   DragTileTo(page.m_tSel, page.GetDlgItem(1002));  // red of zone 0: group 4
-  Footer(page, 5033);
+  PostFooterKey(page, 5033);
   ChooseInGroupSelect(1);  // zone 1
   ASSERT_TRUE(Host().RunScript());
   EXPECT_EQ(page.GetNoOfAddr(1), 0);
   EXPECT_EQ(Frames(0), "1305");  // only the identification at the opening
   Sim().vClearLog();
-  Footer(page, 5034);
+  PostFooterKey(page, 5034);
   ChooseInGroupSelect(1, false);  // save zone 0
   ASSERT_TRUE(Host().RunScript());
   EXPECT_EQ(Frames(0), "1364 1364");
@@ -144,7 +139,7 @@ TEST_F(Zones, LeavingAfterASaveAsksNothingAndWithAnEditAsksFirst) {
     ASSERT_TRUE(page.bCreateEmbedded(&Host().MainWnd()));
     if (c.edit) DragTileTo(page.m_tSel, page.GetDlgItem(1003));
     if (c.save) {
-      Footer(page, 5034);
+      PostFooterKey(page, 5034);
       ChooseInGroupSelect(0);
     }
     ASSERT_TRUE(Host().RunScript());

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "../devices/DevicePagesFixture.h"
 #include "CommToolDlg.h"
 #include "EMFeaturesPage.h"
 #include "FailAddrSelPage.h"
@@ -41,42 +42,17 @@ namespace {
 
 const u8* U(const char* s) { return reinterpret_cast<const u8*>(s); }
 
-std::string FileText(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-class EmergencyPages : public PageTest {
+// The device pages' fixture (English texts, the build's images, device
+// records from the simulator's gear), with an empty test book.
+class EmergencyPages : public DevicePagesTest {
  protected:
   void SetUp() override {
-    PageTest::SetUp();
-    theSystem.SetLanguage(1, false);
-    symlink(VANTOR_BINARY_DIR "/resource", (m_home.Path() + "resource").c_str());
+    DevicePagesTest::SetUp();
     Data().m_tTestBook.vEraseTestBook();
     m_strConfigBefore = Config();
   }
   std::string Config() { return FileText(m_home.Path() + "ConfigData.bin"); }
   bool ConfigStored() { return Config() != m_strConfigBefore; }
-  DALIBallast* Device(int bus, u8 shortAddress, u8 type, u16 groups = 0) {
-    MDALIBusEx& b = bus ? Data().m_tDALIBusB : Data().m_tDALIBusA;
-    DALIBallast* d = b.AddDevice(255, shortAddress, type, 0);
-    if (d) d->m_u16GroupMask = groups;
-    return d;
-  }
-  void RecordsFromGear() {
-    for (int bus = 0; bus < 2; ++bus)
-      for (size_t i = 0; i < Sim().nGear(bus); ++i) {
-        const tagSimGear g = Sim().tGear(bus, i);
-        Device(bus, g.u8Short, g.u8DeviceType, g.u16Groups);
-      }
-  }
-  int GearGroups(int bus, int shortAddress) {
-    for (size_t i = 0; i < Sim().nGear(bus); ++i)
-      if (Sim().tGear(bus, i).u8Short == shortAddress) return Sim().tGear(bus, i).u16Groups;
-    return -1;
-  }
   // A result in the test book: a function test of device n.
   void Result(int device, u32 result, u16 groups = 1 << 10) {
     TestEntry e;
@@ -213,9 +189,10 @@ TEST_F(EmergencyPages, SendWritesTheChosenReportToTheUsbStickUnderItsTimeName) {
   TapId(SAVERESULT_ID_ALL);
   Host().Call([this] { SaveScreen("save_dialog"); });
   TapId(MDLG_OK);
-  Host().When([] { return dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()) != nullptr; }).Call([this] {
-    SaveScreen("written");
-  });
+  Host()
+      .When([] { return dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()) != nullptr; })
+      .Wait(40)
+      .Call([this] { SaveScreen("written"); });
   TapId(MDLG_OK);
   ASSERT_TRUE(Host().RunScript());
   EXPECT_EQ(shown, "20260305_070809.txt");
@@ -272,7 +249,7 @@ TEST_F(EmergencyPages, ExtendedGroupTimesReachMemoryButCancelOfTheScheduleStores
     ext->DlgItemSelectItem(EXTSCHEDULE_ID_WEEKDAY_FIRST + 1, 4, false);   // G2 on Thursday
     ext->DlgItemSelectItem(EXTSCHEDULE_ID_WEEKDAY_FIRST + 2, -1, false);  // G3: none chosen
   });
-  Host().Call([this] { SaveScreen("extended"); });
+  Host().Wait(40).Call([this] { SaveScreen("extended"); });
   TapId(MDLG_OK);
   WhenModal(TESTSCHEDULE_TEMPLATE);
   TapId(MDLG_CANCEL);
@@ -565,7 +542,9 @@ TEST_F(EmergencyPages, TheStatusInformationListsWhatRuns) {
   auto show = [this](const char* name) {
     StatusInfoDlg dlg;
     std::string sq, voltage;
-    WhenModal(STATUSINFO_TEMPLATE).Call([&] {
+    // The values are drawn as they are set, before the dialog's face: the
+    // screen is saved once the dialog is drawn whole.
+    WhenModal(STATUSINFO_TEMPLATE).Wait(40).Call([&] {
       sq = reinterpret_cast<const char*>(ptModalCtrl(STATUSINFO_ID_SQ)->GetWindowText());
       voltage = reinterpret_cast<const char*>(ptModalCtrl(STATUSINFO_ID_VOLTAGE)->GetWindowText());
       SaveScreen(name);

@@ -16,9 +16,7 @@ class ScenePageTest : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    std::error_code ec;
-    std::filesystem::create_directory_symlink(std::string(VANTOR_BINARY_DIR) + "/resource",
-                                              m_home.Path() + "resource", ec);
+    LinkBuildResources();
   }
 
   // Pen down on the topmost modal window's control of the id (once it

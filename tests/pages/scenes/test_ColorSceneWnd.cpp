@@ -47,10 +47,6 @@ class ColourScenes : public ScenePageTest {
     Host().Tap(20 + 96 * (k % 8) + 42, (k < 8 ? 50 : 316) + 39);
     ASSERT_TRUE(Host().RunScript());
   }
-  void Footer(int key) {
-    sheet.vPostMsg(MFWMSG_NOTIFY, NN_SKW_RELEASED, key);
-    Host().Run(3);
-  }
   // The group choice: the next group with RGB gear from the current one.
   void ChooseNextGroup() {
     Host().Tap(380 + 60, 15 + 13);
@@ -260,7 +256,8 @@ TEST_F(ColourScenes, StripArrowsWrapAndTheMarkerStaysOnItsStrip) {
                {FOOTER_KEY_NEXT_CARD, 2, "3"},
                {FOOTER_KEY_NEXT_CARD, 0, "1"}};
   for (const auto& st : steps) {
-    Footer(st.key);
+    PostFooterKey(sheet, st.key);
+    Host().Run(3);
     EXPECT_EQ(Page().m_tCanvas.m_u8Strip, st.strip);
     EXPECT_STREQ(reinterpret_cast<const char*>(Page().m_tStripNumber.m_au8Text), st.number);
     // The marker belongs to strip 0, where the pen went down.

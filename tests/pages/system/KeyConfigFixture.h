@@ -18,7 +18,7 @@ class KeyConfigTest : public PageTest {
   void SetUp() override {
     PageTest::SetUp();
     theSystem.SetLanguage(1, false);
-    symlink(VANTOR_BINARY_DIR "/resource", (m_home.Path() + "resource").c_str());
+    LinkBuildResources();
   }
   static MComboBox* Combo(MDialogTmplWnd& page, int id) {
     return dynamic_cast<MComboBox*>(page.GetDlgItem(id));

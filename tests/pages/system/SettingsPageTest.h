@@ -15,7 +15,7 @@ class SettingsPageTest : public PageTest {
   void SetUp() override {
     PageTest::SetUp();
     theSystem.SetLanguage(1, false);  // English
-    std::filesystem::create_directory_symlink(VANTOR_BINARY_DIR "/resource", m_home.Path() + "resource");
+    LinkBuildResources();
   }
   void PickRow(int id, int row) {
     auto combo = std::make_shared<MComboBox*>(nullptr);

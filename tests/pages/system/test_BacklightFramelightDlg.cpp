@@ -30,10 +30,7 @@ class FramelightDialogs : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    // The images of the build beside the test's home, as beside the program.
-    std::error_code ec;
-    std::filesystem::create_directory_symlink(std::string(VANTOR_BINARY_DIR) + "/resource",
-                                              m_home.Path() + "resource", ec);
+    LinkBuildResources();
     theSystem.SetLanguage(1, false);
     vResetBacklightFeatures();
   }

@@ -63,8 +63,7 @@ class EthernetPage : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    // The images the build drew, where the page's home looks for them.
-    ASSERT_EQ(::symlink(VANTOR_BINARY_DIR "/resource", (m_home.Path() + "resource").c_str()), 0);
+    LinkBuildResources();
     MfwSetLanguageIndex(1);
     hosttest::ClearJournal();  // the data model's start-up probes
     Write("proc/cmdline", "console=ttyS0,115200 ethaddr=00:50:c2:8e:41:07 root=/dev/mmcblk0p2 rootwait\n");

@@ -25,13 +25,6 @@ namespace {
 
 using Dlg = MTimeAndDatePickerDlgNew;
 
-std::string FileText(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 bool JournalHas(const std::string& line) {
   for (const std::string& l : hosttest::JournalLines())
     if (l == line) return true;

@@ -28,19 +28,13 @@
 #include "MSystemMgr.h"
 #include "MTextCtrl.h"
 #include "PageFixture.h"
+#include "SmtpTestServer.h"
 #include "eMailDlg.h"
 
 namespace {
 
 MKeybWnd& Kb() { return theSystem.GetKeybWnd(); }
 bool KbShown() { return theSystem.GetSysModalWnd() == &Kb(); }
-
-std::string FileText(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 class EMailPage : public PageTest {
  protected:
@@ -204,53 +198,25 @@ TEST_F(EMailPage, IfTestFailedEnablesTheCommunicationCheck) {
 
 // ---- the test mail against a real SMTP server on loopback ----------------------
 
-std::string Python() { return access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3"; }
-
-int FreePort() {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t n = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-  close(s);
-  return ntohs(a.sin_port);
-}
-
 class EMailTestMail : public EMailPage {
  protected:
   void TearDown() override {
-    if (m_pid > 0) {
-      kill(m_pid, SIGTERM);
-      int status;
-      waitpid(m_pid, &status, 0);
-    }
+    server.Stop();
     EMailPage::TearDown();
   }
   // The plain server on a free port; false when it did not come up in time.
   bool StartServer() {
-    m_port = FreePort();
-    m_out = m_home.Path() + "received";
-    const std::string log = m_home.Path() + "server.log";
-    const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    m_pid = HostSpawnChild({Python(), std::string(VANTOR_SOURCE_DIR) + "/tests/net/smtp_server.py",
-                            std::to_string(m_port), m_out, "plain", "60"},
-                           {}, -1, fd, fd, nullptr);
-    close(fd);
-    for (int i = 0; i < 200; ++i) {
-      if (FileText(log).find("ready") != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ADD_FAILURE() << "no SMTP server: " << FileText(log);
-    return false;
+    if (!server.Start(m_home.Path())) return false;
+    m_out = server.ReceivedPath();
+    m_port = server.Port();
+    return true;
   }
   std::string Received() {
     for (int i = 0; i < 100 && access(m_out.c_str(), F_OK) != 0; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return FileText(m_out);
   }
-  int m_pid = -1;
+  SmtpTestServer server;
   int m_port = 0;
   std::string m_out;
 };
@@ -268,7 +234,7 @@ TEST_F(EMailTestMail, TheTestMailArrivesAndItsOutcomeIsShown) {
       {"plain server", server, "", true, "Send test mail:\nNo error"},
       // A login never goes over a plain connection: the sender refuses it.
       {"login on a plain server", server, "hall2", false, nullptr},
-      {"closed port", "127.0.0.1:" + std::to_string(FreePort()), "", false,
+      {"closed port", "127.0.0.1:" + std::to_string(FreeLoopbackPort()), "", false,
        "Send test mail:\nCouldn't connect to server"},
   };
   for (const auto& c : cases) {
