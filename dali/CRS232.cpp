@@ -77,6 +77,7 @@ CRS232::CRS232()
       m_bLost(false),
       m_iWakeFd(-1),
       m_u32Baud(0),
+      m_bWriterReads(false),
       m_bAnswerArrived(false),
       m_au8RxBuffer{} {}
 
@@ -163,18 +164,32 @@ bool CRS232::bReopenDevice() {
 
 void CRS232::vReadThread() {
   // The wait ends on a byte, a hang-up, the wake descriptor (close, a new
-  // deadline) or the first deadline due: the derived class's, or the next
-  // reopen of a lost device. With none of them it has no time-out at all.
+  // deadline, the reading side taken or given back, frames left by a writer)
+  // or the first deadline due: the derived class's, or the next reopen of a
+  // lost device. With none of them it has no time-out at all. While a writer
+  // holds the reading side the reader leaves the descriptor alone.
   i64 reopenAt = 0;
   while (!m_bStop) {
-    const int fd = m_iFd.load();
-    const bool lost = m_bLost.load();
-    i32 wait = i32MsToReaderDeadline();
+    int fd;
+    bool lost, aside;
+    i32 wait;
+    {
+      std::lock_guard<std::mutex> lk(m_mtxRx);
+      vOnReaderTurn();
+      fd = m_iFd.load();
+      lost = m_bLost.load();
+      aside = m_bWriterReads.load();
+      wait = i32MsToReaderDeadline();
+      if (!aside && !lost) {
+        const i32 rx = i32MsToReceiveDeadline();
+        if (rx >= 0 && (wait < 0 || rx < wait)) wait = rx;
+      }
+    }
     if (lost) {
       const i32 r = i32MsUntil(reopenAt);
       if (wait < 0 || r < wait) wait = r;
     }
-    struct pollfd p[2] = {{lost ? -1 : fd, POLLIN, 0}, {m_iWakeFd, POLLIN, 0}};
+    struct pollfd p[2] = {{lost || aside ? -1 : fd, POLLIN, 0}, {m_iWakeFd, POLLIN, 0}};
     const int r = poll(p, 2, wait);
     if (m_bStop) break;
     if (r < 0) {
@@ -190,16 +205,25 @@ void CRS232::vReadThread() {
       if (i64ReaderNowMs() >= reopenAt) {
         if (!bReopenDevice()) reopenAt = i64ReaderNowMs() + kReopenMs;
       } else {
-        vOnReceiveIdle();
+        vOnReaderIdle();
       }
       continue;
     }
     if (fd < 0) break;
-    if (r == 0 || !p[0].revents) {
-      vOnReceiveIdle();
+    if (aside || r == 0 || !p[0].revents) {
+      if (!aside) {
+        std::lock_guard<std::mutex> lk(m_mtxRx);
+        if (!m_bWriterReads) vOnReceiveIdle();
+      }
+      vOnReaderIdle();
       continue;
     }
     if (p[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
+      std::lock_guard<std::mutex> lk(m_mtxRx);
+      // A writer that took the reading side over since the wait began reads
+      // these bytes itself.
+      if (m_bWriterReads) continue;
+      vOnReaderTurn();
       ssize_t n = (p[0].revents & POLLNVAL) ? -1 : read(fd, m_au8RxBuffer, sizeof m_au8RxBuffer);
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) && !(p[0].revents & ~POLLIN))
         continue;
@@ -211,12 +235,15 @@ void CRS232::vReadThread() {
         continue;
       }
       if (!bOnReceive(m_au8RxBuffer, static_cast<i32>(n))) {
-        std::lock_guard<std::mutex> lk(m_mtxAnswer);
+        std::lock_guard<std::mutex> alk(m_mtxAnswer);
         m_bAnswerArrived = true;
         m_cvAnswer.notify_all();
       }
     }
   }
+  // What a writer read just before the close still reaches its receivers.
+  std::lock_guard<std::mutex> lk(m_mtxRx);
+  vOnReaderTurn();
 }
 
 bool CRS232::bOnReceive(const u8* /*data*/, i32 /*count*/) { return true; }
@@ -244,6 +271,91 @@ bool CRS232::bWriteAll(const u8* data, u32 len, u32 timeoutMs) {
   return true;
 }
 
+bool CRS232::bTakeReading() {
+  // A receive hook that writes and waits (on the reader thread) cannot take
+  // the descriptor from itself: it waits for the answer flag as before.
+  if (m_tReader.get_id() == std::this_thread::get_id()) return false;
+  {
+    std::lock_guard<std::mutex> lk(m_mtxRx);
+    if (m_iFd.load() < 0 || m_bLost.load()) return false;
+    m_bWriterReads = true;
+  }
+  return true;
+}
+
+void CRS232::vGiveBackReading() {
+  {
+    std::lock_guard<std::mutex> lk(m_mtxRx);
+    m_bWriterReads = false;
+  }
+  vWakeReader();  // it waits on the descriptor again
+}
+
+CRS232::ReadStep CRS232::eReadForAnswer(int fd, i32 waitMs) {
+  struct pollfd p = {fd, POLLIN, 0};
+  const int r = poll(&p, 1, waitMs);
+  if (r < 0) return errno == EINTR ? READ_SOME : READ_LOST;
+  if (r == 0) return READ_NOTHING;
+  if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return READ_LOST;
+  u8 buf[sizeof m_au8RxBuffer];
+  const ssize_t n = read(fd, buf, sizeof buf);
+  if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? READ_SOME : READ_LOST;
+  if (n == 0) return READ_LOST;
+  if (!bOnReceive(buf, static_cast<i32>(n))) {
+    std::lock_guard<std::mutex> lk(m_mtxAnswer);
+    m_bAnswerArrived = true;
+  }
+  return READ_SOME;
+}
+
+bool CRS232::bAwaitAnswer(u32 start, u32 timeoutMs, bool reading) {
+  // The answer time-out runs on the clock of the host seam. A wait that ends
+  // by its time-out while that clock did not move with it (the tests' clock)
+  // lets the host seam account for it.
+  const int fd = m_iFd.load();
+  auto arrived = [this] {
+    std::lock_guard<std::mutex> lk(m_mtxAnswer);
+    return m_bAnswerArrived;
+  };
+  for (;;) {
+    if (arrived()) return true;
+    const u32 elapsed = HostMonotonicMs() - start;
+    if (elapsed >= timeoutMs) {
+      // What arrived up to the time-out counts: read it before giving up.
+      for (int i = 0; reading && i < 8 && !arrived() && eReadForAnswer(fd, 0) == READ_SOME; ++i) {
+      }
+      return arrived();
+    }
+    const u32 slice = timeoutMs - elapsed;
+    const u32 t0 = HostMonotonicMs();
+    if (reading) {
+      i32 wait = static_cast<i32>(slice > 0x7FFFFFFFu ? 0x7FFFFFFFu : slice);
+      const i32 rx = i32MsToReceiveDeadline();
+      const bool rxFirst = rx >= 0 && rx < wait;
+      if (rxFirst) wait = rx;
+      const ReadStep step = eReadForAnswer(fd, wait);
+      if (step == READ_LOST) {
+        // A hang-up or an error: the reader takes the descriptor back and
+        // handles the loss; the answer can only come from it now.
+        vGiveBackReading();
+        reading = false;
+        continue;
+      }
+      if (step == READ_SOME) continue;
+      if (rxFirst) {
+        vOnReceiveIdle();
+        continue;
+      }
+    } else {
+      std::unique_lock<std::mutex> lk(m_mtxAnswer);
+      if (m_cvAnswer.wait_for(lk, std::chrono::milliseconds(slice), [this] { return m_bAnswerArrived; }))
+        return true;
+    }
+    const u32 waited = HostMonotonicMs() - t0;
+    if (waited < slice) HostSleepMs(slice - waited);
+  }
+}
+
 bool CRS232::bWrite(const u8* data, u32 len, bool wait, u32 timeoutMs) {
   if (m_iFd.load() < 0) return false;
   {
@@ -252,27 +364,14 @@ bool CRS232::bWrite(const u8* data, u32 len, bool wait, u32 timeoutMs) {
     vOnArmAnswer(wait);
   }
   const u32 start = HostMonotonicMs();
-  if (!bWriteAll(data, len, wait ? timeoutMs : 100)) return false;
-  if (!wait) return true;
-
-  // Wait in slices of at most 10 ms on the clock of the host seam; the sender
-  // wakes as soon as the reader reports the answer.
-  std::unique_lock<std::mutex> lk(m_mtxAnswer);
-  for (;;) {
-    if (m_bAnswerArrived) return true;
-    u32 elapsed = HostMonotonicMs() - start;
-    if (elapsed >= timeoutMs) return false;
-    u32 slice = timeoutMs - elapsed < static_cast<u32>(kPollMs) ? timeoutMs - elapsed : kPollMs;
-    u32 t0 = HostMonotonicMs();
-    m_cvAnswer.wait_for(lk, std::chrono::milliseconds(slice), [this] { return m_bAnswerArrived; });
-    if (m_bAnswerArrived) return true;
-    u32 waited = HostMonotonicMs() - t0;
-    if (waited < slice) {
-      // A clock that did not move with the wait (the tests' clock): let the
-      // host seam account for the slice.
-      lk.unlock();
-      HostSleepMs(slice - waited);
-      lk.lock();
-    }
-  }
+  // The reading side is taken before the bytes go out, so that the reader
+  // never takes the answer's bytes; it is told to stop waiting on the
+  // descriptor once they are out, long before an answer can arrive, so that
+  // the answer wakes only this thread.
+  const bool reading = wait && bTakeReading();
+  bool ok = bWriteAll(data, len, wait ? timeoutMs : 100);
+  if (reading) vWakeReader();
+  if (ok && wait) ok = bAwaitAnswer(start, timeoutMs, reading);
+  if (reading && m_bWriterReads.load()) vGiveBackReading();
+  return ok;
 }

@@ -6,6 +6,11 @@
 // derived class falls due or the port is closed. A hang-up or read error is
 // the device lost: the reader closes it, says so once and opens the same
 // device path again every few seconds.
+// A writer that waits for an answer reads the descriptor itself meanwhile, so
+// that the answer wakes the waiting thread directly: it takes the reading side
+// over from the reader (which then waits only for its own deadlines and for
+// being given the descriptor back) and hands it back when its wait ends.
+// Whoever holds the reading side runs the receive hook.
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -45,14 +50,27 @@ class CRS232 {
   static std::string tGetDeviceName(u32 port);
 
  protected:
-  // Reader thread: called with the bytes of every read that returned some.
-  // Returning false means that an answer has arrived; the waiting writer wakes.
+  // The reading side (the reader thread, or a writer awaiting its answer):
+  // called with the bytes of every read that returned some. Returning false
+  // means that an answer has arrived; the waiting writer's wait ends.
   virtual bool bOnReceive(const u8* data, i32 count);
-  // Reader thread: milliseconds until the derived class has work without a
-  // byte arriving (a half-received frame to drop, a probe to send); -1 none.
+  // The reading side: milliseconds until the received bytes need work without
+  // another byte arriving (a half-received frame to drop); -1 none.
   // vOnReceiveIdle is called when it falls due.
-  virtual i32 i32MsToReaderDeadline() { return -1; }
+  virtual i32 i32MsToReceiveDeadline() { return -1; }
   virtual void vOnReceiveIdle() {}
+  // Reader thread only, whoever reads: milliseconds until other work of the
+  // derived class falls due (a probe to send); -1 none. vOnReaderIdle is
+  // called when it falls due.
+  virtual i32 i32MsToReaderDeadline() { return -1; }
+  virtual void vOnReaderIdle() {}
+  // Reader thread, holding the reading side's lock, before each read and
+  // whenever it wakes: work that a writer left to it (frames it read that
+  // the reader hands on).
+  virtual void vOnReaderTurn() {}
+  // Whether the calling thread reads as the writer awaiting its answer (true
+  // only on that thread, while it holds the reading side).
+  bool bWriterReads() const { return m_bWriterReads.load(); }
   // Reader thread: the device hung up or failed ('why' says how); it has been
   // closed. Called once per loss.
   virtual void vOnLinkLost(const char* /*why*/) {}
@@ -85,6 +103,18 @@ class CRS232 {
  private:
   void vReadThread();
   bool bWriteAll(const u8* data, u32 len, u32 timeoutMs);
+  // The writer's side of the hand-over of the reading side: taking it (false
+  // when the writer must leave it to the reader) and giving it back.
+  bool bTakeReading();
+  void vGiveBackReading();
+  // Waits for the answer until timeoutMs after 'start' (host clock), reading
+  // the descriptor itself while it holds the reading side.
+  bool bAwaitAnswer(u32 start, u32 timeoutMs, bool reading);
+  // One wait of the writer on the descriptor, and what it gave: nothing in
+  // waitMs, some bytes (handed to the receive hook), or the device hung up or
+  // failed (the reader must take it back and handle the loss).
+  enum ReadStep { READ_NOTHING, READ_SOME, READ_LOST };
+  ReadStep eReadForAnswer(int fd, i32 waitMs);
   void vLoseDevice(const char* why);
   bool bReopenDevice();
 
@@ -95,9 +125,14 @@ class CRS232 {
   std::string m_strName;  // the device opened, for the reopen
   u32 m_u32Baud;          // its rate
   std::mutex m_mtxWrite;  // one writer at a time; the reader closes under it
+  // The reading side of the descriptor and everything the receive hook
+  // touches: the reader holds the lock while it reads and parses; a writer
+  // takes the reading side over (m_bWriterReads) and gives it back under it.
+  std::mutex m_mtxRx;
+  std::atomic<bool> m_bWriterReads;
   std::thread m_tReader;
   std::mutex m_mtxAnswer;
   std::condition_variable m_cvAnswer;
   bool m_bAnswerArrived;  // guarded by m_mtxAnswer
-  u8 m_au8RxBuffer[200];  // reader thread only
+  u8 m_au8RxBuffer[200];  // reader thread only (a reading writer has its own)
 };

@@ -6,6 +6,8 @@ namespace {
 // A partly received frame is dropped when no byte followed for this long, so
 // that a lost byte cannot swallow the next answer.
 const i64 kByteGapMs = 50;
+// The longest a sender waits for the reader to hand on the frames it read.
+const i64 kHandOnWaitMs = 100;
 }  // namespace
 
 CRS232Yn::CRS232Yn()
@@ -19,7 +21,8 @@ CRS232Yn::CRS232Yn()
       m_tAnswer{},
       m_i32AnswerResult(1),
       m_bAnswerFilled(false),
-      m_bAwaiting(false) {}
+      m_bAwaiting(false),
+      m_u32NotHandedOn(0) {}
 
 CRS232Yn::~CRS232Yn() { bClosePort(); }
 
@@ -30,14 +33,21 @@ bool CRS232Yn::bSendFrame(const YnFRAME* frame, bool wait, u32 timeoutMs) {
   m_pSending = frame;  // armed as the awaited request under the answer lock
   bool r = bWrite(wire, n, wait, timeoutMs);
   m_pSending = nullptr;
+  if (wait) {
+    {
+      // The wait is over: nothing fills the answer slot any more.
+      std::lock_guard<std::mutex> lk(mtxAnswer());
+      m_bAwaiting = false;
+      m_bLastTimedOut = !m_bAnswerFilled;
+    }
+    vAwaitHandedOn();
+  }
   return r;
 }
 
 bool CRS232Yn::bSendAndReceiveFrame(YnFRAME* frame, u32 timeoutMs) {
   bool arrived = bSendFrame(frame, true, timeoutMs);
   std::lock_guard<std::mutex> lk(mtxAnswer());
-  m_bAwaiting = false;
-  m_bLastTimedOut = !m_bAnswerFilled;
   if (!arrived || !m_bAnswerFilled) return false;
   frame->u8Cmd = m_tAnswer.u8Cmd;
   frame->u8Len = m_tAnswer.u8Len;
@@ -57,22 +67,61 @@ bool CRS232Yn::bIsAnswerFrame(const YnFRAME& /*request*/, const YnFRAME& /*frame
 
 void CRS232Yn::vOnYnFrameReceived(const YnFRAME& /*frame*/) {}
 
+bool CRS232Yn::bTakeAnswer(const YnFRAME& frame, i32 result) {
+  std::lock_guard<std::mutex> lk(mtxAnswer());
+  if (!m_bAwaiting || m_bAnswerFilled || !bIsAnswerFrame(m_tRequest, frame, result)) return false;
+  m_tAnswer = frame;
+  m_i32AnswerResult = result;
+  m_bAnswerFilled = true;
+  vSetAnswerArrivedLocked();
+  return true;
+}
+
 void CRS232Yn::vFrameDone(void* ctx, const YnFRAME& frame, i32 result) {
   CRS232Yn* self = static_cast<CRS232Yn*>(ctx);
   self->m_i32Result = result;
-  if (result == CYnParser::RESULT_VALID) self->vOnYnFrameReceived(frame);
-  {
-    std::lock_guard<std::mutex> lk(self->mtxAnswer());
-    if (self->m_bAwaiting && !self->m_bAnswerFilled &&
-        self->bIsAnswerFrame(self->m_tRequest, frame, result)) {
-      self->m_tAnswer = frame;
-      self->m_i32AnswerResult = result;
-      self->m_bAnswerFilled = true;
-      self->vSetAnswerArrivedLocked();
+  const bool valid = result == CYnParser::RESULT_VALID;
+  if (self->bWriterReads()) {
+    // The sender's own read: its answer ends its wait at once; any other
+    // frame (one heard on a bus) goes to the reader to be handed on.
+    if (self->bTakeAnswer(frame, result)) {
+      if (valid) self->vOnYnFrameReceived(frame);  // before the wait ends, on this thread
       return;
     }
+    self->vOnFrameNotTaken(frame, result);
+    if (!valid) return;
+    {
+      std::lock_guard<std::mutex> lk(self->m_mtxRead);
+      self->m_atRead.push_back(frame);
+      ++self->m_u32NotHandedOn;
+    }
+    self->vWakeReader();
+    return;
   }
-  self->vOnFrameNotTaken(frame, result);
+  // The reader's own read: the frame is handed on before it ends the
+  // sender's wait.
+  if (valid) self->vOnYnFrameReceived(frame);
+  if (!self->bTakeAnswer(frame, result)) self->vOnFrameNotTaken(frame, result);
+}
+
+void CRS232Yn::vOnReaderTurn() {
+  std::deque<YnFRAME> read;
+  {
+    std::lock_guard<std::mutex> lk(m_mtxRead);
+    if (m_atRead.empty()) return;
+    read.swap(m_atRead);
+  }
+  for (const YnFRAME& f : read) vOnYnFrameReceived(f);
+  std::lock_guard<std::mutex> lk(m_mtxRead);
+  m_u32NotHandedOn -= static_cast<u32>(read.size());
+  if (!m_u32NotHandedOn) m_cvRead.notify_all();
+}
+
+void CRS232Yn::vAwaitHandedOn() {
+  // Normally done long before: the reader was woken for each frame. Bounded,
+  // so that a reader held up in a receiver never holds the sender for long.
+  std::unique_lock<std::mutex> lk(m_mtxRead);
+  m_cvRead.wait_for(lk, std::chrono::milliseconds(kHandOnWaitMs), [this] { return m_u32NotHandedOn == 0; });
 }
 
 i32 CRS232Yn::i32YnFrameHandler(const u8* bytes, i32 count) {
@@ -92,7 +141,7 @@ bool CRS232Yn::bOnReceive(const u8* data, i32 count) {
   return true;  // the answer slot wakes the sender itself
 }
 
-i32 CRS232Yn::i32MsToReaderDeadline() {
+i32 CRS232Yn::i32MsToReceiveDeadline() {
   if (!m_tParser.bInFrame()) return -1;
   return i32MsUntil(m_i64LastByteMs + kByteGapMs);
 }

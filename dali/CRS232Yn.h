@@ -1,10 +1,16 @@
 // Yn framing on the serial port: sends frames, parses received bytes into
 // frames on the reader thread, and offers a blocking send-and-receive.
-// The parser belongs to the reader thread; the sender only arms a fresh answer
-// slot with its request, which the reader fills with the first frame that
-// finishes and answers that request.
+// The parser belongs to whoever holds the reading side of the port: the
+// reader thread, or the sender while it awaits its answer. The sender arms a
+// fresh answer slot with its request, which is filled with the first frame
+// that finishes and answers that request. The other valid frames the sender
+// reads are handed on (vOnYnFrameReceived) on the reader thread, in the order
+// the frames arrived, before the sender's call returns.
 #pragma once
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 
 #include "CRS232.h"
 #include "YnFrame.h"
@@ -27,13 +33,15 @@ class CRS232Yn : public CRS232 {
   // when no frame finished, else the result of the last one: 0 valid,
   // 2 checksum error.
   virtual i32 i32YnFrameHandler(const u8* bytes, i32 count);
-  // Called for every valid frame, on the reader thread.
+  // Called for every valid frame, on the reader thread; only the answer that
+  // a sender read for itself is handed on on the sender's thread, before its
+  // wait ends.
   virtual void vOnYnFrameReceived(const YnFRAME& frame);
-  // Whether a finished frame answers the request the sender waits on (reader
-  // thread, answer lock held). The base takes any frame.
+  // Whether a finished frame answers the request the sender waits on (the
+  // reading side, answer lock held). The base takes any frame.
   virtual bool bIsAnswerFrame(const YnFRAME& request, const YnFRAME& frame, i32 result) const;
-  // Reader thread: a finished frame that answers no waiting request (nobody
-  // waits, the wait was answered already, or bIsAnswerFrame refused it).
+  // The reading side: a finished frame that answers no waiting request
+  // (nobody waits, the wait was answered already, or bIsAnswerFrame refused it).
   virtual void vOnFrameNotTaken(const YnFRAME& /*frame*/, i32 /*result*/) {}
   void vFlush() {}
 
@@ -44,17 +52,23 @@ class CRS232Yn : public CRS232 {
 
  protected:
   bool bOnReceive(const u8* data, i32 count) override;
-  i32 i32MsToReaderDeadline() override;
+  i32 i32MsToReceiveDeadline() override;
   void vOnReceiveIdle() override;
+  void vOnReaderTurn() override;
   void vOnArmAnswer(bool wait) override;
 
  private:
   static void vFrameDone(void* ctx, const YnFRAME& frame, i32 result);
+  // Takes a finished frame as the awaited answer when it is one.
+  bool bTakeAnswer(const YnFRAME& frame, i32 result);
+  // Sender: waits until the reader has handed on the frames it left to it.
+  void vAwaitHandedOn();
 
-  CYnParser m_tParser;             // reader thread only
+  // The parser and its state belong to the reading side.
+  CYnParser m_tParser;
   std::atomic<u32> m_u32ResetGen;  // bumped by the sender: drop a partial frame
-  u32 m_u32SeenGen;                // reader thread only
-  i64 m_i64LastByteMs;             // reader thread only: when the last byte came
+  u32 m_u32SeenGen;
+  i64 m_i64LastByteMs;  // when the last byte came
   std::atomic<i32> m_i32Result;
   const YnFRAME* m_pSending;  // sender only: the frame bSendFrame writes
   bool m_bLastTimedOut;       // sender only
@@ -65,4 +79,9 @@ class CRS232Yn : public CRS232 {
   i32 m_i32AnswerResult;
   bool m_bAnswerFilled;
   bool m_bAwaiting;
+  // Valid frames the sender read, for the reader to hand on.
+  std::mutex m_mtxRead;  // guards the three below
+  std::condition_variable m_cvRead;
+  std::deque<YnFRAME> m_atRead;
+  u32 m_u32NotHandedOn;  // of those, not handed on yet
 };

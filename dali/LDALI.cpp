@@ -67,14 +67,11 @@ void LDALI::vNoteExchange(bool timedOut) {
 }
 
 i32 LDALI::i32MsToReaderDeadline() {
-  i32 ms = CRS232Yn::i32MsToReaderDeadline();
-  if (m_u8Link.load() != LINK_ABSENT) return ms;
-  const i32 probe = i32MsUntil(m_i64NextProbeMs.load());
-  return ms < 0 || probe < ms ? probe : ms;
+  if (m_u8Link.load() != LINK_ABSENT) return -1;
+  return i32MsUntil(m_i64NextProbeMs.load());
 }
 
-void LDALI::vOnReceiveIdle() {
-  CRS232Yn::vOnReceiveIdle();
+void LDALI::vOnReaderIdle() {
   if (m_u8Link.load() != LINK_ABSENT) return;
   const i64 now = i64ReaderNowMs();
   if (now < m_i64NextProbeMs.load()) return;

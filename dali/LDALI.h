@@ -65,8 +65,9 @@ class LDALI : public CRS232Yn, public IInterfaceFrameSink {
   void vSendFrame(u8 cmd, const u8* data, int len) override;
 
  protected:
+  // The probe of an absent interface, sent by the reader thread.
   i32 i32MsToReaderDeadline() override;
-  void vOnReceiveIdle() override;
+  void vOnReaderIdle() override;
   void vOnLinkLost(const char* why) override;
   void vOnLinkBack() override;
   void vOnPortOpened() override;

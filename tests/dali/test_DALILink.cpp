@@ -360,6 +360,73 @@ TEST_F(DALILink, LateAnswerArrivingDuringTheNextRequestIsDropped) {
   EXPECT_EQ(log[log.size() - 4].u8Answer, 254);
 }
 
+namespace {
+// Frames heard on bus A with the thread that handed them on.
+std::vector<std::pair<u32, std::thread::id>> g_heardOn;
+int HeardOn(u16 /*code*/, u32 frame) {
+  std::lock_guard<std::mutex> lk(g_heardMtx);
+  g_heardOn.push_back({frame, std::this_thread::get_id()});
+  return 0;
+}
+std::vector<u32> HeardOnFrames() {
+  std::lock_guard<std::mutex> lk(g_heardMtx);
+  std::vector<u32> v;
+  for (const auto& h : g_heardOn) v.push_back(h.first);
+  return v;
+}
+}  // namespace
+
+TEST_F(DALILink, FramesHeardWhileACommandWaitsAreHandedOnInOrderBeforeItReturns) {
+  // The waiting command reads its answer itself; the frames heard meanwhile
+  // still reach the bus callback on the reader thread, in the order they
+  // came, and before the command returns.
+  busA.bInstallDALICmdHandler(&HeardOn);
+  for (bool sameChunk : {false, true}) {
+    SCOPED_TRACE(sameChunk ? "heard frame and answer in one read" : "heard frame before the answer");
+    {
+      std::lock_guard<std::mutex> lk(g_heardMtx);
+      g_heardOn.clear();
+    }
+    tagSimFaults f;
+    f.bMonitorDuringWait = true;
+    f.u32MonitorFrame = 0xA302;  // DTR 2: no gear reacts
+    f.bSameChunk = sameChunk;
+    sim.vInject(0, 0xA301);  // heard before the command
+    sim.vSetFaults(f);
+    EXPECT_EQ(Send(busA, 160, 0, 3, 0), 254);
+    EXPECT_EQ(HeardOnFrames(), (std::vector<u32>{0xA301, 0xA302}));
+    sim.vSetFaults(tagSimFaults());
+    sim.vInject(0, 0xA303);  // heard after it
+    for (int i = 0; i < 200 && HeardOnFrames().size() < 3; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(HeardOnFrames(), (std::vector<u32>{0xA301, 0xA302, 0xA303}));
+    std::lock_guard<std::mutex> lk(g_heardMtx);
+    for (const auto& h : g_heardOn) EXPECT_NE(h.second, std::this_thread::get_id()) << std::hex << h.first;
+  }
+}
+
+TEST_F(DALILink, AnAnswerAtTheTimeOutIsTakenOrDroppedButNeverLostOrReused) {
+  // An answer that comes just before, at or just after the 1000 ms time-out:
+  // the waiting command either takes it or times out and it is counted as
+  // stale, whoever reads it (the command at its deadline, the reader after
+  // the hand-back, or the next command); the next command gets its own.
+  // Gear 0 stands at 254, gear 1 at 85, so a reused answer shows.
+  ASSERT_EQ(Send(busA, 998, 1, 3, 1), -1);
+  for (u32 late : {990u, 1000u, 1010u}) {
+    SCOPED_TRACE(late);
+    const u32 stale = DALIPort.u32StaleAnswers();
+    tagSimFaults f;
+    f.u32LateAnswerMs = late;
+    f.u32LateAnswerCount = 1;
+    sim.vSetFaults(f);
+    const i32 r = Send(busA, 160, 0, 3, 0);
+    EXPECT_TRUE(r == 254 || r == -4) << r;
+    EXPECT_EQ(Send(busA, 160, 0, 3, 1), 85);
+    EXPECT_EQ(DALIPort.u32StaleAnswers(), stale + (r == -4 ? 1u : 0u));
+  }
+  sim.vSetFaults(tagSimFaults());
+}
+
 // The panel's own added latency is measured in bench/; here only that a slow
 // answer is waited for and not mistaken for a time-out.
 TEST_F(DALILink, SlowAnswerIsWaitedFor) {

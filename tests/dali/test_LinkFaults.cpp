@@ -86,6 +86,36 @@ TEST_F(LinkFaults, AHungUpLinkIsReopenedAndTheBusesWorkAgain) {
   EXPECT_EQ(Frames(1), "09A0");
 }
 
+TEST_F(LinkFaults, AHangUpWhileACommandWaitsIsHandledByTheReader) {
+  // The command reads the descriptor itself while it waits for its answer:
+  // the hang-up ends its reading, and the reader, given the descriptor back,
+  // finds the device lost. The command ends by its time-out as an interface
+  // error; nothing spins on the dead descriptor; the link comes back.
+  tagSimFaults silent;
+  silent.bNoAnswer = true;
+  sim.vSetFaults(silent);
+  std::thread hangUp([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    sim.vHangUp();
+  });
+  const long cpu0 = ProcessCpuMs();
+  const Clock::time_point t0 = Clock::now();
+  EXPECT_EQ(QueryLevel(busA, 3), -4);
+  hangUp.join();
+  EXPECT_LT(MsSince(t0), 1500);
+  EXPECT_LT(ProcessCpuMs() - cpu0, 300);
+  ASSERT_TRUE(Within(1000, [] { return DALIPort.u8LinkState() == LDALI::LINK_LOST; }));
+  EXPECT_EQ(QueryLevel(busA, 3), -4);  // at once now
+
+  sim.vClearLog();
+  std::string err;
+  ASSERT_TRUE(sim.bComeBack(&err)) << err;
+  sim.vSetFaults(tagSimFaults());
+  ASSERT_TRUE(Within(5000, [] { return DALIPort.bInterfacePresent(); }));
+  EXPECT_EQ(QueryLevel(busA, 3), 200);
+  EXPECT_EQ(Frames(0), "07A0");
+}
+
 TEST_F(LinkFaults, ASilentInterfaceIsMarkedAbsentAfterThreeTimeOutsAndFoundAgain) {
   sim.vSetSilent(true);
   // Each of the first three waits its time-out and reports an interface error.

@@ -135,6 +135,7 @@ void CDaliSim::vServe() {
       u64 next = ~0ull;
       for (tagOut& o : m_atOut) {
         if (o.u64DueUs <= now) {
+          if (m_fnSent) m_fnSent();
           size_t done = 0;
           for (int tries = 0; done < o.bytes.size() && tries < 100; ++tries) {
             ssize_t n = write(m_iMaster, o.bytes.data() + done, o.bytes.size() - done);
@@ -360,6 +361,11 @@ void CDaliSim::vSetFirmwareVersion(u8 major, u8 minor, u8 patch) {
 void CDaliSim::vSetLogSink(std::function<void(const std::string&)> fn) {
   std::lock_guard<std::mutex> lk(m_mtx);
   m_fnLog = std::move(fn);
+}
+
+void CDaliSim::vSetSentSink(std::function<void()> fn) {
+  std::lock_guard<std::mutex> lk(m_mtx);
+  m_fnSent = std::move(fn);
 }
 
 std::vector<tagSimLogEntry> CDaliSim::tBusLog() const {

@@ -78,6 +78,9 @@ class CDaliSim {
   CSimBootLoader& tBootLoader() { return m_tBoot; }
   // Called with every readable log line (the program prints them).
   void vSetLogSink(std::function<void(const std::string&)> fn);
+  // Called on the server thread right before bytes go out to the panel (the
+  // benchmark times the panel's side of the link from there).
+  void vSetSentSink(std::function<void()> fn);
 
   // A frame heard on 'bus' from another bus master: the gear act on it and
   // the panel gets it as a 0x21 frame.
@@ -153,6 +156,7 @@ class CDaliSim {
   int m_aiClicks[2] = {0, 0};
   u32 m_u32Requests = 0;
   std::function<void(const std::string&)> m_fnLog;
+  std::function<void()> m_fnSent;
   std::string m_strLinkPath;  // the panel's path to the pseudo-terminal (bLink)
   bool m_bSilent = false;     // guarded by m_mtx
 };
