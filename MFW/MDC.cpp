@@ -153,6 +153,21 @@ i32 MDC::CheckRectsOverlap(MRect* a, MRect* b) {
 
 void MDC::SetPixel(i64 x, i64 y, u8 colour, i32 rop) { LCDSetPixel(x, y, colour, rop); }
 
+std::vector<u32> MDC::GetPixels(const MRect& r) {
+  std::vector<u32> px;
+  for (i32 y = r.top; y <= r.bottom; ++y)
+    for (i32 x = r.left; x <= r.right; ++x) px.push_back(u32LCDGetPixel(x, y));
+  return px;
+}
+
+void MDC::PutPixels(const MRect& r, const std::vector<u32>& px) {
+  const bool bCovered = CheckClippingArea(r.left, r.top, r.right, r.bottom);
+  size_t i = 0;
+  for (i32 y = r.top; y <= r.bottom; ++y)
+    for (i32 x = r.left; x <= r.right && i < px.size(); ++x, ++i)
+      if (!bCovered || CheckClipping(x, y)) LCDPutPixel(x, y, px[i]);
+}
+
 void MDC::SetPixelForLine(i64 x, i64 y, u8 colour, i32 rop, bool bClip) {
   if (m_iPenStyle == MDC_PEN_DOTTED) {
     s_bDotOn = !s_bDotOn;

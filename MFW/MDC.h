@@ -5,6 +5,7 @@
 // go to the platform's LCD functions.
 #pragma once
 #include <functional>
+#include <vector>
 
 #include "LTypes.h"
 #include "MBitmap.h"
@@ -86,6 +87,10 @@ class MDC {
   // Pixels, fills, bitmaps.
   void SetPixel(i64 x, i64 y, u8 colour, i32 rop);
   void SetPixelForLine(i64 x, i64 y, u8 colour, i32 rop, bool bClip);
+  // The screen's pixels of the rectangle as they are (0x00RRGGBB, row by
+  // row), and such a copy put back where no window lies on top.
+  std::vector<u32> GetPixels(const MRect& r);
+  void PutPixels(const MRect& r, const std::vector<u32>& px);
   // The pixels of a line without its end point; bClip tests each of them.
   void vDrawLinePixels(i64 x1, i64 y1, i64 x2, i64 y2, u8 colour, bool bClip);
   // Fills the rectangle (edges inclusive; nothing when it has no width or

@@ -1,5 +1,7 @@
 #include "MDialog.h"
 
+#include <cstring>
+
 #include "MApplication.h"
 #include "MKeyCodes.h"
 #include "MSystemMgr.h"
@@ -161,6 +163,7 @@ bool MDialog::OnDraw(MDC*) { return true; }
 bool MDialog::OnEraseBkGnd(MDC*) { return true; }
 
 bool MDialog::OnCreate() {
+  m_bCorners = false;  // a dialog object opened again starts on new ground
   if (m_bSysModal)
     theSystem.SetSysModal(this);
   else
@@ -208,8 +211,27 @@ void MDialog::OnChar(u16 flags, u32 key) {
     EndDialog(MDLG_CANCEL);
 }
 
+void MDialog::vPaintCorners(MDC* dc) {
+  if (!m_bSysModal) return;  // a page's parent draws under its corners itself
+  const MRect& w = m_rcWindow;
+  const i32 k = kBorderRadius + 1;
+  const MRect corners[4] = {{w.left, w.top, w.left + k, w.top + k},
+                            {w.right - k, w.top, w.right, w.top + k},
+                            {w.left, w.bottom - k, w.left + k, w.bottom},
+                            {w.right - k, w.bottom - k, w.right, w.bottom}};
+  if (!m_bCorners || std::memcmp(&m_rcCorners, &w, sizeof w) != 0) {
+    for (int i = 0; i < 4; ++i) m_aCorners[i] = dc->GetPixels(corners[i]);
+    m_rcCorners = w;
+    m_bCorners = true;
+    return;
+  }
+  // The border and the strip are drawn over them next.
+  for (int i = 0; i < 4; ++i) dc->PutPixels(corners[i], m_aCorners[i]);
+}
+
 void MDialog::OnDrawCaption(MDC* dc, MRect*) {
   if (m_u32Style & MWS_NOBORDER) return;
+  vPaintCorners(dc);
   const i32 savedFont = dc->SetFont(kCaptionFont, 0);
   const i32 savedMode = dc->m_bTransparentText;
   const u8 savedText = dc->m_u8TextColor;

@@ -11,6 +11,8 @@
 // posted messages keep flowing meanwhile) checks afterwards that it still
 // exists before it touches its own members.
 #pragma once
+#include <vector>
+
 #include "MDialogTmplWnd.h"
 
 enum {
@@ -72,6 +74,15 @@ class MDialog : public MDialogTmplWnd {
 
  private:
   void vRedrawIfShown(bool redraw);
+  // A dialog on the system-modal stack lies over windows whose drawing stops
+  // at its rectangle, and its rounded border leaves a few pixels of each
+  // corner of that rectangle out. Those pixels keep showing what lay there
+  // when the dialog was first drawn in its place, also after a fading layer
+  // went over the dialog and it is drawn undimmed again.
+  void vPaintCorners(MDC* dc);
+  MRect m_rcCorners{};
+  std::vector<u32> m_aCorners[4];
+  bool m_bCorners = false;
   // The window dimmed by the running CreateModal, null when none.
   MWnd* m_pDimmedWnd;
   // The caller's caption while CreateModal creates the dialog, else null.

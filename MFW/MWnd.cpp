@@ -330,9 +330,14 @@ void MWnd::vRedrawDimmed(MWnd* root) {
 }
 
 void MWnd::vLayFadingLayer(const MRect& area, MWnd& root) {
+  // The layer image is as large as the screen and is laid from the area's
+  // top left corner: an area reaching past the screen's left or top edge
+  // (a window wider than the screen, centred) starts it at the edge, so it
+  // still covers the area up to the screen's right and bottom edge.
   const MRect& d = root.m_rcWindow;
-  MRect r{std::max(area.left, d.left), std::max(area.top, d.top), std::min(area.right, d.right),
-          std::min(area.bottom, d.bottom)};
+  const i32 W = static_cast<i32>(m_DC.GetDeviceCaps(4)), H = static_cast<i32>(m_DC.GetDeviceCaps(5));
+  MRect r{std::max({area.left, d.left, 0}), std::max({area.top, d.top, 0}),
+          std::min({area.right, d.right, W - 1}), std::min({area.bottom, d.bottom, H - 1})};
   if (r.left > r.right || r.top > r.bottom) return;
   MBitmap layer;
   std::string path = GetResourcePath() + "FADING_LAYER.png";

@@ -243,6 +243,21 @@ void LCDSetPixel(i64 x, i64 y, u8 colour, int rop) {
   vFillTarget(r, TranslateColor(colour), rop);
 }
 
+u32 u32LCDGetPixel(i64 x, i64 y) {
+  const tagDIRECT& d = s_tDirectBack;
+  if (!d.data || x < 0 || y < 0 || x >= d.width || y >= d.height) return 0;
+  vBeginDirectWrites(d);
+  return d.data[y * d.stride + x] & 0xFFFFFF;
+}
+
+void LCDPutPixel(i64 x, i64 y, u32 rgb) {
+  const tagDIRECT& d = s_tDirectBack;
+  if (!d.data || x < 0 || y < 0 || x >= d.width || y >= d.height) return;
+  vGrowUpdatePoint(x, y);
+  vBeginDirectWrites(d);
+  d.data[y * d.stride + x] = 0xFF000000u | (rgb & 0xFFFFFF);
+}
+
 void LCDSetPixelRun(i64 x, i64 y, i64 n, bool bVertical, u8 colour, int rop) {
   if (n <= 0) return;
   const tagDIRECT& d = g_bDrawToDragDC ? s_tDirectDrag : s_tDirectBack;

@@ -48,6 +48,11 @@ u32 TranslateColor(u8 colour);
 // Fills x..x + dx, y..y + dy, both ends included; nothing when dx or dy is 0.
 void LCDFillRect(i64 x, i64 y, i64 dx, i64 dy, u8 colour, int rop);
 void LCDSetPixel(i64 x, i64 y, u8 colour, int rop);
+// The back buffer's pixel as it is, 0x00RRGGBB (0 outside it or before it
+// exists), and one written back as it is (a shade no RGB332 colour has, the
+// fading layer's, say); the drag image is never read or written here.
+u32 u32LCDGetPixel(i64 x, i64 y);
+void LCDPutPixel(i64 x, i64 y, u32 rgb);
 // Sets n pixels from (x, y) along a row (or, with bVertical, a column): the
 // same pixels and dirty rectangle as n calls of LCDSetPixel, written as one
 // span where the raster operation allows.

@@ -42,6 +42,9 @@ i64 g_i64ExitAfterMs = -1;
 // each of these bumps g_iGlibTouches. GLib sees the usual prepare, query,
 // poll, check and dispatch; its poll merely returns early now and then.
 const u32 kLongestSleepMs = 1000;
+// Events of the display taken after one wait, at most; a pointer dragged
+// without pause cannot hold the loop there.
+const int kEventsPerWait = 64;
 int g_iGlibTouches = 0;
 bool g_bQuit = false;  // the window was destroyed: the main loop ends
 
@@ -119,6 +122,11 @@ tagWAITEND WaitForGlib(u32 ms) {
   w.bPrepared = false;
   GMainContext* ctx = g_main_context_default();
   if (g_main_context_check(ctx, w.iPriority, w.fds.data(), w.iFds)) g_main_context_dispatch(ctx);
+  // One dispatch hands GTK one event of the display, though the display
+  // sent more at once (a tap's press and release come together). The rest
+  // are taken now, so the whole tap is posted before the next pass instead
+  // of one event per pass behind the work of each.
+  for (int i = 0; i < kEventsPerWait && gdk_events_pending(); ++i) gtk_main_iteration_do(FALSE);
   return end == WAIT_SERVER ? WAIT_SERVER : WAIT_GLIB;
 }
 
@@ -243,9 +251,13 @@ void RunMainLoop() {
   g_main_context_acquire(g_main_context_default());
   while (!g_bQuit) {
     // A wait that GLib did not end lasted until the pass is due (or ended a
-    // little early on a signal: a pass run early does no harm).
+    // little early on a signal: a pass run early does no harm). A pass that
+    // is due at once still lets GLib take what is ready (a wait of 0 ms):
+    // while passes follow each other without a pause (HTTP clients keeping
+    // the server busy, say), the touch screen's events would otherwise wait
+    // for the first pass that leaves one.
     const u32 ms = MsToNextPass();
-    if (ms > 0 && WaitForGlib(ms) == WAIT_GLIB) continue;
+    if (WaitForGlib(ms) == WAIT_GLIB && ms > 0) continue;
     if (!g_bQuit) OnIdle(nullptr);
   }
   g_main_context_release(g_main_context_default());

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "HTTPServer.h"
 #include "LDevice.h"
@@ -56,10 +58,25 @@ static_assert(sizeof kVarnixFilesText - 1 == 279, "the test files paragraph");
 const char kPlaceholder[] = "href=\"DTEXT%20";
 const size_t kPlaceholderLen = sizeof kPlaceholder - 1;
 
-HTTPARCHIVERUNNER g_pfnArchiveRunner = nullptr;
+std::string g_strArchiver;
 
-int i32RunArchiver(const std::vector<std::string>& argv) {
-  return g_pfnArchiveRunner ? g_pfnArchiveRunner(argv) : HostRunCommand(argv);
+// The search path the archiver gets, and the program itself: tar on that
+// path unless another one was set; empty when there is none.
+std::string strSearchPath() {
+  const char* path = std::getenv("PATH");
+  return path && *path ? path : "/bin:/usr/bin";
+}
+std::string strArchiverProgram() {
+  if (!g_strArchiver.empty()) return g_strArchiver;
+  const std::string path = strSearchPath();
+  for (size_t at = 0; at <= path.size();) {
+    size_t end = path.find(':', at);
+    if (end == std::string::npos) end = path.size();
+    const std::string tar = (end > at ? path.substr(at, end - at) : std::string(".")) + "/tar";
+    if (access(tar.c_str(), X_OK) == 0) return tar;
+    at = end + 1;
+  }
+  return "";
 }
 
 MWnd* ptMainWindow() {
@@ -77,11 +94,21 @@ class MRemoteKey : public MCmdTarget {
     if (!ptMainWindow()) return;
     const bool waiting = m_u16Pending != 0 && bQueued();
     m_u16Pending = id;
+    m_u8Yields = 0;
     if (!waiting && !vPostMsg(MSG_REMOTE_KEY, 0, 0)) m_u16Pending = 0;
   }
-  // A press and a release of the key, as its touch gives them.
+  // A press and a release of the key, as its touch gives them. What waits
+  // in the queue behind the press goes first: a tap that came in the same
+  // pass posts its key's notifications while its pen messages are handled,
+  // and its key is carried out before the remote one, not after its frames.
   i64 i64OnMessage(u16 msg, u16, i64) override {
     if (msg != MSG_REMOTE_KEY) return 0;
+    const MMsgQueue& q = theSystem.m_MsgQueue;
+    if (m_u16Pending && q.m_i32Tail != q.m_i32Head && m_u8Yields < kMaxYields &&
+        vPostMsg(MSG_REMOTE_KEY, 0, 0)) {
+      m_u8Yields++;
+      return 1;
+    }
     const u16 id = m_u16Pending;
     m_u16Pending = 0;
     MWnd* main = ptMainWindow();
@@ -102,7 +129,11 @@ class MRemoteKey : public MCmdTarget {
     }
     return false;
   }
+  // How often a press lets the queue go first; what handlers keep posting
+  // cannot hold it back for longer.
+  static constexpr u8 kMaxYields = 8;
   u16 m_u16Pending = 0;
+  u8 m_u8Yields = 0;
 };
 MRemoteKey g_tRemoteKey;
 
@@ -368,20 +399,19 @@ class UserResourceArchive {
     argv.push_back("user_resource");
     argv.insert(argv.end(), staged.begin(), staged.end());
     m_astrStaged = staged;
-    const pid_t pid = fork();
-    if (pid < 0) {
+    // Started by the platform's process starter, which runs nothing of the
+    // panel between the fork and the exec: in a process group of its own,
+    // so a stop reaches the compressor as well, and without the panel's
+    // descriptors (the clients' sockets above all, whose ends would wait
+    // for it).
+    argv[0] = strArchiverProgram();
+    const int pid = argv[0].empty()
+                        ? -1
+                        : HostSpawnChild(argv, {"PATH=" + strSearchPath()}, -1, -1, -1, nullptr, 0, true);
+    if (pid <= 0) {
       vRemoveStaged();
       return false;
     }
-    if (pid == 0) {
-      // Its own process group, so a stop reaches the compressor as well;
-      // none of the panel's descriptors (the clients' sockets above all,
-      // whose ends would wait for it) stays open in it.
-      setpgid(0, 0);
-      close_range(3, ~0U, 0);
-      _exit(i32RunArchiver(argv) == 0 ? 0 : 1);
-    }
-    setpgid(pid, pid);
     m_pid = pid;
     m_u32StartTick = SysGetTicks();
     return true;
@@ -466,7 +496,7 @@ int i32RewritePage(int fd, const char* name, struct stat* sb, void** data) {
 
 }  // namespace
 
-void vSetHTTPArchiveRunner(HTTPARCHIVERUNNER run) { g_pfnArchiveRunner = run; }
+void vSetHTTPArchiver(const std::string& program) { g_strArchiver = program; }
 
 void GetFileStructForSendBuffer(struct stat* sb, int size) {
   std::memset(sb, 0, sizeof *sb);

@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 
 #include <string>
-#include <vector>
 
 #include "LTypes.h"
 
@@ -61,8 +60,6 @@ long long GetDHtml(const unsigned char* source, unsigned char* destination, long
 // length, 0 when the id has none.
 int OnGetDText(const unsigned char* id, unsigned char* out, int size);
 
-// How the packed user resources are made: runs the argument vector and
-// returns its exit status, in the child process that makes the archive. The
-// default is the platform's command runner.
-typedef int (*HTTPARCHIVERUNNER)(const std::vector<std::string>& argv);
-void vSetHTTPArchiveRunner(HTTPARCHIVERUNNER run);
+// The program that packs the user resources, started with tar's arguments;
+// empty (the default) is tar, found on the search path.
+void vSetHTTPArchiver(const std::string& program);

@@ -1,6 +1,5 @@
 #include "MDT8ColorPage.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -13,47 +12,12 @@
 #include "RgbWafDlg.h"
 
 namespace {
-const int kWheelRadius = 177;
-const int kGreyRadius = 17;
-const int kHueRadius = 133;
 const u32 kCmdUp = 1, kCmdDown = 2, kCmdOnAndStepUp = 8, kCmdDirectLevel = 999;
 const int kSmallFont = 7;
 const u32 kKeyStyle = 0x10000003;
 const char* const kOverlayNormal = "DT8_COLOR_CTRL_A_NEW_plus_more.png";
 const char* const kOverlayActive = "DT8_COLOR_CTRL_B_NEW_plus_more.png";
-
-// The integer square root (truncated).
-int isqrt(int v) {
-  int r = static_cast<int>(std::sqrt(static_cast<double>(v)));
-  while (r * r > v) --r;
-  while ((r + 1) * (r + 1) <= v) ++r;
-  return r;
-}
 }  // namespace
-
-int i32GetColorFromColorWheel(short x, short y, unsigned char grey) {
-  const int r = isqrt(x * x + y * y);
-  if (r > kWheelRadius) return -1;
-  int a = static_cast<int>(std::atan2(static_cast<double>(y), static_cast<double>(x)) * 180.0 / 3.14159265);
-  if (a < 0) a += 360;
-  int c[3];
-  if (a <= 120) {
-    const int q = a * 254 / 120;
-    c[0] = 254 - q, c[1] = q, c[2] = 0;
-  } else if (a <= 240) {
-    const int q = (a - 120) * 254 / 120;
-    c[0] = 0, c[1] = 254 - q, c[2] = q;
-  } else {
-    const int q = (a - 240) * 254 / 120;
-    c[0] = q, c[1] = 0, c[2] = 254 - q;
-  }
-  if (r < kGreyRadius) {
-    c[0] = c[1] = c[2] = grey;
-  } else if (r < kHueRadius) {
-    for (int& v : c) v = ((r - 17) * v / 115 + (132 - r) * grey / 115) & 0xFF;
-  }
-  return c[0] * 65536 + c[1] * 256 + c[2];
-}
 
 MDT8ColorPage::MDT8ColorPage() = default;
 MDT8ColorPage::~MDT8ColorPage() = default;

@@ -5,14 +5,11 @@
 // page is a child of the main window over the whole screen; its skin keys
 // are turned into the home screen's press codes and carried out here.
 #pragma once
+#include "MColorFormulas.h"
 #include "MSkin.h"
 #include "MSkinableWnd.h"
 
 class MdimoraAppData;
-
-// The wheel colour 0xRRGGBB of a point relative to the wheel's centre (y
-// up), or -1 outside the wheel; grey is the colour at its centre.
-int i32GetColorFromColorWheel(short x, short y, unsigned char grey);
 
 class MDT8ColorPage : public MSkinableWnd {
  public:

@@ -542,12 +542,19 @@ void vComposeUserPage(MdimoraAppData* data, MSkinableWnd&, MSkin& skin, const ch
   if (footerBarVisible)
     skin.m_BackgroundLayer.LoadFromFile(reinterpret_cast<const u8*>("NAVIGATION_KEYS.png"), 1);
   bLoadUserImage(skin.m_Overlay, img_unactive_keys);
-  bLoadUserImage(skin.m_PressedOverlay, img_active_keys);
+  // The pressed text colour (black) is meant for the bright faces of the
+  // pressed-key image; without that image a pressed or lit key shows its
+  // text on the page background, in the amber of the lit key faces.
+  const bool pressedFaces = bLoadUserImage(skin.m_PressedOverlay, img_active_keys);
   for (structKey& k : asUserKeys) {
     if (!k.id) continue;
     const int id = static_cast<int>(k.id);
     skin.AddControl(id, USER_KEY_STYLE, k.rect[0], k.rect[1], k.rect[2] - k.rect[0], k.rect[3] - k.rect[1],
                     reinterpret_cast<const u8*>(k.name), 0, 1);
+    if (!pressedFaces) {
+      const int at = skin.GetIndexOfControlID(id);
+      if (at >= 0) skin.m_aControls[at].m_au8Colors[MSKC_COL_TEXTPRESSED] = USER_KEY_LIT_TEXT;
+    }
     if (!data || !(k.flags & 1) || !bUserKeyIsDaliType(k)) continue;
     bool lit = false;
     int on, up;

@@ -32,6 +32,7 @@ enum {
   USER_KEY_LAST_ID = USER_KEY_FIRST_ID + USER_PAGE_KEYS - 1,
   USER_KEY_STYLE = 0x10000003,
   USER_KEY_LIT = 0x20000,
+  USER_KEY_LIT_TEXT = 249,  // RGB332 amber: a lit key's text on a page without the pressed-key image
   USER_SETTINGS_LAYOUT = 65,
   USER_LINK_PIN_CAPTION = 5242,   // "PIN %d"
   USER_SELECTOR_ALL_TEXT = 5250,  // "All"

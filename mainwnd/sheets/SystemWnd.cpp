@@ -49,9 +49,27 @@ bool SystemWnd::OnCreate() {
   m_bEmergency = data && data->m_u32ApplicationType == APPTYPE_EMERGENCY;
   numpages = bReadUserSites() ? 6 : 5;
   m_u32CardStyle = CARD_STYLE;
+  // Seven cards (an emergency panel with user pages), or long card texts,
+  // can be more than the sheet's width holds: the card buttons then scroll
+  // the row, so that no card is cut off at the sheet's right edge.
+  const int last = GetNumberOfPages() - 1;
+  if (i32RowEnd(0, last, false) > m_rcWindow.right) m_u32CardStyle |= MPSCS_CARDBUTTONS;
   m_u8BackgroundColor = BACKGROUND_COLOUR;
   m_i32Page = 0;
+  m_iCardPage = -1;
   return MPropSheet::OnCreate();
+}
+
+int SystemWnd::i32RowEnd(int first, int last, bool buttons) {
+  // The row starts 11 pixels left of the sheet, or, scrolled, right of the
+  // previous-cards button; each card is its middle part and a 22-pixel
+  // junction (or end piece).
+  const i32 font = m_DC.SetFont(9, 0);
+  const bool scrolled = buttons && first != 0;
+  int x = m_rcWindow.left + (scrolled ? 29 : -11) + MPS_CARD_PIECE;
+  for (int c = first; c <= last; ++c) x += GetCardTextLen(c, 0) + MPS_CARD_PIECE;
+  m_DC.SetFont(font, 0);
+  return x;
 }
 
 bool SystemWnd::OnDestroy() {
@@ -97,6 +115,15 @@ const u8* SystemWnd::GetCardText(int page, int sub, int* extra) {
 
 MWnd* SystemWnd::OnCreatePropPage(int page, int sub) {
   if (!ValidatePageIndex(page, sub)) return nullptr;
+  // A scrolled row keeps the current page's card whole, also when the
+  // footer's card keys step to a card the row does not show; the card
+  // buttons (the same page activated again) scroll it as they will.
+  if ((m_u32CardStyle & MPSCS_CARDBUTTONS) && page != m_iCardPage) {
+    m_iCardPage = page;
+    if (page < m_i32FirstCard) m_i32FirstCard = page;
+    while (m_i32FirstCard < page && i32RowEnd(m_i32FirstCard, page, true) > m_rcWindow.right - 29)
+      ++m_i32FirstCard;
+  }
   // The page lies 2 pixels in from the sheet's left and ends a pixel short
   // of its right edge.
   const MRect r{m_rcPage.left + 2, m_rcPage.top, m_rcPage.right - 1, m_rcPage.bottom};

@@ -87,6 +87,10 @@ class SystemWnd : public MPropSheet {
   // Fills the user page card's site table from pages.xml or, when it names
   // no site 1-16, from page1.xml to page16.xml: whether any site was found.
   bool bReadUserSites();
+  // Where the card row ends after card last when it starts with card first,
+  // laid as the sheet lays it (with the card buttons or without them).
+  int i32RowEnd(int first, int last, bool buttons);
+  int m_iCardPage = -1;  // the page whose card the row was last kept whole for
 
   bool m_bEmergency;
 };

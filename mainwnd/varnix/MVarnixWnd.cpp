@@ -7,8 +7,10 @@
 #include "CommToolDlg.h"
 #include "DevSearchDlg.h"
 #include "MApplication.h"
+#include "MClassCodes.h"
 #include "MDC.h"
 #include "MPicker.h"
+#include "MResource.h"
 #include "MSystemMgr.h"
 #include "MTextLayout.h"
 #include "MTime.h"
@@ -33,9 +35,21 @@ static_assert(varnixlayout::kFooterY == MVarnixWnd::FOOTER_Y &&
 // the keys' faces cut out of two overlays (at rest, and pressed or switched
 // on). Colours of the skin: highlight, normal, pressed, disabled, text,
 // pressed text, disabled text: light texts on the dark faces and the
-// background, dark ones on the lit faces. The running-test field is a light
-// tile (the highlight colour), as its texts are drawn in dark ink.
+// background, dark ones on the lit faces.
 const u8 kColours[MSKIN_COLORS] = {219, 146, 182, 146, 255, 0, 146};
+const u8 kTextColour = kColours[4];
+// The pages that are dialogs (test protocol, groups, indicator lamps) on the
+// dark of the background: their texts, check boxes and images with light
+// texts on it. Buttons, lists and fields keep their own faces, as does
+// anything whose colour the page sets itself.
+const u8 kPageColour = 0x00;
+// A dialog's own background colour, which its controls take when made.
+const u8 kDialogColour = 146;
+// Font 7 is 23 pixels high here (18 in the Cyrillic set): the date line of
+// 15 pixels and the two lines of the running-test text in the footer take
+// font 5, 16 pixels high in every set, whose last row holds only the tails
+// of descenders.
+const int kSmallFont = 5;
 const char* const kBackground = "EM_BACKGROUND.png";
 const char* const kKeys = "EM_KEYS_A.png";
 const char* const kKeysLit = "EM_KEYS_B.png";
@@ -43,6 +57,9 @@ const char* const kKeysLit = "EM_KEYS_B.png";
 // the keys' faces); the keys get their faces from the overlays.
 const u32 kLabel = MSKC_LABEL | MSKC_TEXT | MSKC_BACKGROUND | MSKC_NOOVERLAY;
 const u32 kTextKey = MSKC_HIGHLIGHT | MSKC_TEXT | MSKC_BACKGROUND;
+// The running indicator's key shows the footer's bar (no face of its own)
+// under the indicator and the running-test text.
+const u32 kRunningKey = MVarnixWnd::RUNNING_STYLE | MSKC_BACKGROUND | MSKC_NOOVERLAY;
 const tagMRECT kRunningRect = {647, 453, 800, 480};
 // The footer keys are 30 pixels high: the sheets' arrows are drawn in that
 // size under their own images.
@@ -75,6 +92,12 @@ MdimoraAppData* MVarnixWnd::ptData() { return ptGetAppData(); }
 bool MVarnixWnd::OnEraseBkGnd(MDC* dc) {
   if (MdimoraAppData* d = ptData()) d->m_bStatusFieldDirty = 1;
   MSkinableWnd::OnEraseBkGnd(dc);
+  return true;
+}
+
+bool MVarnixWnd::OnDraw(MDC* dc) {
+  MSkinableWnd::OnDraw(dc);
+  if (dc && m_u8RunIndicatorShown && m_i32Page <= PAGE_SETTINGS) vDrawRunningField(dc);
   return true;
 }
 
@@ -150,7 +173,7 @@ void MVarnixWnd::vComposeStatusPage() {
   MdimoraAppData* d = ptData();
   MSkin& s = m_tSkin;
   s.AddControl(ID_DATE_TIME, kLabel, 0, 0, 800, 15, T(""), 0, 0);
-  SetControlFont(ID_DATE_TIME, 7, false);
+  SetControlFont(ID_DATE_TIME, kSmallFont, false);
   char name[APP_FRIENDLY_NAME + 200];
   MApplication* app = theSystem.GetApp();
   const u8* title = app ? app->LoadStringResource(ID_SYSTEM_NAME) : nullptr;
@@ -211,11 +234,11 @@ void MVarnixWnd::vComposeFooter(int page) {
   switch (page) {
     case PAGE_STATUS:
     case PAGE_PROTOCOL:
-      s.AddControl(ID_RUNNING, RUNNING_STYLE, kFooterX[4], FOOTER_Y, FOOTER_W, FOOTER_H, T(""), 0, 0);
+      s.AddControl(ID_RUNNING, kRunningKey, kFooterX[4], FOOTER_Y, FOOTER_W, FOOTER_H, T(""), 0, 0);
       break;
     case PAGE_SETTINGS:
       s.AddControl(ID_CLOCK, FOOTER_STYLE, kFooterX[3], FOOTER_Y, FOOTER_W, FOOTER_H, T(""), IMAGE_CLOCK, 0);
-      s.AddControl(ID_RUNNING, RUNNING_STYLE, kFooterX[4], FOOTER_Y, FOOTER_W, FOOTER_H, T(""), 0, 0);
+      s.AddControl(ID_RUNNING, kRunningKey, kFooterX[4], FOOTER_Y, FOOTER_W, FOOTER_H, T(""), 0, 0);
       break;
     case PAGE_CONFIGURATION:
     case PAGE_GROUPS:
@@ -265,21 +288,40 @@ void MVarnixWnd::vEditGroups() {
   if (g_pSearchOwner) g_pSearchOwner->vPostMsg(MFWMSG_NOTIFY, NN_SHOW_GROUPS, PAGE_GROUPS);
 }
 
+bool MVarnixWnd::bEmbedThemed(MPageDlg& page, u16 id) {
+  // The page was themed when it was shown before: its controls take the
+  // dialog's own colour when they are made, and only some of them get the
+  // page's.
+  page.SetWindowBackgroundColor(kDialogColour, false);
+  if (!page.bCreateEmbedded(this, id, MRect{0, 0, 800, PAGE_HEIGHT})) return false;
+  page.SetWindowBackgroundColor(kPageColour, false);
+  const tagMDLGRSC* t = page.ptGetTemplate();
+  for (i64 i = 0; t && i < t->i64NoOfControls && i < MFW_MAX_DLG_CONTROLS; ++i) {
+    MWnd* w = t->atEntries[i].pWnd;
+    const u16 c = w ? w->m_u16ClassCode : 0;
+    if (c != MFW_CLASS_STATICTEXT && c != MFW_CLASS_CHECKBOX && c != MFW_CLASS_BITMAPCTRL) continue;
+    if (w->m_u8BackgroundColor != kDialogColour) continue;
+    w->SetWindowBackgroundColor(kPageColour, false);
+    w->SetWindowTextColor(kTextColour, false);
+  }
+  m_pActivePage = &page;
+  return true;
+}
+
 void MVarnixWnd::vCreateEmbeddedPage(int page) {
-  const MRect area{0, 0, 800, PAGE_HEIGHT};
+  // The sheets (configuration, device search) are the home screens' own.
   switch (page) {
     case PAGE_PROTOCOL:
-      if (m_tStatusWnd.bCreateEmbedded(this, STATUSWND_TEMPLATE, area)) m_pActivePage = &m_tStatusWnd;
+      bEmbedThemed(m_tStatusWnd, STATUSWND_TEMPLATE);
       break;
     case PAGE_CONFIGURATION:
       m_pActivePage = ptCreateConfigurationSheet();
       break;
     case PAGE_GROUPS:
-      if (m_tZonePage.bCreateEmbedded(this, EZONEPAGE_TEMPLATE, area)) m_pActivePage = &m_tZonePage;
+      bEmbedThemed(m_tZonePage, EZONEPAGE_TEMPLATE);
       break;
     case PAGE_LAMPS:
-      if (m_tFailAddrSelPage.bCreateEmbedded(this, FAILADDR_TEMPLATE, area))
-        m_pActivePage = &m_tFailAddrSelPage;
+      bEmbedThemed(m_tFailAddrSelPage, FAILADDR_TEMPLATE);
       break;
     case PAGE_SEARCH:
       m_pActivePage = ptCreateSearchSheet();
@@ -477,14 +519,20 @@ void MVarnixWnd::vRunningTestTexts(MdimoraAppData& d, char* groups, size_t group
 }
 
 void MVarnixWnd::vEraseStatusText() {
-  if (m_rcStatusText.left < 0) return;
-  MRect area = m_rcStatusText;
+  // The field and the text's rectangle (the text may start above it).
+  MRect area{kRunningRect.left, kRunningRect.top, kRunningRect.right, kRunningRect.bottom};
+  if (m_rcStatusText.left >= 0) {
+    area.left = std::min(area.left, m_rcStatusText.left);
+    area.top = std::min(area.top, m_rcStatusText.top);
+    area.right = std::max(area.right, m_rcStatusText.right);
+    area.bottom = std::max(area.bottom, m_rcStatusText.bottom);
+  }
   m_rcStatusText = MRect{-1, -1, -1, -1};
   if (!IsWindowVisible() || m_bDimmed) return;
   const MRect saved = m_DC.m_rcClip;
   m_DC.m_rcClip = area;
   MSkinableWnd::OnEraseBkGnd(&m_DC);
-  OnDraw(&m_DC);
+  MSkinableWnd::OnDraw(&m_DC);
   m_DC.m_rcClip = saved;
 }
 
@@ -494,39 +542,48 @@ void MVarnixWnd::DrawStatusField() {
   if (!d->bIsTestRunning(ADDR_BROADCAST, 0)) {
     if (m_u8RunIndicatorShown) {
       m_u8RunIndicatorShown = 0;
+      m_szRunGroups[0] = m_szRunTypes[0] = 0;
       vEraseStatusText();
-      RedrawControl(ID_RUNNING);
       d->m_bStatusFieldDirty = 1;
     }
     return;
   }
-  const bool visible = IsWindowVisible() && !m_bDimmed;
-  MRect r{kRunningRect.left, kRunningRect.top, kRunningRect.right, kRunningRect.bottom};
-  const bool redrawText = d->m_bStatusFieldDirty != 0;
-  // The old text goes first: the lines are drawn without a background.
-  if (redrawText) vEraseStatusText();
-  if (visible)
-    m_DC.PutBitmap(&r, m_u8RunBlink ? IMAGE_RUNNING1 : IMAGE_RUNNING, MFW_TA_RIGHT | MFW_TA_VCENTER, 0,
-                   nullptr);
-  m_u8RunBlink = m_u8RunBlink ? 0 : 1;
-  if (!redrawText) return;
-  d->m_bStatusFieldDirty = 0;
-  char groups[40], types[40];
-  vRunningTestTexts(*d, groups, sizeof groups, types, sizeof types);
-  if (visible) {
-    m_DC.SetFont(7);
-    const int h = m_DC.GetTextHeight();
-    const int x = r.left + 15;
-    // One pixel above the field, or as high as both lines need to stay on
-    // the screen with the font at hand.
-    const int y = std::min(r.top - 1, r.bottom - (2 * h - 2));
-    m_rcStatusText = MRect{x, y, r.right, y + 2 * h - 2};
-    MRect line2{x, y, r.right, y + h};
-    m_DC.TextOut(&line2, reinterpret_cast<u8*>(types), MFW_TA_LEFT | MFW_TA_TOP | MFW_TF_TRANSPARENT, 0);
-    MRect line1{x, y + h - 2, r.right, y + 2 * h - 2};
-    const bool wide = m_DC.GetTextLength(reinterpret_cast<u8*>(groups)) > r.right - x;
-    m_DC.TextOut(&line1, reinterpret_cast<u8*>(groups),
-                 (wide ? MFW_TA_RIGHT : MFW_TA_LEFT) | MFW_TA_TOP | MFW_TF_TRANSPARENT, 0);
+  if (d->m_bStatusFieldDirty || !m_u8RunIndicatorShown) {
+    d->m_bStatusFieldDirty = 0;
+    vRunningTestTexts(*d, m_szRunGroups, sizeof m_szRunGroups, m_szRunTypes, sizeof m_szRunTypes);
   }
   m_u8RunIndicatorShown = 1;
+  // The two images are drawn over the field's background, one at a time,
+  // with the text again over them.
+  m_u8RunBlink = m_u8RunBlink ? 0 : 1;
+  if (!IsWindowVisible() || m_bDimmed) return;
+  vEraseStatusText();
+  vDrawRunningField(&m_DC);
+}
+
+void MVarnixWnd::vDrawRunningField(MDC* dc) {
+  MRect r{kRunningRect.left, kRunningRect.top, kRunningRect.right, kRunningRect.bottom};
+  // The blink flag was toggled after the image was chosen: set, the first.
+  dc->PutBitmap(&r, m_u8RunBlink ? IMAGE_RUNNING : IMAGE_RUNNING1, MFW_TA_RIGHT | MFW_TA_VCENTER, 0, nullptr);
+  vDrawRunningTexts(dc);
+}
+
+void MVarnixWnd::vDrawRunningTexts(MDC* dc) {
+  if (!m_szRunGroups[0] && !m_szRunTypes[0]) return;
+  const MRect r{kRunningRect.left, kRunningRect.top, kRunningRect.right, kRunningRect.bottom};
+  const i32 font = dc->SetFont(kSmallFont);
+  const int h = dc->GetTextHeight();
+  const int x = r.left + 15;
+  // One pixel above the field, or as high as both lines need to stay on
+  // the screen with the font at hand.
+  const int y = std::min(r.top - 1, r.bottom - (2 * h - 2));
+  m_rcStatusText = MRect{x, y, r.right, y + 2 * h - 2};
+  MRect line2{x, y, r.right, y + h};
+  dc->TextOut(&line2, reinterpret_cast<u8*>(m_szRunTypes), MFW_TA_LEFT | MFW_TA_TOP | MFW_TF_TRANSPARENT,
+              kTextColour);
+  MRect line1{x, y + h - 2, r.right, y + 2 * h - 2};
+  const bool wide = dc->GetTextLength(reinterpret_cast<u8*>(m_szRunGroups)) > r.right - x;
+  dc->TextOut(&line1, reinterpret_cast<u8*>(m_szRunGroups),
+              (wide ? MFW_TA_RIGHT : MFW_TA_LEFT) | MFW_TA_TOP | MFW_TF_TRANSPARENT, kTextColour);
+  dc->SetFont(font);
 }

@@ -77,6 +77,9 @@ class MVarnixWnd : public MSkinableWnd {
   ~MVarnixWnd() override;
 
   bool OnEraseBkGnd(MDC* dc) override;
+  // The skin, and the running indicator with its text while it is shown
+  // (so that the window drawn dimmed behind a dialog keeps them).
+  bool OnDraw(MDC* dc) override;
   bool OnCreate() override;
   bool OnDestroy() override;
   void OnTimer(u16 id) override;
@@ -94,8 +97,8 @@ class MVarnixWnd : public MSkinableWnd {
   // The running indicator and the test text in the footer (pages 0-2).
   void DrawStatusField();
   // Paints the window's background and its skin controls again over the
-  // area of the running-test text, which is drawn without a background of
-  // its own, so that the old text is gone.
+  // running field and the running-test text, which are drawn without a
+  // background of their own, so that the old image and text are gone.
   void vEraseStatusText();
 
   // The status text of the running tests: the test groups ("G1,3") and the
@@ -117,6 +120,9 @@ class MVarnixWnd : public MSkinableWnd {
   u8 m_u8RunIndicatorShown;
   // Where the running-test text was drawn last (left < 0: nothing drawn).
   MRect m_rcStatusText{-1, -1, -1, -1};
+  // The running-test text on the screen (see vRunningTestTexts).
+  char m_szRunGroups[40] = "";
+  char m_szRunTypes[40] = "";
   // Identification switched on for bus A and bus B: cleared at start-up and
   // never stored.
   u8 m_bIdentifyBusA;
@@ -130,6 +136,8 @@ class MVarnixWnd : public MSkinableWnd {
   void vAddExtButton(int slot, int x);
   // Creates the embedded page of a page number as a child of this window.
   void vCreateEmbeddedPage(int page);
+  // Shows a dialog page on the dark of the background, its texts light.
+  bool bEmbedThemed(MPageDlg& page, u16 id);
   // The configuration sheet of page 3 showing its first card, null when it
   // cannot be created.
   MWnd* ptCreateConfigurationSheet();
@@ -142,4 +150,8 @@ class MVarnixWnd : public MSkinableWnd {
   i64 i64AskActivePage(int id);
   void vIdentify(u8 bus, u8 on, i32& tick);
   void vSettingsKey();
+  // The running indicator's image of this blink and the running-test text.
+  void vDrawRunningField(MDC* dc);
+  // The two lines of the running-test text in the footer.
+  void vDrawRunningTexts(MDC* dc);
 };

@@ -1,9 +1,10 @@
 // The base of the colour dialogs: a page dialog whose first template text is
-// its title, so the framework's caption strip is not drawn over it.
+// its title. The framework's caption strip is drawn without a text of its
+// own, so the title lies on it alone.
 #pragma once
 #include "MPageDlg.h"
 
 class MColourDlg : public MPageDlg {
  public:
-  void OnDrawCaption(MDC*, MRect*) override {}
+  const u8* GetCaptionText() override { return reinterpret_cast<const u8*>(""); }
 };

@@ -13,7 +13,6 @@ namespace {
 const char* const color_canvas_file[3] = {"colorstrip_1.png", "colorstrip_2.png", "colorstrip_3.png"};
 const int kStripColumns = 2400;
 const int kStripRows = 163;
-const int kFadeFrom = 82;
 const int kHalfSquare = 5;  // the 11 x 11 square of the display colour
 const int kDrawCopy = 13;
 const int kMarkerRadius = 7;
@@ -24,25 +23,6 @@ u32 u32Pack(int r, int g, int b) {
   return static_cast<u32>(r) << 16 | static_cast<u32>(g) << 8 | static_cast<u32>(b);
 }
 }  // namespace
-
-u32 u32ColorStripFormula(int X, int Y) {
-  if (X < 1 || X >= kStripColumns || Y < 1 || Y > kStripRows) return 0;
-  int c[3];
-  if (X <= 800) {
-    const int t = (254 * X) / 800;
-    c[0] = 254 - t, c[1] = 0, c[2] = t;
-  } else if (X <= 1600) {
-    const int t = (254 * X - 203200) / 800;
-    c[0] = 0, c[1] = t, c[2] = 254 - t;
-  } else {
-    const int t = (254 * X - 406400) / 800;
-    c[0] = t, c[1] = 254 - t, c[2] = 0;
-  }
-  // Towards a neutral grey from row 82 on.
-  if (Y >= kFadeFrom)
-    for (int& v : c) v = ((164 - Y) * v) / 82 + (85 * Y - 6970) / 82;
-  return u32Pack(c[0], c[1], c[2]);
-}
 
 int calculate_coordinate_from_color(u32 colour, u16& X, u16& Y) {
   const int r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;

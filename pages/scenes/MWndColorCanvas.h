@@ -5,6 +5,7 @@
 // editors' buttons, and a release sends the colour live to the edited group.
 #pragma once
 #include "LBitmap.h"
+#include "MColorFormulas.h"
 #include "MWnd.h"
 
 // Notifications of the canvas to its owner (message 9).
@@ -16,9 +17,6 @@ enum {
 // The group that receives the live colour (0-15, 255 = all groups).
 extern u8 cur_ColorScene_addr;
 
-// The formula colour 0xRRGGBB of a virtual strip point (1 <= X <= 2399,
-// 1 <= Y <= 163); 0 outside.
-u32 u32ColorStripFormula(int X, int Y);
 // The virtual point whose formula colour is nearest to the colour: 1 with
 // (X, Y) when found, 0 when not (a channel of 255, black, or too far).
 int calculate_coordinate_from_color(u32 colour, u16& X, u16& Y);

@@ -4,39 +4,18 @@
 # the third scene key of the first home page with xdotool and checks that GO
 # TO SCENE 2 went out by broadcast on both buses.
 set -u
-# A cross build's programs run through the emulator VANTOR_EMULATOR names.
-read -ra emu <<<"${VANTOR_EMULATOR:-}"
 vantor=$1
 dalisim=$2
 install=$3
-if [ -z "${DISPLAY:-}" ]; then
-  echo "no display: skipped"
-  exit 77
-fi
-tmp=$(mktemp -d)
-sim_pid=""
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/sim_window.sh"
 # The program's images, as beside the program.
 ln -s "$(dirname "$vantor")/resource" "$tmp/resource"
 
-"${emu[@]}" "$dalisim" --install "$install" --link "$tmp/link" --zero-timing >"$tmp/bus.log" 2>&1 &
-sim_pid=$!
-for _ in $(seq 50); do [ -e "$tmp/link" ] && break; sleep 0.1; done
+start_sim "$dalisim" "$install" --zero-timing
 
 "${emu[@]}" "$vantor" --exit-after 15000 --home "$tmp" --serial "$tmp/link" --http-port 0 --http-bind 127.0.0.1 >"$tmp/out" 2>&1 &
 pid=$!
-win=$(timeout 10 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -1)
-if [ -z "$win" ]; then
-  echo "the program's window did not appear"
-  cat "$tmp/out"
-  exit 1
-fi
+wait_window
 # Let the start-up traffic settle, then forget it.
 sleep 2
 before=$(wc -l <"$tmp/bus.log")

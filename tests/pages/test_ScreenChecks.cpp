@@ -16,7 +16,9 @@
 //              window, or a control over its dialog's caption text.
 // A fourth, behind-dialog, opens a message box over each window and checks
 // that the window's pixels are its own drawing under the fading layer, and
-// its own drawing again once the box has closed.
+// its own drawing again once the box has closed. The device search's
+// progress dialog is also checked with the texts real runs against the
+// simulator set (text-fit, one run per end of a search).
 //
 // Each check writes <build>/<check>/<code>.txt, one line per finding, and a
 // screen of each window it flags (<build>/<check>/<code>/<window>.png). It
@@ -29,7 +31,9 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +46,7 @@
 #include <vector>
 
 #include "BackBuffer.h"
+#include "DevSearchDlg.h"
 #include "HomeLayouts.h"
 #include "LDisplay.h"
 #include "MDC.h"
@@ -298,13 +303,21 @@ void Evaluate(MWnd& wnd, const std::string& where, u16 id, std::vector<Finding>&
       }
     // A control reaching out of its window's client area: its pixels land on
     // the window's frame or caption, or on whatever lies beside the window.
-    // A list's own scroll bar lies beside its rows, in the list's frame.
+    // A list's own scroll bar lies beside its rows, in the list's frame. A
+    // dialog without a caption text of its own leaves its caption strip to
+    // the controls that head it.
     MWnd* p = parent->m_pWnd;
+    MRect area = p->m_rcClient;
+    auto* dlg = dynamic_cast<MDialog*>(p);
+    if (dlg && !(p->m_u32Style & MWS_NOCAPTION)) {
+      const u8* title = dlg->GetCaptionText();
+      if (!title || !title[0]) area.top = p->m_rcWindow.top + (p->m_rcClient.left - p->m_rcWindow.left);
+    }
     for (MWnd* k : kids)
-      if (!Inside(k->m_rcWindow, k->m_u16ClassCode == MFW_CLASS_SCROLLBAR ? p->m_rcWindow : p->m_rcClient))
+      if (!Inside(k->m_rcWindow, k->m_u16ClassCode == MFW_CLASS_SCROLLBAR ? p->m_rcWindow : area))
         out.push_back({"overlap", where, id, k->m_u16Id, "",
                        "control " + std::to_string(k->m_u16Id) + " at " + RectText(k->m_rcWindow) +
-                           " reaches out of the client area " + RectText(p->m_rcClient) + " of window " +
+                           " reaches out of the client area " + RectText(area) + " of window " +
                            std::to_string(p->m_u16Id)});
     // A control over the caption strip of its dialog.
     // The caption's own ink: the text the dialog drew at its top.
@@ -384,7 +397,8 @@ class ScreenCheckBase : public PageTest {
   }
   // Ends one window's collection: its findings, and its screen beside the
   // report of each check that flagged it.
-  void End(MWnd& wnd, u16 id, const std::string& where) {
+  // Only one check's findings are kept when only is given.
+  void End(MWnd& wnd, u16 id, const std::string& where, const char* only = nullptr) {
     g_draw.active = false;
     // The pages of the branch that are shown embedded.
     std::vector<MWLElem*> branch;
@@ -394,6 +408,10 @@ class ScreenCheckBase : public PageTest {
         if (page->bIsEmbedded()) m_embedded[page->m_u16Id] = page->m_rcWindow;
     std::vector<Finding> found;
     Evaluate(wnd, where, id, found);
+    if (only)
+      found.erase(
+          std::remove_if(found.begin(), found.end(), [&](const Finding& f) { return f.check != only; }),
+          found.end());
     vAdd(found, where);
   }
   void vAdd(const std::vector<Finding>& found, const std::string& where) {
@@ -471,14 +489,31 @@ class ScreenCheckBase : public PageTest {
     Host().SetPassLimit(HeadlessHost::kDefaultPassLimit);
   }
 
+  // Whether VANTOR_FIT_LANG asks for another language than lang.
+  static bool bOtherLanguageAsked(const std::string& lang) {
+    const char* only = std::getenv("VANTOR_FIT_LANG");
+    return only && *only && lang != only;
+  }
+  // Checks in lang from here on: its texts' code page, the folder of its
+  // screens; null for a language the blobs do not know.
+  const rc::Language* ptCheckIn(const std::string& lang) {
+    const rc::Language* l = rc::FindLanguage(lang);
+    if (!l) return nullptr;
+    g_draw.codePage = l->codePage;
+    m_lang = lang;
+    return l;
+  }
+
   // Writes the reports of the language and fails on what the known list
-  // does not hold.
-  void Report(const std::string& lang, const std::vector<std::string>& checks) {
+  // does not hold; the report is <check>/<lang><suffix>.txt.
+  void Report(const std::string& lang, const std::vector<std::string>& checks,
+              const std::string& suffix = "") {
     const std::vector<Known> known = ReadKnown();
     for (const std::string& check : checks) {
       const std::string top = std::string(VANTOR_BINARY_DIR) + "/" + check;
+      const std::string file = lang + suffix + ".txt";
       mkdir(top.c_str(), 0755);
-      std::ofstream report(top + "/" + lang + ".txt", std::ios::trunc);
+      std::ofstream report(top + "/" + file, std::ios::trunc);
       std::ostringstream body;
       std::string fresh;
       int n = 0;
@@ -496,7 +531,7 @@ class ScreenCheckBase : public PageTest {
       }
       report << "# " << lang << ": " << m_iChecked << " windows checked, " << n << " findings\n"
              << body.str();
-      EXPECT_TRUE(fresh.empty()) << check << " (report " << top << "/" << lang << ".txt):\n" << fresh;
+      EXPECT_TRUE(fresh.empty()) << check << " (report " << top << "/" << file << "):\n" << fresh;
     }
   }
 
@@ -581,12 +616,9 @@ class ScreenChecks : public ScreenCheckBase, public testing::WithParamInterface<
 
 TEST_P(ScreenChecks, EveryWindowDrawsWholeAndInsideItsControls) {
   const std::string lang = GetParam();
-  const char* only = std::getenv("VANTOR_FIT_LANG");
-  if (only && *only && lang != only) GTEST_SKIP() << "VANTOR_FIT_LANG=" << only;
-  const rc::Language* l = rc::FindLanguage(lang);
+  if (bOtherLanguageAsked(lang)) GTEST_SKIP() << "VANTOR_FIT_LANG=" << std::getenv("VANTOR_FIT_LANG");
+  const rc::Language* l = ptCheckIn(lang);
   ASSERT_NE(l, nullptr) << lang;
-  g_draw.codePage = l->codePage;
-  m_lang = lang;
   theSystem.SetLanguage(l->index, false);
 
   const bool app = Has(BlobLanguages("application"), lang);
@@ -700,6 +732,182 @@ TEST_P(ScreenChecks, EveryWindowDrawsWholeAndInsideItsControls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ScreenChecks, testing::ValuesIn(AllLanguages()),
+                         [](const testing::TestParamInfo<std::string>& p) { return p.param; });
+
+// ---- the device search's texts -----------------------------------------------------
+
+// The device search's progress dialog shows the texts its run sets: the step
+// (searching, completed, stopped), the devices found and the status line.
+// Each run is started by touch on the page of the sheet as the main window
+// embeds it, against the simulator with an installation that leads it to one
+// of its ends, and every text drawn while it ran must fit its field
+// (text-fit, as above; reports text-fit/<code>-device-search.txt).
+class DeviceSearchTexts : public ScreenCheckBase, public testing::WithParamInterface<std::string> {
+ protected:
+  void SetUp() override {
+    ScreenCheckBase::SetUp();
+    m_u32Pump = DevSearchDlg::s_u32PumpPasses;
+    DevSearchDlg::s_u32PumpPasses = 1;
+  }
+  void TearDown() override {
+    DevSearchDlg::s_u32PumpPasses = m_u32Pump;
+    ScreenCheckBase::TearDown();
+  }
+  static std::string ModalText(int id) {
+    MWnd* w = ptModalCtrl(id);
+    return w && w->GetWindowText() ? reinterpret_cast<const char*>(w->GetWindowText()) : "";
+  }
+  u32 m_u32Pump = 0;
+};
+
+// Bus A full: 64 addressed gear, each known to the table.
+std::string FullBusGear() {
+  std::string gear;
+  for (int a = 0; a < 64; ++a) gear += "gear A short=" + std::to_string(a) + " type=6\n";
+  return gear;
+}
+std::vector<int> FullBus() {
+  std::vector<int> all;
+  for (int a = 0; a < 64; ++a) all.push_back(a);
+  return all;
+}
+
+TEST_P(DeviceSearchTexts, EveryTextOfARunFitsItsField) {
+  const std::string lang = GetParam();
+  if (bOtherLanguageAsked(lang)) GTEST_SKIP() << "VANTOR_FIT_LANG=" << std::getenv("VANTOR_FIT_LANG");
+  const rc::Language* l = ptCheckIn(lang);
+  ASSERT_NE(l, nullptr) << lang;
+  struct Run {
+    const char* name;
+    std::string gear;
+    std::vector<int> known;  // records of bus A's table before the run
+    int box;                 // the method box tapped first (0: the preset extension)
+    std::function<void(CSimBus*)> fault;
+    bool silent;         // the interface stops answering
+    const char* status;  // a part of the English status at the end ("" = empty)
+  };
+  const Run runs[] = {
+      {"new gear on both buses",
+       "gear A short=2 type=6 groups=1\ngear A short=none type=6 random=0x300000 keeprandom=255\n"
+       "gear B short=none type=1 random=0x777777 keeprandom=255\n",
+       {2},
+       0,
+       nullptr,
+       false,
+       ""},
+      {"gear given up",
+       "gear A short=none random=0x100000 keeprandom=255\ngear A short=none random=0x200000 keeprandom=255\n",
+       {},
+       0,
+       [](CSimBus* b) { b[0].m_atGear[0].bIgnoreProgram = true; },
+       false,
+       "1 device(s) on DALI A could not be addressed"},
+      {"short address used twice",
+       "gear A short=5 type=6\ngear A short=5 type=6\n",
+       {},
+       0,
+       [](CSimBus* b) { b[0].m_bCollideIdentical = true; },
+       false,
+       "1 short address(es) on DALI A used twice"},
+      {"known device silent",
+       "gear A short=none random=0x100000 keeprandom=255\n",
+       {7},
+       0,
+       nullptr,
+       false,
+       "1 known device(s) not answering"},
+      {"HID lamp",
+       "gear A short=none type=2 random=0x100000 keeprandom=255\n",
+       {},
+       0,
+       nullptr,
+       false,
+       "Found HID device"},
+      {"grouping only",
+       "gear A short=3 type=6 groups=5\n",
+       {3},
+       IDC_SEARCH_METHOD_GROUPING,
+       nullptr,
+       false,
+       ""},
+      {"reinitialisation",
+       "gear A short=2 type=6\ngear A short=none type=6 random=0x300000 keeprandom=255\n"
+       "gear B short=none type=1 random=0x777777 keeprandom=255\n",
+       {2},
+       IDC_SEARCH_METHOD_REINIT,
+       nullptr,
+       false,
+       ""},
+      {"no free short address", FullBusGear() + "gear A short=none random=0x100000 keeprandom=255\n",
+       FullBus(), 0, nullptr, false, "not all devices could be addressed"},
+      {"silent interface",
+       "gear A short=2 type=6\n",
+       {2},
+       0,
+       nullptr,
+       true,
+       "no answer from the DALI interface"},
+  };
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.name);
+    StartWithSimulator(run.gear.c_str());
+    NewHost(400000);
+    theSystem.SetLanguage(l->index, false);
+    if (run.fault) Sim().vWithBuses(run.fault);
+    if (run.silent) {
+      tagSimFaults silent;
+      silent.bNoAnswer = true;
+      Sim().vSetFaults(silent);
+    }
+    for (int a : run.known) {
+      DALIBallast rec;
+      rec.m_u8ShortAddress = static_cast<u8>(a);
+      Data().ptGetDALIBus(0)->ptAddDevice(&rec);
+    }
+    DevSearchWnd sheet;
+    ASSERT_TRUE(sheet.Create(&Host().MainWnd(), DEVSEARCH_SHEET_ID, 0, 0, 800, 405,
+                             reinterpret_cast<const u8*>(""), MWS_VISIBLE | MWS_ENABLED));
+    sheet.SetActivePage(0, 0, true);
+    Host().Run(2);
+    DevSearchDlg* page = sheet.ptPage();
+    ASSERT_NE(page, nullptr);
+    const std::string where = std::string("device search, ") + run.name;
+    std::string heading, status;
+    if (run.box) TapCtrl(*page, run.box);
+    TapCtrl(*page, IDC_SEARCH_START);
+    if (run.box == IDC_SEARCH_METHOD_REINIT) TapIdOf(IDD_QUERY_REINSTAL, MDLG_OK);  // "Delete all?"
+    // What the progress dialog draws from its opening on; the run has ended
+    // once "Edit Groups" is enabled.
+    WhenModal(IDD_SEARCH_PROGRESS).Call([&] { Begin(); });
+    Host()
+        .When([] {
+          usleep(2000);  // the link runs on real time
+          MWnd* w = ptModalCtrl(IDC_PROGRESS_EDIT_GROUPS);
+          return w && w->IsWindowEnabled();
+        })
+        .Wait(5)
+        .Call([&] {
+          heading = ModalText(SEARCH_TEXT_HEADING);
+          status = ModalText(SEARCH_TEXT_STATUS);
+          ++m_iChecked;
+          End(*theSystem.GetSysModalWnd(), IDD_SEARCH_PROGRESS, where, "text-fit");
+          SaveScreen(run.name);
+        });
+    TapId(IDC_PROGRESS_CANCEL);
+    ASSERT_TRUE(Host().RunScript());
+    EXPECT_FALSE(heading.empty());
+    EXPECT_EQ(status.empty(), !*run.status) << status;
+    if (lang == "en") {
+      EXPECT_EQ(heading, run.silent ? "Search stopped" : "Search completed");
+      EXPECT_NE(status.find(run.status), std::string::npos) << status;
+    }
+    sheet.DestroyWindow();
+    Host().Run(1);
+  }
+  Report(lang, {"text-fit"}, "-device-search");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DeviceSearchTexts, testing::ValuesIn(BlobLanguages("application")),
                          [](const testing::TestParamInfo<std::string>& p) { return p.param; });
 
 // ---- behind the dialog ------------------------------------------------------------

@@ -29,6 +29,7 @@
 #include "LNetServices.h"
 #include "MArchive.h"
 #include "MConfigData.h"
+#include "MSkinableWnd.h"
 #include "MSystemMgr.h"
 #include "MdimoraApp.h"
 
@@ -52,25 +53,29 @@ void WriteFile(const std::string& path, const std::string& data) {
   f << data;
 }
 
-// Archivers; they run in the child process that makes the archive, so what
-// they tell the test goes through files.
-std::string g_strRunnerDir;
-int RealTar(const std::vector<std::string>& argv) {
-  std::ofstream(g_strRunnerDir + "runs", std::ios::app) << "run\n";
-  return HostExecWait(argv, nullptr);
-}
-int FailingTar(const std::vector<std::string>&) { return 2; }
-int RecordingTar(const std::vector<std::string>& argv) {
-  std::ofstream f(g_strRunnerDir + "argv");
-  for (const std::string& a : argv) f << a << "\n";
-  return 0;
-}
-// Says that it started, then waits (at most 20 s) for the test's go.
-int GatedTar(const std::vector<std::string>& argv) {
-  std::ofstream(g_strRunnerDir + "started") << "1";
-  for (int i = 0; i < 2000 && access((g_strRunnerDir + "go").c_str(), F_OK) != 0; i++) usleep(10000);
-  return RealTar(argv);
-}
+// Archivers that the panel starts in tar's place, with tar's arguments: what
+// they tell the test goes through files in the folder 'dir'.
+struct Archivers {
+  explicit Archivers(const std::string& dir) : dir(dir) {}
+  // Counts its runs in "runs", then runs tar.
+  std::string Real() { return Script("real", "echo run >>'" + dir + "runs'\nexec tar \"$@\"\n"); }
+  std::string Failing() { return Script("failing", "exit 2\n"); }
+  // Writes its arguments to "argv", one a line.
+  std::string Recording() { return Script("recording", "printf '%s\\n' \"$@\" >'" + dir + "argv'\n"); }
+  // Says that it started, then waits (at most 20 s) for the test's go.
+  std::string Gated() {
+    return Script("gated", "echo 1 >'" + dir + "started'\ni=0\nwhile [ ! -e '" + dir +
+                               "go' ] && [ $i -lt 2000 ]; do sleep 0.01; i=$((i + 1)); done\n" +
+                               "echo run >>'" + dir + "runs'\nexec tar \"$@\"\n");
+  }
+  std::string Script(const std::string& name, const std::string& body) {
+    const std::string path = dir + "archiver-" + name;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "#!/bin/sh\n" << body;
+    chmod(path.c_str(), 0755);
+    return path;
+  }
+  std::string dir;
+};
 
 class HttpCallbackRoad : public SimFixture {
  protected:
@@ -101,7 +106,7 @@ class HttpCallbackRoad : public SimFixture {
     Passes([] { return false; }, 5);
   }
   void TearDown() override {
-    vSetHTTPArchiveRunner(nullptr);
+    vSetHTTPArchiver("");
     MfwFrameworkStop();
     StopHTTPServer();
     vSetHTTPListenSettings("", 80);
@@ -435,13 +440,13 @@ TEST_F(HttpCallbackRoad, HtmlPagesHaveTheirPlaceholdersFilledAndEscaped) {
 // The user page files in it have their link PINs blanked; a failing tar
 // gives an empty file, and a folder larger than its area is refused at once.
 TEST_F(HttpCallbackRoad, UserResourcesArePackedBesideTheLoop) {
-  g_strRunnerDir = home.Path();
+  Archivers archiver(home.Path());
   const std::string folder = home.Path() + "user_resource/";
   mkdir(folder.c_str(), 0755);
   WriteFile(folder + "key.png", "not really a picture");
   WriteFile(folder + "page2.xml", "<Site><LinkPin>77</LinkPin></Site>");
   WriteFile(home.Path() + "user_resource.zip", "old");
-  vSetHTTPArchiveRunner(GatedTar);
+  vSetHTTPArchiver(archiver.Gated());
   // The download waits for the archiver; meanwhile other requests are
   // served and the loop runs on.
   const std::string out = home.Path() + "tar.out";
@@ -478,7 +483,7 @@ TEST_F(HttpCallbackRoad, UserResourcesArePackedBesideTheLoop) {
 
   // The next requests of the next seconds get the same archive, made once.
   UseFakeClock();
-  vSetHTTPArchiveRunner(RealTar);
+  vSetHTTPArchiver(archiver.Real());
   std::remove((home.Path() + "runs").c_str());
   EXPECT_EQ(Get("/user_resource.tar").body, r.body);
   EXPECT_NE(access((home.Path() + "runs").c_str(), F_OK), 0);
@@ -487,17 +492,17 @@ TEST_F(HttpCallbackRoad, UserResourcesArePackedBesideTheLoop) {
   EXPECT_EQ(ReadFile(home.Path() + "runs"), "run\n");
 
   // The command: a fixed argument vector on paths of the home.
-  vSetHTTPArchiveRunner(RecordingTar);
+  vSetHTTPArchiver(archiver.Recording());
   hosttest::AdvanceMs(6000);
   Get("/user_resource.tar");
   const std::string h = home.Path();
-  EXPECT_EQ(ReadFile(h + "argv"), "tar\n-zcf\n" + h + "user_resource.tar.new\n-C\n" + h +
+  EXPECT_EQ(ReadFile(h + "argv"), "-zcf\n" + h + "user_resource.tar.new\n-C\n" + h +
                                       "\n--anchored\n--exclude=user_resource/page2.xml\n"
                                       "--transform=s,^user_resource\\.served-,user_resource/,\n"
                                       "user_resource\nuser_resource.served-page2.xml\n");
 
   // A failing tar: an empty file, and no old archive served.
-  vSetHTTPArchiveRunner(FailingTar);
+  vSetHTTPArchiver(archiver.Failing());
   hosttest::AdvanceMs(6000);
   WriteFile(home.Path() + "user_resource.tar", "an old archive");
   r = Get("/user_resource.tar");
@@ -507,7 +512,7 @@ TEST_F(HttpCallbackRoad, UserResourcesArePackedBesideTheLoop) {
   EXPECT_NE(access((home.Path() + "user_resource.tar").c_str(), F_OK), 0);
 
   // Larger than the area: refused without running the archiver.
-  vSetHTTPArchiveRunner(RealTar);
+  vSetHTTPArchiver(archiver.Real());
   hosttest::AdvanceMs(6000);
   std::remove((home.Path() + "runs").c_str());
   WriteFile(folder + "big.png", std::string(FLASH_FILESYSTEM_BUFFER + 1, 'x'));
@@ -563,6 +568,32 @@ TEST_F(HttpCallbackRoad, OneRemotePressWaitsAtATime) {
     EXPECT_EQ(Frames(bus).find("FF15"), std::string::npos) << Frames(bus);
   }
   for (int fd : clients) close(fd);
+}
+
+// A tap that is waiting when the pass takes in a remote OFF goes first: its
+// scene key's frames reach both buses before the OFF's, and the OFF is not
+// lost.
+TEST_F(HttpCallbackRoad, ATapWaitingWhenARemotePressComesGoesFirst) {
+  ServeIndexWithSceneKeys();
+  auto* home = dynamic_cast<MSkinableWnd*>(GetApp()->ptGetMainWindow());
+  ASSERT_NE(home, nullptr);
+  MRect key{};
+  home->GetControlRect(5002, &key);  // scene key 1: scene 1
+  const i64 at = ((key.left + key.right) / 2 & 0xFFFF) | ((key.top + key.bottom) / 2 & 0xFFFF) << 16;
+  sim.vClearLog();
+  const int fd = Connect();
+  ASSERT_GE(fd, 0);
+  const std::string req = "GET /?action=off HTTP/1.0\r\n\r\n";
+  send(fd, req.data(), req.size(), MSG_NOSIGNAL);
+  // The window's press and release, as the touch screen posts them, before
+  // the pass in which the server accepts the client and reads its request.
+  MfwPostMessage(MFWMSG_PENDOWN, 64, at);
+  MfwPostMessage(MFWMSG_PENUP, 64, at);
+  EXPECT_TRUE(Passes([&] { return Frames(1).find("FE00") != std::string::npos; })) << Frames(1);
+  Passes([] { return false; }, 10);
+  // The first recall sends the fade time 0 first; the OFF then needs none.
+  for (int bus : {0, 1}) EXPECT_EQ(Frames(bus), "A300 FF2E FF2E FF11 FE00") << bus;
+  close(fd);
 }
 
 // Starts and stops of the sequence from the network store the active

@@ -1,7 +1,8 @@
 // The framework's and the panel's images, drawn with cairo at build time.
 // Each image is one table entry: its path below the resource directory, its
-// size and the function that draws it. Adding an image means adding a draw
-// function and one entry to the table in ArtImages.cpp.
+// size and the function that draws it. The images come in families, one
+// file each with its own table; adding an image means adding a draw
+// function and one entry to its family's table.
 #pragma once
 #include <cairo.h>
 
@@ -16,8 +17,19 @@ struct tagARTIMAGE {
   void (*pfnDraw)(cairo_t* cr, int w, int h);
 };
 
-// Every image the build makes, in table order.
+// Every image the build makes, family by family, each in its table's order.
 const std::vector<tagARTIMAGE>& ArtImages();
+
+// The framework's images below System/ and its fading layer.
+const std::vector<tagARTIMAGE>& FrameworkArtImages();
+// The settings' images: the Ethernet page, the screen saver, the application
+// modes and home layout previews, the display page.
+const std::vector<tagARTIMAGE>& SystemArtImages();
+// The group and zone pages' images and the device search picture.
+const std::vector<tagARTIMAGE>& DeviceArtImages();
+// The colour pages' and dialogs' images: the colour strips, the DT8 colour
+// page with its wheel, the scene editors' keys.
+const std::vector<tagARTIMAGE>& ColourArtImages();
 
 // The home screen's images (backgrounds, key faces at rest and lit, the home
 // bar, footer buttons, the running indicator), drawn from its layout tables.

@@ -2,8 +2,7 @@
 // home's dark gradient over the page area, the dark bar under the footer)
 // and its key overlays, rounded faces at the settings menu's and the
 // footer's key rectangles, at rest (A) and pressed or switched on (B). The
-// running-test field gets a light tile, as the home bar's page number has,
-// since its texts are drawn in dark ink.
+// running-test field shows the bar itself (it takes no face).
 #include <cairo.h>
 
 #include <cmath>

@@ -1,8 +1,10 @@
 // The home screen through the real message path: taps on its keys reach the
 // buses as frames at the interface simulator, the page cycle and the lock
 // behave, and each screen is saved as a PNG in the build tree.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -11,6 +13,7 @@
 
 #include "HomeLayouts.h"
 #include "LDevice.h"
+#include "LDisplay.h"
 #include "MConfigData.h"
 #include "MDT8ColorPage.h"
 #include "MNumPad.h"
@@ -21,6 +24,7 @@
 #include "PageFixture.h"
 #include "ScreenSaverDlg.h"
 #include "SequenceStatus.h"
+#include "UserKeys.h"
 #include "UserPage.h"
 
 using namespace homelayout;
@@ -43,6 +47,13 @@ class HomeScreen : public PageTest {
     PageTest::TearDown();
   }
   bool Has(int id) { return wnd.GetSkin() && wnd.GetSkin()->ptFindControl(id); }
+  // A user page file whose site 1 is offered as user page 1 (layout 32),
+  // right before the first home page in the cycle.
+  void OfferUserPage(const std::string& xml) {
+    m_home.Write("user_resource/pages.xml", xml);
+    Data().m_u64PageMask |= u64(1) << 32;
+    Data().m_au8LayoutOrder[32] = 14;
+  }
   // The texts a field shows over six status ticks of 250 ms.
   std::set<std::string> TextsOverASecondAndAHalf(const std::function<std::string()>& text) {
     std::set<std::string> shown;
@@ -445,14 +456,11 @@ TEST_F(HomeScreen, TheOffProgrammeRunningShowsTheIndicatorAndLeadsToTheScheduler
 // the diagnostic field with the layout number on that page and the pages
 // shown after it.
 TEST_F(HomeScreen, ADiagnosticSiteShowsTheDiagnosticField) {
-  m_home.Write(
-      "user_resource/pages.xml",
+  OfferUserPage(
       "<Configuration><Site><SiteNumber>10107</SiteNumber></Site>"
       "<Site><SiteNumber>1</SiteNumber><Button><Name>On</Name><Coordinates><UpperLeftX>89</UpperLeftX>"
       "<UpperLeftY>63</UpperLeftY><BottomRightX>400</BottomRightX><BottomRightY>145</BottomRightY>"
       "</Coordinates></Button></Site></Configuration>");
-  Data().m_u64PageMask |= u64(1) << 32;
-  Data().m_au8LayoutOrder[32] = 14;
   Open();
   EXPECT_FALSE(Has(ID_DIAGNOSTIC));
   TapKey(wnd, ID_PREV);
@@ -465,6 +473,47 @@ TEST_F(HomeScreen, ADiagnosticSiteShowsTheDiagnosticField) {
   TapKey(wnd, ID_NEXT);
   EXPECT_EQ(wnd.m_u32CurLayout, 0u);
   EXPECT_TRUE(Has(ID_DIAGNOSTIC));
+}
+
+// A user page file without key images (no Imagea, no Imageb): the keys are
+// their texts on the page's background, and a key lit by its group's status
+// keeps a text that shows there, unlike the unlit one.
+TEST_F(HomeScreen, AUserPageWithoutKeyImagesShowsItsLitKeyReadably) {
+  StartWithSimulator("gear A short=1 type=6 groups=1 level=0\n");
+  OfferUserPage(
+      "<Configuration><Site><SiteNumber>1</SiteNumber><Button><Name>Hall</Name><Coordinates>"
+      "<UpperLeftX>89</UpperLeftX><UpperLeftY>63</UpperLeftY><BottomRightX>400</BottomRightX>"
+      "<BottomRightY>145</BottomRightY></Coordinates><Function><Type>0</Type><ShowStatus>Yes"
+      "</ShowStatus></Function><OnCmd><Cmd>5</Cmd></OnCmd><OffCmd><Cmd>0</Cmd></OffCmd>"
+      "<Destination><Address>G1</Address></Destination></Button></Site></Configuration>");
+  Open();
+  TapKey(wnd, ID_PREV);
+  ASSERT_EQ(wnd.m_u32CurLayout, 32u);
+  // The brightest pixel of the key and the darkest of the background there:
+  // the text shows when it stands well apart from the background.
+  auto contrast = [] {
+    cairo_surface_t* s = ptGetBackBufferSurface();
+    cairo_surface_flush(s);
+    const u8* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    int lo = 255, hi = 0;
+    for (int y = 64; y < 145; ++y)
+      for (int x = 90; x < 400; ++x) {
+        const u32 p = reinterpret_cast<const u32*>(data + y * stride)[x];
+        const int luma = (static_cast<int>(p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / 3;
+        lo = std::min(lo, luma);
+        hi = std::max(hi, luma);
+      }
+    return hi - lo;
+  };
+  const u64 unlit = HeadlessHost::RegionHash(MRect{89, 63, 400, 145});
+  EXPECT_GT(contrast(), 128);
+  TapKey(wnd, 10001);
+  Host().Run(3);
+  ASSERT_TRUE(wnd.IsControlStyleSet(10001, USER_KEY_LIT));
+  SaveScreen("lit_without_key_images");
+  EXPECT_GT(contrast(), 128) << "the lit key's text is lost in the background";
+  EXPECT_NE(HeadlessHost::RegionHash(MRect{89, 63, 400, 145}), unlit) << "lit looks like unlit";
 }
 
 // A user page with a group selector: the group the user stepped to stays

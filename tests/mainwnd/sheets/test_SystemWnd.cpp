@@ -233,6 +233,18 @@ TEST_F(ConfigurationSheet, LeavingStoresEvenWhenNothingChanged) {
   }
 }
 
+// The card texts a sheet draws, and whether each showed whole.
+struct CardText {
+  std::string text;
+  bool whole;
+};
+std::vector<CardText> g_cardTexts;
+const MWnd* g_pCardSheet = nullptr;
+void OnCardText(const tagMTEXTFIT* f) {
+  if (f->u8Kind == MFW_FIT_TEXT && f->pWnd == g_pCardSheet && f->pu8Text)
+    g_cardTexts.push_back({reinterpret_cast<const char*>(f->pu8Text), f->bFits});
+}
+
 TEST_F(ConfigurationSheet, CardsFollowTheApplicationTypeAndTheUserPageFiles) {
   const char* kSite1 =
       "<Configuration><Site><SiteNumber>1</SiteNumber><SiteName>Hall</SiteName></Site></Configuration>";
@@ -268,13 +280,34 @@ TEST_F(ConfigurationSheet, CardsFollowTheApplicationTypeAndTheUserPageFiles) {
     EXPECT_STREQ(reinterpret_cast<const char*>(sheet.GetCardText(c.cards - 1, 0, nullptr)), c.last);
     EXPECT_STREQ(reinterpret_cast<const char*>(sheet.GetCardText(4, 0, nullptr)),
                  c.type == APPTYPE_EMERGENCY ? "Emergency" : "Layout");
-    // The last card's page: the e-mail page on an emergency panel.
-    sheet.SetActivePage(c.cards - 1, 0, false);
+    // The last card's page: the e-mail page on an emergency panel, its
+    // card shown whole in the row (seven cards are more than the sheet's
+    // width holds: the row scrolls to it).
+    g_cardTexts.clear();
+    g_pCardSheet = &sheet;
+    MfwSetTextFitObserver(OnCardText);
+    sheet.SetActivePage(c.cards - 1, 0, true);
     ASSERT_NE(sheet.GetPageWnd(), nullptr);
+    Host().Run(3);
+    MfwSetTextFitObserver(nullptr);
+    bool lastShown = false;
+    for (const CardText& t : g_cardTexts) {
+      EXPECT_TRUE(t.whole) << t.text;
+      lastShown |= t.text == c.last;
+    }
+    EXPECT_TRUE(lastShown);
     if (c.type == APPTYPE_EMERGENCY) {
       EXPECT_EQ(sheet.GetPageWnd()->m_u16Id, EMAIL_TEMPLATE);
-      Host().Run(3);
       SaveScreen(c.name);
+    }
+    // A scrolled row: its previous-cards button shows the cards before.
+    if (sheet.m_i32FirstCard > 0) {
+      const int first = sheet.m_i32FirstCard;
+      Host().TapWindow([&] { return &sheet.m_btnPrev; });
+      ASSERT_TRUE(Host().RunScript());
+      Host().Run(3);
+      EXPECT_EQ(sheet.m_i32FirstCard, first - 1);
+      EXPECT_EQ(sheet.GetActivePage(), c.cards - 1);
     }
     sheet.DestroyWindow();
   }

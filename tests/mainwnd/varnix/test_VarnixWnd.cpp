@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 
+#include "CommToolDlg.h"
 #include "DevSearchDlg.h"
 #include "LHostTest.h"
 #include "MCheckBox.h"
@@ -25,14 +26,17 @@
 #include "MMailQueue.h"
 #include "MMessageBox.h"
 #include "MNumPad.h"
+#include "MPicker.h"
 #include "MSystemMgr.h"
 #include "MVarnixWnd.h"
 #include "PageFixture.h"
 #include "PageFooter.h"
 #include "SMTPMail.h"
+#include "SaveTestResultDlg.h"
 #include "StartTestDlg.h"
 #include "StatusInfoDlg.h"
 #include "SystemWnd.h"
+#include "TestScheduleDlg.h"
 
 namespace {
 
@@ -156,6 +160,26 @@ class VarnixWnd : public PageTest {
     Seconds(1);
     EXPECT_FALSE(Data().bIsTestRunning(ADDR_BROADCAST, 0));
   }
+  // A page of the window drawn in the dark of the home screens (no pixel of
+  // the dialogs' plain grey between its controls) with its title in light ink.
+  ::testing::AssertionResult DarkPageWithLightText(MDialogTmplWnd& page, int title) {
+    const MRect below{0, PAGE_BOTTOM - 8, 799, PAGE_BOTTOM - 1};
+    if (!HeadlessHost::IsRectFilled(below, 0))
+      return ::testing::AssertionFailure() << "the page's foot is not dark";
+    MWnd* t = page.GetDlgItem(title);
+    if (!t) return ::testing::AssertionFailure() << "no title " << title;
+    const MRect& r = t->m_rcWindow;
+    int light = 0, plain = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        light += HeadlessHost::IsPixel(x, y, 0xFF);
+        plain += HeadlessHost::IsPixel(x, y, 146);
+      }
+    if (light == 0 || plain > 0)
+      return ::testing::AssertionFailure() << "title: " << light << " light, " << plain << " grey pixels";
+    return ::testing::AssertionSuccess();
+  }
+  static constexpr int PAGE_BOTTOM = MVarnixWnd::PAGE_HEIGHT;
   MVarnixWnd wnd;
   MWnd* m_pHostMain = nullptr;
   time_t m_tWall = 0;
@@ -305,9 +329,11 @@ TEST_F(VarnixWnd, AFunctionTestStartedByTouchesEndsInTheTestProtocol) {
   ASSERT_TRUE(Data().bStartTest(TEST_DURATION, ADDR_SHORT, 5));
   wnd.GetControlRect(MVarnixWnd::ID_RUNNING, &r);
   Host().Tap(r.left + 5, r.top + 5);
-  Host().When([] { return dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()) != nullptr; }).Call([this] {
-    SaveScreen("cancel_tests");
-  });
+  // The screen once the question is drawn.
+  Host()
+      .When([] { return dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()) != nullptr; })
+      .Wait(40)
+      .Call([this] { SaveScreen("cancel_tests"); });
   TapId(MDLG_YES);
   ASSERT_TRUE(Host().RunScript());
   EXPECT_FALSE(Data().bIsTestRunning(ADDR_BROADCAST, 0));
@@ -367,10 +393,13 @@ TEST_F(VarnixWnd, TheGroupAndLampPagesAreReachedThroughTheSearchAndAnswerBeforeL
   ASSERT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_LAMPS);
   Host().Run(2);
   SaveScreen("lamps");
+  EXPECT_TRUE(DarkPageWithLightText(wnd.m_tFailAddrSelPage, FAILADDR_ID_TITLE));
   TapKey(wnd, FOOTER_KEY_PREV_CARD);
   EXPECT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_GROUPS);
   TapKey(wnd, MVarnixWnd::ID_PROTOCOL);
   EXPECT_EQ(wnd.m_i32Page, MVarnixWnd::PAGE_PROTOCOL);
+  Host().Run(2);
+  EXPECT_TRUE(DarkPageWithLightText(wnd.m_tStatusWnd, STATUSWND_ID_TITLE));
 }
 
 TEST_F(VarnixWnd, TheConfigurationSheetShowsTheEmergencyCardsAndLeavingStoresTheConfiguration) {
@@ -552,6 +581,110 @@ TEST_F(VarnixWnd, TheEMailCardSendsOffTheGuiThreadAndStaysAlive) {
 
 // The date line under the question to cancel the tests: the time goes on
 // (the text changes each second) but the dimmed line is not drawn over.
+// The footer's running field is the footer's bar while nothing runs; the
+// running tests' two lines are drawn inside the footer in light ink; the date
+// line's text stands whole inside its 15 rows.
+TEST_F(VarnixWnd, TheRunningTextAndTheDateLineAreWholeAndLightOnTheDarkScreen) {
+  StartEmergency();
+  Open();
+  Ms(600);
+  const MRect slot{644, MVarnixWnd::FOOTER_Y, 799, 479};
+  const u32 bar = HeadlessHost::Pixel(560, 465);  // the empty fourth slot
+  int other = 0;
+  for (int y = slot.top; y <= slot.bottom; ++y)
+    for (int x = slot.left; x <= slot.right; ++x) other += HeadlessHost::Pixel(x, y) != bar;
+  EXPECT_EQ(other, 0) << "the idle running field is not the footer's bar";
+  const MRect above{600, 400, 799, MVarnixWnd::FOOTER_Y - 1};
+  const u64 idleAbove = HeadlessHost::RegionHash(above);
+
+  ASSERT_TRUE(Data().bStartTest(TEST_DURATION, ADDR_SHORT, 6));
+  ASSERT_TRUE(Data().bStartTest(TEST_DURATION, ADDR_SHORT, 5));
+  Ms(600);
+  SaveScreen("running");
+  int light = 0, dark = 0;
+  for (int y = slot.top; y <= slot.bottom; ++y)
+    for (int x = 662; x < 745; ++x) {
+      light += HeadlessHost::IsPixel(x, y, 0xFF);
+      dark += HeadlessHost::IsPixel(x, y, 0);
+    }
+  EXPECT_GT(light, 40) << "the running text is not in light ink";
+  EXPECT_EQ(dark, 0) << "black ink in the running field";
+  EXPECT_EQ(HeadlessHost::RegionHash(above), idleAbove) << "the running text reaches above the footer";
+  // The indicator blinks: its two images one at a time, never over each other.
+  const MRect image{746, 453, 799, 479};
+  const u64 first = HeadlessHost::RegionHash(image);
+  Ms(500);
+  const u64 second = HeadlessHost::RegionHash(image);
+  Ms(500);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(HeadlessHost::RegionHash(image), first);
+  // Behind the question of the running key the field stays, dimmed.
+  QueueTapKey(wnd, MVarnixWnd::ID_RUNNING);
+  int kept = -1;
+  Host()
+      .When([] { return dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()) != nullptr; })
+      .Wait(600)
+      .Call([&] {
+        kept = 0;
+        const u32 dimmedBar = HeadlessHost::Pixel(560, 465);
+        for (int y = slot.top; y <= slot.bottom; ++y)
+          for (int x = 662; x < 745; ++x) kept += HeadlessHost::Pixel(x, y) != dimmedBar;
+        SaveScreen("running_under_question");
+      });
+  TapId(103);  // No
+  ASSERT_TRUE(Host().RunScript());
+  EXPECT_GT(kept, 40) << "the running text is gone behind the question";
+
+  // The date line in the status colour: no ink in its first row (a text cut
+  // at its top has ink there), and ink in the rows below.
+  const u32 ink = HeadlessHost::Rgb(MdimoraAppData::tGetColor(1));
+  int top = -1;
+  for (int y = 0; y < 15 && top < 0; ++y)
+    for (int x = 0; x < 800; ++x)
+      if (HeadlessHost::Pixel(x, y) == ink) {
+        top = y;
+        break;
+      }
+  EXPECT_GT(top, 0) << "the date line's text starts in row " << top;
+}
+
+// The dialogs of the settings menu, its clock key and the protocol's "send"
+// open by their keys over the window drawn dimmed; each screen is saved once
+// the dialog is drawn, and Cancel closes it.
+TEST_F(VarnixWnd, TheMenuAndProtocolDialogsOpenByTheirKeys) {
+  StartEmergency();
+  Open();
+  const struct {
+    int page;  // the footer key that shows the page
+    int key;   // skin key of the window, or 0 for the protocol's "send"
+    u16 dialog;
+    const char* name;
+  } cases[] = {
+      {MVarnixWnd::ID_SETTINGS, MVarnixWnd::ID_TEST_TIMES, TESTSCHEDULE_TEMPLATE, "test_times"},
+      {MVarnixWnd::ID_SETTINGS, MVarnixWnd::ID_IDENT_TOOL, COMMTOOL_TEMPLATE, "identification_tool"},
+      {MVarnixWnd::ID_SETTINGS, MVarnixWnd::ID_CLOCK, MPICK_TMPL_TIME_DATE, "clock"},
+      {MVarnixWnd::ID_PROTOCOL, 0, SAVERESULT_TEMPLATE, "send"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TapKey(wnd, c.page);
+    bool opened = false;
+    if (c.key) {
+      QueueTapKey(wnd, c.key);
+    } else {
+      TapCtrl(wnd.m_tStatusWnd, STATUSWND_ID_SEND);
+    }
+    WhenModal(c.dialog).Wait(40).Call([&] {
+      opened = true;
+      SaveScreen(c.name);
+    });
+    TapId(MDLG_CANCEL);
+    ASSERT_TRUE(Host().RunScript());
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(theSystem.GetSysModalWnd(), nullptr);
+  }
+}
+
 TEST_F(VarnixWnd, TheDateLineStaysDimmedWhileAMessageBoxIsOpen) {
   StartEmergency();
   Open();

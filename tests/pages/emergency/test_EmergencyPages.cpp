@@ -189,9 +189,10 @@ TEST_F(EmergencyPages, SendWritesTheChosenReportToTheUsbStickUnderItsTimeName) {
   TapId(SAVERESULT_ID_ALL);
   Host().Call([this] { SaveScreen("save_dialog"); });
   TapId(MDLG_OK);
-  Host().When([] { return dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()) != nullptr; }).Call([this] {
-    SaveScreen("written");
-  });
+  Host()
+      .When([] { return dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()) != nullptr; })
+      .Wait(40)
+      .Call([this] { SaveScreen("written"); });
   TapId(MDLG_OK);
   ASSERT_TRUE(Host().RunScript());
   EXPECT_EQ(shown, "20260305_070809.txt");
@@ -248,7 +249,7 @@ TEST_F(EmergencyPages, ExtendedGroupTimesReachMemoryButCancelOfTheScheduleStores
     ext->DlgItemSelectItem(EXTSCHEDULE_ID_WEEKDAY_FIRST + 1, 4, false);   // G2 on Thursday
     ext->DlgItemSelectItem(EXTSCHEDULE_ID_WEEKDAY_FIRST + 2, -1, false);  // G3: none chosen
   });
-  Host().Call([this] { SaveScreen("extended"); });
+  Host().Wait(40).Call([this] { SaveScreen("extended"); });
   TapId(MDLG_OK);
   WhenModal(TESTSCHEDULE_TEMPLATE);
   TapId(MDLG_CANCEL);
@@ -541,7 +542,9 @@ TEST_F(EmergencyPages, TheStatusInformationListsWhatRuns) {
   auto show = [this](const char* name) {
     StatusInfoDlg dlg;
     std::string sq, voltage;
-    WhenModal(STATUSINFO_TEMPLATE).Call([&] {
+    // The values are drawn as they are set, before the dialog's face: the
+    // screen is saved once the dialog is drawn whole.
+    WhenModal(STATUSINFO_TEMPLATE).Wait(40).Call([&] {
       sq = reinterpret_cast<const char*>(ptModalCtrl(STATUSINFO_ID_SQ)->GetWindowText());
       voltage = reinterpret_cast<const char*>(ptModalCtrl(STATUSINFO_ID_VOLTAGE)->GetWindowText());
       SaveScreen(name);
