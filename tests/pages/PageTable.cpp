@@ -106,6 +106,17 @@ const std::vector<PageRow>& Pages() {
        {}},
       // The colour dialogs.
       {"RGBWAF dialog", RgbWafDlg::TEMPLATE_ID, [] { return std::make_unique<RgbWafDlg>(); }, {}},
+      // As the group scene editor opens it: one scene entry, with its scene
+      // and group rows, Cancel and the default keys.
+      {"RGBWAF dialog, scene entry",
+       RgbWafDlg::TEMPLATE_ID,
+       [] {
+         auto d = std::make_unique<RgbWafDlg>();
+         d->m_u8Scene = 0;
+         d->m_u8Group = 0;
+         return d;
+       },
+       {}},
       {"group colour mode dialog",
        SelectGroupColorMode::TEMPLATE_ID,
        [] { return std::make_unique<SelectGroupColorMode>(); },

@@ -29,6 +29,10 @@ void PageTest::SetUp() {
   vSetHomePath(m_home.Path());
   HostSetRoot(m_home.Path() + "host/");
   HWSystemInit();  // the data files below the home folder
+  // The program finds its images (the framework's check boxes and arrows,
+  // the pages' bitmaps) in resource/ beside it; so do the pages under test,
+  // and their saved screens show what a user sees.
+  LinkBuildResources();
   NewHost();
   vNewDataModel();
 }

@@ -46,7 +46,8 @@ class PageTest : public testing::Test {
 
   // The files the build made below resource/ (the images, the colour
   // strips, the framework's bitmaps) reachable as resource/ in the test's
-  // home, as beside the program.
+  // home, as beside the program. SetUp makes the link; calling it again
+  // changes nothing.
   void LinkBuildResources();
 
   // Runs the page modally over the main window from its template (window id

@@ -732,6 +732,7 @@ TEST_F(HomeScreen, SettingsMenuKeysOpenTheirFramesAndTheHomeButtonReturns) {
   wnd.m_u32CurLayout = LAYOUT_SCENES;
   wnd.vSetPageContent(LAYOUT_SCENES, true);
   EXPECT_EQ(wnd.m_u8FooterButtonCount, 4);
+  Host().Run(2);  // the sheet creates its card's page in the passes
   SaveScreen("scenes_frame");
   Host().Tap(25 + 34, 416 + 26);
   ASSERT_TRUE(Host().RunScript());

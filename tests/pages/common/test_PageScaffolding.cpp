@@ -103,7 +103,7 @@ TEST_F(Scaffolding, APageRunsModallyAndItsTappedOkReachesTheSimulatorsGear) {
   StartWithSimulator("gear A short=1 type=6 groups=4 level=0\ngear A short=2 type=6 groups=1 level=0\n");
   ScaffoldPage page;
   page.m_bRecallMaxOnOk = true;
-  WhenModal(kPage).Call([&] { SaveScreen(); });
+  WhenModal(kPage).Wait(20).Call([&] { SaveScreen(); });
   TapId(MDLG_OK);
   EXPECT_EQ(RunPage(page, kPage), MDLG_OK);
   EXPECT_FALSE(Host().PassLimitHit());

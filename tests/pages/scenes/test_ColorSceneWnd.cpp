@@ -272,7 +272,7 @@ TEST_F(ColourScenes, MoreRefinesTheSelectedEntryInTheRgbwafDialog) {
   ChooseNextGroup();
   TapScene(7);
   Host().Tap(710 + 40, 15 + 13);  // more
-  WhenModal(RgbWafDlg::TEMPLATE_ID);
+  WhenModal(RgbWafDlg::TEMPLATE_ID).Wait(20);
   Host().Call([&] { SaveScreen("rgbwaf"); });
   TapIdOf(RgbWafDlg::TEMPLATE_ID, 1356);  // red MASK: not on the strips
   TapIdOf(RgbWafDlg::TEMPLATE_ID, 100);

@@ -142,7 +142,7 @@ TEST_F(RgbWaf, LiveModeForAllGroupsWithDisagreeingColoursOpensMasked) {
   RgbWafDlg dlg;
   dlg.m_u8Scene = 255;
   dlg.m_u8Group = 255;
-  Host().When([&] { return theSystem.GetSysModalWnd() == &dlg; }).Call([&] {
+  Host().When([&] { return theSystem.GetSysModalWnd() == &dlg; }).Wait(20).Call([&] {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(dlg.m_au8Value[i], 255) << i;
     EXPECT_EQ(dlg.m_au8Value[RgbWafDlg::VAL_LEVEL], 0);
     EXPECT_EQ(ptModalCtrl(1345)->IsWindowVisible(), false);

@@ -80,7 +80,7 @@ TEST_F(SceneColour, MoreClosesForReopeningEvenAfterCancel) {
   SingleColorSceneDlg dlg;
   vPrepare(dlg, 0x102030);
   TapId(SingleColorSceneDlg::ID_MORE);
-  WhenModal(RgbWafDlg::TEMPLATE_ID);
+  WhenModal(RgbWafDlg::TEMPLATE_ID).Wait(20);
   Host().Call([&] { SaveScreen("rgbwaf"); });
   TapIdOf(RgbWafDlg::TEMPLATE_ID, 101);
   EXPECT_EQ(RunPage(dlg, SingleColorSceneDlg::TEMPLATE_ID), SingleColorSceneDlg::ID_MORE);

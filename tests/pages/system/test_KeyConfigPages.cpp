@@ -303,7 +303,7 @@ TEST_F(PowerUpDialog, TheEmergencyEditionDropsStartSchedulerEvenOnCancel) {
   Data().m_u32PowerUpAction = POWERUP_ACTION_START;
   PowerUpConfigPage dlg;
   bool noAction = false, startHidden = false;
-  Host().When([] { return ptModalCtrl(POWERUP_NONE); }).Call([&] {
+  Host().When([] { return ptModalCtrl(POWERUP_NONE); }).Wait(20).Call([&] {
     noAction = Checked(POWERUP_NONE);
     startHidden = !ptModalCtrl(POWERUP_START)->IsWindowVisible();
     SaveScreen();
