@@ -174,12 +174,9 @@ void DrawFooterBar(cairo_t* cr, int, int) {
   cairo_fill(cr);
 }
 
-void DrawNavigationKeys(cairo_t* cr, int, int) {
-  HomeBar(cr, false);
-  ArtRoundedPath(cr, kPageNumber.x, kPageNumber.y, kPageNumber.w, kPageNumber.h, 6);
-  Set(cr, {0.85, 0.85, 0.90});
-  cairo_fill(cr);
-}
+// The page number, when it is shown, lies on the bare bar as on the home
+// pages: it has no face of its own.
+void DrawNavigationKeys(cairo_t* cr, int, int) { HomeBar(cr, false); }
 
 template <int kId, bool kLit>
 void DrawButton(cairo_t* cr, int w, int h) {

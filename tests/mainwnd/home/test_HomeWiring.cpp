@@ -290,6 +290,13 @@ TEST_F(HomeWiring, UserPagesTakeTheirPlaceInTheCycleAndTheirKeysWork) {
       EXPECT_EQ(KeyText(wnd, USER_KEY_FIRST_ID), st.first);
     }
     if (st.layout == 32) SaveScreen("user_page1");
+    // Without page numbers (the factory setting) the bar between the arrow
+    // keys is bare, as on the home pages.
+    if (st.first) {
+      for (int x = 671; x < 729; x += 4) {
+        EXPECT_EQ(HeadlessHost::Pixel(x, 442), HeadlessHost::Pixel(585, 442)) << x;
+      }
+    }
   }
   // On user page 1 the group key switches group 1 on both buses, and the
   // link shows user page 2.
