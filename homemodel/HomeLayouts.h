@@ -103,7 +103,6 @@ enum : int {
   ID_CL_NEXT_FIRST = 5320,  // next address of the red, green, blue channel
   ID_CL_TEXT_FIRST = 5323,  // the channel's address text; pressed: the next kind
   ID_CL_LAST = 5327,
-  BMP_CL_SAVE = 5196,
   BMP_CL_BACK = 297,
   // Running-indicator images.
   BMP_RUNNING = 369,

@@ -35,9 +35,19 @@ void MdimoraWnd::vComposeCombinedLampAddrPage(MdimoraAppData* d) {
   s.m_PressedOverlay.LoadFromFile(T("IDB_COMBINED_LAMP_B.png"), 1);
   for (const tagHOMEKEY& k : kCombinedLampKeys)
     s.AddControl(k.iId, k.u32Style, k.x, k.y, k.w, k.h, T(""), 0, k.iDelay);
-  for (const tagHOMEKEY& k : {kCombinedLampSave, kCombinedLampBack})
-    s.AddControl(k.iId, k.u32Style, k.x, k.y, k.w, k.h, T(""),
-                 k.iId == ID_CL_SAVE ? BMP_CL_SAVE : BMP_CL_BACK, k.iDelay);
+  // The save key shows its face from the page's images (at rest and lit):
+  // the footer's save picture, drawn to fit the flat key, would leave most of
+  // it bare. The back key's picture is made for it. Both images cover the
+  // key's rectangle with its right and bottom edge pixels, drawn unscaled, so
+  // none of the key's white fill shows.
+  const tagHOMEKEY& save = kCombinedLampSave;
+  MRect face{save.x, save.y, save.x + save.w + 1, save.y + save.h + 1};
+  s.AddBitmapControl(save.iId, save.u32Style, save.x, save.y, save.w, save.h, &s.m_Overlay,
+                     &s.m_PressedOverlay, &face, save.iDelay);
+  const tagHOMEKEY& back = kCombinedLampBack;
+  s.AddControl(back.iId, back.u32Style, back.x, back.y, back.w, back.h, T(""), BMP_CL_BACK, back.iDelay);
+  MRect whole{0, 0, back.w + 1, back.h + 1};
+  SetControlBitmap(back.iId, BMP_CL_BACK, &whole, false);
   m_tCombinedLamp.m_u8CombinedLamp = 0;
   m_tCombinedLamp.m_u8CombinedLampLearn = 0;
   vLampCommand(m_tCombinedLamp, *d, kRecallMax);

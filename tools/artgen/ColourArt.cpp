@@ -188,23 +188,6 @@ void DrawSceneStripped(cairo_t* cr, int w, int h) {
   Stroke(cr, kGrey, 4);
 }
 
-// The combined-lamp page's back key: a framed key with the return arrow at
-// its left (its save key shares the save picture of the other pages).
-void KeyFrame(cairo_t* cr, int w, int h) {
-  ArtRoundedPath(cr, 1, 1, w - 2, h - 2, 6);
-  Set(cr, kAccent);
-  cairo_fill_preserve(cr);
-  Stroke(cr, kWhite, 1.5);
-}
-void DrawBackKey(cairo_t* cr, int w, int h) {
-  KeyFrame(cr, w, h);
-  cairo_move_to(cr, 38, h * 0.75);
-  cairo_line_to(cr, 38, h * 0.45);
-  cairo_line_to(cr, 22, h * 0.45);
-  Stroke(cr, kWhite, 2.5);
-  Triangle(cr, 12, h * 0.28, 10, h * 0.34, 3, kWhite);
-}
-
 }  // namespace
 
 const std::vector<tagARTIMAGE>& ColourArtImages() {
@@ -228,7 +211,6 @@ const std::vector<tagARTIMAGE>& ColourArtImages() {
       {"IDB_JUMP_COLORSCENE_WAF.png", 40, 40, &DrawJumpColorSceneWaf},
       {"IDB_TRASH_SMALL.png", 24, 24, &DrawTrashSmall},
       {"IDB_SCENE_STRIPPED.png", 84, 78, &DrawSceneStripped},
-      {"IDB_GOBACK.png", 128, 30, &DrawBackKey},
   };
   return images;
 }

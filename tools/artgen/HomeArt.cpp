@@ -105,6 +105,13 @@ void Icon(cairo_t* cr, int id, double x, double y, double w, double h, bool lit)
       cairo_arc(cr, cx + (i - 1) * s * 0.9, cy + (i == 1 ? -s * 0.35 : s * 0.35), s * 0.5, 0, 2 * M_PI);
       cairo_fill(cr);
     }
+  } else if (id == ID_CL_BACK) {
+    // A return arrow: down, then left to the head.
+    cairo_move_to(cr, cx + s * 1.2, cy - s * 0.6);
+    cairo_line_to(cr, cx + s * 1.2, cy + s * 0.4);
+    cairo_line_to(cr, cx - s * 0.6, cy + s * 0.4);
+    cairo_stroke(cr);
+    Tri(cr, cx - s * 0.9, cy + s * 0.4, s * 0.6, 3);
   } else if (id == ID_CLEAN) {
     cairo_move_to(cr, cx - s, cy + s * 0.5);
     cairo_line_to(cr, cx + s, cy - s * 0.5);
@@ -218,8 +225,9 @@ void DrawPlayPause(cairo_t* cr, int w, int h) {
   }
 }
 
-// The combined-lamp page: its keys, arrows on the stepping keys, and a swatch
-// of each channel's colour beside its row.
+// The combined-lamp page: its keys, arrows on the stepping keys, and the save
+// key's face on its plate of the bar (the key shows this part of the page's
+// images: the footer's save picture is too tall for it).
 template <bool kLit>
 void DrawCombinedLampKeys(cairo_t* cr, int, int) {
   for (const tagHOMEKEY& k : kCombinedLampKeys) {
@@ -229,10 +237,29 @@ void DrawCombinedLampKeys(cairo_t* cr, int, int) {
     const bool next = k.iId == ID_CL_NEXT_LAMP || (k.iId >= ID_CL_NEXT_FIRST && k.iId < ID_CL_NEXT_FIRST + 3);
     if (prev || next) Tri(cr, k.x + k.w / 2.0, k.y + k.h / 2.0, 12, prev ? 3 : 1);
   }
+  // The key's rectangle holds its right and bottom edge pixels too.
+  const tagHOMEKEY& save = kCombinedLampSave;
+  Set(cr, kBar);
+  cairo_rectangle(cr, save.x, save.y, save.w + 1, save.h + 1);
+  cairo_fill(cr);
+  Face(cr, {kImageSave, save.u32Style, save.x, save.y, save.w + 1, save.h + 1, 0, 0}, kLit);
 }
 
+// The back key of the combined-lamp page, opaque in the bar's colour around
+// its face: the key fills its background white. It is one pixel wider and
+// taller than the key's size, as its rectangle with the edge pixels.
+void DrawCombinedLampBackKey(cairo_t* cr, int w, int h) {
+  Set(cr, kBar);
+  cairo_paint(cr);
+  Face(cr, {ID_CL_BACK, 1, 0, 0, w, h, 0, 0}, false);
+}
+
+// The page's background with the home pages' footer bar under the home,
+// settings, save and back keys, and a swatch of each channel's colour beside
+// its row.
 void DrawCombinedLampBackground(cairo_t* cr, int w, int h) {
   DrawBackground<0>(cr, w, h);
+  DrawFooterBar(cr, w, h);
   static const C kChannel[3] = {{0.85, 0.15, 0.15}, {0.15, 0.70, 0.20}, {0.15, 0.35, 0.90}};
   const int rows[3] = {169, 236, 300};
   for (int i = 0; i < 3; i++) {
@@ -266,6 +293,7 @@ const std::vector<tagARTIMAGE> kHome = {
     {"IDB_COMBINED_LAMP_A.png", 800, 480, &DrawCombinedLampKeys<false>},
     {"IDB_COMBINED_LAMP_B.png", 800, 480, &DrawCombinedLampKeys<true>},
     {"IDB_COMBINED_LAMP_BGND.png", 800, 480, &DrawCombinedLampBackground},
+    {"IDB_GOBACK.png", 129, 31, &DrawCombinedLampBackKey},
     {"IDB_HOME.png", 68, 53, &DrawButton<ID_HOME, false>},
     {"IDB_HOME_2.png", 68, 53, &DrawButton<ID_HOME, true>},
     {"IDB_SETTINGS.png", 68, 53, &DrawButton<ID_SETTINGS, false>},

@@ -843,6 +843,28 @@ TEST_F(HomeScreen, TheCombinedLampPageAssignsAndLightsTheChannels) {
   EXPECT_EQ(text(ID_CL_TEXT_FIRST + 1), "A7");
   EXPECT_EQ(wnd.m_tCombinedLamp.m_u8CombinedLampLearn, 1);
   SaveScreen("editing");
+  // The page looks like the home pages: the home and settings keys' plates,
+  // the corners of the save and back keys and the bar beside them are one
+  // colour, the bar's, and neither key shows a white block around its face.
+  const u32 bar = HeadlessHost::Pixel(300, 470);
+  for (const auto& [x, y] : {std::pair{25, 416},
+                             {92, 468},
+                             {20, 440},
+                             {97, 440},
+                             {142, 416},
+                             {209, 468},
+                             {504, 428},
+                             {632, 458},
+                             {670, 425},
+                             {798, 455},
+                             {500, 440},
+                             {660, 440}})
+    EXPECT_EQ(HeadlessHost::Pixel(x, y), bar) << x << "," << y;
+  for (const tagHOMEKEY& k : {kCombinedLampSave, kCombinedLampBack})
+    for (int y = k.y; y <= k.y + k.h; ++y)
+      for (int x = k.x; x <= k.x + k.w; ++x)
+        ASSERT_NE(HeadlessHost::Pixel(x, y) & 0xFFFFFF, 0xFFFFFFu)
+            << "white in key " << k.iId << " at " << x << "," << y;
   TapKey(wnd, ID_CL_SAVE);
   EXPECT_EQ(wnd.m_tCombinedLamp.m_u8CombinedLampLearn, 0);
   MdimoraAppData restarted;
