@@ -413,7 +413,6 @@ class ScreenCheckBase : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    LinkBuildResources();
     g_draw = Collector{};
     MfwSetTextFitObserver(OnDrawn);
   }

@@ -33,11 +33,6 @@ namespace {
 
 class HomeScreen : public PageTest {
  protected:
-  // The images drawn by the build, seen from the test's home folder.
-  void SetUp() override {
-    PageTest::SetUp();
-    LinkBuildResources();
-  }
   void Open() {
     wnd.Create(&Host().App(), 124, 0, 0, 800, 480, reinterpret_cast<const u8*>(""), 3);
     Host().Run(3);

@@ -40,7 +40,6 @@ class HomeWiring : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    LinkBuildResources();
     vInitUserPage();
     vResetUserKeyPressCode();
     vSetUserPageReporter([](const char*) {});

@@ -27,7 +27,6 @@ class SequencePagesHome : public PageTest {
   void SetUp() override {
     PageTest::SetUp();
     theSystem.SetLanguage(1, false);
-    LinkBuildResources();
     Data().m_u8ConfigLock = 0;
     wnd.Create(&Host().App(), 124, 0, 0, 800, 480, reinterpret_cast<const u8*>(""), 3);
     Host().Run(3);

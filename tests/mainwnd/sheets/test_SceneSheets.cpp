@@ -32,10 +32,6 @@ const char* const kGear =
 
 class SceneSheets : public PageTest {
  protected:
-  void SetUp() override {
-    PageTest::SetUp();
-    LinkBuildResources();
-  }
   void TearDown() override {
     wnd.DestroyWindow();
     cur_ColorScene_addr = 255;

@@ -60,7 +60,6 @@ class ConfigurationSheet : public PageTest {
   void SetUp() override {
     PageTest::SetUp();
     theSystem.SetLanguage(1, false);  // English
-    LinkBuildResources();
     Data().m_u8ConfigLock = 0;
   }
   void TearDown() override {

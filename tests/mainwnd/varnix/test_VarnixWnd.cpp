@@ -53,7 +53,6 @@ class VarnixWnd : public PageTest {
   void SetUp() override {
     PageTest::SetUp();
     theSystem.SetLanguage(1, false);
-    LinkBuildResources();
   }
   // The data model on the simulator in mode 3, with the units as the device
   // search records them, and the wall clock at a Tuesday morning.

@@ -19,7 +19,6 @@ class DevicePagesTest : public PageTest {
   void SetUp() override {
     PageTest::SetUp();
     theSystem.SetLanguage(1, false);
-    LinkBuildResources();
   }
   // A device in the data model's table of bus 0 or 1.
   DALIBallast* Device(int bus, u8 shortAddress, u8 type, u16 groups = 0, u8 features = 0) {

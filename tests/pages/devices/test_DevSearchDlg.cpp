@@ -47,7 +47,6 @@ class DevSearchPage : public PageTest {
     PageTest::SetUp();
     NewHost(20000);
     theSystem.SetLanguage(1, false);  // the search's English status texts are awaited below
-    LinkBuildResources();
     DevSearchDlg::s_u32PumpPasses = 1;
     DevSearchDlg::s_pfnEditGroups = EditGroups;
     g_iEditGroups = 0;

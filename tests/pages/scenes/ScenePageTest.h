@@ -14,11 +14,6 @@
 
 class ScenePageTest : public PageTest {
  protected:
-  void SetUp() override {
-    PageTest::SetUp();
-    LinkBuildResources();
-  }
-
   // Pen down on the topmost modal window's control of the id (once it
   // exists), held until the predicate holds, then released on it.
   HeadlessHost& HoldId(int id, std::function<bool()> until) {

@@ -18,7 +18,6 @@ class KeyConfigTest : public PageTest {
   void SetUp() override {
     PageTest::SetUp();
     theSystem.SetLanguage(1, false);
-    LinkBuildResources();
   }
   static MComboBox* Combo(MDialogTmplWnd& page, int id) {
     return dynamic_cast<MComboBox*>(page.GetDlgItem(id));

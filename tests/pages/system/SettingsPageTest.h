@@ -15,7 +15,6 @@ class SettingsPageTest : public PageTest {
   void SetUp() override {
     PageTest::SetUp();
     theSystem.SetLanguage(1, false);  // English
-    LinkBuildResources();
   }
   void PickRow(int id, int row) {
     auto combo = std::make_shared<MComboBox*>(nullptr);

@@ -30,7 +30,6 @@ class FramelightDialogs : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    LinkBuildResources();
     theSystem.SetLanguage(1, false);
     vResetBacklightFeatures();
   }

@@ -63,7 +63,6 @@ class EthernetPage : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    LinkBuildResources();
     MfwSetLanguageIndex(1);
     hosttest::ClearJournal();  // the data model's start-up probes
     Write("proc/cmdline", "console=ttyS0,115200 ethaddr=00:50:c2:8e:41:07 root=/dev/mmcblk0p2 rootwait\n");

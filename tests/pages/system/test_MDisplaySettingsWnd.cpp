@@ -49,7 +49,6 @@ class DisplayPage : public PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    LinkBuildResources();
     theSystem.SetLanguage(1, false);
     EnableSystemSound(0);
     SetClockVisibility(0);
