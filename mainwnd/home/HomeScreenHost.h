@@ -12,6 +12,7 @@ class MHomeScreenHost {
   // The window whose skin holds the home page's keys and fields.
   virtual MSkinableWnd* ptGetHomeWnd() = 0;
   virtual u32 u32GetCurLayout() = 0;
-  // The current layout composed again, with redraw.
+  // The current layout composed again, with redraw; while a key of the page
+  // is held, after its release, so that a heard frame never cancels a press.
   virtual void vRecomposeLayout() = 0;
 };

@@ -104,7 +104,8 @@ class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost, public MUserPage
   MSkinableWnd* ptGetHomeWnd() override { return this; }
   u32 u32GetCurLayout() override { return m_u32CurLayout; }
   // Not while a dialog of the DT8 colour page is open: the page would be
-  // destroyed under its own dialog.
+  // destroyed under its own dialog. While a key of the page is held the
+  // composition waits for its release (or the next status tick after it).
   void vRecomposeLayout() override;
   // The status text of the sequence field 5198 (the sequence status display
   // installs the real one; without it the field keeps its text).
@@ -196,6 +197,14 @@ class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost, public MUserPage
   u16 m_u16DT8Code;
 
   MdimoraAppData* ptData();
+  i64 i64OnKeyNotify(u16 code, i64 lParam);
+  // A key of the page shown (the main window's skin or the DT8 colour page's)
+  // is pressed and not yet released.
+  bool bPageKeyHeld() const;
+  // The composition a held key put off, once no key is held, on a home page
+  // that no dialog dims.
+  void vRunDeferredRecompose();
+  bool m_bRecomposeDeferred = false;
   // The page-number text of a layout: its position plus 1, "1" off the cycle.
   static void vPageNumberText(const MdimoraAppData& d, u32 layout, char* text, int size);
   void vDestroyPages();

@@ -346,6 +346,13 @@ bool MdimoraWnd::bDT8Keys(u16 code, int id) {
 }
 
 i64 MdimoraWnd::OnNotify(u16 code, i64 lParam) {
+  const i64 r = i64OnKeyNotify(code, lParam);
+  // A composition that waited for the key to be let go follows its action.
+  if (code == NN_SKW_RELEASED) vRunDeferredRecompose();
+  return r;
+}
+
+i64 MdimoraWnd::i64OnKeyNotify(u16 code, i64 lParam) {
   MdimoraAppData* d = ptData();
   if (!d) return 0;
   if (code == NN_SHOW_LAYOUT) {
