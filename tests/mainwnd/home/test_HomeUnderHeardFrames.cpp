@@ -199,4 +199,83 @@ TEST_F(HomeUnderHeardFrames, HoldingTheDimKeyDimsWhileFramesAreHeard) {
   EXPECT_EQ(Sent(0), "FF05");
 }
 
+// The scene keys and the OFF key recall with fade time 0 after a user key
+// stored another fade time in a group: FADE TIME goes out again.
+TEST_F(HomeUnderHeardFrames, SceneAndOffKeysSendTheirFadeTimeAgainAfterAUserKeysFade) {
+  home.Write(
+      "user_resource/pages.xml",
+      "<Configuration><Site><SiteNumber>1</SiteNumber><SiteName>Hall</SiteName><Button><Name>Hall</Name>"
+      "<Coordinates><UpperLeftX>89</UpperLeftX><UpperLeftY>63</UpperLeftY><BottomRightX>400</BottomRightX>"
+      "<BottomRightY>145</BottomRightY></Coordinates><Function><Type>0</Type></Function>"
+      "<OnCmd><Cmd>5</Cmd><FadeTime>3</FadeTime></OnCmd><OffCmd><Cmd>5</Cmd><FadeTime>3</FadeTime>"
+      "</OffCmd><Destination><Address>G0</Address></Destination></Button></Site></Configuration>");
+  // The user page joins the cycle on the configuration's user page card.
+  TapKey(ID_SETTINGS);
+  ASSERT_EQ(Wnd().m_u32CurLayout, static_cast<u32>(LAYOUT_SETTINGS));
+  TapKey(ID_MENU_CONFIGURATION);
+  auto* sheet = dynamic_cast<SystemWnd*>(Wnd().m_pActivePage);
+  ASSERT_NE(sheet, nullptr);
+  for (int i = 0; i < 8 && sheet->i32CardKind(sheet->GetActivePage()) != SystemWnd::CARD_USER_PAGES; i++)
+    TapFooter(ID_FOOTER_NEXT);
+  ASSERT_EQ(sheet->i32CardKind(sheet->GetActivePage()), SystemWnd::CARD_USER_PAGES);
+  auto* card = dynamic_cast<MDialogTmplWnd*>(sheet->GetPageWnd());
+  ASSERT_NE(card, nullptr);
+  MWnd* box = card->GetDlgItem(1298);
+  ASSERT_NE(box, nullptr);
+  Touch(CentreOf(*box));
+  TapFooter(ID_HOME);
+  ASSERT_EQ(Wnd().m_u32CurLayout, 0u);
+
+  auto userKey = [&] {
+    TapKey(ID_PREV);
+    EXPECT_EQ(Wnd().m_u32CurLayout, 32u);
+    sim.vClearLog();
+    TapKey(10001);
+    EXPECT_EQ(Frames(0), "A303 812E 812E 8105");
+    TapKey(ID_NEXT);
+    EXPECT_EQ(Wnd().m_u32CurLayout, 0u);
+    sim.vClearLog();
+  };
+  const char* kSceneA = "A300 FF2E FF2E FF10";
+  TapKey(ID_SCENE_FIRST);
+  sim.vClearLog();
+  TapKey(ID_SCENE_FIRST);
+  ASSERT_EQ(Frames(0), "FF10") << "the broadcast fade time 0 is known and not sent again";
+  userKey();
+  TapKey(ID_SCENE_FIRST);
+  EXPECT_EQ(Frames(0), kSceneA);
+  EXPECT_EQ(Frames(1), kSceneA);
+  userKey();
+  TapKey(ID_OFF);
+  EXPECT_EQ(Frames(0), "A300 FF2E FF2E FE00");
+  EXPECT_EQ(Frames(1), "A300 FF2E FF2E FE00");
+  sim.vClearLog();
+  TapKey(ID_SCENE_FIRST);
+  EXPECT_EQ(Frames(0), "FF10") << "the OFF key's broadcast fade time holds again";
+}
+
+// Another controller stores a fade time in a group, in one device or in all
+// gear of bus A: the next scene key sends fade time 0 again on bus A (bus B
+// heard nothing).
+TEST_F(HomeUnderHeardFrames, AFadeTimeHeardForAGroupOrOneDeviceIsSentAgainByTheNextSceneKey) {
+  const struct {
+    const char* target;
+    u32 store;
+  } heard[] = {{"group 2", 0x852E}, {"short address 4", 0x092E}, {"broadcast", 0xFF2E}};
+  TapKey(ID_SCENE_FIRST);
+  for (const auto& h : heard) {
+    SCOPED_TRACE(h.target);
+    sim.vClearLog();
+    TapKey(ID_SCENE_FIRST);
+    ASSERT_EQ(Frames(0), "FF10");
+    sim.vInject(0, 0xA305);  // DTR 5
+    sim.vInject(0, h.store);
+    Run(200);
+    sim.vClearLog();
+    TapKey(ID_SCENE_FIRST);
+    EXPECT_EQ(Frames(0), "A300 FF2E FF2E FF10");
+    EXPECT_EQ(Frames(1), "FF10");
+  }
+}
+
 }  // namespace
