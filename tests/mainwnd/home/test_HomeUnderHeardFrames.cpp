@@ -278,4 +278,54 @@ TEST_F(HomeUnderHeardFrames, AFadeTimeHeardForAGroupOrOneDeviceIsSentAgainByTheN
   }
 }
 
+// On the scheduler page a heard start frame shows the pause key and the
+// running status at once, a heard stop frame the play key and "paused"; the
+// next tap on the key then does what its picture says.
+TEST_F(HomeUnderHeardFrames, HeardStartAndStopFramesShowOnTheSchedulerKeyAtOnce) {
+  theSystem.SetLanguage(1, false);  // English
+  NextUntil(LAYOUT_SCHEDULER);
+  Run(200);
+  auto image = [&] {
+    MSkinableCtrl* c = Wnd().GetSkin()->ptFindControl(ID_START_PAUSE);
+    return c ? c->m_i32ImageId : -1;
+  };
+  auto status = [&] {
+    u8* t = nullptr;
+    Wnd().GetControlText(ID_SEQ_STATUS, &t);
+    return std::string(t ? reinterpret_cast<const char*>(t) : "");
+  };
+  auto sequencerText = [&] {
+    return std::string(reinterpret_cast<const char*>(data->m_tSequencer.GetSequenceText(-1, 255)));
+  };
+  ASSERT_EQ(image(), MSequenceStatus::IMG_PLAY);
+  SaveScreen("before");
+
+  const struct {
+    const char* what;
+    u32 frame;
+    bool running;
+    int image;
+    const char* text;
+  } heard[] = {
+      {"start", 0x060074, true, MSequenceStatus::IMG_PAUSE, "Loop"},
+      {"stop", 0x06AB76, false, MSequenceStatus::IMG_PLAY, "paused"},
+      {"start_again", 0x061274, true, MSequenceStatus::IMG_PAUSE, "Loop"},
+  };
+  for (const auto& h : heard) {
+    SCOPED_TRACE(h.what);
+    sim.vInject(0, h.frame, 24);
+    for (int i = 0; i < 20 && data->bIsSequenceRunning() != h.running; i++) Run(20);
+    ASSERT_EQ(data->bIsSequenceRunning(), h.running);
+    Run(40);
+    EXPECT_EQ(image(), h.image);
+    EXPECT_EQ(status(), sequencerText());
+    EXPECT_NE(status().find(h.text), std::string::npos) << status();
+    SaveScreen(h.what);
+  }
+  // Pause shown: a tap pauses.
+  TapKey(ID_START_PAUSE);
+  EXPECT_FALSE(data->bIsSequenceRunning());
+  EXPECT_EQ(image(), MSequenceStatus::IMG_PLAY);
+}
+
 }  // namespace
