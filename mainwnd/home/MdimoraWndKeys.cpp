@@ -359,6 +359,11 @@ i64 MdimoraWnd::i64OnKeyNotify(u16 code, i64 lParam) {
     vShowLayout(static_cast<u32>(lParam));
     return 0;
   }
+  if (code == NN_SCENE_KEY_ACTION) {
+    if (lParam >= ID_SCENE_FIRST && lParam <= ID_SCENE_LAST)
+      vSceneKeyAction(static_cast<int>(lParam - ID_SCENE_FIRST));
+    return 0;
+  }
   // Footer buttons report 1/2/3 with themselves: as 300/301/302 with their id.
   if (code >= NN_BUTTONDOWN && code <= NN_CLICKED) {
     for (MButton& b : m_atFooterButton)
