@@ -200,15 +200,22 @@ TEST_F(HomeUnderHeardFrames, HoldingTheDimKeyDimsWhileFramesAreHeard) {
 }
 
 // The scene keys and the OFF key recall with fade time 0 after a user key
-// stored another fade time in a group: FADE TIME goes out again.
+// stored another fade time in a group or in one device: FADE TIME goes out
+// again (on the bus the user key reached), and once more the next time only
+// when another fade time was stored meanwhile.
 TEST_F(HomeUnderHeardFrames, SceneAndOffKeysSendTheirFadeTimeAgainAfterAUserKeysFade) {
-  home.Write(
-      "user_resource/pages.xml",
-      "<Configuration><Site><SiteNumber>1</SiteNumber><SiteName>Hall</SiteName><Button><Name>Hall</Name>"
-      "<Coordinates><UpperLeftX>89</UpperLeftX><UpperLeftY>63</UpperLeftY><BottomRightX>400</BottomRightX>"
-      "<BottomRightY>145</BottomRightY></Coordinates><Function><Type>0</Type></Function>"
-      "<OnCmd><Cmd>5</Cmd><FadeTime>3</FadeTime></OnCmd><OffCmd><Cmd>5</Cmd><FadeTime>3</FadeTime>"
-      "</OffCmd><Destination><Address>G0</Address></Destination></Button></Site></Configuration>");
+  auto key = [](int y, const char* address) {
+    return "<Button><Name>" + std::string(address) +
+           "</Name><Coordinates><UpperLeftX>89</UpperLeftX><UpperLeftY>" + std::to_string(y) +
+           "</UpperLeftY><BottomRightX>400</BottomRightX><BottomRightY>" + std::to_string(y + 80) +
+           "</BottomRightY></Coordinates><Function><Type>0</Type></Function>"
+           "<OnCmd><Cmd>5</Cmd><FadeTime>3</FadeTime></OnCmd><OffCmd><Cmd>5</Cmd><FadeTime>3</FadeTime>"
+           "</OffCmd><Destination><Address>" +
+           address + "</Address></Destination></Button>";
+  };
+  home.Write("user_resource/pages.xml",
+             "<Configuration><Site><SiteNumber>1</SiteNumber><SiteName>Hall</SiteName>" + key(63, "G0") +
+                 key(145, "A4") + "</Site></Configuration>");
   // The user page joins the cycle on the configuration's user page card.
   TapKey(ID_SETTINGS);
   ASSERT_EQ(Wnd().m_u32CurLayout, static_cast<u32>(LAYOUT_SETTINGS));
@@ -225,33 +232,44 @@ TEST_F(HomeUnderHeardFrames, SceneAndOffKeysSendTheirFadeTimeAgainAfterAUserKeys
   Touch(CentreOf(*box));
   TapFooter(ID_HOME);
   ASSERT_EQ(Wnd().m_u32CurLayout, 0u);
+  TapKey(ID_SCENE_FIRST);  // the broadcast fade time 0 is known from now on
 
-  auto userKey = [&] {
-    TapKey(ID_PREV);
-    EXPECT_EQ(Wnd().m_u32CurLayout, 32u);
-    sim.vClearLog();
-    TapKey(10001);
-    EXPECT_EQ(Frames(0), "A303 812E 812E 8105");
-    TapKey(ID_NEXT);
-    EXPECT_EQ(Wnd().m_u32CurLayout, 0u);
-    sim.vClearLog();
+  const struct {
+    const char* what;
+    int userKey;
+    const char* userA;
+    const char* userB;
+    int homeKey;
+    const char* homeA;
+    const char* homeB;
+    const char* againA;  // the same home key once more
+  } cases[] = {
+      {"group, scene key", 10001, "A303 812E 812E 8105", "A303 812E 812E 8105", ID_SCENE_FIRST,
+       "A300 FF2E FF2E FF10", "A300 FF2E FF2E FF10", "FF10"},
+      {"short address, scene key", 10002, "A303 092E 092E 0905", "", ID_SCENE_FIRST, "A300 FF2E FF2E FF10",
+       "FF10", "FF10"},
+      {"group, OFF", 10001, "A303 812E 812E 8105", "A303 812E 812E 8105", ID_OFF, "A300 FF2E FF2E FE00",
+       "A300 FF2E FF2E FE00", "FE00"},
+      {"short address, OFF", 10002, "A303 092E 092E 0905", "", ID_OFF, "A300 FF2E FF2E FE00", "FE00", "FE00"},
   };
-  const char* kSceneA = "A300 FF2E FF2E FF10";
-  TapKey(ID_SCENE_FIRST);
-  sim.vClearLog();
-  TapKey(ID_SCENE_FIRST);
-  ASSERT_EQ(Frames(0), "FF10") << "the broadcast fade time 0 is known and not sent again";
-  userKey();
-  TapKey(ID_SCENE_FIRST);
-  EXPECT_EQ(Frames(0), kSceneA);
-  EXPECT_EQ(Frames(1), kSceneA);
-  userKey();
-  TapKey(ID_OFF);
-  EXPECT_EQ(Frames(0), "A300 FF2E FF2E FE00");
-  EXPECT_EQ(Frames(1), "A300 FF2E FF2E FE00");
-  sim.vClearLog();
-  TapKey(ID_SCENE_FIRST);
-  EXPECT_EQ(Frames(0), "FF10") << "the OFF key's broadcast fade time holds again";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TapKey(ID_PREV);
+    ASSERT_EQ(Wnd().m_u32CurLayout, 32u);
+    sim.vClearLog();
+    TapKey(c.userKey);
+    EXPECT_EQ(Frames(0), c.userA);
+    EXPECT_EQ(Frames(1), c.userB);
+    TapKey(ID_NEXT);
+    ASSERT_EQ(Wnd().m_u32CurLayout, 0u);
+    sim.vClearLog();
+    TapKey(c.homeKey);
+    EXPECT_EQ(Frames(0), c.homeA);
+    EXPECT_EQ(Frames(1), c.homeB);
+    sim.vClearLog();
+    TapKey(c.homeKey);
+    EXPECT_EQ(Frames(0), c.againA);
+  }
 }
 
 // Another controller stores a fade time in a group, in one device or in all
