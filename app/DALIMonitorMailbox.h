@@ -1,24 +1,30 @@
 // The one-slot mailbox of the bus monitor: the last frame heard on a bus that
 // matters to the main window. The serial reader thread posts, the GUI thread
-// takes; a small lock keeps bus, code and frame of one frame together, and the
-// newest frame wins.
+// takes; a small lock keeps the record of one frame together, and the newest
+// frame wins.
 #pragma once
 #include <mutex>
 
 #include "LTypes.h"
+#include "MDALICommand.h"
 
+// One frame heard, as the bus monitor recorded it: decoded once, on the
+// reader thread, so the main window reads its target from tFrame.
 struct tagDALIMONITORFRAME {
-  u8 u8Forward;  // 1 = group, broadcast or 24-bit frame (a candidate for repeating)
-  i32 i32Bus;    // 0 bus A, 1 bus B
-  i32 i32Code;   // DALI command 0-8 or 16-32, 999 direct arc power, 952 24-bit frame
-  u32 u32Frame;  // address byte << 8 | data byte for a 16-bit frame
+  u8 u8Forward;         // 1 = group, broadcast or 24-bit frame (a candidate for repeating)
+  i32 i32Bus;           // 0 bus A, 1 bus B
+  i32 i32Code;          // DALI command 0-8 or 16-32, DALI_PSEUDO_LEVEL for direct arc power,
+                        // DALI_PSEUDO_DEVICE24 for a 24-bit frame
+  u32 u32Frame;         // as heard; address byte << 8 | data byte for a 16-bit frame
+  u16 u16Kind;          // DALI_HEARD_16BIT or DALI_HEARD_24BIT
+  tagDALIFRAME tFrame;  // a 16-bit frame taken apart: target, address, command, data byte
 };
 
 class tagDALIMONITORMAILBOX {
  public:
   // Reader thread: replaces whatever waits and has the taker's hook run on
   // the GUI thread in the next pass of the system loop, which it wakes.
-  void vPost(i32 bus, u8 forward, i32 code, u32 frame);
+  void vPost(const tagDALIMONITORFRAME& frame);
   // GUI thread: who takes the frames (the main window), as fn(ctx) run at
   // the start of the pass after each post; null: nobody, and whatever the
   // last hook still had waiting is forgotten.
@@ -39,5 +45,5 @@ class tagDALIMONITORMAILBOX {
   void (*m_pfnTaker)(void*) = nullptr;
   void* m_pTakerCtx = nullptr;
   u8 u8Pending = 0;
-  tagDALIMONITORFRAME m_tFrame = {0, 0, 0, 0};
+  tagDALIMONITORFRAME m_tFrame = {};
 };

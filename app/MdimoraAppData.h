@@ -66,11 +66,6 @@ enum {
   DALI_BUS_NONE = 222,
 };
 enum {
-  ADDR_BROADCAST = 255,
-  ADDR_GROUP = 2,
-  ADDR_SHORT = 3,
-};
-enum {
   APP_NO_OF_USER_SEQUENCES = 99,
   APP_NO_OF_WEEKDAY_PROGRAMS = 7,
   APP_SEQUENCE_SLOTS = 107,  // user sequences, daily programs, day without program

@@ -13,14 +13,6 @@ namespace {
 bool bSendsOnA(int bus) { return bus == DALI_BUS_A || bus == DALI_BUS_BOTH; }
 bool bSendsOnB(int bus) { return bus == DALI_BUS_B || bus == DALI_BUS_BOTH; }
 bool bValidBus(int bus) { return bus == DALI_BUS_A || bus == DALI_BUS_B || bus == DALI_BUS_BOTH; }
-
-enum {
-  CMD_DTR = 257,
-  CMD_ENABLE_DEVICE_TYPE = 272,
-  CMD_DTR1 = 273,
-  CMD_SET_TEMP_TC = 231,
-  CMD_ACTIVATE = 226,
-};
 }  // namespace
 
 u32 MdimoraAppData::u32SendDALICommand(u8 bus, u32 cmd, u32 value, u8 addrType, u8 addr, u32 flags) {
@@ -298,12 +290,13 @@ i32 MdimoraAppData::i32SetColorTemperature_active_groups_only(int kelvin, int gr
     mirek = 0xFFFF;
   else
     mirek = static_cast<u32>(static_cast<i64>(std::trunc(1000000.0 / kelvin)));
-  u32SendDALICommand(DALI_BUS_BOTH, CMD_DTR1, (mirek >> 8) & 0xFF, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD);
-  u32SendDALICommand(DALI_BUS_BOTH, CMD_DTR, mirek & 0xFF, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD);
-  for (u32 cmd : {static_cast<u32>(CMD_SET_TEMP_TC), static_cast<u32>(CMD_ACTIVATE)})
+  u32SendDALICommand(DALI_BUS_BOTH, DALI_DTR1, (mirek >> 8) & 0xFF, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD);
+  u32SendDALICommand(DALI_BUS_BOTH, DALI_DTR, mirek & 0xFF, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD);
+  for (u32 cmd :
+       {static_cast<u32>(DALI_DT8_SET_TEMPORARY_COLOUR_TEMPERATURE), static_cast<u32>(DALI_DT8_ACTIVATE)})
     for (u8 g = 0; g < 16; g++) {
       if (!(groupMask & (1 << g))) continue;
-      u32SendDALICommand(DALI_BUS_BOTH, CMD_ENABLE_DEVICE_TYPE, 8, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD);
+      u32SendDALICommand(DALI_BUS_BOTH, DALI_ENABLE_DEVICE_TYPE, 8, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD);
       u32SendDALICommand(DALI_BUS_BOTH, cmd, 0, ADDR_GROUP, g, DALI_FLAG_STANDARD);
     }
   return 0;

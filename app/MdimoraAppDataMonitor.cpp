@@ -1,23 +1,23 @@
 // The bus monitor: frames the DALI interface heard on either bus arrive here
-// on the serial reader thread. Only a few words are copied: the frames that
-// matter to the main window go into the one-slot mailbox, DTR and STORE THE DTR
-// AS FADE TIME update the bus object's mirror and fade-time cache (a fade time
-// stored in a group or one device leaves the broadcast entry unknown).
+// on the serial reader thread. Each is decoded once, by the dali layer's
+// decoder: the frames that matter to the main window go into the one-slot
+// mailbox with their decoded target, DTR and STORE THE DTR AS FADE TIME update
+// the bus object's mirror and fade-time cache (a fade time stored in a group
+// or one device leaves the broadcast entry unknown).
 #include "DALIMonitorMailbox.h"
 #include "LHostLoop.h"
 #include "MdimoraAppData.h"
 
 namespace {
-enum { FRAME_24BIT = 6, FRAME_16BIT = 7 };
-enum { CODE_DIRECT_LEVEL = 999, CODE_24BIT = 952, CMD_STORE_DTR_AS_FADE = 46, ADDR_DTR = 0xA3 };
-
-bool bIsGroupCommand(u32 d) { return d <= 8 || (d >= 16 && d <= 32); }
-bool bIsShortCommand(u32 d) { return d <= 8 || d == 32; }
+// The commands of a group or broadcast frame, and of a frame to one device,
+// that the main window reacts to.
+bool bIsGroupCommand(u32 d) { return d <= DALI_ON_AND_STEP_UP || (d >= DALI_GO_TO_SCENE && d <= DALI_RESET); }
+bool bIsShortCommand(u32 d) { return d <= DALI_ON_AND_STEP_UP || d == DALI_RESET; }
 }  // namespace
 
-void tagDALIMONITORMAILBOX::vPost(i32 bus, u8 forward, i32 code, u32 frame) {
+void tagDALIMONITORMAILBOX::vPost(const tagDALIMONITORFRAME& frame) {
   std::lock_guard<std::mutex> lock(m_tLock);
-  m_tFrame = {forward, bus, code, frame};
+  m_tFrame = frame;
   u8Pending = 1;
   // Under the lock, so that a taker that has just unhooked is never called.
   if (m_pfnTaker) vHostRunInNextPass(m_pfnTaker, m_pTakerCtx);
@@ -63,44 +63,44 @@ u32 MdimoraAppData::ui32DALICmdHandler(u32 bus, u16 type, u32 frame) {
 
 u32 MdimoraAppData::u32OnMonitorFrame(u32 bus, u16 type, u32 frame) {
   if (m_bDeviceSearchActive.load()) return 1;
-  const i32 b = bus ? 1 : 0;
-  if (type == FRAME_24BIT) {
-    m_tDALIMonitorMailbox.vPost(b, 1, CODE_24BIT, frame);
+  tagDALIMONITORFRAME f = {};
+  f.i32Bus = bus ? 1 : 0;
+  f.u16Kind = type;
+  f.u32Frame = frame;
+  if (type == DALI_HEARD_24BIT) {
+    f.u8Forward = 1;
+    f.i32Code = DALI_PSEUDO_DEVICE24;
+    m_tDALIMonitorMailbox.vPost(f);
     return 0;
   }
-  if (type != FRAME_16BIT) return 0;
+  // Reserved special address bytes are no command at all.
+  if (type != DALI_HEARD_16BIT || !bDALIDecodeFrame(static_cast<u16>(frame), &f.tFrame)) return 0;
+  const tagDALIFRAME& t = f.tFrame;
+  MDALIBusEx& busObj = f.i32Bus ? m_tDALIBusB : m_tDALIBusA;
+  f.i32Code = t.bDirectArcPower ? DALI_PSEUDO_LEVEL : static_cast<i32>(t.u32Code);
 
-  const u32 a = (frame >> 8) & 0xFF;
-  const u32 d = frame & 0xFF;
-  const bool command = (a & 1) != 0;
-  MDALIBusEx& busObj = b ? m_tDALIBusB : m_tDALIBusA;
-
-  if ((a & 0xFE) == 0xFE || (a & 0xE0) == 0x80) {
-    // Broadcast or group.
-    if (!command) {
-      m_tDALIMonitorMailbox.vPost(b, 1, CODE_DIRECT_LEVEL, frame);
-    } else if (bIsGroupCommand(d)) {
-      m_tDALIMonitorMailbox.vPost(b, 1, static_cast<i32>(d), frame);
-    } else if (d == CMD_STORE_DTR_AS_FADE) {
-      const u8 group = (a & 0xE0) == 0x80 ? static_cast<u8>((a >> 1) & 15) : 255;
-      busObj.SetLastFadeTime(group, busObj.m_u8DTRMirror.load() & 0xFF);
-    }
-    return 0;
+  switch (t.eAddress) {
+    case tagDALIFRAME::BROADCAST:
+    case tagDALIFRAME::GROUP:
+      f.u8Forward = 1;
+      if (t.bDirectArcPower || bIsGroupCommand(t.u32Code))
+        m_tDALIMonitorMailbox.vPost(f);
+      else if (t.u32Code == DALI_STORE_DTR_AS_FADE_TIME)
+        busObj.SetLastFadeTime(t.eAddress == tagDALIFRAME::GROUP ? t.u8Address : 255,
+                               busObj.m_u8DTRMirror.load() & 0xFF);
+      break;
+    case tagDALIFRAME::SHORT:
+      if (t.bDirectArcPower || bIsShortCommand(t.u32Code))
+        m_tDALIMonitorMailbox.vPost(f);
+      else if (t.u32Code == DALI_STORE_DTR_AS_FADE_TIME)
+        // One device got its own fade time: a broadcast recall must send it again.
+        busObj.vForgetBroadcastFadeTime();
+      break;
+    case tagDALIFRAME::SPECIAL:
+      // The special commands (INITIALISE, TERMINATE, ENABLE DEVICE TYPE, ...)
+      // are no OFF or ON of any device; only DTR is kept.
+      if (t.u32Code == DALI_DTR) busObj.m_u8DTRMirror.store(static_cast<i32>(t.u8Data));
+      break;
   }
-  if (a == ADDR_DTR) {
-    busObj.m_u8DTRMirror.store(static_cast<i32>(d));
-    return 0;
-  }
-  // Only an address byte with bit 7 clear names a short address; the special
-  // commands (INITIALISE, TERMINATE, ENABLE DEVICE TYPE, ...) are no OFF or ON
-  // of any device.
-  if (a & 0x80) return 0;
-  if (!command)
-    m_tDALIMonitorMailbox.vPost(b, 0, CODE_DIRECT_LEVEL, frame);
-  else if (bIsShortCommand(d))
-    m_tDALIMonitorMailbox.vPost(b, 0, static_cast<i32>(d), frame);
-  else if (d == CMD_STORE_DTR_AS_FADE)
-    // One device got its own fade time: a broadcast recall must send it again.
-    busObj.vForgetBroadcastFadeTime();
   return 0;
 }

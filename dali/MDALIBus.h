@@ -30,6 +30,15 @@ enum {
   DALI_FLAG_952_TWICE = 0x10000,
   DALI_FLAG_LINE_E0 = 0x40000,
 };
+// Addressing modes (third argument of i32SendDALICommand); address 255 is
+// broadcast in every mode.
+enum {
+  ADDR_NONE = 0,         // special commands: their address byte is their own (else broadcast)
+  ADDR_GROUP = 2,        // group 0-15
+  ADDR_SHORT = 3,        // short address 0-63 (so is every mode not named here)
+  ADDR_SECOND = 4,       // a device number, through the bus's second address table
+  ADDR_BROADCAST = 255,  // every gear of the bus
+};
 // Results besides the answer byte 0-255.
 enum {
   DALI_RES_NO_ANSWER = -1,
@@ -45,8 +54,8 @@ class MDALIBus {
   MDALIBus();
   virtual ~MDALIBus();
 
-  // mode: 0/255 broadcast, 2 group, 4 second address, other short address;
-  // address 255 is broadcast in every mode.
+  // mode: ADDR_NONE or ADDR_BROADCAST broadcast, ADDR_GROUP, ADDR_SECOND,
+  // other short address; address 255 is broadcast in every mode.
   i32 i32SendDALICommand(u32 command, u32 value, u8 mode, u8 address, u32 flags, u32 spacing);
 
   bool bDALIBusInit(bool b);

@@ -6,22 +6,6 @@
 #include "MTime.h"
 
 namespace {
-// IEC 62386-102 and -209 opcodes used here.
-enum {
-  GO_TO_SCENE = 16,
-  STORE_ACTUAL_LEVEL_IN_DTR = 33,
-  STORE_DTR_AS_FADE_TIME = 46,
-  STORE_DTR_AS_SCENE = 64,
-  REMOVE_FROM_SCENE = 80,
-  SET_TEMPORARY_X = 224,
-  SET_TEMPORARY_Y = 225,
-  ACTIVATE = 226,
-  SET_TEMPORARY_COLOUR_TEMPERATURE = 231,
-  COLOUR_TEMPERATURE_STEP_COOLER = 232,
-  COLOUR_TEMPERATURE_STEP_WARMER = 233,
-  SET_TEMPORARY_RGB = 235,
-  SET_TEMPORARY_WAF = 236,
-};
 const int kBroadcast = 255;
 const u32 kNotSet24 = 0xFFFFFF;
 const u32 kNotSetXY = 0xFFFFFFFF;
@@ -47,34 +31,34 @@ i32 MDALIBusEx::i32Send(u32 command, u32 value, int mode, int address, u32 flags
   return i32SendDALICommand(command, value, (u8)mode, (u8)address, flags, 4);
 }
 
-i32 MDALIBusEx::i32EnableDT8() { return i32Send(DALI_ENABLE_DEVICE_TYPE, 8, 0, 0); }
+i32 MDALIBusEx::i32EnableDT8() { return i32Send(DALI_ENABLE_DEVICE_TYPE, 8, ADDR_NONE, 0); }
 
 // FADE TIME to the group (broadcast above 15) when it differs from the cache,
 // or always; the cache follows only when the command went out.
 void MDALIBusEx::vSetFadeIfChanged(int fade, int group, bool always) {
   if (!bFadeValid(fade)) return;
   if (!always && m_ai32FadeCache[iCacheEntry(group)].load() == fade) return;
-  if (bSent(i32Send(STORE_DTR_AS_FADE_TIME, (u32)fade, 2, iGroupAddress(group))))
+  if (bSent(i32Send(DALI_STORE_DTR_AS_FADE_TIME, (u32)fade, ADDR_GROUP, iGroupAddress(group))))
     SetLastFadeTime((u8)iGroupAddress(group), fade);
 }
 
 int MDALIBusEx::RecallScene(int scene, int fade, int group) {
   if (!bSceneValid(scene)) return 0;
   vSetFadeIfChanged(fade, kBroadcast, false);
-  i32Send(GO_TO_SCENE + scene, 0, 2, iGroupAddress(group));
+  i32Send(DALI_GO_TO_SCENE + scene, 0, ADDR_GROUP, iGroupAddress(group));
   return 0;
 }
 
 int MDALIBusEx::RecallScene_Sequencer(int scene, int fade, int group) {
   if (!bSceneValid(scene)) return 0;
   vSetFadeIfChanged(fade, kBroadcast, true);
-  i32Send(GO_TO_SCENE + scene, 0, 2, iGroupAddress(group));
+  i32Send(DALI_GO_TO_SCENE + scene, 0, ADDR_GROUP, iGroupAddress(group));
   return 0;
 }
 
 int MDALIBusEx::SetLightLevel(int percent, int group, int fade) {
   vSetFadeIfChanged(fade, group, false);
-  i32Send(DALI_PSEUDO_PERCENT, (u32)percent, 2, iGroupAddress(group));
+  i32Send(DALI_PSEUDO_PERCENT, (u32)percent, ADDR_GROUP, iGroupAddress(group));
   return 0;
 }
 
@@ -82,17 +66,17 @@ int MDALIBusEx::SaveScene(int scene, int group, int level, int flag) {
   if (!bSceneValid(scene)) return 0;
   const int g = iGroupAddress(group);
   if (flag && level != 255) {
-    i32Send(STORE_ACTUAL_LEVEL_IN_DTR, 0, 2, g);
+    i32Send(DALI_STORE_ACTUAL_LEVEL_IN_DTR, 0, ADDR_GROUP, g);
   } else {
-    i32Send(DALI_DTR, level == 255 ? 255 : u32GetDSIVal((u32)level, true), 0, 0);
+    i32Send(DALI_DTR, level == 255 ? 255 : u32GetDSIVal((u32)level, true), ADDR_NONE, 0);
   }
-  i32Send(STORE_DTR_AS_SCENE + scene, 0, 2, g, kFlagsStoreScene);
+  i32Send(DALI_STORE_DTR_AS_SCENE + scene, 0, ADDR_GROUP, g, kFlagsStoreScene);
   return 0;
 }
 
 int MDALIBusEx::RemoveFromScene(int scene, int mode, int address) {
   if (!bSceneValid(scene)) return 0;
-  return i32Send(REMOVE_FROM_SCENE + scene, 0, mode, address);
+  return i32Send(DALI_REMOVE_FROM_SCENE + scene, 0, mode, address);
 }
 
 int MDALIBusEx::GetLastFadeTime(u8 group) { return m_ai32FadeCache[iCacheEntry(group)].load(); }
@@ -112,7 +96,7 @@ void MDALIBusEx::vForgetBroadcastFadeTime() { m_ai32FadeCache[0].store(-1); }
 u32 MDALIBusEx::u32OnDALIOut(u32 frame, bool wait) {
   tagDALIFRAME f;
   if (m_u32Kind == DALI_KIND_GEAR && bDALIDecodeFrame(static_cast<u16>(frame), &f) && !f.bDirectArcPower &&
-      f.u32Code == STORE_DTR_AS_FADE_TIME) {
+      f.u32Code == DALI_STORE_DTR_AS_FADE_TIME) {
     if (f.eAddress == tagDALIFRAME::BROADCAST)
       SetLastFadeTime(kBroadcast, -1);
     else if (f.eAddress == tagDALIFRAME::GROUP)
@@ -127,51 +111,51 @@ u32 MDALIBusEx::u32OnDALIOut(u32 frame, bool wait) {
 
 void MDALIBusEx::vXYPart(u32 xy, int mode, int address) {
   const u32 x = xy >> 16, y = xy & 0xFFFF;
-  i32Send(DALI_DTR, x & 0xFF, 0, 0);
-  i32Send(DALI_DTR1, x >> 8, 0, 0);
+  i32Send(DALI_DTR, x & 0xFF, ADDR_NONE, 0);
+  i32Send(DALI_DTR1, x >> 8, ADDR_NONE, 0);
   i32EnableDT8();
-  i32Send(SET_TEMPORARY_X, 0, mode, address);
-  i32Send(DALI_DTR, y & 0xFF, 0, 0);
-  i32Send(DALI_DTR1, y >> 8, 0, 0);
+  i32Send(DALI_DT8_SET_TEMPORARY_X_COORDINATE, 0, mode, address);
+  i32Send(DALI_DTR, y & 0xFF, ADDR_NONE, 0);
+  i32Send(DALI_DTR1, y >> 8, ADDR_NONE, 0);
   i32EnableDT8();
-  i32Send(SET_TEMPORARY_Y, 0, mode, address);
+  i32Send(DALI_DT8_SET_TEMPORARY_Y_COORDINATE, 0, mode, address);
 }
 
 // Three channel bytes 0xAABBCC into DTR, DTR1 and DTR2, then the DT8 command.
 void MDALIBusEx::vChannelsPart(u32 channels, u32 command, int mode, int address) {
-  i32Send(DALI_DTR, (channels >> 16) & 0xFF, 0, 0);
-  i32Send(DALI_DTR1, (channels >> 8) & 0xFF, 0, 0);
-  i32Send(DALI_DTR2, channels & 0xFF, 0, 0);
+  i32Send(DALI_DTR, (channels >> 16) & 0xFF, ADDR_NONE, 0);
+  i32Send(DALI_DTR1, (channels >> 8) & 0xFF, ADDR_NONE, 0);
+  i32Send(DALI_DTR2, channels & 0xFF, ADDR_NONE, 0);
   i32EnableDT8();
   i32Send(command, 0, mode, address);
 }
 
 void MDALIBusEx::vRGBPart(u32 rgb, int mode, int address) {
-  vChannelsPart(rgb, SET_TEMPORARY_RGB, mode, address);
+  vChannelsPart(rgb, DALI_DT8_SET_TEMPORARY_RGB_DIMLEVEL, mode, address);
 }
 
 void MDALIBusEx::vWAFPart(u32 waf, int mode, int address) {
-  vChannelsPart(waf, SET_TEMPORARY_WAF, mode, address);
+  vChannelsPart(waf, DALI_DT8_SET_TEMPORARY_WAF_DIMLEVEL, mode, address);
 }
 
 void MDALIBusEx::vActivate(int mode, int address) {
   i32EnableDT8();
-  i32Send(ACTIVATE, 0, mode, address);
+  i32Send(DALI_DT8_ACTIVATE, 0, mode, address);
 }
 
 int MDALIBusEx::SetXY(u32 xy, int mode, int address, bool activate) {
   vXYPart(xy, mode, address);
   i32 r = i32EnableDT8();
-  if (activate) r = i32Send(ACTIVATE, 0, mode, address);
+  if (activate) r = i32Send(DALI_DT8_ACTIVATE, 0, mode, address);
   return r;
 }
 
 // DTR1 high byte, DTR low byte, then SET TEMPORARY COLOUR TEMPERATURE.
 void MDALIBusEx::vMirekPart(u32 mirek, int mode, int address, bool activate) {
-  i32Send(DALI_DTR1, mirek >> 8, 0, 0);
-  i32Send(DALI_DTR, mirek & 0xFF, 0, 0);
+  i32Send(DALI_DTR1, mirek >> 8, ADDR_NONE, 0);
+  i32Send(DALI_DTR, mirek & 0xFF, ADDR_NONE, 0);
   i32EnableDT8();
-  i32Send(SET_TEMPORARY_COLOUR_TEMPERATURE, 0, mode, address);
+  i32Send(DALI_DT8_SET_TEMPORARY_COLOUR_TEMPERATURE, 0, mode, address);
   if (activate) vActivate(mode, address);
 }
 
@@ -201,7 +185,8 @@ int MDALIBusEx::SetColorTemperatureStepUpDown(int mode, int address, bool warmer
   if (steps <= 0) return 0;
   for (int i = 0; i < steps; ++i) {
     i32EnableDT8();
-    i32Send(warmer ? COLOUR_TEMPERATURE_STEP_WARMER : COLOUR_TEMPERATURE_STEP_COOLER, 0, mode, address);
+    i32Send(warmer ? DALI_DT8_COLOUR_TEMPERATURE_STEP_WARMER : DALI_DT8_COLOUR_TEMPERATURE_STEP_COOLER, 0,
+            mode, address);
   }
   return 1;
 }
@@ -230,10 +215,10 @@ u32 MDALIBusEx::SetRGBWAF(u32 rgb, u32 waf, int mode, int address, bool activate
 // The scene level: MASK, or the actual level, then STORE DTR AS SCENE.
 void MDALIBusEx::vStoreSceneLevel(int scene, int mode, int address, bool levelMask) {
   if (levelMask)
-    i32Send(DALI_DTR, 255, 0, 0);
+    i32Send(DALI_DTR, 255, ADDR_NONE, 0);
   else
-    i32Send(STORE_ACTUAL_LEVEL_IN_DTR, 0, mode, address);
-  i32Send(STORE_DTR_AS_SCENE + scene, 0, mode, address, kFlagsStoreScene);
+    i32Send(DALI_STORE_ACTUAL_LEVEL_IN_DTR, 0, mode, address);
+  i32Send(DALI_STORE_DTR_AS_SCENE + scene, 0, mode, address, kFlagsStoreScene);
 }
 
 u32 MDALIBusEx::StoreXYScene(int scene, u32 xy, int mode, int address, bool levelMask) {
@@ -282,16 +267,18 @@ u32 MDALIBusEx::StoreRGBWAFScene(int scene, u32 rgb, u32 waf, int mode, int addr
 int MDALIBusEx::SetRGBLevel(u32 level_rgb, int zone, int fade, bool withLevel, bool zoneZero) {
   if (bFadeValid(fade) && m_ai32FadeCache[iCacheEntry(zone)].load() != fade) {
     // To the group numbered zone as it is: a zone above 15 is refused, not sent.
-    if (bSent(i32Send(STORE_DTR_AS_FADE_TIME, (u32)fade, 2, zone))) SetLastFadeTime((u8)zone, fade);
+    if (bSent(i32Send(DALI_STORE_DTR_AS_FADE_TIME, (u32)fade, ADDR_GROUP, zone)))
+      SetLastFadeTime((u8)zone, fade);
   }
   if (withLevel) {
     u32 p = (level_rgb >> 24) * 100 / 255;
-    i32Send(DALI_PSEUDO_LEVEL, (u32)GetDALIVal(p), 2, zoneZero ? 3 : zone);
+    i32Send(DALI_PSEUDO_LEVEL, (u32)GetDALIVal(p), ADDR_GROUP, zoneZero ? 3 : zone);
   }
   int red = zoneZero ? 0 : 3 * zone + 4;
   if (!zoneZero && red > 13) return 0;
   const u32 channel[3] = {(level_rgb >> 16) & 0xFF, (level_rgb >> 8) & 0xFF, level_rgb & 0xFF};
-  for (int i = 0; i < 3; ++i) i32Send(DALI_PSEUDO_LEVEL, (u32)GetDALIVal(channel[i] * 100 / 255), 2, red + i);
+  for (int i = 0; i < 3; ++i)
+    i32Send(DALI_PSEUDO_LEVEL, (u32)GetDALIVal(channel[i] * 100 / 255), ADDR_GROUP, red + i);
   return 0;
 }
 

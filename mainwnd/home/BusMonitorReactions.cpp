@@ -36,9 +36,11 @@ void MBusMonitorReactions::vLight(int id, bool lit, bool redraw) {
 // 16 bits would be another command. A frame that is the panel's own repeat
 // heard back (an interface that reports the frames it sent) is not sent
 // again, so routing both ways cannot make two buses echo each other.
-void MBusMonitorReactions::vRepeat(u32 bus, u32 code, u32 frame) {
+void MBusMonitorReactions::vRepeat(const tagDALIMONITORFRAME& f) {
   MdimoraAppData* data = ptGetAppData();
-  if (!data || code == CODE_24BIT) return;
+  if (!data || f.u16Kind == DALI_HEARD_24BIT) return;
+  const u32 bus = f.i32Bus ? 1 : 0;
+  const u32 frame = f.u32Frame;
   const u32 now = SysGetTicks();
   if (m_bRepeated && bus == m_u32RepeatedBus && frame == m_u32RepeatedFrame &&
       now - m_u32RepeatedTick < OWN_ECHO_MS) {
@@ -58,22 +60,58 @@ void MBusMonitorReactions::vRepeat(u32 bus, u32 code, u32 frame) {
   m_u32RepeatedBus = other;
   m_u32RepeatedTick = now;
   m_bRepeated = true;
-  data->ptGetDALIBus(other)->i32SendDALICommand(DALI_PSEUDO_RAW, frame, 0, 0, DALI_FLAG_STANDARD, 4);
+  data->ptGetDALIBus(other)->i32SendDALICommand(DALI_PSEUDO_RAW, frame, ADDR_NONE, 0, DALI_FLAG_STANDARD, 4);
 }
 
-void MBusMonitorReactions::vDALICommandHandler(u32 bus, u32 code, u32 frame, u8 forward) {
+void MBusMonitorReactions::vOnBroadcast(u32 code, bool redraw) {
+  MdimoraAppData* data = ptGetAppData();
+  i32& lit = data->m_i32ActiveSceneCmd;  // the lit scene key, -1 none
+  if (code >= DALI_GO_TO_SCENE && code < DALI_GO_TO_SCENE + 16) {
+    const i32 scene = static_cast<i32>(code - DALI_GO_TO_SCENE);
+    for (int k = 0; k < 16; k++) {
+      const tagSceneKeyConfig& key = data->m_atSceneKeyConfig[k];
+      if (key.i32Scene != scene) continue;
+      const int id = ID_SCENE_FIRST + k;
+      if (key.i32Action == SCENE_ACTION_RECALL) {
+        vLight(id, true, redraw);
+        lit = id;
+      } else if (key.i32Action > SCENE_ACTION_RECALL) {
+        m_tHost.vRunSceneKeyActionLater(id);
+      }
+    }
+  } else if (code == DALI_OFF) {
+    if (data->m_i32OffKeyMode != OFF_MODE_NONE) {
+      lit = -1;
+      data->vStopSequence(APP_ACTIVE_SEQUENCE);
+      data->vResetSequence(APP_ACTIVE_SEQUENCE);
+      if (m_tHost.u32GetCurLayout() == MSequenceStatus::LAYOUT_SCHEDULER)
+        m_tStatus.vUpdateSchedulerButtons(true);
+    }
+  } else {
+    lit = -1;
+    if ((code == DALI_UP || code == DALI_ON_AND_STEP_UP) && !m_u8AllUpLit) {
+      vLight(ID_DIM_UP, true, redraw);
+      m_u8AllUpLit = 1;
+    } else if ((code == DALI_DOWN || code == DALI_STEP_DOWN_AND_OFF) && !m_u8AllDownLit) {
+      vLight(ID_DIM_DOWN, true, redraw);
+      m_u8AllDownLit = 1;
+    }
+  }
+}
+
+void MBusMonitorReactions::vDALICommandHandler(const tagDALIMONITORFRAME& f) {
   MdimoraAppData* data = ptGetAppData();
   MSkinableWnd* wnd = m_tHost.ptGetHomeWnd();
   if (!data || !wnd) return;
-  bus = bus ? 1 : 0;
-  if (forward) vRepeat(bus, code, frame);
+  const int bus = f.i32Bus ? 1 : 0;
+  if (f.u8Forward) vRepeat(f);
 
   const bool redraw = m_tHost.u32GetCurLayout() < LAYOUT_SETTINGS && !wnd->m_bDimmed;
-  i32& lit = data->m_i32ActiveSceneCmd;  // the lit scene key, -1 none
+  const i32 lit = data->m_i32ActiveSceneCmd;  // the lit scene key, -1 none
   if (lit > 0) vLight(lit, false, redraw);
 
-  if (code == CODE_24BIT) {
-    const u32 key = frame & FRAME24_MASK;
+  if (f.u16Kind == DALI_HEARD_24BIT) {
+    const u32 key = f.u32Frame & FRAME24_MASK;
     if (key == FRAME24_START)
       data->vStartSequence(APP_ACTIVE_SEQUENCE, -1);
     else if (key == FRAME24_STOP)
@@ -81,49 +119,22 @@ void MBusMonitorReactions::vDALICommandHandler(u32 bus, u32 code, u32 frame, u8 
     return;
   }
 
-  const u32 a = (frame >> 8) & 0xFF;
-  const int d = static_cast<int>(frame & 0xFF);
-  if ((a & 0xFE) == 0xFE) {
-    data->vSetStatusFlagsAccordingCmd(code, d, static_cast<int>(bus), ADDR_BROADCAST, 255, false);
-    if (code >= CODE_SCENE_FIRST && code <= CODE_SCENE_LAST) {
-      const i32 scene = static_cast<i32>(code - CODE_SCENE_FIRST);
-      for (int k = 0; k < 16; k++) {
-        const tagSceneKeyConfig& key = data->m_atSceneKeyConfig[k];
-        if (key.i32Scene != scene) continue;
-        const int id = ID_SCENE_FIRST + k;
-        if (key.i32Action == SCENE_ACTION_RECALL) {
-          vLight(id, true, redraw);
-          lit = id;
-        } else if (key.i32Action > SCENE_ACTION_RECALL) {
-          m_tHost.vRunSceneKeyActionLater(id);
-        }
-      }
-    } else if (code == CODE_OFF) {
-      if (data->m_i32OffKeyMode != OFF_MODE_NONE) {
-        lit = -1;
-        data->vStopSequence(APP_ACTIVE_SEQUENCE);
-        data->vResetSequence(APP_ACTIVE_SEQUENCE);
-        if (m_tHost.u32GetCurLayout() == MSequenceStatus::LAYOUT_SCHEDULER)
-          m_tStatus.vUpdateSchedulerButtons(true);
-      }
-    } else {
-      lit = -1;
-      if ((code == CODE_UP || code == CODE_ON_AND_STEP_UP) && !m_u8AllUpLit) {
-        vLight(ID_DIM_UP, true, redraw);
-        m_u8AllUpLit = 1;
-      } else if ((code == CODE_DOWN || code == CODE_STEP_DOWN_AND_OFF) && !m_u8AllDownLit) {
-        vLight(ID_DIM_DOWN, true, redraw);
-        m_u8AllDownLit = 1;
-      }
-    }
-  } else if ((a & 0xE0) == 0x80) {
-    data->vSetStatusFlagsAccordingCmd(code, d, static_cast<int>(bus), ADDR_GROUP,
-                                      static_cast<int>((a >> 1) & 15), false);
-  } else if (!(a & 0x80)) {
-    // Only an address byte with bit 7 clear names a short address; special
-    // commands (0xA1-0xFD) are no command to any device.
-    data->vSetStatusFlagsAccordingCmd(code, d, static_cast<int>(bus), ADDR_SHORT,
-                                      static_cast<int>((a >> 1) & 63), false);
+  const u32 code = static_cast<u32>(f.i32Code);
+  const int d = f.tFrame.u8Data;
+  switch (f.tFrame.eAddress) {
+    case tagDALIFRAME::BROADCAST:
+      data->vSetStatusFlagsAccordingCmd(code, d, bus, ADDR_BROADCAST, 255, false);
+      vOnBroadcast(code, redraw);
+      break;
+    case tagDALIFRAME::GROUP:
+      data->vSetStatusFlagsAccordingCmd(code, d, bus, ADDR_GROUP, f.tFrame.u8Address, false);
+      break;
+    case tagDALIFRAME::SHORT:
+      data->vSetStatusFlagsAccordingCmd(code, d, bus, ADDR_SHORT, f.tFrame.u8Address, false);
+      break;
+    case tagDALIFRAME::SPECIAL:
+      // Special commands are no command to any device.
+      break;
   }
   if (redraw) m_tHost.vRecomposeLayout();
 }

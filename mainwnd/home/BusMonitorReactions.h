@@ -4,6 +4,7 @@
 // stop the active sequence, and the status flags and the lit keys follow what
 // was heard; then the home page is composed again.
 #pragma once
+#include "DALIMonitorMailbox.h"
 #include "HomeScreenHost.h"
 #include "LTypes.h"
 
@@ -12,14 +13,6 @@ class MSequenceStatus;
 class MBusMonitorReactions {
  public:
   enum {
-    CODE_OFF = 0,
-    CODE_UP = 1,
-    CODE_DOWN = 2,
-    CODE_STEP_DOWN_AND_OFF = 7,
-    CODE_ON_AND_STEP_UP = 8,
-    CODE_SCENE_FIRST = 16,
-    CODE_SCENE_LAST = 31,
-    CODE_24BIT = 952,
     ROUTING_A_TO_B = 0,
     ROUTING_B_TO_A = 1,
     ROUTING_BOTH = 2,
@@ -34,9 +27,8 @@ class MBusMonitorReactions {
 
   MBusMonitorReactions(MHomeScreenHost& host, MSequenceStatus& status);
 
-  // One frame from the mailbox: bus 0 A / 1 B, the code the monitor gave it,
-  // the frame, and whether it may be repeated (group, broadcast, 24-bit).
-  void vDALICommandHandler(u32 bus, u32 code, u32 frame, u8 forward);
+  // One frame from the mailbox, as the monitor recorded and decoded it.
+  void vDALICommandHandler(const tagDALIMONITORFRAME& frame);
   // The main window's status tick: the keys 5042 and 5043 lit by a heard UP
   // or DOWN go dark again (redrawn only on the home pages).
   void vOnStatusTick();
@@ -45,7 +37,9 @@ class MBusMonitorReactions {
   u8 m_u8AllDownLit;
 
  private:
-  void vRepeat(u32 bus, u32 code, u32 frame);
+  void vRepeat(const tagDALIMONITORFRAME& frame);
+  // A broadcast heard: the scene keys, the sequence and the dimming keys.
+  void vOnBroadcast(u32 code, bool redraw);
   void vLight(int id, bool lit, bool redraw);
   MHomeScreenHost& m_tHost;
   MSequenceStatus& m_tStatus;

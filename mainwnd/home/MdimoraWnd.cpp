@@ -107,19 +107,19 @@ bool MdimoraWnd::OnDestroy() {
 }
 
 void MdimoraWnd::vOnBusMonitorPost(void* wnd) {
-  static_cast<MdimoraWnd*>(wnd)->vPostMsg(MFWMSG_TIMER, TIMER_BUS_MONITOR, 0);
+  static_cast<MdimoraWnd*>(wnd)->vPostMsg(MFWMSG_NOTIFY, NN_BUS_MONITOR_WAKE, 0);
+}
+
+void MdimoraWnd::vTakeBusMonitorFrame() {
+  // One frame per wake: taking it clears the pending flag first, so a frame
+  // written meanwhile comes with the next wake (newest wins).
+  MdimoraAppData* data = ptData();
+  tagDALIMONITORFRAME f;
+  if (data && data->m_tDALIMonitorMailbox.bTake(f)) vDALICommandHandler(f);
 }
 
 void MdimoraWnd::OnTimer(u16 id) {
   MdimoraAppData* data = ptData();
-  if (id == TIMER_BUS_MONITOR) {
-    // One frame per message: taking it clears the pending flag first, so a
-    // frame written meanwhile comes with the next message (newest wins).
-    tagDALIMONITORFRAME f;
-    if (data && data->m_tDALIMonitorMailbox.bTake(f))
-      vDALICommandHandler(f.i32Bus, f.i32Code, f.u32Frame, f.u8Forward);
-    return;
-  }
   if (id != TIMER_STATUS) {
     MSkinableWnd::OnTimer(id);
     return;
@@ -258,6 +258,6 @@ void MdimoraWnd::OnPenMove(int x, int y) {
 
 void MdimoraWnd::vRedrawSequenceComboBox(bool redraw) { m_tSequenceStatus.vRedrawSequenceComboBox(redraw); }
 
-void MdimoraWnd::vDALICommandHandler(i32 bus, i32 code, u32 frame, u8 forward) {
-  m_tBusMonitor.vDALICommandHandler(static_cast<u32>(bus), static_cast<u32>(code), frame, forward);
+void MdimoraWnd::vDALICommandHandler(const tagDALIMONITORFRAME& frame) {
+  m_tBusMonitor.vDALICommandHandler(frame);
 }

@@ -36,9 +36,6 @@ extern const int g_iEmbeddedPageCount;
 class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost, public MUserPageHost {
  public:
   enum {
-    // The message the reader's post of a frame heard on a bus brings (through
-    // the mailbox's taker hook, in the next pass); no timer runs with it.
-    TIMER_BUS_MONITOR = 1235,
     TIMER_STATUS = 1236,
     STATUS_PERIOD_MS = 250,
     FOOTER_BUTTONS = 10,
@@ -51,6 +48,9 @@ class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost, public MUserPage
     // Posted to the window itself: carry out the action of the scene key in
     // lParam, as its release does.
     NN_SCENE_KEY_ACTION = 32002,
+    // Posted to the window itself by the mailbox's taker hook: a frame heard
+    // on a bus waits in the bus monitor's mailbox.
+    NN_BUS_MONITOR_WAKE = 32003,
   };
 
   MdimoraWnd();
@@ -98,10 +98,13 @@ class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost, public MUserPage
   void vRedrawSequenceComboBox(bool redraw);
   // One frame taken from the mailbox: the bus-monitor reactions repeat it,
   // start or stop the sequence and update the status flags and lit keys.
-  virtual void vDALICommandHandler(i32 bus, i32 code, u32 frame, u8 forward);
+  virtual void vDALICommandHandler(const tagDALIMONITORFRAME& frame);
   // The mailbox's taker hook (GUI thread, at the start of the pass after the
-  // reader posted a frame): the window gets its bus-monitor message.
+  // reader posted a frame): posts the window its NN_BUS_MONITOR_WAKE, so the
+  // frame is taken in turn with the messages already queued.
   static void vOnBusMonitorPost(void* wnd);
+  // Takes the frame waiting in the mailbox, if any, and hands it over.
+  void vTakeBusMonitorFrame();
 
   // The home screen as the bus-monitor reactions and the sequence status see it.
   MSkinableWnd* ptGetHomeWnd() override { return this; }

@@ -346,6 +346,10 @@ bool MdimoraWnd::bDT8Keys(u16 code, int id) {
 }
 
 i64 MdimoraWnd::OnNotify(u16 code, i64 lParam) {
+  if (code == NN_BUS_MONITOR_WAKE) {
+    vTakeBusMonitorFrame();
+    return 0;
+  }
   const i64 r = i64OnKeyNotify(code, lParam);
   // A composition that waited for the key to be let go follows its action.
   if (code == NN_SKW_RELEASED) vRunDeferredRecompose();

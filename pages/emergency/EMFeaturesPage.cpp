@@ -25,11 +25,6 @@ const tagPAGECTRL kUsed[] = {
     {EMFEATURES_ID_INHIBIT, MFW_CLASS_BUTTON},
     {EMFEATURES_ID_RESET_INHIBIT, MFW_CLASS_BUTTON},
 };
-// DALI commands of the emergency units (device type 1).
-const u32 kDtr = 257;
-const u32 kEnableDeviceType = 272;
-const u32 kStoreProlongTime = 239;
-const u32 kOff = 0;
 }  // namespace
 
 EMFeaturesPage::EMFeaturesPage() = default;
@@ -67,10 +62,10 @@ void EMFeaturesPage::vProgramProlongTime() {
   if (!d || row < 0 || row >= EMFEATURES_ROWS) return;
   d->m_i32EmergencyOption = row;
   for (u8 bus : {DALI_BUS_A, DALI_BUS_B}) {
-    d->u32SendDALICommand(bus, kDtr, ProlongSettingsTab[row].u32Value, ADDR_BROADCAST, 255,
+    d->u32SendDALICommand(bus, DALI_DTR, ProlongSettingsTab[row].u32Value, ADDR_BROADCAST, 255,
                           DALI_FLAG_STANDARD);
-    d->u32SendDALICommand(bus, kEnableDeviceType, 1, ADDR_BROADCAST, 255, DALI_FLAG_STANDARD);
-    d->u32SendDALICommand(bus, kStoreProlongTime, 0, ADDR_BROADCAST, 255, DALI_FLAG_TWICE);
+    d->u32SendDALICommand(bus, DALI_ENABLE_DEVICE_TYPE, 1, ADDR_BROADCAST, 255, DALI_FLAG_STANDARD);
+    d->u32SendDALICommand(bus, DALI_DT1_STORE_PROLONG_TIME, 0, ADDR_BROADCAST, 255, DALI_FLAG_TWICE);
   }
 }
 
@@ -78,7 +73,7 @@ void EMFeaturesPage::vSendToUnits(u32 command) {
   MdimoraAppData* d = ptGetAppData();
   if (!d) return;
   for (u8 bus : {DALI_BUS_A, DALI_BUS_B}) {
-    d->u32SendDALICommand(bus, kEnableDeviceType, 1, ADDR_BROADCAST, 255, DALI_FLAG_STANDARD);
+    d->u32SendDALICommand(bus, DALI_ENABLE_DEVICE_TYPE, 1, ADDR_BROADCAST, 255, DALI_FLAG_STANDARD);
     d->u32SendDALICommand(bus, command, 0, ADDR_BROADCAST, 255, DALI_FLAG_TWICE);
   }
 }
@@ -92,7 +87,7 @@ void EMFeaturesPage::vLampsChanged() {
   // lights the right one within a second.
   if (!on)
     for (u8 a : {d->m_u8IndicatorLampAddrA, d->m_u8IndicatorLampAddrB})
-      d->u32SendDALICommand(DALI_BUS_A, kOff, 0, ADDR_SHORT, a, DALI_FLAG_STANDARD);
+      d->u32SendDALICommand(DALI_BUS_A, DALI_OFF, 0, ADDR_SHORT, a, DALI_FLAG_STANDARD);
 }
 
 i64 EMFeaturesPage::i64OnPageNotify(u16 code, i64 lParam) {
@@ -116,9 +111,9 @@ i64 EMFeaturesPage::i64OnPageNotify(u16 code, i64 lParam) {
   const int id = fromControl ? reinterpret_cast<MWnd*>(lParam)->m_u16Id : -1;
   if (code == NN_CLICKED) {
     if (id == EMFEATURES_ID_PROGRAM) vProgramProlongTime();
-    if (id == EMFEATURES_ID_REST) vSendToUnits(224);
-    if (id == EMFEATURES_ID_INHIBIT) vSendToUnits(225);
-    if (id == EMFEATURES_ID_RESET_INHIBIT) vSendToUnits(226);
+    if (id == EMFEATURES_ID_REST) vSendToUnits(DALI_DT1_REST);
+    if (id == EMFEATURES_ID_INHIBIT) vSendToUnits(DALI_DT1_INHIBIT);
+    if (id == EMFEATURES_ID_RESET_INHIBIT) vSendToUnits(DALI_DT1_RELIGHT_RESET_INHIBIT);
   } else if (code == NN_CHECKCHANGED && id == EMFEATURES_ID_LAMPS) {
     vLampsChanged();
   }

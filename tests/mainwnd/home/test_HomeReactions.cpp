@@ -60,6 +60,14 @@ class HomeTest : public testing::Test {
   void AddKey(int id, int x, int y, int w, int h, const char* text) {
     skin.AddControl(id, 0x10000003 | MSKC_VISIBLE, x, y, w, h, Text(text), 0, 20);
   }
+  // A frame heard on a bus, through the bus monitor and its mailbox, handed
+  // to the reactions as the main window hands it over.
+  void Hear(u32 bus, u32 frame, u16 kind = DALI_HEARD_16BIT) {
+    MdimoraAppData::ui32DALICmdHandler(bus, kind, frame);
+    tagDALIMONITORFRAME f;
+    ASSERT_TRUE(data->m_tDALIMonitorMailbox.bTake(f)) << std::hex << frame;
+    reactions.vDALICommandHandler(f);
+  }
   int StatusLight(int bus, int kind, int addr) {
     int light = -1, dim = -1;
     data->bGetStatusFlags(bus, kind, addr, light, dim);
@@ -85,7 +93,7 @@ TEST_F(HomeTest, HeardSceneRecallLightsTheMatchingKeysAndRunsOtherActions) {
   data->m_atSceneKeyConfig[2] = {1, 4, 0, {}};
   data->m_atSceneKeyConfig[3] = {0, 3, 0, {}};
   for (int k = 4; k < 16; k++) data->m_atSceneKeyConfig[k] = {1, 9, 0, {}};
-  reactions.vDALICommandHandler(0, 19, 0xFF13, 1);
+  Hear(0, 0xFF13);
   EXPECT_TRUE(Lit(5002));
   EXPECT_FALSE(Lit(5003));
   EXPECT_FALSE(Lit(5004));
@@ -97,7 +105,7 @@ TEST_F(HomeTest, HeardSceneRecallLightsTheMatchingKeysAndRunsOtherActions) {
   EXPECT_EQ(wnd.released, std::vector<int>{5003});
 
   // A broadcast RECALL MAX: the lit key goes dark, no key is lit.
-  reactions.vDALICommandHandler(0, 5, 0xFF05, 1);
+  Hear(0, 0xFF05);
   EXPECT_FALSE(Lit(5002));
   EXPECT_EQ(data->m_i32ActiveSceneCmd, -1);
   EXPECT_EQ(StatusLight(255, ADDR_BROADCAST, 0), 1);
@@ -114,7 +122,7 @@ TEST_F(HomeTest, HeardOffStopsTheSequenceUnlessTheOffKeyDoesNothing) {
     data->m_i32ActiveSceneCmd = 5002;
     data->vStartSequence(APP_ACTIVE_SEQUENCE, -1);
     ASSERT_EQ(data->ptGetSequenceSlot(0)->m_u8State, SEQSTATE_RUNNING);
-    reactions.vDALICommandHandler(1, 0, 0xFF00, 1);
+    Hear(1, 0xFF00);
     EXPECT_EQ(data->m_i32ActiveSceneCmd, mode == 2 ? 5002 : -1);
     EXPECT_EQ(data->ptGetSequenceSlot(0)->m_u8State, mode == 2 ? SEQSTATE_RUNNING : SEQSTATE_IDLE);
   }
@@ -131,7 +139,7 @@ TEST_F(HomeTest, HeardUpAndDownLightTheDimmingKeysUntilTheStatusTick) {
   } cases[] = {{1, 5042}, {8, 5042}, {2, 5043}, {7, 5043}, {5, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
-    reactions.vDALICommandHandler(0, c.code, 0xFF00 | c.code, 1);
+    Hear(0, 0xFF00 | c.code);
     EXPECT_EQ(Lit(5042), c.key == 5042);
     EXPECT_EQ(Lit(5043), c.key == 5043);
     reactions.vOnStatusTick();
@@ -146,24 +154,35 @@ TEST_F(HomeTest, HeardUpAndDownLightTheDimmingKeysUntilTheStatusTick) {
 // The page is composed again only on a home page of a window not dimmed, and
 // never for a 24-bit frame.
 TEST_F(HomeTest, StatusFollowsTheFramesAndThePageIsComposedOnlyWhenShown) {
-  reactions.vDALICommandHandler(1, 5, 0x8705, 1);  // group 3 RECALL MAX on B
+  Hear(1, 0x8705);  // group 3 RECALL MAX on B
   EXPECT_EQ(StatusLight(255, ADDR_GROUP, 3), 1);
-  reactions.vDALICommandHandler(0, 5, 0x0B05, 0);  // short 5 RECALL MAX on A
+  Hear(0, 0x0B05);  // short 5 RECALL MAX on A
   EXPECT_EQ(StatusLight(0, ADDR_SHORT, 5), 1);
   EXPECT_EQ(wnd.compositions, 2);
 
   const int before = StatusLight(0, ADDR_SHORT, 32);
-  reactions.vDALICommandHandler(0, 8, 0xC108, 0);  // ENABLE DEVICE TYPE 8, not A32 ON AND STEP UP
+  // ENABLE DEVICE TYPE 8, not A32 ON AND STEP UP: the monitor records no
+  // special command, and one handed over all the same changes nothing.
+  MdimoraAppData::ui32DALICmdHandler(0, DALI_HEARD_16BIT, 0xC108);
+  EXPECT_FALSE(data->m_tDALIMonitorMailbox.bPending());
+  tagDALIMONITORFRAME special = {};
+  special.u16Kind = DALI_HEARD_16BIT;
+  special.u32Frame = 0xC108;
+  special.i32Code = DALI_ON_AND_STEP_UP;
+  ASSERT_TRUE(bDALIDecodeFrame(0xC108, &special.tFrame));
+  reactions.vDALICommandHandler(special);
   EXPECT_EQ(StatusLight(0, ADDR_SHORT, 32), before);
 
   struct {
     u32 layout;
     u8 dimmed;
-    u32 code, frame;
+    u16 kind;
+    u32 frame;
     int compositions;
   } cases[] = {
-      {0, 0, 0, 0x8300, 1},  {63, 0, 0, 0x8300, 1}, {65, 0, 0, 0x8300, 0},
-      {70, 0, 0, 0x8300, 0}, {0, 1, 0, 0x8300, 0},  {0, 0, 952, 0x06AB74, 0},
+      {0, 0, DALI_HEARD_16BIT, 0x8300, 1},  {63, 0, DALI_HEARD_16BIT, 0x8300, 1},
+      {65, 0, DALI_HEARD_16BIT, 0x8300, 0}, {70, 0, DALI_HEARD_16BIT, 0x8300, 0},
+      {0, 1, DALI_HEARD_16BIT, 0x8300, 0},  {0, 0, DALI_HEARD_24BIT, 0x06AB74, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.layout * 10 + c.dimmed);
@@ -171,9 +190,9 @@ TEST_F(HomeTest, StatusFollowsTheFramesAndThePageIsComposedOnlyWhenShown) {
     wnd.m_bDimmed = c.dimmed;
     wnd.compositions = 0;
     data->vSetStatusFlagsGroup(1, 1, 255);
-    reactions.vDALICommandHandler(0, c.code, c.frame, 1);
+    Hear(0, c.frame, c.kind);
     EXPECT_EQ(wnd.compositions, c.compositions);
-    if (c.code == 952) continue;
+    if (c.kind == DALI_HEARD_24BIT) continue;
     EXPECT_EQ(StatusLight(255, ADDR_GROUP, 1), 0);  // changed even when not shown
   }
   wnd.m_bDimmed = 0;
@@ -190,7 +209,7 @@ TEST_F(HomeTest, TwentyFourBitFramesStartAndStopTheActiveSequence) {
   } cases[] = {{0x06AB74, SEQSTATE_RUNNING}, {0x07AB76, SEQSTATE_RUNNING}, {0x06AB75, SEQSTATE_RUNNING},
                {0x060076, SEQSTATE_PAUSED},  {0x07AB74, SEQSTATE_PAUSED},  {0x06FF74, SEQSTATE_RUNNING}};
   for (const auto& c : cases) {
-    reactions.vDALICommandHandler(0, 952, c.frame, 1);
+    Hear(0, c.frame, DALI_HEARD_24BIT);
     EXPECT_EQ(s.m_u8State, c.state) << std::hex << c.frame;
   }
 }

@@ -365,7 +365,12 @@ TEST_F(HomeWiring, TheDT8ColourPageShowsOnItsLayoutAndItsKeysReachItsHandler) {
   // (the dialog's owner) alone.
   QueueTapKey(*page, MDT8ColorPage::ID_RGBWAF);
   WhenModal(RgbWafDlg::TEMPLATE_ID);
-  Host().Call([this] { wnd.vDALICommandHandler(0, 5, 0xFF05, 0); }).Key(0xFF1B);
+  Host()
+      .Call([this] {
+        MdimoraAppData::ui32DALICmdHandler(0, DALI_HEARD_16BIT, 0xFF05);
+        wnd.vTakeBusMonitorFrame();
+      })
+      .Key(0xFF1B);
   ASSERT_TRUE(Host().RunScript());
   Host().Run(3);
   EXPECT_EQ(wnd.ptDT8Page(), page);

@@ -1,7 +1,7 @@
 // The home screen's take of the bus monitor's mailbox on the headless host,
-// in the pass after a frame was posted: each frame waiting is handed over
-// once, with its own bus, code and frame, and a burst between two passes
-// leaves only the newest.
+// in the pass after a frame was posted (the mailbox's wake): each frame
+// waiting is handed over once, with its own bus, code, frame and decoded
+// target, and a burst between two passes leaves only the newest.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,18 +16,13 @@
 
 namespace {
 
-struct tagCall {
-  i32 bus, code;
-  u32 frame;
-};
-
 class RecordingWnd : public MdimoraWnd {
  public:
-  void vDALICommandHandler(i32 bus, i32 code, u32 frame, u8 forward) override {
-    calls.push_back({bus, code, frame});
-    MdimoraWnd::vDALICommandHandler(bus, code, frame, forward);
+  void vDALICommandHandler(const tagDALIMONITORFRAME& frame) override {
+    calls.push_back(frame);
+    MdimoraWnd::vDALICommandHandler(frame);
   }
-  std::vector<tagCall> calls;
+  std::vector<tagDALIMONITORFRAME> calls;
 };
 
 class MainWnd : public testing::Test {
@@ -50,28 +45,31 @@ class MainWnd : public testing::Test {
 };
 
 TEST_F(MainWnd, EachFrameWaitingIsHandedOverOnceWithItsOwnValues) {
-  MdimoraAppData::ui32DALICmdHandler(1, 7, 0xFF05);
-  host.Run(4);  // 80 ms: at least one poll
+  MdimoraAppData::ui32DALICmdHandler(1, DALI_HEARD_16BIT, 0xFF05);
+  host.Run(4);  // the pass after the post takes it
   ASSERT_EQ(wnd.calls.size(), 1u);
-  EXPECT_EQ(wnd.calls[0].bus, 1);
-  EXPECT_EQ(wnd.calls[0].code, 5);
-  EXPECT_EQ(wnd.calls[0].frame, 0xFF05u);
+  EXPECT_EQ(wnd.calls[0].tFrame.eAddress, tagDALIFRAME::BROADCAST);
+  EXPECT_EQ(wnd.calls[0].i32Bus, 1);
+  EXPECT_EQ(wnd.calls[0].i32Code, 5);
+  EXPECT_EQ(wnd.calls[0].u32Frame, 0xFF05u);
   EXPECT_FALSE(data->m_tDALIMonitorMailbox.bPending());
   EXPECT_EQ(data->m_i32StatusLightBroad, 1);  // the status follows what was heard
   host.Run(10);
   EXPECT_EQ(wnd.calls.size(), 1u);
 }
 
-TEST_F(MainWnd, ABurstBetweenTwoPollsLeavesOnlyTheNewest) {
+TEST_F(MainWnd, ABurstBetweenTwoPassesLeavesOnlyTheNewest) {
   host.Run(4);
-  MdimoraAppData::ui32DALICmdHandler(0, 7, 0xFF05);
-  MdimoraAppData::ui32DALICmdHandler(0, 7, 0x0500);
-  MdimoraAppData::ui32DALICmdHandler(1, 7, 0x8712);
+  MdimoraAppData::ui32DALICmdHandler(0, DALI_HEARD_16BIT, 0xFF05);
+  MdimoraAppData::ui32DALICmdHandler(0, DALI_HEARD_16BIT, 0x0500);
+  MdimoraAppData::ui32DALICmdHandler(1, DALI_HEARD_16BIT, 0x8712);
   host.Run(4);
   ASSERT_EQ(wnd.calls.size(), 1u);
-  EXPECT_EQ(wnd.calls[0].bus, 1);
-  EXPECT_EQ(wnd.calls[0].code, 18);
-  EXPECT_EQ(wnd.calls[0].frame, 0x8712u);
+  EXPECT_EQ(wnd.calls[0].i32Bus, 1);
+  EXPECT_EQ(wnd.calls[0].i32Code, 18);
+  EXPECT_EQ(wnd.calls[0].u32Frame, 0x8712u);
+  EXPECT_EQ(wnd.calls[0].tFrame.eAddress, tagDALIFRAME::GROUP);
+  EXPECT_EQ(wnd.calls[0].tFrame.u8Address, 3);
   // A scene recall heard on a group lights no scene key.
   EXPECT_EQ(data->m_i32ActiveSceneCmd, 0);
 }
@@ -83,7 +81,7 @@ TEST_F(MainWnd, AHeardSceneRecallRunsTheActionOfTheSceneKeyThatNamesIt) {
   data->ptGetSequenceSlot(2)->bAddEntry(3600, 3, 16, EVENT_SCENE, 0, false);
   data->m_atSceneKeyConfig[1] = {101, 3, 0, {0, 0, 0, 0, 0, 2}};
   host.Run(2);
-  MdimoraAppData::ui32DALICmdHandler(0, 7, 0xFF13);
+  MdimoraAppData::ui32DALICmdHandler(0, DALI_HEARD_16BIT, 0xFF13);
   host.Run(4);
   ASSERT_EQ(wnd.calls.size(), 1u);
   EXPECT_EQ(data->m_i32SequenceMode, 1);
