@@ -11,6 +11,8 @@
 
 // Command word: bits 0-15 code, 16-19 instance, 20-23 frame kind, 24 repeat.
 enum {
+  DALI_CMD_INSTANCE_SHIFT = 16,
+  DALI_CMD_KIND_SHIFT = 20,
   DALI_CMD_REPEAT = 0x1000000,
   DALI_KIND_GEAR = 0,
   DALI_KIND_OSTRA = 1,

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "LPath.h"
+#include "MDALIBus.h"
 #include "UserResourceFile.h"
 
 classMacroManager cMacroManager;
@@ -175,7 +176,9 @@ bool classMacro::execute_macro_cmd() {
   MMacroHost* host = cMacroManager.ptHost();
   if (!host) return false;
   u32 word = static_cast<u32>(m_i16Cmd);
-  if (m_u8CmdType == 2) word += 65536u * m_u8Class + 1048576u;
+  if (m_u8CmdType == 2)
+    word += (static_cast<u32>(m_u8Class) << DALI_CMD_INSTANCE_SHIFT) +
+            (static_cast<u32>(DALI_KIND_OSTRA) << DALI_CMD_KIND_SHIFT);
   host->u32SendDALICommand(m_u8Bus, word, m_u8Data, m_u8AddressKind, m_u8Address, m_u8Repeat ? 4 : 0);
   return true;
 }

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "MDALIBus.h"
+#include "MDALICommand.h"
+
 namespace {
 
 // Children link slots, so a chain is at most as long as there are slots; the
@@ -363,7 +366,8 @@ void MSequencer::DoEvent(EVENT* ev, Sequence* seq) {
         if (ev->m_u8Target < 16)
           m_pHost->i32RecallSceneSequencer(ev->m_u8Target, ev->m_u8Value, seq->m_i32SceneGroup);
         else
-          m_pHost->u32SendDALICommand(255, 0, 0, 255, 255, 255);  // OFF, broadcast, both buses
+          // OFF by broadcast on both buses (bus 255).
+          m_pHost->u32SendDALICommand(255, DALI_OFF, 0, ADDR_BROADCAST, 255, DALI_FLAG_STANDARD);
       }
       vTakeOverChild(seq);
       break;

@@ -6,7 +6,6 @@
 #include "MdimoraAppData.h"
 
 namespace {
-const u32 kRecallMax = 5, kRecallMin = 6, kDirectLevel = 999;
 const u8 kBusB = 64, kGroups = 128, kPastGroups = 144;
 
 // The codes in stepping order: none (-1), then 0-143.
@@ -83,11 +82,11 @@ void MCombinedLamp::vStep(MdimoraAppData& data, int ch, u8 code) {
   u8 bus, address, kind;
   vDecompresAddressCombinedLamp(channel, &bus, &address, &kind);
   if (bus != COMBINED_NONE_BUS)
-    data.u32SendDALICommand(bus, kRecallMin, 0, kind, address, DALI_FLAG_STANDARD);
+    data.u32SendDALICommand(bus, DALI_RECALL_MIN_LEVEL, 0, kind, address, DALI_FLAG_STANDARD);
   channel = code;
   vDecompresAddressCombinedLamp(channel, &bus, &address, &kind);
   if (bus != COMBINED_NONE_BUS)
-    data.u32SendDALICommand(bus, kRecallMax, 0, kind, address, DALI_FLAG_STANDARD);
+    data.u32SendDALICommand(bus, DALI_RECALL_MAX_LEVEL, 0, kind, address, DALI_FLAG_STANDARD);
 }
 
 void MCombinedLamp::vNextSubaddressCombinedLamp(MdimoraAppData& data, int ch) {
@@ -159,5 +158,5 @@ void MCombinedLamp::vSendCmdRgbToCurrentCombinedLamp(MdimoraAppData& data, u16 c
 void MCombinedLamp::vSendColour(MdimoraAppData& data, u32 colour, u8 brightness) {
   u8 r, g, b;
   vLogConvertCombinedLampColorsWithBrightness(colour, brightness, r, g, b);
-  vSendCmdRgbToCurrentCombinedLamp(data, kDirectLevel, kDirectLevel, kDirectLevel, r, g, b);
+  vSendCmdRgbToCurrentCombinedLamp(data, DALI_PSEUDO_LEVEL, DALI_PSEUDO_LEVEL, DALI_PSEUDO_LEVEL, r, g, b);
 }

@@ -12,7 +12,6 @@
 #include "RgbWafDlg.h"
 
 namespace {
-const u32 kCmdUp = 1, kCmdDown = 2, kCmdOnAndStepUp = 8, kCmdDirectLevel = 999;
 const int kSmallFont = 7;
 const u32 kKeyStyle = 0x10000003;
 const char* const kOverlayNormal = "DT8_COLOR_CTRL_A_NEW_plus_more.png";
@@ -180,13 +179,13 @@ void MDT8ColorPage::vGenerateAddressTextPageDT8ColorCtrl(char* text, int size, u
 
 void MDT8ColorPage::vDim(MdimoraAppData* data, u32 command) {
   if (data->m_i32DimKeyMode == 0) {
-    data->u32SendDALICommand(255, command, 0, 255, 255, 255);
-    data->vSetStatusFlagsAccordingCmd(command, 0, 255, 255, 255, false);
+    data->u32SendDALICommand(DALI_BUS_BOTH, command, 0, ADDR_BROADCAST, 255, DALI_FLAG_STANDARD);
+    data->vSetStatusFlagsAccordingCmd(command, 0, DALI_BUS_BOTH, ADDR_BROADCAST, 255, false);
   } else if (data->m_i32DimKeyMode == 1) {
     for (u8 g = 0; g < 16; ++g) {
       if (!(data->m_u32DimKeyGroupMask & (1u << g))) continue;
-      data->u32SendDALICommand(255, command, 0, 2, g, 255);
-      data->vSetStatusFlagsAccordingCmd(command, 0, 255, 2, g, false);
+      data->u32SendDALICommand(DALI_BUS_BOTH, command, 0, ADDR_GROUP, g, DALI_FLAG_STANDARD);
+      data->vSetStatusFlagsAccordingCmd(command, 0, DALI_BUS_BOTH, ADDR_GROUP, g, false);
     }
   }
 }
@@ -268,21 +267,21 @@ void MDT8ColorPage::vExecuteKeyPressOverPageDT8ColorCtrl(MdimoraAppData* data, i
     }
     case ID_DIM_UP:
       if (pressCode == PRESS_CLICK || pressCode == PRESS_HELD)
-        vDim(data, kCmdOnAndStepUp);
+        vDim(data, DALI_ON_AND_STEP_UP);
       else if (pressCode == PRESS_HELD_ON)
-        vDim(data, kCmdUp);
+        vDim(data, DALI_UP);
       break;
     case ID_DIM_DOWN:
-      if (pressCode != PRESS_RELEASED) vDim(data, kCmdDown);
+      if (pressCode != PRESS_RELEASED) vDim(data, DALI_DOWN);
       break;
     case ID_ON_OFF:
       if (pressCode == PRESS_CLICK || pressCode == PRESS_HELD) {
         int on = 0, up = 0;
         data->bGetStatusFlags(m_u8Dt8TargetBus, m_u8Dt8TargetKind, m_u8Dt8TargetAddr, on, up);
         const u32 level = on ? 0 : 254;
-        data->u32SendDALICommand(m_u8Dt8TargetBus, kCmdDirectLevel, level, m_u8Dt8TargetKind,
-                                 m_u8Dt8TargetAddr, 255);
-        data->vSetStatusFlagsAccordingCmd(kCmdDirectLevel, static_cast<int>(level), m_u8Dt8TargetBus,
+        data->u32SendDALICommand(m_u8Dt8TargetBus, DALI_PSEUDO_LEVEL, level, m_u8Dt8TargetKind,
+                                 m_u8Dt8TargetAddr, DALI_FLAG_STANDARD);
+        data->vSetStatusFlagsAccordingCmd(DALI_PSEUDO_LEVEL, static_cast<int>(level), m_u8Dt8TargetBus,
                                           m_u8Dt8TargetKind, m_u8Dt8TargetAddr, true);
       }
       break;

@@ -148,13 +148,13 @@ void MdimoraWnd::vPowerUpDALICommands() {
   if (!d) return;
   switch (d->m_u32PowerUpAction) {
     case 1:
-      d->u32SendDALICommand(255, 0, 0, 255, 0, 255);
+      d->u32SendDALICommand(DALI_BUS_BOTH, DALI_OFF, 0, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD);
       break;
     case 2:
-      d->u32SendDALICommand(255, 5, 0, 255, 0, 255);
+      d->u32SendDALICommand(DALI_BUS_BOTH, DALI_RECALL_MAX_LEVEL, 0, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD);
       break;
     case 3:
-      d->u32SendDALICommand(255, 6, 0, 255, 0, 255);
+      d->u32SendDALICommand(DALI_BUS_BOTH, DALI_RECALL_MIN_LEVEL, 0, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD);
       break;
     case 4:
       m_i32PowerUpTicks = 0;

@@ -11,7 +11,6 @@ using namespace homelayout;
 
 namespace {
 const u8* T(const char* s) { return reinterpret_cast<const u8*>(s); }
-const u32 kRecallMax = 5, kRecallMin = 6;
 
 // The lamp's channels and name: normal, and while the lamp is edited.
 void vTextColours(MdimoraWnd& w, int id, bool learn, bool redraw) {
@@ -50,7 +49,7 @@ void MdimoraWnd::vComposeCombinedLampAddrPage(MdimoraAppData* d) {
   SetControlBitmap(back.iId, BMP_CL_BACK, &whole, false);
   m_tCombinedLamp.m_u8CombinedLamp = 0;
   m_tCombinedLamp.m_u8CombinedLampLearn = 0;
-  vLampCommand(m_tCombinedLamp, *d, kRecallMax);
+  vLampCommand(m_tCombinedLamp, *d, DALI_RECALL_MAX_LEVEL);
   vRefreshTextsCombinedLampPage(d);
 }
 
@@ -75,10 +74,10 @@ void MdimoraWnd::vExecuteKeyPressOverPageCombinedLampAddressing(MdimoraAppData* 
   if (!d || code == -1) return;
   MCombinedLamp& lamp = m_tCombinedLamp;
   if (id == ID_CL_PREV_LAMP || id == ID_CL_NEXT_LAMP) {
-    vLampCommand(lamp, *d, kRecallMin);
+    vLampCommand(lamp, *d, DALI_RECALL_MIN_LEVEL);
     lamp.vExitLearnModeCombinedLamp(*d, 0);
     lamp.m_u8CombinedLamp = static_cast<u8>((lamp.m_u8CombinedLamp + (id == ID_CL_NEXT_LAMP ? 1 : 3)) % 4);
-    vLampCommand(lamp, *d, kRecallMax);
+    vLampCommand(lamp, *d, DALI_RECALL_MAX_LEVEL);
   } else if (id >= ID_CL_PREV_FIRST && id < ID_CL_TEXT_FIRST + 3) {
     lamp.vEnterLearnModeCombinedLamp(*d);
     const int ch = (id - ID_CL_PREV_FIRST) % 3;

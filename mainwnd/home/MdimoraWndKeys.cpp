@@ -224,17 +224,18 @@ void MdimoraWnd::vFooterSwitch() {
 void MdimoraWnd::vDimSend(u32 cmd) {
   MdimoraAppData* d = ptData();
   if (d->m_u32ApplicationType == 1) {
-    for (int g = 0; g < 4; g++) d->u32SendDALICommand(255, cmd, 0, 2, static_cast<u8>(g), 255);
+    for (int g = 0; g < 4; g++)
+      d->u32SendDALICommand(DALI_BUS_BOTH, cmd, 0, ADDR_GROUP, static_cast<u8>(g), DALI_FLAG_STANDARD);
   } else if (d->m_u32ApplicationType == 0) {
     if (d->m_i32DimKeyMode == 0) {
-      d->u32SendDALICommand(255, cmd, 0, 255, 0, 255);
+      d->u32SendDALICommand(DALI_BUS_BOTH, cmd, 0, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD);
     } else if (d->m_i32DimKeyMode == 1) {
       for (int g = 0; g < 16; g++)
         if (d->m_u32DimKeyGroupMask & (1u << g))
-          d->u32SendDALICommand(255, cmd, 0, 2, static_cast<u8>(g), 255);
+          d->u32SendDALICommand(DALI_BUS_BOTH, cmd, 0, ADDR_GROUP, static_cast<u8>(g), DALI_FLAG_STANDARD);
     }
   } else {
-    d->u32SendDALICommand(255, cmd, 0, 255, 0, 255);
+    d->u32SendDALICommand(DALI_BUS_BOTH, cmd, 0, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD);
   }
 }
 
@@ -254,29 +255,29 @@ bool MdimoraWnd::bGroupKeys(u16 code, int id) {
         return true;
       }
       int on = 0, up = 0;
-      d->bGetStatusFlags(255, 2, g, on, up);
-      const u32 cmd = up == 1 ? (g_tHoldGroup.bActive ? 1 : 8) : 2;
-      d->u32SendDALICommand(255, cmd, 0, 2, a, 255);
+      d->bGetStatusFlags(DALI_BUS_BOTH, ADDR_GROUP, g, on, up);
+      const u32 cmd = up == 1 ? (g_tHoldGroup.bActive ? DALI_UP : DALI_ON_AND_STEP_UP) : DALI_DOWN;
+      d->u32SendDALICommand(DALI_BUS_BOTH, cmd, 0, ADDR_GROUP, a, DALI_FLAG_STANDARD);
       g_tHoldGroup.bActive = true;
     } else if (code == NN_SKW_RELEASED) {
       if (!g_tHoldGroup.bActive) {
         if (!m_u8KeyWasLit) {
-          d->u32SendDALICommand(255, 5, 0, 2, a, 255);
+          d->u32SendDALICommand(DALI_BUS_BOTH, DALI_RECALL_MAX_LEVEL, 0, ADDR_GROUP, a, DALI_FLAG_STANDARD);
           vLight(id, true);
-          d->vSetStatusFlagsAccordingCmd(5, 0, 255, 2, g, false);
+          d->vSetStatusFlagsAccordingCmd(DALI_RECALL_MAX_LEVEL, 0, DALI_BUS_BOTH, ADDR_GROUP, g, false);
           if (d->m_i32ActiveSceneCmd == ID_OFF) vUnlightLitKey();
           SetControlStyle(ID_UP_FIRST + g, ST_ENABLED, true);
           SetControlStyle(ID_DOWN_FIRST + g, ST_ENABLED, true);
         } else {
-          d->u32SendDALICommand(255, 0, 0, 2, a, 255);
+          d->u32SendDALICommand(DALI_BUS_BOTH, DALI_OFF, 0, ADDR_GROUP, a, DALI_FLAG_STANDARD);
           vLight(id, false);
-          d->vSetStatusFlagsAccordingCmd(0, 0, 255, 2, g, false);
+          d->vSetStatusFlagsAccordingCmd(DALI_OFF, 0, DALI_BUS_BOTH, ADDR_GROUP, g, false);
           RemoveControlStyle(ID_UP_FIRST + g, ST_ENABLED, true);
           RemoveControlStyle(ID_DOWN_FIRST + g, ST_ENABLED, true);
         }
       } else {
         int on = 0, up = 0;
-        d->bGetStatusFlags(255, 2, g, on, up);
+        d->bGetStatusFlags(DALI_BUS_BOTH, ADDR_GROUP, g, on, up);
         d->vSetStatusFlagsGroup(g, 255, up ? 0 : 1);
         d->vSetStatusFlagsCrossDependencies(2, g, 255, up ? 0 : 1);
       }
@@ -290,7 +291,8 @@ bool MdimoraWnd::bGroupKeys(u16 code, int id) {
     d->vSetStatusFlagsGroup(g, isUp ? 1 : 255, isUp ? 0 : 1);
     d->vSetStatusFlagsCrossDependencies(2, g, isUp ? 1 : 255, isUp ? 0 : 1);
     if (code == NN_SKW_PRESSED || code == NN_SKW_REPEAT)
-      d->u32SendDALICommand(255, isUp ? 1 : 2, 0, 2, static_cast<u8>(g), 255);
+      d->u32SendDALICommand(DALI_BUS_BOTH, isUp ? DALI_UP : DALI_DOWN, 0, ADDR_GROUP, static_cast<u8>(g),
+                            DALI_FLAG_STANDARD);
     return true;
   }
   if (id == ID_DIM_UP || id == ID_DIM_DOWN) {
@@ -303,10 +305,10 @@ bool MdimoraWnd::bGroupKeys(u16 code, int id) {
         h.iCount++;
         return true;
       }
-      vDimSend(id == ID_DIM_UP ? (h.bActive ? 1 : 8) : 2);
+      vDimSend(id == ID_DIM_UP ? (h.bActive ? DALI_UP : DALI_ON_AND_STEP_UP) : DALI_DOWN);
       h.bActive = true;
     } else if (code == NN_SKW_RELEASED && !h.bActive) {
-      vDimSend(id == ID_DIM_UP ? 5 : 6);
+      vDimSend(id == ID_DIM_UP ? DALI_RECALL_MAX_LEVEL : DALI_RECALL_MIN_LEVEL);
     }
     return true;
   }

@@ -425,7 +425,7 @@ void MdimoraWnd::vComposeHomePage(u32 layout) {
       const int g = k.iId - ID_GROUP_FIRST;
       SetControlText(k.iId, T(d->m_au8GroupName[g]), false);
       int on = 0, up = 0;
-      d->bGetStatusFlags(255, 2, g, on, up);
+      d->bGetStatusFlags(DALI_BUS_BOTH, ADDR_GROUP, g, on, up);
       if (on == 1) {
         SetControlStyle(k.iId, ST_LIT, false);
       } else if (layout != LAYOUT_STATUS) {

@@ -43,10 +43,12 @@ bool bHasDestination(const structKey& k) {
 // Sends one command to every destination of the key: group, broadcast, bus-A
 // address, bus-B address.
 void vSendToDestinations(MdimoraAppData* data, const structKey& k, u32 cmd, u32 value) {
-  if (k.dest_group != 255) data->u32SendDALICommand(255, cmd, value, ADDR_GROUP, k.dest_group, 255);
-  if (k.dest_broadcast != 255) data->u32SendDALICommand(255, cmd, value, ADDR_BROADCAST, 0, 255);
-  if (k.dest_a != 255) data->u32SendDALICommand(0, cmd, value, ADDR_SHORT, k.dest_a, 255);
-  if (k.dest_b != 255) data->u32SendDALICommand(1, cmd, value, ADDR_SHORT, k.dest_b, 255);
+  if (k.dest_group != 255)
+    data->u32SendDALICommand(DALI_BUS_BOTH, cmd, value, ADDR_GROUP, k.dest_group, DALI_FLAG_STANDARD);
+  if (k.dest_broadcast != 255)
+    data->u32SendDALICommand(DALI_BUS_BOTH, cmd, value, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD);
+  if (k.dest_a != 255) data->u32SendDALICommand(0, cmd, value, ADDR_SHORT, k.dest_a, DALI_FLAG_STANDARD);
+  if (k.dest_b != 255) data->u32SendDALICommand(1, cmd, value, ADDR_SHORT, k.dest_b, DALI_FLAG_STANDARD);
 }
 
 void vUpdateStatus(MdimoraAppData* data, const structKey& k, u32 cmd, int value) {

@@ -17,7 +17,6 @@ const u32 kAddressFormat = MFW_TF_TRANSPARENT | MFW_TA_CENTER | MFW_TA_VCENTER; 
 const u32 kTypeFormat = MFW_TF_TRANSPARENT | MFW_TA_CENTER | MFW_TA_TOP;         // 0x8011
 const u32 kBitmapCentred = 0x50;
 const u32 kRowAlign = MFW_TA_LEFT | MFW_TA_VCENTER;  // 72
-const u8 kRecallMax = 5, kRecallMin = 6, kOff = 0;
 const int kMultLimit = 7;
 
 bool bInside(const MRect& r, int x, int y) {
@@ -108,12 +107,12 @@ void DeviceSelector::vIdentify(MDALIBusEx* bus, int address, MDALIBusEx* oldBus,
                                ? oldBus->ptGetDeviceAt(static_cast<u32>(m_i32SelAddr), 3, SELECTOR_ANY_TYPE)
                                : nullptr;
   if (old) {
-    const u8 cmd = old->m_u8DeviceType == 1 || old->m_u8DeviceType == 2 ? kOff : kRecallMin;
+    const u8 cmd = old->m_u8DeviceType == 1 || old->m_u8DeviceType == 2 ? DALI_OFF : DALI_RECALL_MIN_LEVEL;
     data->u32SendDALICommand(u8BusOf(oldBus), cmd, 0, ADDR_SHORT, static_cast<u8>(m_i32SelAddr),
                              DALI_FLAG_STANDARD);
   }
   vTakeShown(bus, address);
-  data->u32SendDALICommand(u8BusOf(bus), kRecallMax, 0, ADDR_SHORT, static_cast<u8>(m_i32SelAddr),
+  data->u32SendDALICommand(u8BusOf(bus), DALI_RECALL_MAX_LEVEL, 0, ADDR_SHORT, static_cast<u8>(m_i32SelAddr),
                            DALI_FLAG_STANDARD);
 }
 
@@ -219,7 +218,7 @@ void OstraSelector::vIdentify(MDALIBusEx* bus, int address, MDALIBusEx*, bool to
   if (!data || !bus) return;
   vTakeShown(bus, address);
   if (touched)
-    data->u32SendDALICommand(u8BusOf(bus), kRecallMax, 0, ADDR_SHORT, static_cast<u8>(address),
+    data->u32SendDALICommand(u8BusOf(bus), DALI_RECALL_MAX_LEVEL, 0, ADDR_SHORT, static_cast<u8>(address),
                              DALI_FLAG_STANDARD);
 }
 

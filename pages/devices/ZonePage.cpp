@@ -17,8 +17,6 @@ enum {
   kPrevBitmap = 224,
   kNextBitmap = 223,
   kArrowPosition = 0x105,
-  kAddToGroup = 96,
-  kRemoveFromGroup = 112,
   kWalkPlain = 2,
 };
 const u8 kLabelColour[ZONEPAGE_CHANNELS] = {255, 224, 16, 3};
@@ -200,7 +198,7 @@ void ZonePage::vSaveZone() {
         const bool want = m_atGroupSet[g].bHas(n), is = (d->m_u16GroupMask >> g & 1) != 0;
         if (want == is) continue;
         // The bus object sends these configuration commands twice.
-        data->u32SendDALICommand(bus, (want ? kAddToGroup : kRemoveFromGroup) + g, 0, ADDR_SHORT,
+        data->u32SendDALICommand(bus, (want ? DALI_ADD_TO_GROUP : DALI_REMOVE_FROM_GROUP) + g, 0, ADDR_SHORT,
                                  d->m_u8ShortAddress, DALI_FLAG_STANDARD);
         if (want)
           d->m_u16GroupMask = static_cast<u16>(d->m_u16GroupMask | 1u << g);

@@ -14,8 +14,6 @@ const tagPAGECTRL kUsed[] = {
     {FAILADDR_ID_PREV2, MFW_CLASS_BUTTON},          {FAILADDR_ID_SHOW2, MFW_CLASS_STATICTEXT},
     {FAILADDR_ID_NEXT2, MFW_CLASS_BUTTON},
 };
-const u32 kRecallMax = 5;
-const u32 kRecallMin = 6;
 const u32 kSpacing = 4;
 const u8 kLampType = 0;
 }  // namespace
@@ -55,8 +53,9 @@ int FailAddrSelPage::i32FirstFrom(int address) {
 void FailAddrSelPage::vLight(int address) {
   MDALIBusEx* bus = ptBusA();
   if (!bus || address < 0) return;
-  bus->i32SendDALICommand(kRecallMin, 0, 255, 255, DALI_FLAG_STANDARD, kSpacing);
-  bus->i32SendDALICommand(kRecallMax, 0, 3, static_cast<u8>(address), DALI_FLAG_STANDARD, kSpacing);
+  bus->i32SendDALICommand(DALI_RECALL_MIN_LEVEL, 0, ADDR_BROADCAST, 255, DALI_FLAG_STANDARD, kSpacing);
+  bus->i32SendDALICommand(DALI_RECALL_MAX_LEVEL, 0, ADDR_SHORT, static_cast<u8>(address), DALI_FLAG_STANDARD,
+                          kSpacing);
 }
 
 bool FailAddrSelPage::OnInitDialog() {
@@ -91,12 +90,13 @@ bool FailAddrSelPage::OnInitDialog() {
 void FailAddrSelPage::vStep(int k, bool next) {
   MDALIBusEx* bus = ptBusA();
   if (!bus) return;
-  bus->i32SendDALICommand(kRecallMin, 0, 255, 255, DALI_FLAG_STANDARD, kSpacing);
+  bus->i32SendDALICommand(DALI_RECALL_MIN_LEVEL, 0, ADDR_BROADCAST, 255, DALI_FLAG_STANDARD, kSpacing);
   if (m_ai32Addr[k] < 0) return;  // no device of type 0: nothing to choose
   DALIBallast* dev = next ? bus->ptGetNextDevice(&m_atPos[k], FAILADDR_WALK, kLampType)
                           : bus->ptGetPreviousDevice(&m_atPos[k], FAILADDR_WALK, kLampType);
   if (dev && bus->ptGetDeviceAt(dev->m_u8ShortAddress, 3, kLampType)) m_ai32Addr[k] = dev->m_u8ShortAddress;
-  bus->i32SendDALICommand(kRecallMax, 0, 3, static_cast<u8>(m_ai32Addr[k]), DALI_FLAG_STANDARD, kSpacing);
+  bus->i32SendDALICommand(DALI_RECALL_MAX_LEVEL, 0, ADDR_SHORT, static_cast<u8>(m_ai32Addr[k]),
+                          DALI_FLAG_STANDARD, kSpacing);
   UpdateControls(true);
 }
 

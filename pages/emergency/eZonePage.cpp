@@ -27,10 +27,6 @@ const tagPAGECTRL kUsed[] = {
 };
 const int kUnitType = 1;
 const int kWalk = 10;  // second cursor slot, wrapping
-const u32 kRecallMax = 5;
-const u32 kRecallMin = 6;
-const u32 kAddToGroup = 96;
-const u32 kRemoveFromGroup = 112;
 const u32 kSpacing = 4;
 const int kLabelFont = 12;
 const u8 kDragBackground = 0x92;
@@ -167,20 +163,23 @@ void eZonePage::vRowCounts(bool redraw) {
 void eZonePage::vShowUnit(DALIBallast*) {
   MDALIBusEx* bus = m_tPos.ptBus;
   if (!bus) return;
-  bus->i32SendDALICommand(kRecallMin, 0, 255, 255, DALI_FLAG_STANDARD, kSpacing);
+  bus->i32SendDALICommand(DALI_RECALL_MIN_LEVEL, 0, ADDR_BROADCAST, 255, DALI_FLAG_STANDARD, kSpacing);
   if (m_tPos.ptDevice)
-    bus->i32SendDALICommand(kRecallMax, 0, 3, m_tPos.ptDevice->m_u8ShortAddress, DALI_FLAG_STANDARD,
-                            kSpacing);
+    bus->i32SendDALICommand(DALI_RECALL_MAX_LEVEL, 0, ADDR_SHORT, m_tPos.ptDevice->m_u8ShortAddress,
+                            DALI_FLAG_STANDARD, kSpacing);
 }
 
 DALIBallast* eZonePage::ptStep(bool next) {
   MdimoraAppData* d = ptGetAppData();
   if (!d || !m_tPos.ptDevice) return nullptr;
-  if (m_tPos.ptBus) m_tPos.ptBus->i32SendDALICommand(kRecallMin, 0, 255, 255, DALI_FLAG_STANDARD, kSpacing);
+  if (m_tPos.ptBus)
+    m_tPos.ptBus->i32SendDALICommand(DALI_RECALL_MIN_LEVEL, 0, ADDR_BROADCAST, 255, DALI_FLAG_STANDARD,
+                                     kSpacing);
   DALIBallast* u = next ? d->ptGetNextDevice(&m_tPos, kWalk, kUnitType)
                         : d->ptGetPreviousDevice(&m_tPos, kWalk, kUnitType);
   if (u && m_tPos.ptBus)
-    m_tPos.ptBus->i32SendDALICommand(kRecallMax, 0, 3, u->m_u8ShortAddress, DALI_FLAG_STANDARD, kSpacing);
+    m_tPos.ptBus->i32SendDALICommand(DALI_RECALL_MAX_LEVEL, 0, ADDR_SHORT, u->m_u8ShortAddress,
+                                     DALI_FLAG_STANDARD, kSpacing);
   return u;
 }
 
@@ -309,8 +308,8 @@ void eZonePage::vRemove() {
   DeleteAddrInGroupArray(k, device);
   DALIDEVPOS pos;
   if (DALIBallast* u = d->ptGetDeviceAt(&pos, device, kUnitType)) {
-    pos.ptBus->i32SendDALICommand(kRemoveFromGroup + EZONEPAGE_FIRST_GROUP + k, 0, 3, u->m_u8ShortAddress,
-                                  DALI_FLAG_STANDARD, kSpacing);
+    pos.ptBus->i32SendDALICommand(DALI_REMOVE_FROM_GROUP + EZONEPAGE_FIRST_GROUP + k, 0, ADDR_SHORT,
+                                  u->m_u8ShortAddress, DALI_FLAG_STANDARD, kSpacing);
     u->m_u16GroupMask = static_cast<u16>(u->m_u16GroupMask & ~(1u << (EZONEPAGE_FIRST_GROUP + k)));
   }
   const int list = EZONEPAGE_ID_LIST_FIRST + k;
@@ -333,8 +332,9 @@ void eZonePage::vSave() {
         const u16 bit = static_cast<u16>(1u << (EZONEPAGE_FIRST_GROUP + k));
         const bool want = IsAddrInGroupArray(bus, k, u->m_u8ShortAddress);
         if (want == ((u->m_u16GroupMask & bit) != 0)) continue;
-        bus->i32SendDALICommand((want ? kAddToGroup : kRemoveFromGroup) + EZONEPAGE_FIRST_GROUP + k, 0, 3,
-                                u->m_u8ShortAddress, DALI_FLAG_STANDARD, kSpacing);
+        bus->i32SendDALICommand(
+            (want ? DALI_ADD_TO_GROUP : DALI_REMOVE_FROM_GROUP) + EZONEPAGE_FIRST_GROUP + k, 0, ADDR_SHORT,
+            u->m_u8ShortAddress, DALI_FLAG_STANDARD, kSpacing);
         u->m_u16GroupMask = static_cast<u16>(want ? u->m_u16GroupMask | bit : u->m_u16GroupMask & ~bit);
       }
     }

@@ -31,7 +31,8 @@ TEST_F(Commands, RawCommandsGoToTheSelectedBuses) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     sim.vClearLog();
-    EXPECT_EQ(data->u32SendDALICommand(c.bus, 5, 0, c.kind, c.addr, DALI_FLAG_STANDARD), c.result);
+    EXPECT_EQ(data->u32SendDALICommand(c.bus, DALI_RECALL_MAX_LEVEL, 0, c.kind, c.addr, DALI_FLAG_STANDARD),
+              c.result);
     EXPECT_EQ(Frames(0), c.onA);
     EXPECT_EQ(Frames(1), c.onB);
   }
@@ -40,7 +41,8 @@ TEST_F(Commands, RawCommandsGoToTheSelectedBuses) {
 TEST_F(Commands, BothBusesReturnBusBsResultEvenWhenBusAFailed) {
   data->m_tDALIBusA.m_u8Open = 0;  // bus A refuses: -5
   // QUERY ACTUAL LEVEL (160) to group 3: only bus B's short 0 answers.
-  const u32 r = data->u32SendDALICommand(255, 160, 0, 2, 3, DALI_FLAG_STANDARD);
+  const u32 r =
+      data->u32SendDALICommand(DALI_BUS_BOTH, DALI_QUERY_ACTUAL_LEVEL, 0, ADDR_GROUP, 3, DALI_FLAG_STANDARD);
   data->m_tDALIBusA.m_u8Open = 1;
   EXPECT_EQ(r, sim.tGear(1, 0).u8Level);
   EXPECT_EQ(Frames(0), "");
@@ -179,12 +181,15 @@ TEST_F(DefaultsOnly, FactoryDefaultsOpenNoBusAndMatchTheStartUps) {
   defaults->vSetFactoryDefaults();
   EXPECT_EQ(defaults->m_tDALIBusA.m_u8Open, 0);
   EXPECT_EQ(defaults->m_tDALIBusB.m_u8Open, 0);
-  EXPECT_EQ(defaults->u32SendDALICommand(255, 5, 0, 255, 0, DALI_FLAG_STANDARD), static_cast<u32>(-5));
+  EXPECT_EQ(defaults->u32SendDALICommand(DALI_BUS_BOTH, DALI_RECALL_MAX_LEVEL, 0, ADDR_BROADCAST, 0,
+                                         DALI_FLAG_STANDARD),
+            static_cast<u32>(-5));
   EXPECT_EQ(Order(), "");
   const std::vector<u8> stored = Stored(*defaults);
 
   ASSERT_TRUE(defaults->bOpenBuses());
-  defaults->u32SendDALICommand(255, 5, 0, 255, 0, DALI_FLAG_STANDARD);  // RECALL MAX LEVEL
+  defaults->u32SendDALICommand(DALI_BUS_BOTH, DALI_RECALL_MAX_LEVEL, 0, ADDR_BROADCAST, 0,
+                               DALI_FLAG_STANDARD);
   EXPECT_EQ(Frames(0), "FF05");
   EXPECT_EQ(Frames(1), "FF05");
   defaults.reset();

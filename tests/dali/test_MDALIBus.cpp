@@ -58,32 +58,32 @@ TEST(MDALIBus, FrameTable) {
     u32 kind;
   };
   const Case cases[] = {
-      {"GO TO SCENE 3 by broadcast", 19, 0, 0, 0, 255, {0xFF13}, -1, 0},
-      {"address 255 is broadcast in any mode", 5, 0, 2, 255, 255, {0xFF05}, -1, 0},
-      {"STORE DTR AS SCENE 5 with DTR", 69, 200, 3, 10, 255, {0xA3C8, 0x1545, 0x1545}, -1, 0},
-      {"STORE DTR AS SCENE, DTR loaded before", 69, 200, 3, 10, 4, {0x1545, 0x1545}, -1, 0},
-      {"STORE DTR AS FADE TIME to group 3", 46, 5, 2, 3, 255, {0xA305, 0x872E, 0x872E}, -1, 0},
-      {"percent to group 2", 998, 100, 2, 2, 255, {0x84FE}, -1, 0},
-      {"MASK to group 2", 998, 255, 2, 2, 255, {0x84FF}, -1, 0},
-      {"level 0 by broadcast", 999, 0, 0, 0, 255, {0xFE00}, -1, 0},
-      {"level to short 63", 999, 128, 3, 63, 255, {0x7E80}, -1, 0},
-      {"PROGRAM SHORT ADDRESS 5", 267, 5, 3, 0, 255, {0xB70B}, -1, 0},
-      {"VERIFY SHORT ADDRESS 63", 268, 63, 0, 0, 255, {0xB97F}, -1, 0},
-      {"INITIALISE goes twice", 258, 0, 0, 0, 255, {0xA500, 0xA500}, -1, 0},
-      {"DTR1", 273, 0x12, 3, 9, 255, {0xC312}, -1, 0},
-      {"ENABLE DEVICE TYPE 8", 272, 8, 0, 0, 255, {0xC108}, -1, 0},
-      {"RESET without flags goes once", 32, 0, 3, 1, 0, {0x0320}, -1, 0},
-      {"flag 0x100 sends anything twice", 5, 0, 3, 1, 0x100, {0x0305, 0x0305}, -1, 0},
+      {"GO TO SCENE 3 by broadcast", DALI_GO_TO_SCENE + 3, 0, 0, 0, 255, {0xFF13}, -1, 0},
+      {"address 255 is broadcast in any mode", DALI_RECALL_MAX_LEVEL, 0, 2, 255, 255, {0xFF05}, -1, 0},
+      {"SCENE 5, DTR first", DALI_STORE_DTR_AS_SCENE + 5, 200, 3, 10, 255, {0xA3C8, 0x1545, 0x1545}, -1, 0},
+      {"SCENE 5, DTR loaded", DALI_STORE_DTR_AS_SCENE + 5, 200, 3, 10, 4, {0x1545, 0x1545}, -1, 0},
+      {"FADE TIME to group 3", DALI_STORE_DTR_AS_FADE_TIME, 5, 2, 3, 255, {0xA305, 0x872E, 0x872E}, -1, 0},
+      {"percent to group 2", DALI_PSEUDO_PERCENT, 100, 2, 2, 255, {0x84FE}, -1, 0},
+      {"MASK to group 2", DALI_PSEUDO_PERCENT, 255, 2, 2, 255, {0x84FF}, -1, 0},
+      {"level 0 by broadcast", DALI_PSEUDO_LEVEL, 0, 0, 0, 255, {0xFE00}, -1, 0},
+      {"level to short 63", DALI_PSEUDO_LEVEL, 128, 3, 63, 255, {0x7E80}, -1, 0},
+      {"PROGRAM SHORT ADDRESS 5", DALI_PROGRAM_SHORT_ADDRESS, 5, 3, 0, 255, {0xB70B}, -1, 0},
+      {"VERIFY SHORT ADDRESS 63", DALI_VERIFY_SHORT_ADDRESS, 63, 0, 0, 255, {0xB97F}, -1, 0},
+      {"INITIALISE goes twice", DALI_INITIALISE, 0, 0, 0, 255, {0xA500, 0xA500}, -1, 0},
+      {"DTR1", DALI_DTR1, 0x12, 3, 9, 255, {0xC312}, -1, 0},
+      {"ENABLE DEVICE TYPE 8", DALI_ENABLE_DEVICE_TYPE, 8, 0, 0, 255, {0xC108}, -1, 0},
+      {"RESET without flags goes once", DALI_RESET, 0, 3, 1, 0, {0x0320}, -1, 0},
+      {"flag 0x100 sends anything twice", DALI_RECALL_MAX_LEVEL, 0, 3, 1, 0x100, {0x0305, 0x0305}, -1, 0},
       {"Ostra command with instance 3", 3 << 16 | 0x100031, 0, 3, 7, 255, {0x0F31}, -1, 1},
       {"Ostra special", 0x100000 | 256, 0x12, 3, 7, 255, {0xA112, 0xA112}, -1, 1},
-      {"raw frame", 951, 0x12345, 3, 99, 255, {0x2345}, -1, 0},
-      {"24-bit device frame", 952, 0x4100, 3, 3, 255, {0x4107}, -1, 1},
-      {"24-bit device frame twice for 64-68", 952, 66, 3, 3, 0x10000, {0x0007, 0x0007}, -1, 1},
-      {"kind 4 pseudo command", 950, 0x1234, 0, 0, 255, {0x1234}, -1, 4},
-      {"kind 2 pseudo command", 1000, 0xABCD, 0, 0, 255, {0xABCD}, -1, 2},
-      {"group 16", 5, 0, 2, 16, 255, {}, -6, 0},
-      {"short 64", 69, 1, 3, 64, 255, {}, -6, 0},
-      {"second address without gear", 5, 0, 4, 12, 255, {}, -6, 0},
+      {"raw frame", DALI_PSEUDO_RAW, 0x12345, 3, 99, 255, {0x2345}, -1, 0},
+      {"24-bit device frame", DALI_PSEUDO_DEVICE24, 0x4100, 3, 3, 255, {0x4107}, -1, 1},
+      {"24-bit frame twice for 64-68", DALI_PSEUDO_DEVICE24, 66, 3, 3, 0x10000, {0x0007, 0x0007}, -1, 1},
+      {"kind 4 pseudo command", DALI_PSEUDO_KIND4, 0x1234, 0, 0, 255, {0x1234}, -1, 4},
+      {"kind 2 pseudo command", DALI_PSEUDO_KIND2, 0xABCD, 0, 0, 255, {0xABCD}, -1, 2},
+      {"group 16", DALI_RECALL_MAX_LEVEL, 0, 2, 16, 255, {}, -6, 0},
+      {"short 64", DALI_STORE_DTR_AS_SCENE + 5, 1, 3, 64, 255, {}, -6, 0},
+      {"second address, no gear", DALI_RECALL_MAX_LEVEL, 0, 4, 12, 255, {}, -6, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -100,17 +100,17 @@ TEST(MDALIBus, FrameTable) {
 
   RecordingBus mapped;
   mapped.mapped = 9;
-  EXPECT_EQ(mapped.i32SendDALICommand(5, 0, 4, 200, 255, 4), -1);
+  EXPECT_EQ(mapped.i32SendDALICommand(DALI_RECALL_MAX_LEVEL, 0, 4, 200, 255, 4), -1);
   EXPECT_EQ(mapped.Frames(), std::vector<u32>{0x1305});
 }
 
 TEST(MDALIBus, RefusalsSendNothing) {
   RecordingBus closed;
   closed.m_u8Open = 0;
-  EXPECT_EQ(closed.i32SendDALICommand(5, 0, 0, 0, 255, 4), -5);
+  EXPECT_EQ(closed.i32SendDALICommand(DALI_RECALL_MAX_LEVEL, 0, 0, 0, 255, 4), -5);
   RecordingBus busy;
   busy.status = 0x10000;
-  EXPECT_EQ(busy.i32SendDALICommand(5, 0, 0, 0, 255, 4), -6);
+  EXPECT_EQ(busy.i32SendDALICommand(DALI_RECALL_MAX_LEVEL, 0, 0, 0, 255, 4), -6);
   EXPECT_TRUE(closed.outs.empty());
   EXPECT_TRUE(busy.outs.empty());
 }
@@ -124,16 +124,20 @@ TEST(MDALIBus, AnswerMappingAndRetries) {
     i32 result;
   };
   const Case cases[] = {
-      {"sent, no answer", 160, {0x0000}, 1, -1},
-      {"answer byte", 160, {0x015A}, 1, 0x5A},
-      {"no backward frame", 160, {0x0200}, 1, -2},
-      {"invalid backward frame", 160, {0x0300}, 1, -3},
-      {"interface error", 160, {0x0400}, 1, -4},
-      {"unknown status", 160, {0x0900}, 1, -4},
-      {"retry: no backward frame twice", 160 | DALI_CMD_REPEAT, {0x0200, 0x0200}, 2, -2},
-      {"retry: interface error four times", 160 | DALI_CMD_REPEAT, {0x0400, 0x0400, 0x0400, 0x0400}, 4, -4},
-      {"retry until answered", 160 | DALI_CMD_REPEAT, {0x0300, 0x0400, 0x0142}, 3, 0x42},
-      {"retry stops at sent", 160 | DALI_CMD_REPEAT, {0x0000}, 1, -1},
+      {"sent, no answer", DALI_QUERY_ACTUAL_LEVEL, {0x0000}, 1, -1},
+      {"answer byte", DALI_QUERY_ACTUAL_LEVEL, {0x015A}, 1, 0x5A},
+      {"no backward frame", DALI_QUERY_ACTUAL_LEVEL, {0x0200}, 1, -2},
+      {"invalid backward frame", DALI_QUERY_ACTUAL_LEVEL, {0x0300}, 1, -3},
+      {"interface error", DALI_QUERY_ACTUAL_LEVEL, {0x0400}, 1, -4},
+      {"unknown status", DALI_QUERY_ACTUAL_LEVEL, {0x0900}, 1, -4},
+      {"retry: no backward frame twice", DALI_QUERY_ACTUAL_LEVEL | DALI_CMD_REPEAT, {0x0200, 0x0200}, 2, -2},
+      {"retry: interface error four times",
+       DALI_QUERY_ACTUAL_LEVEL | DALI_CMD_REPEAT,
+       {0x0400, 0x0400, 0x0400, 0x0400},
+       4,
+       -4},
+      {"retry until answered", DALI_QUERY_ACTUAL_LEVEL | DALI_CMD_REPEAT, {0x0300, 0x0400, 0x0142}, 3, 0x42},
+      {"retry stops at sent", DALI_QUERY_ACTUAL_LEVEL | DALI_CMD_REPEAT, {0x0000}, 1, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -146,7 +150,7 @@ TEST(MDALIBus, AnswerMappingAndRetries) {
   // A double send and its DTR are not repeated; only the last copy is.
   RecordingBus bus;
   bus.answers = {0x0200, 0x0200};
-  EXPECT_EQ(bus.i32SendDALICommand(69 | DALI_CMD_REPEAT, 7, 3, 1, 255, 4), -2);
+  EXPECT_EQ(bus.i32SendDALICommand((DALI_STORE_DTR_AS_SCENE + 5) | DALI_CMD_REPEAT, 7, 3, 1, 255, 4), -2);
   EXPECT_EQ(bus.Frames(), (std::vector<u32>{0xA307, 0x0345, 0x0345, 0x0345}));
 }
 
@@ -171,7 +175,9 @@ TEST(MDALIBus, EveryTableEntryRoundTrips) {
         EXPECT_EQ(f.u8Address, 21);
       } else {
         EXPECT_EQ(f.eAddress, tagDALIFRAME::SPECIAL);
-        EXPECT_EQ(f.u8Data, (code == 267 || code == 268) ? ((value & 63) << 1 | 1) : value);
+        EXPECT_EQ(f.u8Data, (code == DALI_PROGRAM_SHORT_ADDRESS || code == DALI_VERIFY_SHORT_ADDRESS)
+                                ? ((value & 63) << 1 | 1)
+                                : value);
       }
       // The panel sends twice what every gear needs twice; the commands of a
       // device type are its caller's business (flag 0x100).
@@ -182,7 +188,8 @@ TEST(MDALIBus, EveryTableEntryRoundTrips) {
         EXPECT_EQ(bus.outs[0].frame, 0xA300u | value);
       }
       EXPECT_EQ(bus.bDALICmdHasAnswer(code, 0),
-                (code >= 144 && code <= 255) || code == 260 || code == 268 || code == 269);
+                (code >= DALI_QUERY_STATUS && code <= 255) || code == DALI_COMPARE ||
+                    code == DALI_VERIFY_SHORT_ADDRESS || code == DALI_QUERY_SHORT_ADDRESS);
     }
   }
 }

@@ -41,7 +41,8 @@ class ScaffoldPage : public MPageDlg {
   // OK recalls the maximum level of group 4 on bus A.
   bool OnCloseDialog(int code) override {
     if (code == MDLG_OK && m_bRecallMaxOnOk)
-      ptGetAppData()->u32SendDALICommand(0, 5, 0, 2, 4, DALI_FLAG_STANDARD);
+      ptGetAppData()->u32SendDALICommand(DALI_BUS_A, DALI_RECALL_MAX_LEVEL, 0, ADDR_GROUP, 4,
+                                         DALI_FLAG_STANDARD);
     return MPageDlg::OnCloseDialog(code);
   }
 
