@@ -118,7 +118,7 @@ bool MListCtrl::OnCreate() {
   m_ScrollBar.m_u8BackgroundColor = m_u8BackgroundColor;
   const int inset = (m_u32Style & MWS_NOBORDER) ? 0 : 1;
   m_ScrollBar.Create(this, 0, w.right + 1 - m_i32ScrollBarWidth - inset, w.top + 1, m_i32ScrollBarWidth - 1,
-                     w.bottom - w.top - 2, reinterpret_cast<const u8*>(""),
+                     w.bottom - w.top - 2, MfwText(""),
                      (m_u32Style & MLS_SCROLLBAR) ? (MWS_VISIBLE | MWS_ENABLED) : 0);
   m_rcScrollBar = m_ScrollBar.m_rcWindow;
   m_ScrollBar.m_i32RepeatPeriod = kBarRepeatMs;

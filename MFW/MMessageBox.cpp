@@ -76,14 +76,14 @@ int MMessageBox::DrawMessageText(bool draw) {
   if (bottom < 0) bottom = 500;
   const MRect area{c.left + kTextLeft, c.top + kTextTop, c.left + kTextRight, bottom};
   dc->m_rcFormat = area;
-  const u8* text = m_pu8Text ? m_pu8Text : reinterpret_cast<const u8*>("");
+  const u8* text = m_pu8Text ? m_pu8Text : MfwText("");
   if (draw) {
     dc->m_u8TextColor = m_u8TextColor;
     dc->TextOut(0, 0, text);
     dc->m_rcFormat = area;
   }
   i32 w = 0, lineHeight = 0;
-  dc->GetTextExtent(reinterpret_cast<const u8*>(" "), 0, &w, &lineHeight);
+  dc->GetTextExtent(MfwText(" "), 0, &w, &lineHeight);
   const i32 lines = dc->GetNumberOfLines(const_cast<u8*>(text));
   dc->m_rcFormat = savedRect;
   dc->m_u32TextFormat = savedFormat;

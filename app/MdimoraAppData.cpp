@@ -352,7 +352,7 @@ void MdimoraAppData::vSetFactoryDefaults() {
 
   for (int k = 0; k < 16; k++) {
     tagSceneKeyConfig& key = m_atSceneKeyConfig[k];
-    key.i32Action = 1;
+    key.i32Action = SKA_SCENE;
     key.i32Scene = k;
     key.u8Flag = 0;
     key.ai32Param[0] = 0;

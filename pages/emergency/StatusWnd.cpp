@@ -34,8 +34,6 @@ const int kCellInset = 5;
 // The test book holds at most this many entries (640 KiB of 44-byte records).
 const int kMaxRows = static_cast<int>(MTestBook::kImageSize / sizeof(TestEntry));
 
-const u8* T(const char* s) { return reinterpret_cast<const u8*>(s); }
-
 TestEntry tEntryAt(const u8* p) {
   TestEntry e;
   std::memcpy(static_cast<void*>(&e), p, sizeof e);
@@ -203,7 +201,7 @@ void StatusWnd::vDrawCell(tagMLISTCELL* cell) {
 
 void StatusWnd::vStartTestOnRow(int row) {
   StartTestDlg dlg(1);
-  if (dlg.CreateModal(this, STARTTEST_TEMPLATE, 8, nullptr) != MDLG_OK) return;
+  if (dlg.CreateModal(this, STARTTEST_TEMPLATE, MDLG_CENTER, nullptr) != MDLG_OK) return;
   MdimoraAppData* data = ptGetAppData();
   const u8* p = ptRowEntry(row);
   if (!data || !p) return;
@@ -212,7 +210,7 @@ void StatusWnd::vStartTestOnRow(int row) {
 
 void StatusWnd::vSaveReport() {
   SaveTestResultDlg dlg;
-  if (dlg.CreateModal(this, SAVERESULT_TEMPLATE, 8, nullptr) != MDLG_OK) return;
+  if (dlg.CreateModal(this, SAVERESULT_TEMPLATE, MDLG_CENTER, nullptr) != MDLG_OK) return;
   if (MdimoraAppData* data = ptGetAppData())
     data->vStoreTestResult(dlg.m_i32Selection, GetDlgItemSelectedItem(STATUSWND_ID_LIST),
                            reinterpret_cast<u8*>(dlg.m_acFileName));
@@ -290,6 +288,5 @@ i64 StatusWnd::i64OnPageNotify(u16 code, i64 lParam) {
     default:
       break;
   }
-  (void)T;
   return MPageDlg::i64OnPageNotify(code, lParam);
 }

@@ -443,7 +443,7 @@ void ColorSceneDlg::vMore() {
   dlg.m_u8Scene = static_cast<u8>(s);
   dlg.m_u8Group = cur_ColorScene_addr;
   dlg.SetRgbLWafValues(rgb, lwaf);
-  if (dlg.CreateModal(this, RgbWafDlg::TEMPLATE_ID, 8, nullptr) == 100) {
+  if (dlg.CreateModal(this, RgbWafDlg::TEMPLATE_ID, MDLG_CENTER, nullptr) == MDLG_OK) {
     const u8* v = dlg.m_au8Value;
     const u32 nrgb = static_cast<u32>(v[RgbWafDlg::VAL_R]) << 16 |
                      static_cast<u32>(v[RgbWafDlg::VAL_G]) << 8 | v[RgbWafDlg::VAL_B];

@@ -351,7 +351,7 @@ void GroupPage::vLevelPad(int row) {
   MNumPad pad;
   pad.m_dValue = pad.m_dStartValue = m_tWorkScene.au8Level[1 + g];
   pad.m_pszFormat = "%d";
-  if (pad.CreateModal(this, MNUMPAD_TEMPLATE, 8, nullptr) == 100) {
+  if (pad.CreateModal(this, MNUMPAD_TEMPLATE, MDLG_CENTER, nullptr) == MDLG_OK) {
     const int v = MNumPad::i32Truncated(pad.m_dValue);
     if (v >= 0 && v <= 100) m_tWorkScene.au8Level[1 + g] = static_cast<u8>(v);
   }
@@ -363,7 +363,7 @@ void GroupPage::vTcPad(int row) {
   MNumPad pad;
   pad.m_dValue = pad.m_dStartValue = m_tWorkScene.au32Tc[g];
   pad.m_pszFormat = "%d";
-  if (pad.CreateModal(this, MNUMPAD_TEMPLATE, 8, nullptr) == 100) {
+  if (pad.CreateModal(this, MNUMPAD_TEMPLATE, MDLG_CENTER, nullptr) == MDLG_OK) {
     const int v = MNumPad::i32Truncated(pad.m_dValue);
     if (v >= static_cast<int>(TC_MIN) && v <= static_cast<int>(TC_MAX))
       m_tWorkScene.au32Tc[g] = static_cast<u32>(v);
@@ -384,7 +384,7 @@ void GroupPage::vSwatch(int row) {
   dlg.m_tCanvas.m_u32PixelColor = s.au32DisplayColor[1 + g];
   dlg.m_tCanvas.m_u32Color = s.au32RGB[1 + g];
   dlg.m_tCanvas.m_u32LWAF = word;
-  dlg.CreateModal(this, SingleColorSceneDlg::TEMPLATE_ID, 8, nullptr);
+  dlg.CreateModal(this, SingleColorSceneDlg::TEMPLATE_ID, MDLG_CENTER, nullptr);
   if (dlg.m_tCanvas.m_u32PixelColor != s.au32DisplayColor[1 + g] || dlg.m_tCanvas.m_u32LWAF != word) {
     s.au32DisplayColor[1 + g] = dlg.m_tCanvas.m_u32PixelColor;
     s.au32RGB[1 + g] = dlg.m_tCanvas.m_u32Color;
@@ -400,7 +400,7 @@ void GroupPage::vSwatch(int row) {
 void GroupPage::vXy(int row) {
   const int g = iGroup(row);
   XY dlg(m_u8Scene, static_cast<u8>(g), m_tWorkScene.au32XY[1 + g], m_tWorkScene.au8Level[1 + g]);
-  if (dlg.CreateModal(this, XY::TEMPLATE_ID, 8, nullptr) == 100) {
+  if (dlg.CreateModal(this, XY::TEMPLATE_ID, MDLG_CENTER, nullptr) == MDLG_OK) {
     m_tWorkScene.au32XY[1 + g] = dlg.GetXYValues();
     m_tWorkScene.au8Level[1 + g] = dlg.GetLevelValue();
   }

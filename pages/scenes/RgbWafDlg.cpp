@@ -53,7 +53,7 @@ const u32 kCmdUp = 1, kCmdDown = 2, kCmdOnAndStepUp = 8;
 const u8* pu8Text(int id) {
   MApplication* app = theSystem.GetApp();
   const u8* t = app ? app->LoadStringResource(static_cast<u16>(id)) : nullptr;
-  return t ? t : reinterpret_cast<const u8*>("");
+  return t ? t : MfwText("");
 }
 
 int iRowOf(const u16* ids, int id) {
@@ -146,8 +146,8 @@ bool RgbWafDlg::OnInitDialog() {
                  false);
   SetDlgItemBitmap(100, BMP_SAVE_SMALL, BITMAP_CENTRED, false);
   SetDlgItemBitmap(101, BMP_CANCEL, BITMAP_CENTRED, false);
-  SetDlgItemText(100, reinterpret_cast<const u8*>(""), false);
-  SetDlgItemText(101, reinterpret_cast<const u8*>(""), false);
+  SetDlgItemText(100, MfwText(""), false);
+  SetDlgItemText(101, MfwText(""), false);
   for (int i = 0; i < VAL_COUNT; ++i) {
     SetDlgItemBkgndColor(kText[i], VALUE_COLOUR);
     SetDlgItemBorderColor(kText[i], VALUE_COLOUR, false);
@@ -276,7 +276,7 @@ void RgbWafDlg::vNumPad(int row) {
   pad.m_dStartValue = m_au8Value[row];
   pad.m_pszFormat = "%d";
   pad.SetDigitBehindComma(false);
-  if (pad.CreateModal(this, MNUMPAD_TEMPLATE, 9, nullptr) != 100) {
+  if (pad.CreateModal(this, MNUMPAD_TEMPLATE, MDLG_CENTER | MDLG_NO_DIM, nullptr) != MDLG_OK) {
     m_bFlagRgb = m_bFlagWaf = m_bFlagLevel = false;
     return;
   }
@@ -294,7 +294,7 @@ void RgbWafDlg::vCancel() {
     data->i32SetRGBWAF(m_u32RGB, m_u32LWAF & 0xFFFFFF, kind, addr, true, 255);
     data->i32SetLightLevel(static_cast<int>(m_u32LWAF >> 24), m_u8Group, 255);
   }
-  EndDialog(101);
+  EndDialog(MDLG_CANCEL);
 }
 
 void RgbWafDlg::vLiveKey(int id) {
@@ -331,11 +331,11 @@ i64 RgbWafDlg::i64OnPageNotify(u16 code, i64 lParam) {
   const int id = (code != kOpenPad && MfwIsWindowAlive(sender)) ? sender->m_u16Id : -1;
   switch (code) {
     case NN_BUTTONDOWN:
-      if (id == 100) {
-        EndDialog(100);
+      if (id == MDLG_OK) {
+        EndDialog(MDLG_OK);
         return 0;
       }
-      if (id == 101) {
+      if (id == MDLG_CANCEL) {
         vCancel();
         return 0;
       }
@@ -350,7 +350,7 @@ i64 RgbWafDlg::i64OnPageNotify(u16 code, i64 lParam) {
       return 0;
     case NN_CLICKED:
       // OK and Cancel acted on their press.
-      if (id == 100 || id == 101) return 0;
+      if (id == MDLG_OK || id == MDLG_CANCEL) return 0;
       UpdateControls(true);
       vOutput();
       return 0;

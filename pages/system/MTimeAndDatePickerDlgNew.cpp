@@ -46,7 +46,6 @@ const char* AppText(int id) {
   return t ? reinterpret_cast<const char*>(t) : "";
 }
 
-const u8* T(const char* s) { return reinterpret_cast<const u8*>(s); }
 }  // namespace
 
 MTimeAndDatePickerDlgNew::MTimeAndDatePickerDlgNew()
@@ -125,7 +124,7 @@ void MTimeAndDatePickerDlgNew::UpdateControls() {
   // the current language; the built-in English where the blob lacks it.
   for (const auto& t : texts) {
     std::snprintf(s, sizeof s, pszAppNumberFormat(t.id, t.format), t.value);
-    SetDlgItemText(t.id, T(s), true);
+    SetDlgItemText(t.id, MfwText(s), true);
   }
   MTime t;
   t.u8Day = m_u8Day;
@@ -139,7 +138,7 @@ void MTimeAndDatePickerDlgNew::UpdateControls() {
                   m_u8Minute, m_u8Second);
   else
     std::snprintf(s, sizeof s, "%s", AppText(IDS_INCORRECT_DATE));
-  SetDlgItemText(IDC_DATE_LINE, T(s), true);
+  SetDlgItemText(IDC_DATE_LINE, MfwText(s), true);
   EnableDlgItem(MDLG_OK, valid, true);
 }
 
@@ -187,7 +186,7 @@ i64 MTimeAndDatePickerDlgNew::i64OnPageNotify(u16 code, i64 lParam) {
     if (!cell->pDC || cell->i32Row < 0 || cell->i32Row >= ZONES) return 0;
     MRect rc = cell->rect;
     rc.left += 4;
-    cell->pDC->TextOut(&rc, const_cast<u8*>(T(FrameworkText(IDS_FIRST_ZONE + cell->i32Row))),
+    cell->pDC->TextOut(&rc, const_cast<u8*>(MfwText(FrameworkText(IDS_FIRST_ZONE + cell->i32Row))),
                        MFW_TA_LEFT | MFW_TA_VCENTER | MFW_TF_TRANSPARENT, cell->bSelected ? 255 : 0);
     return 0;
   }

@@ -23,7 +23,6 @@ enum {
   kColourScenes = 8,
   kSeparatorGap = 3,
 };
-const u8* T(const char* s) { return reinterpret_cast<const u8*>(s); }
 
 bool bSceneList(u32 id) {
   return id == SCENECONFIG_SCENE || id == SCENECONFIG_FIRST || id == SCENECONFIG_LAST;
@@ -132,7 +131,7 @@ void SceneConfigPage::UpdateControls(bool redraw) {
     SetDlgItemCheck(id, false, redraw);
     EnableDlgItem(id, special, redraw);
   }
-  SetDlgItemText(SCENECONFIG_SELECTED, T(""), redraw);
+  SetDlgItemText(SCENECONFIG_SELECTED, MfwText(""), redraw);
   EnableDlgItem(SCENECONFIG_SELECTED, special, redraw);
 
   MdimoraAppData* data = ptGetAppData();
@@ -169,7 +168,7 @@ void SceneConfigPage::UpdateControls(bool redraw) {
       break;
   }
   if (special) {
-    SetDlgItemText(SCENECONFIG_SELECTED, T(shown), redraw);
+    SetDlgItemText(SCENECONFIG_SELECTED, MfwText(shown), redraw);
     EnableDlgItem(SCENECONFIG_SELECTED, active, redraw);
     const u8 colour = active ? kActiveColour : kPassiveColour;
     SetDlgItemTextColor(SCENECONFIG_SELECTED, colour, redraw);
@@ -238,7 +237,8 @@ void SceneConfigPage::vOpenChooser() {
   chooser.m_bSequences = m_u32Action == SKA_SEQUENCE;
   chooser.m_bSchedules = m_u32Action == SKA_SCHEDULE;
   chooser.m_bPlan = false;
-  if (chooser.CreateModal(this, SEQUENCESELECT_TEMPLATE, 9, nullptr) != MDLG_OK) return;
+  if (chooser.CreateModal(this, SEQUENCESELECT_TEMPLATE, MDLG_CENTER | MDLG_NO_DIM, nullptr) != MDLG_OK)
+    return;
   m_u32Param = chooser.m_u16Index;
   UpdateControls(true);
 }

@@ -689,7 +689,7 @@ TEST_P(ScreenChecks, EveryWindowDrawsWholeAndInsideItsControls) {
     for (int pad : {static_cast<int>(MNUMPAD_TEMPLATE), static_cast<int>(MNUMPAD_TEMPLATE_EX)}) {
       CheckModal("numeric pad " + std::to_string(pad), [&] {
         MNumPad p;
-        p.CreateModal(&Host().MainWnd(), static_cast<u16>(pad), 8, nullptr);
+        p.CreateModal(&Host().MainWnd(), static_cast<u16>(pad), MDLG_CENTER, nullptr);
       });
     }
   }
@@ -1056,7 +1056,7 @@ class BehindTheDialog : public ScreenCheckBase {
           wnd.DestroyWindow();
         });
     ++m_iChecked;
-    wnd.CreateModal(&Host().MainWnd(), id, 8, nullptr);
+    wnd.CreateModal(&Host().MainWnd(), id, MDLG_CENTER, nullptr);
     if (!boxShown)
       m_found.push_back({"behind-dialog", where, id, 0, "", "the box over the window never showed"});
     if (Host().PassLimitHit() || !Host().ScriptDone()) NewHost();
