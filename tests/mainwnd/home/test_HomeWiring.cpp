@@ -442,4 +442,43 @@ TEST_F(HomeWiring, TheDateAndTimeDialogSetsTheClockOnlyAfterAnEdit) {
   }
 }
 
+// The DT8 colour page with the page numbers shown and the configuration
+// lock on (both set on the configuration cards): holding its page number
+// asks the PIN before the reordering starts, and behind the pad the number
+// keeps the colour of the dimmed footer instead of the black of a pressed
+// key, which the dark footer would swallow.
+TEST_F(HomeWiring, TheColourPagesHeldPageNumberStaysReadableBehindThePinPad) {
+  Data().m_u8ConfigLock = 1;
+  Data().vSetPageNumberingVisibiliety(true);
+  Open();
+  while (wnd.m_u32CurLayout != LAYOUT_DT8) TapKey(ID_NEXT);
+  MRect r{-1, -1, -1, -1};
+  wnd.tFrameWnd().GetControlRect(ID_PAGE_NUMBER, &r);
+  ASSERT_GE(r.left, 0);
+  const tagMPOINT at = tKeyCentre(wnd.tFrameWnd(), ID_PAGE_NUMBER);
+  // The number's ink against its ground: darker (black) or lighter.
+  int darker = -1, lighter = -1;
+  auto light = [](u32 p) { return static_cast<int>((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)); };
+  Host().PenDown(at.x, at.y).Wait(2000);
+  WhenModal(MNUMPAD_TEMPLATE).Wait(100).Call([&] {
+    SaveScreen("pad");
+    const int ground = light(HeadlessHost::Pixel(r.left + 1, r.top + 1));
+    darker = lighter = 0;
+    for (int y = r.top; y <= r.bottom; y++)
+      for (int x = r.left; x <= r.right; x++) {
+        const int l = light(HeadlessHost::Pixel(x, y));
+        darker += l < ground - 15;
+        lighter += l > ground + 15;
+      }
+  });
+  TapId(MDLG_CANCEL);
+  Host().PenUp(at.x, at.y);
+  ASSERT_TRUE(Host().RunScript());
+  EXPECT_EQ(darker, 0);
+  EXPECT_GT(lighter, 20);
+  // Esc kept the lock and started no reordering.
+  EXPECT_EQ(wnd.m_u8ReorderState, 0);
+  EXPECT_EQ(wnd.m_u32CurLayout, static_cast<u32>(LAYOUT_DT8));
+}
+
 }  // namespace
