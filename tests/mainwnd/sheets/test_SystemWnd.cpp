@@ -316,16 +316,7 @@ TEST_F(ConfigurationSheet, AFactoryPanelKeepsItsWholePageCycleThroughTheSheet) {
   u8 factory[64];
   std::memcpy(factory, Data().m_au8LayoutOrder, sizeof factory);
   Open();
-  auto toCard = [&](int kind) {
-    TapKey(wnd, ID_SETTINGS);
-    TapKey(wnd, ID_MENU_CONFIGURATION);
-    Host().Run(3);
-    ASSERT_NE(Sheet(), nullptr);
-    for (int i = 0; i < 8 && Sheet()->i32CardKind(Sheet()->GetActivePage()) != kind; i++)
-      TapFooter(ID_FOOTER_NEXT);
-    ASSERT_EQ(Sheet()->i32CardKind(Sheet()->GetActivePage()), kind);
-  };
-  toCard(SystemWnd::CARD_LAYOUT);
+  ToCard(SystemWnd::CARD_LAYOUT);
   auto* layout = dynamic_cast<MDialogTmplWnd*>(Sheet()->GetPageWnd());
   ASSERT_NE(layout, nullptr);
   // Bits 0-3 and 7-14 of the factory cycle; 4 and 5 (eight scenes) are not
@@ -352,7 +343,7 @@ TEST_F(ConfigurationSheet, AFactoryPanelKeepsItsWholePageCycleThroughTheSheet) {
   EXPECT_EQ(0, std::memcmp(factory, stored.m_au8LayoutOrder, sizeof factory));
 
   // The user page card: user page 1 switched on joins the cycle at its end.
-  toCard(SystemWnd::CARD_USER_PAGES);
+  ToCard(SystemWnd::CARD_USER_PAGES);
   MDialogTmplWnd* users = dynamic_cast<MDialogTmplWnd*>(Sheet()->GetPageWnd());
   ASSERT_NE(users, nullptr);
   Host().TapWindow([&] { return users->GetDlgItem(1298); });
@@ -719,6 +710,22 @@ TEST_F(ConfigurationSheet, ANewPinHasOneToSevenDigitsAndNoEmptyPadOpensTheLock) 
     ASSERT_TRUE(Host().RunScript());
     Host().Run(2);
     EXPECT_EQ(wnd.m_u32CurLayout == LAYOUT_SETTINGS, l.opens);
+  }
+
+  // A configuration an older panel stored with the PIN 0: after the start
+  // the empty pad still opens nothing, and the lock takes its factory PIN.
+  TapKey(wnd, ID_HOME);
+  Data().m_u32ConfigPin = 0;
+  ASSERT_TRUE(Data().bSaveAll());
+  Restart();
+  ASSERT_EQ(Data().m_u8ConfigLock, 1);
+  for (const char* typed : {"", "7395"}) {
+    SCOPED_TRACE(std::string("after the start ") + typed);
+    QueueTapKey(wnd, ID_SETTINGS);
+    TypeOnPad(typed);
+    ASSERT_TRUE(Host().RunScript());
+    Host().Run(2);
+    EXPECT_EQ(wnd.m_u32CurLayout == LAYOUT_SETTINGS, *typed != 0);
   }
 }
 
