@@ -115,17 +115,24 @@ Sequence* MdimoraAppData::ptGetActiveSequence() {
                                                           : nullptr;
 }
 
+// Whoever starts, pauses or rewinds a sequence (a key, a heard frame, a remote
+// action, the power-up), the status shown follows at once.
 void MdimoraAppData::vStartSequence(u16 slot, i32 start) {
   if (slot == APP_ACTIVE_SEQUENCE && m_i32SequenceMode == 3) m_u8WeekPlanState = 1;
   m_tSequencer.StartSequence(slot, start);
+  m_tSequencer.vStatusChanged();
 }
 
 void MdimoraAppData::vStopSequence(u16 slot) {
   if (slot == APP_ACTIVE_SEQUENCE && m_i32SequenceMode == 3) m_u8WeekPlanState = 2;
   m_tSequencer.StopSequence(slot);
+  m_tSequencer.vStatusChanged();
 }
 
-void MdimoraAppData::vResetSequence(u16 slot) { m_tSequencer.ResetSequence(slot); }
+void MdimoraAppData::vResetSequence(u16 slot) {
+  m_tSequencer.ResetSequence(slot);
+  m_tSequencer.vStatusChanged();
+}
 
 bool MdimoraAppData::bPinOpensLock(u32 pin, i32 lockPin) const {
   // 0 is no PIN (an empty pad gives it): it opens nothing, whatever is stored.

@@ -30,8 +30,6 @@ MdimoraWnd::MdimoraWnd()
       m_u8RunIndicatorShown(0),
       m_u8StatusFieldHold(1),
       m_i32PowerUpTicks(3),
-      m_u8AllUpLit(0),
-      m_u8AllDownLit(0),
       m_i32StatusDivider(0),
       m_u8KeyWasLit(0),
       m_i32LastRunImage(0),
@@ -84,7 +82,6 @@ bool MdimoraWnd::OnCreate() {
   data->m_tSequencer.Init();
   data->m_tSequencer.vSetTickHook(MSequenceStatus::vOnSequencerTick, &m_tSequenceStatus);
   m_u8Locked = data->m_u8ConfigLock;
-  m_u8AllUpLit = m_u8AllDownLit = 0;
   m_u8RunBlink = 0;
   bSetTimer(TIMER_STATUS, STATUS_PERIOD_MS);
   // Frames heard on a bus come when the reader posts them, not on a poll.
@@ -134,6 +131,8 @@ void MdimoraWnd::OnTimer(u16 id) {
   } else {
     vDrawStatusFieldAndUpdateUI();
   }
+  // A key let go without a release of its own (a hold that opened a dialog).
+  vRunDeferredRecompose();
   // The page being moved blinks its number: 500 ms shown, 500 ms blank.
   if (!m_u8ReorderState) {
     m_u8ReorderCounter = 0;
@@ -217,15 +216,6 @@ void MdimoraWnd::vDrawStatusFieldAndUpdateUI() {
       m_u8RunIndicatorShown = 0;
       RedrawControl(ID_RUNNING);
     }
-  }
-  const bool redraw = m_u32CurLayout < LAYOUT_SETTINGS;
-  if (m_u8AllUpLit) {
-    m_u8AllUpLit = 0;
-    RemoveControlStyle(ID_DIM_UP, ST_LIT, redraw);
-  }
-  if (m_u8AllDownLit) {
-    m_u8AllDownLit = 0;
-    RemoveControlStyle(ID_DIM_DOWN, ST_LIT, redraw);
   }
   m_tBusMonitor.vOnStatusTick();
 }

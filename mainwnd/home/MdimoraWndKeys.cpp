@@ -346,10 +346,22 @@ bool MdimoraWnd::bDT8Keys(u16 code, int id) {
 }
 
 i64 MdimoraWnd::OnNotify(u16 code, i64 lParam) {
+  const i64 r = i64OnKeyNotify(code, lParam);
+  // A composition that waited for the key to be let go follows its action.
+  if (code == NN_SKW_RELEASED) vRunDeferredRecompose();
+  return r;
+}
+
+i64 MdimoraWnd::i64OnKeyNotify(u16 code, i64 lParam) {
   MdimoraAppData* d = ptData();
   if (!d) return 0;
   if (code == NN_SHOW_LAYOUT) {
     vShowLayout(static_cast<u32>(lParam));
+    return 0;
+  }
+  if (code == NN_SCENE_KEY_ACTION) {
+    if (lParam >= ID_SCENE_FIRST && lParam <= ID_SCENE_LAST)
+      vSceneKeyAction(static_cast<int>(lParam - ID_SCENE_FIRST));
     return 0;
   }
   // Footer buttons report 1/2/3 with themselves: as 300/301/302 with their id.

@@ -228,7 +228,18 @@ MSkinableWnd& MdimoraWnd::tFrameWnd() {
 
 void MdimoraWnd::vShowLayout(u32 layout) { vGoTo(layout); }
 
+bool MdimoraWnd::bPageKeyHeld() const { return bKeyHeld() || (m_pDT8Page && m_pDT8Page->bKeyHeld()); }
+
+void MdimoraWnd::vRunDeferredRecompose() {
+  if (m_bRecomposeDeferred && !m_bDimmed && m_u32CurLayout < LAYOUT_SETTINGS) vRecomposeLayout();
+}
+
 void MdimoraWnd::vRecomposeLayout() {
+  // Composing the page now would throw the held key away with its press.
+  if (bPageKeyHeld()) {
+    m_bRecomposeDeferred = true;
+    return;
+  }
   if (m_pDT8Page && m_pDT8Page->m_bDimmed) return;
   // Reading the user page again resets its group selector; the group the
   // user picked stays until the page changes or the user steps it.
@@ -289,6 +300,7 @@ void vAddSpecialControls(MSkin& s, u32 layout, bool diagnostic) {
 void MdimoraWnd::vSetPageContent(u32 layout, bool redraw) {
   MdimoraAppData* d = ptData();
   if (!d) return;
+  m_bRecomposeDeferred = false;
   // A user page file's diagnostic Site switches the field on for the run.
   m_u8DiagnosticField = d->m_bDebugOnLcd ? 1 : 0;
   if (layout == LAYOUT_COMBINED_LAMP || layout == 64 || layout > LAYOUT_SETTINGS) {

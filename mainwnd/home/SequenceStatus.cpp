@@ -39,7 +39,21 @@ MSequenceStatus::MSequenceStatus(MHomeScreenHost& host) : m_tHost(host), m_szOld
 void MSequenceStatus::vSetSequenceStringFn(SEQUENCESTRINGFN fn) { g_pfnSequenceString = fn; }
 
 void MSequenceStatus::vOnSequencerTick(void* ctx) {
-  if (ctx) static_cast<MSequenceStatus*>(ctx)->vSetSequenceText(true);
+  if (!ctx) return;
+  MSequenceStatus& status = *static_cast<MSequenceStatus*>(ctx);
+  status.vShowSchedulerState();
+  status.vSetSequenceText(true);
+}
+
+void MSequenceStatus::vShowSchedulerState() {
+  MdimoraAppData* data = ptGetAppData();
+  MSkinableWnd* wnd = m_tHost.ptGetHomeWnd();
+  if (!data || !wnd || !wnd->GetSkin() || m_tHost.u32GetCurLayout() != LAYOUT_SCHEDULER) return;
+  const MSkinableCtrl* key = wnd->GetSkin()->ptFindControl(ID_START_PAUSE);
+  const int image = data->bIsSequenceRunning() ? IMG_PAUSE : IMG_PLAY;
+  if (!key || key->m_i32ImageId == image) return;
+  // Under a dialog the key is drawn with the page when the dialog closes.
+  wnd->SetControlBitmap(ID_START_PAUSE, image, nullptr, !theSystem.GetSysModalWnd());
 }
 
 void MSequenceStatus::vCleanText(const u8* in, char* out, u32 size) {
