@@ -156,6 +156,8 @@ class MdimoraAppData {
   // Locks: a PIN opens a lock when it is the lock's PIN or the service code
   // (when the installation set one).
   bool bPinOpensLock(u32 pin, i32 lockPin) const;
+  // After a load: a stored lock PIN that is no PIN becomes the factory one.
+  void vMendStoredPins();
   // The service code from the installation file beside the program (owner
   // only, one decimal number of 1-7 digits, not 0); none without a valid
   // file. A file that is there but not taken gives one log line.

@@ -157,10 +157,12 @@ void MdimoraWnd::vExecuteKeyPressOverLayoutOrderDigit(MdimoraAppData* d, int id,
       }
       delay_counter = 0;
       PlaySystemSound(1);
+      // The held number gives up its pressed look before the PIN pad covers
+      // the page: behind the pad it keeps the colour of its footer.
+      tFrameWnd().ResetControl(ID_PAGE_NUMBER, true);
       if (!bTestConfigLock()) {
         m_u8ReorderState = 2;
         m_u8ReorderLayout = static_cast<u8>(m_u32CurLayout);
-        tFrameWnd().ResetControl(ID_PAGE_NUMBER, false);
       }
       m_u8Locked = d->m_u8ConfigLock;
     } else if (code == NN_SKW_CLICK || code == NN_SKW_RELEASED) {

@@ -134,6 +134,12 @@ bool GroupWnd::SaveSceneDialog() {
   return true;
 }
 
+bool GroupWnd::OnClosePropSheet() {
+  if (!m_pParent) return true;
+  m_pParent->vPostMsg(MFWMSG_NOTIFY, NN_SKW_RELEASED, FOOTER_KEY_SETTINGS);
+  return false;
+}
+
 i64 GroupWnd::OnNotify(u16 code, i64 lParam) {
   i64 answer = 0;
   if (code == NN_SKW_RELEASED) {

@@ -370,7 +370,8 @@ void MVarnixWnd::vSettingsKey() {
   if (m_u8Locked) {
     // The configuration password only; the pad shows stars, never the digits.
     u32 pin = 0;
-    if (bAskPin(this, &pin, STR_PASSWORD) && static_cast<i64>(pin) == static_cast<i64>(d->m_u32ConfigPin))
+    if (bAskPin(this, &pin, STR_PASSWORD) && pin != 0 &&
+        static_cast<i64>(pin) == static_cast<i64>(d->m_u32ConfigPin))
       m_u8Locked = 0;
   }
   if (m_u8Locked) return;

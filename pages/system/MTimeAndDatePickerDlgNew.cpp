@@ -90,6 +90,7 @@ bool MTimeAndDatePickerDlgNew::OnInitDialog() {
   m_u8Hour = now.u8Hour;
   m_u8Minute = now.u8Minute;
   m_u8Second = now.u8Second;
+  m_tOpened = tFields();
   for (int i = 0; i < 6; i++) {
     for (int id : {kDownButtons[i], kUpButtons[i]}) {
       SetDlgItemBitmap(id, id == kDownButtons[i] ? IDB_PREV_SMALL : IDB_NEXT_SMALL, kArrowPosition, false);
@@ -193,6 +194,7 @@ i64 MTimeAndDatePickerDlgNew::i64OnPageNotify(u16 code, i64 lParam) {
   MWnd* from = reinterpret_cast<MWnd*>(lParam);
   const int id = MfwIsWindowAlive(from) ? from->m_u16Id : -1;
   if ((code == NN_CLICKED || code == NN_BUTTONREPEAT) && bStep(id)) {
+    m_u32ChangeTick = SysGetTicks();
     UpdateControls();
     return 0;
   }
@@ -200,14 +202,7 @@ i64 MTimeAndDatePickerDlgNew::i64OnPageNotify(u16 code, i64 lParam) {
   return MPageDlg::i64OnPageNotify(code, lParam);
 }
 
-// OK: a changed zone goes to the host and is stored; the clock is set to a
-// date that exists.
-void MTimeAndDatePickerDlgNew::vApply() {
-  const int zone = GetDlgItemSelectedItem(IDC_ZONE);
-  if (zone >= 0 && zone < ZONES && zone != theSystem.GetSystemTimeZone()) {
-    theSystem.SetSystemTimeZone(zone);
-    if (MdimoraAppData* data = ptGetAppData()) data->bSaveAll();
-  }
+MTime MTimeAndDatePickerDlgNew::tFields() const {
   MTime t;
   t.u8Second = m_u8Second;
   t.u8Minute = m_u8Minute;
@@ -216,5 +211,29 @@ void MTimeAndDatePickerDlgNew::vApply() {
   t.u8Month = m_u8Month;
   t.u16Year = m_u16Year;
   t.u8WeekDay = t.u8GetDayOfWeek();
-  if (t.u8WeekDay <= 7) RTCTimeSet(&t);
+  return t;
+}
+
+// OK: a changed zone goes to the host and is stored. The clock is set only
+// when the fields differ from those the dialog opened with (they stood still
+// while the clock ran on), to a date that exists: the fields as the user
+// left them plus the seconds since the last step.
+void MTimeAndDatePickerDlgNew::vApply() {
+  const int zone = GetDlgItemSelectedItem(IDC_ZONE);
+  if (zone >= 0 && zone < ZONES && zone != theSystem.GetSystemTimeZone()) {
+    theSystem.SetSystemTimeZone(zone);
+    if (MdimoraAppData* data = ptGetAppData()) data->bSaveAll();
+  }
+  MTime t = tFields();
+  if (t == m_tOpened || t.u8WeekDay > 7) return;
+  u32 s = (SysGetTickDiff(m_u32ChangeTick) + 500) / 1000;
+  tagMTIMEDIFF since{};
+  since.u8Seconds = static_cast<u8>(s % 60);
+  s /= 60;
+  since.u8Minutes = static_cast<u8>(s % 60);
+  s /= 60;
+  since.u8Hours = static_cast<u8>(s % 24);
+  since.u16Days = static_cast<u16>(s / 24);
+  t = t + since;
+  RTCTimeSet(&t);
 }

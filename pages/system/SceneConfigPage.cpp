@@ -174,6 +174,9 @@ void SceneConfigPage::UpdateControls(bool redraw) {
     SetDlgItemTextColor(SCENECONFIG_SELECTED, colour, redraw);
     SetDlgItemBorderColor(SCENECONFIG_SELECTED, colour, redraw);
   }
+  // The list offers sequences or schedules only: for any other action it
+  // has nothing to choose and does not open.
+  EnableDlgItem(SCENECONFIG_SEQUENCE, active, redraw);
   // A parameter past the list (a damaged configuration) selects no row.
   SetDlgItemNumberOfItems(SCENECONFIG_SEQUENCE, rows);
   DlgItemScrollToListItem(SCENECONFIG_SEQUENCE, static_cast<int>(m_u32Param), true, false);
@@ -249,11 +252,14 @@ void SceneConfigPage::vDrawCell(tagMLISTCELL& cell, bool field) {
   const int r = cell.i32Row;
   char label[40] = "", name[200] = "";
   if (bSceneList(cell.u32Id)) {
+    // Scenes are numbered as everywhere else on the panel (the scene editor,
+    // the names, the layout card): from 1, or from 0 when so set.
+    const int first = data->m_u32NumberingFromOne == 1 ? 1 : 0;
     if (r < kScenes) {
-      std::snprintf(label, sizeof label, pszAppNumberFormat(kSceneString, "S%d"), r + 1);
+      std::snprintf(label, sizeof label, pszAppNumberFormat(kSceneString, "S%d"), r + first);
       std::snprintf(name, sizeof name, "%s", data->m_au8SceneName[r]);
     } else if (r < kScenes + kColourScenes) {
-      std::snprintf(label, sizeof label, pszAppNumberFormat(kColourSceneString, "CS%d"), r - kScenes + 1);
+      std::snprintf(label, sizeof label, pszAppNumberFormat(kColourSceneString, "CS%d"), r - kScenes + first);
       std::snprintf(name, sizeof name, "%s", data->m_au8ColorSceneName[r - kScenes]);
     }
   } else if (cell.u32Id == SCENECONFIG_PAUSE) {
