@@ -294,6 +294,11 @@ class MdimoraAppData {
   u16 u16GetGroupContainRgbDeviceMask() const { return m_u16GroupContainRgbDeviceMask; }
   i16 i16GetGroupContainXyDeviceMask() const { return static_cast<i16>(m_u16GroupContainXyDeviceMask); }
   void vGetShortToGroupRelationGroupisUsedAndGroupContainRgbOrXyMask();
+  // After the devices' groups changed (the group page left, a device search
+  // ended or closed): the blind and Tc group masks (the configuration is
+  // saved when either changed), the derived masks, cleared status flags and
+  // the groups' colour modes in every scene, from the device tables.
+  void vTakeGroupsFromDevices();
   void vSetStatusFlagsAccordingCmd(u32 cmd, int value, int bus, int addrType, int addr, bool markScene);
   void vSetStatusFlagsCrossDependencies(int addrType, int addr, int light, int dim);
   void vSetStatusFlagsToGroupDependencies();
