@@ -246,6 +246,10 @@ class MdimoraAppData {
   // the first gear of the group with xy in the device tables (bus A, then
   // B); all ones when there is none or it does not answer.
   u32 u32ReadGroupXY(int group);
+  // The same for the six RGBWAF channels of the first gear of the group with
+  // RGBWAF channels: R, G, B, W, A, F into out; false when there is none or
+  // it does not answer.
+  bool bReadGroupRGBWAF(int group, u8 out[6]);
   i32 i32StoreRGBScene(int scene, u32 rgb, int addrType, int addr, bool activate, bool levelMask);
   i32 i32RemoveFromScene(int scene, int addrType, int addr);
   i32 i32SetRGBLevel(u32 levelRgb, int zone, int fade, bool withLevel);
