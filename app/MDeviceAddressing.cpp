@@ -30,6 +30,9 @@ const u32 kLinkLostMs = 2500;
 const int kCompareAgain = 2;
 // A frame whose answer arrived garbled is asked again this often.
 const int kGarbledAgain = 6;
+// Once gear were seen to drop answers, a COMPARE counts as "no" only after
+// this many silences in a row.
+const i32 kDropAsks = 3;
 bool bIsLinkFailure(i32 r) { return r == DALI_RES_INTERFACE_ERROR || r == DALI_RES_BUS_CLOSED; }
 // PROGRAM SHORT ADDRESS "none" (MASK) to the gear the search address selects.
 const u32 kProgramMask = 0xB7FF;
@@ -63,6 +66,10 @@ i32 MDeviceSearch::i32AskCompare() {
   i32 r = i32Send(DALI_COMPARE, 0, 0, 0);
   for (int again = 0;
        again < kCompareAgain && !bAborted() && r != DALI_RES_NO_BACKWARD_FRAME && !bIsCompareYes(r); ++again)
+    r = i32Send(DALI_COMPARE, 0, 0, 0);
+  // On a bus whose gear were seen to drop answers, a "no" counts only when
+  // it stays a "no".
+  for (int k = 1; k < m_i32CompareAsks && r == DALI_RES_NO_BACKWARD_FRAME && !bAborted(); ++k)
     r = i32Send(DALI_COMPARE, 0, 0, 0);
   return r;
 }
@@ -190,6 +197,7 @@ u8 MDeviceSearch::GetNextAvailable_OstraAddress(u8 cls) {
 void MDeviceSearch::SearchForBallasts() {
   m_i32Retries = 0;
   m_u8NewAddress = 0;
+  m_i32CompareAsks = 1;
   const int bus = iBusIndex();
   // The gear failing its verification now (by random address) and how often.
   u32 failing = 0xFFFFFFFF;
@@ -203,6 +211,9 @@ void MDeviceSearch::SearchForBallasts() {
     bool err = false;
     if (!FindDevice(&found, &err) || err) {
       if (bAborted()) break;
+      // An address the confirmation did not bear out: some gear dropped an
+      // answer, so from now on every "no" is asked again.
+      if (m_bUnconfirmed) m_i32CompareAsks = kDropAsks;
       if (err) m_bAddressingFault = 1;
       if (++m_i32Retries > 10) {
         vSetStatus(" ");
@@ -218,6 +229,7 @@ void MDeviceSearch::SearchForBallasts() {
     bool again = false;
     for (int i = 0; i < nGivenUp; ++i) again |= givenUp[i] == found;
     if (again) {
+      m_i32CompareAsks = kDropAsks;
       if (++m_i32Retries > 10) {
         m_bAddressingFault = 1;
         vSetStatus(" ");
@@ -257,6 +269,11 @@ void MDeviceSearch::SearchForBallasts() {
         // A collision at the verification: two gear took the same random
         // address and with it the same short address.
         vSeparateTwins(a, false);
+      } else if (m_i32LastVerify == DALI_RES_NO_BACKWARD_FRAME && m_i32CompareAsks < kDropAsks) {
+        // Nobody holds the address found: a gear below it dropped its
+        // answers and led the search astray. From now on every "no" is
+        // asked again, and the search is made again.
+        m_i32CompareAsks = kDropAsks;
       } else {
         failingTries = found == failing ? failingTries + 1 : 1;
         failing = found;

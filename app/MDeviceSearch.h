@@ -162,6 +162,9 @@ class MDeviceSearch {
   // The last FindDevice found an address that its confirmation did not
   // bear out (a dropped answer): the search is made again.
   u8 m_bUnconfirmed = 0;
+  // Silent COMPAREs in a row that make a "no": 1, or more on a bus whose
+  // gear were seen to drop answers.
+  i32 m_i32CompareAsks = 1;
   // Gear given up on each bus: they would not take their short address and
   // were withdrawn so that the search could go on with the others.
   i32 m_ai32GivenUp[2] = {0, 0};

@@ -12,6 +12,7 @@
 #include "LHost.h"
 #include "LHostTest.h"
 #include "LPath.h"
+#include "MConfigData.h"
 #include "MDialogTmplWnd.h"
 #include "MMessageBox.h"
 #include "MResource.h"
@@ -80,6 +81,18 @@ void PageTest::StartWithSimulator(const char* installation) {
   vNewDataModel();
   ASSERT_EQ(m_data->m_tDALIBusA.m_u8Open, 1);
   m_sim->vClearLog();
+}
+
+void PageTest::RestartWithoutInterface() {
+  vSetAppData(nullptr);
+  m_data.reset();
+  CRS232::vSetDevicePath("/nonexistent/vantor-serial");
+  m_data = std::make_unique<MdimoraAppData>();
+  m_data->bInit();
+  // What the program's start does with the stored configuration.
+  MConfigData::tLoad(*m_data);
+  m_data->vGetShortToGroupRelationGroupisUsedAndGroupContainRgbOrXyMask();
+  vSetAppData(m_data.get());
 }
 
 void PageTest::LinkBuildResources() {

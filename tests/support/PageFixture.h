@@ -43,6 +43,11 @@ class PageTest : public testing::Test {
   // interface simulator with this installation (the simulator's text form);
   // the bus log is cleared afterwards.
   void StartWithSimulator(const char* installation);
+  // The program started again on the same home (its stored files stay) with
+  // a serial device that never opens, as when the interface is missing at
+  // start; the simulator keeps running, so its log shows that nothing
+  // reaches the buses.
+  void RestartWithoutInterface();
 
   // The files the build made below resource/ (the images, the colour
   // strips, the framework's bitmaps) reachable as resource/ in the test's
