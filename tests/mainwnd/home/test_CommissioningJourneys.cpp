@@ -61,6 +61,7 @@ class Commissioning : public PageTest {
     // A factory-fresh home for every case of a table.
     std::filesystem::remove(Config());
     NewHost(50000000);
+    theSystem.SetLanguage(1, false);  // the data model's names are made in English
     StartWithSimulator(gear);
   }
   std::string Config() { return m_home.Path() + "ConfigData.bin"; }
@@ -195,8 +196,9 @@ TEST_F(Commissioning, WithoutAnInterfaceASearchEndsAtOnceAndKeepsTheDevices) {
   } methods[] = {{"extension", IDC_SEARCH_METHOD_EXTEND}, {"grouping_only", IDC_SEARCH_METHOD_GROUPING}};
   for (const auto& m : methods) {
     SCOPED_TRACE(m.name);
-    RestartWithoutInterface();
     NewHost(50000000);
+    theSystem.SetLanguage(1, false);
+    RestartWithoutInterface();
     Open();
     const std::string stored = FileBytes(Config());
     const auto mtime = std::filesystem::last_write_time(Config());
@@ -295,26 +297,34 @@ TEST_F(Commissioning, AGearOnAnotherAddressThanProgrammedNeverSharesIt) {
 }
 
 // Emergency units that answer only every second or third COMPARE, beside a
-// healthy one at 0x400000. The search is led astray to an address nobody
-// holds; the confirmation of the address, the search made again with every
-// "no" asked again, and a given-up address that answers again starting a
-// new search instead of ending the loop get every unit addressed.
+// healthy one at 0x400000. The search is led astray to addresses nobody
+// holds; the confirmation of each address found, the search made again with
+// every "no" asked again, and a given-up address that answers again starting
+// a new search instead of ending the loop get every unit addressed.
 TEST_F(Commissioning, GearThatDropAnswersDoNotStopTheBusForHealthyGear) {
-  StartWithGear(
-      "gear A short=none type=1 random=0x100000 keeprandom=255 compareevery=2\n"
-      "gear A short=none type=1 random=0x200000 keeprandom=255 compareevery=3\n"
+  const char* const installations[] = {
+      "gear A short=none type=1 random=0x123456 keeprandom=255 compareevery=2\n"
+      "gear A short=none type=1 random=0x234567 keeprandom=255 compareevery=3\n"
       "gear A short=none type=1 random=0x400000 keeprandom=255\n"
-      "gear B short=none type=1 random=0x500000 keeprandom=255\n");
-  Open();
-  const tagSearchEnd end = Search(IDC_SEARCH_METHOD_EXTEND, "dropped_answers");
-  EXPECT_EQ(end.heading, "Search completed");
-  EXPECT_EQ(end.status, "");
-  int unaddressed = -1;
-  EXPECT_TRUE(EveryAddressOnceAndRecorded(0, &unaddressed));
-  EXPECT_EQ(unaddressed, 0);
-  // By random order: the droppers 0 and 1, the healthy unit 2.
-  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(Sim().tGear(0, i).u8Short, i) << i;
-  EXPECT_EQ(Sim().tGear(1, 0).u8Short, 0);
+      "gear B short=none type=1 random=0x500000 keeprandom=255\n",
+      "gear A short=none type=1 random=0x100000 keeprandom=255 compareevery=3\n"
+      "gear A short=none type=1 random=0x400000 keeprandom=255\n",
+  };
+  int n = 0;
+  for (const char* gear : installations) {
+    SCOPED_TRACE(n);
+    StartWithGear(gear);
+    Open();
+    const tagSearchEnd end = Search(IDC_SEARCH_METHOD_EXTEND, "dropped_answers_" + std::to_string(n++));
+    EXPECT_EQ(end.heading, "Search completed");
+    EXPECT_EQ(end.status, "");
+    int unaddressed = -1;
+    EXPECT_TRUE(EveryAddressOnceAndRecorded(0, &unaddressed));
+    EXPECT_EQ(unaddressed, 0);
+    // By random order: the droppers first, the healthy unit last.
+    for (size_t i = 0; i < Sim().nGear(0); ++i) EXPECT_EQ(Sim().tGear(0, i).u8Short, i) << i;
+    vClose();
+  }
 }
 
 // A search closed with Cancel (while bus B is still read) or ended takes the
