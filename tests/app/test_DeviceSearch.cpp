@@ -145,12 +145,12 @@ TEST(FindDevice, NothingLeftCostsFourFramesAndErrorsAreNeverAYes) {
   EXPECT_FALSE(err);
   EXPECT_EQ(rig.busA.tFrames(), "B5FF B3FF B1FF A900");
 
-  // -1, -4, -5, -6 are errors; only an answer or a collision is a yes.
+  // -1, -4, -5, -6, -7 are errors; only an answer or a collision is a yes.
   const struct {
     i32 r;
     bool yes;
   } results[] = {{255, true}, {0, true},   {-3, true},  {-1, false},
-                 {-2, false}, {-4, false}, {-5, false}, {-6, false}};
+                 {-2, false}, {-4, false}, {-5, false}, {-6, false}, {-7, false}};
   for (auto c : results) EXPECT_EQ(MDeviceSearch::bIsCompareYes(c.r), c.yes) << c.r;
 
   // A closed bus invents no device: it counts as a lost interface, the loop

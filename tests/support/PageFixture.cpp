@@ -1,6 +1,7 @@
 #include "PageFixture.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -24,6 +25,13 @@
 #ifndef VANTOR_SOURCE_DIR
 #define VANTOR_SOURCE_DIR "."
 #endif
+
+std::function<bool()> Slowly(std::function<bool()> pred) {
+  return [pred] {
+    usleep(2000);
+    return pred();
+  };
+}
 
 void PageTest::SetUp() {
   hosttest::Reset();

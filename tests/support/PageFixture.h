@@ -16,6 +16,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,11 @@
 // The language codes a resource blob offers (resource/<blob>/languages.txt),
 // in record order; blob is "application" or "framework".
 std::vector<std::string> BlobLanguages(const char* blob);
+
+// The serial link and a page's timers run on real time with the simulator:
+// a step that waits for them (a device search, say) sleeps a little in every
+// pass, so a run of some seconds takes a few thousand passes.
+std::function<bool()> Slowly(std::function<bool()> pred);
 
 class PageTest : public testing::Test {
  protected:
