@@ -25,7 +25,9 @@
 #include "MSystemMgr.h"
 #include "MdimoraWnd.h"
 #include "PageFixture.h"
+#include "RgbWafDlg.h"
 #include "SceneSelect.h"
+#include "SingleColorSceneDlg.h"
 
 using namespace homelayout;
 
@@ -393,6 +395,41 @@ TEST_F(Commissioning, SavingASceneStoresOnlyTheGroupsTheUserSet) {
   EXPECT_EQ(tc.u8Level, tcLevel);  // not switched on either
   EXPECT_EQ(Data().m_atScene[4].au8Level[1 + 3], 255);
   EXPECT_EQ(Data().m_atScene[4].au8Level[1 + 1], 100);
+}
+
+// In a scene not set yet, the RGBWAF group's swatch, "+ more", R stepped
+// three times (MASK, 0, 1, 2, each sent on release), then Cancel: the gear
+// show again the colour they showed when the dialog opened, which the panel
+// did not know and read back from them.
+TEST_F(Commissioning, RgbwafCancelOnAMaskEntryPutsBackWhatTheGearShowed) {
+  StartWithGear("gear A short=none type=8 colour=rgbwaf random=0x100000 keeprandom=255 groups=0 level=0\n");
+  Open();
+  Search(IDC_SEARCH_METHOD_EXTEND, "search");
+  TapFooter(ID_HOME);
+  TapKey(ID_SETTINGS);
+  TapKey(ID_MENU_SCENES);
+  ASSERT_EQ(wnd.m_u32CurLayout, LAYOUT_SCENES);
+  Host().Run(2);
+  // What the gear show, set from elsewhere while the editor is open.
+  const u8 shown[6] = {0x40, 0x50, 0x60, 0x70, 0x80, 0x90};
+  Sim().vWithBuses([&](CSimBus* buses) {
+    for (int i = 0; i < 6; ++i) buses[0].m_atGear[0].tColour.au8RGBWAF[i] = shown[i];
+  });
+  ASSERT_TRUE(Editor().GetDlgItem(GroupPage::ID_SWATCH + 0)->IsWindowVisible());
+  TapEditor(GroupPage::ID_SWATCH + 0);
+  TapIdOf(SingleColorSceneDlg::TEMPLATE_ID, SingleColorSceneDlg::ID_MORE);
+  u8 stepped = 0;
+  for (int i = 0; i < 3; ++i) TapIdOf(RgbWafDlg::TEMPLATE_ID, 1182);
+  Host().Call([&] {
+    SaveScreen("rgbwaf_stepped");
+    stepped = Sim().tGear(0, 0).tColour.au8RGBWAF[0];
+  });
+  TapIdOf(RgbWafDlg::TEMPLATE_ID, 101);
+  TapIdOf(SingleColorSceneDlg::TEMPLATE_ID, SingleColorSceneDlg::ID_BACK);
+  ASSERT_TRUE(Host().RunScript());
+  EXPECT_EQ(stepped, 2);
+  const tagSimGear g = Sim().tGear(0, 0);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(g.tColour.au8RGBWAF[i], shown[i]) << i;
 }
 
 }  // namespace
