@@ -69,13 +69,7 @@ RgbWafDlg::~RgbWafDlg() = default;
 void RgbWafDlg::SetRgbLWafValues(u32 rgb, u32 lwaf) {
   m_u32RGB = rgb;
   m_u32LWAF = lwaf;
-  m_au8Value[VAL_R] = static_cast<u8>(rgb >> 16);
-  m_au8Value[VAL_G] = static_cast<u8>(rgb >> 8);
-  m_au8Value[VAL_B] = static_cast<u8>(rgb);
-  m_au8Value[VAL_W] = static_cast<u8>(lwaf >> 16);
-  m_au8Value[VAL_A] = static_cast<u8>(lwaf >> 8);
-  m_au8Value[VAL_F] = static_cast<u8>(lwaf);
-  m_au8Value[VAL_LEVEL] = static_cast<u8>(lwaf >> 24);
+  vUnpack(rgb, lwaf, m_au8Value);
 }
 
 bool RgbWafDlg::LastValuesOfGroupRgbwafAreEqualToBroad() {
@@ -182,6 +176,7 @@ bool RgbWafDlg::OnInitDialog() {
     vLoadLiveValues();
   }
   if (data) m_u8LightOn = data->u8GetLast_LightLevel(2, m_u8Group) != 0;
+  if (data && !bLiveMode()) vKeepShown(data);
   UpdateControls(false);
   return ok;
 }
@@ -286,13 +281,48 @@ void RgbWafDlg::vNumPad(int row) {
   vOutput();
 }
 
+void RgbWafDlg::vKeepShown(MdimoraAppData* data) {
+  const int kind = m_u8Group <= 15 ? 2 : 255, addr = m_u8Group <= 15 ? m_u8Group : 255;
+  const u32 rgb = data->u32GetLast_RGB(kind, addr), lwaf = data->u32GetLast_LWAF(kind, addr);
+  u8 entry[VAL_COUNT];
+  vUnpack(m_u32RGB, m_u32LWAF, entry);
+  vUnpack(rgb, lwaf, m_au8Shown);
+  // A MASK channel of the entry leaves the gear's channel as it was, which
+  // the panel may not know: the gear are asked, so that Cancel can put it
+  // back.
+  bool unknown = false;
+  for (int i = VAL_R; i <= VAL_F; ++i) unknown |= entry[i] == kMask8 && m_au8Shown[i] == kMask8;
+  u8 read[6];
+  if (unknown && m_u8Group <= 15 && data->bReadGroupRGBWAF(m_u8Group, read))
+    for (int i = VAL_R; i <= VAL_F; ++i)
+      if (m_au8Shown[i] == kMask8) m_au8Shown[i] = read[i - VAL_R];
+}
+
+void RgbWafDlg::vUnpack(u32 rgb, u32 lwaf, u8 out[VAL_COUNT]) {
+  out[VAL_R] = static_cast<u8>(rgb >> 16);
+  out[VAL_G] = static_cast<u8>(rgb >> 8);
+  out[VAL_B] = static_cast<u8>(rgb);
+  out[VAL_W] = static_cast<u8>(lwaf >> 16);
+  out[VAL_A] = static_cast<u8>(lwaf >> 8);
+  out[VAL_F] = static_cast<u8>(lwaf);
+  out[VAL_LEVEL] = static_cast<u8>(lwaf >> 24);
+}
+
 void RgbWafDlg::vCancel() {
   const u32 lwaf = static_cast<u32>(m_au8Value[VAL_LEVEL]) << 24 | u32WAF();
   MdimoraAppData* data = ptGetAppData();
   if (data && (u32RGB() != m_u32RGB || lwaf != m_u32LWAF)) {
+    // The entry as it was, and where it was MASK what the gear showed when
+    // the dialog opened.
+    u8 v[VAL_COUNT];
+    vUnpack(m_u32RGB, m_u32LWAF, v);
+    for (int i = 0; i < VAL_COUNT; ++i)
+      if (v[i] == kMask8) v[i] = m_au8Shown[i];
+    const u32 rgb = static_cast<u32>(v[VAL_R]) << 16 | static_cast<u32>(v[VAL_G]) << 8 | v[VAL_B];
+    const u32 waf = static_cast<u32>(v[VAL_W]) << 16 | static_cast<u32>(v[VAL_A]) << 8 | v[VAL_F];
     const int kind = m_u8Group <= 15 ? 2 : 255, addr = m_u8Group <= 15 ? m_u8Group : 255;
-    data->i32SetRGBWAF(m_u32RGB, m_u32LWAF & 0xFFFFFF, kind, addr, true, 255);
-    data->i32SetLightLevel(static_cast<int>(m_u32LWAF >> 24), m_u8Group, 255);
+    data->i32SetRGBWAF(rgb, waf, kind, addr, true, 255);
+    data->i32SetLightLevel(v[VAL_LEVEL], m_u8Group, 255);
   }
   EndDialog(MDLG_CANCEL);
 }

@@ -31,15 +31,6 @@ using namespace homelayout;
 
 namespace {
 
-// The serial link runs on real time: a step that waits for the search
-// sleeps a little in every pass.
-std::function<bool()> Slowly(std::function<bool()> pred) {
-  return [pred] {
-    usleep(2000);
-    return pred();
-  };
-}
-
 class HomeWiring : public PageTest {
  protected:
   void SetUp() override {
