@@ -18,7 +18,8 @@
 // that the window's pixels are its own drawing under the fading layer, and
 // its own drawing again once the box has closed. The device search's
 // progress dialog is also checked with the texts real runs against the
-// simulator set (text-fit, one run per end of a search).
+// simulator set (text-fit, one run per end of a search). Each combo box's
+// drop list is opened by a tap and its rows checked as well (text-fit).
 //
 // Each check writes <build>/<check>/<code>.txt, one line per finding, and a
 // screen of each window it flags (<build>/<check>/<code>/<window>.png). It
@@ -49,6 +50,7 @@
 #include "DevSearchDlg.h"
 #include "HomeLayouts.h"
 #include "LDisplay.h"
+#include "MComboBox.h"
 #include "MDC.h"
 #include "MDialogTmplWnd.h"
 #include "MKeybWnd.h"
@@ -224,6 +226,7 @@ std::string TextFitWhat(const Drawn& d) {
     if (ink.right > a.right) s << ", " << ink.right - a.right << " px past the right edge";
     if (ink.top < a.top) s << ", " << a.top - ink.top << " px past the top edge";
     if (ink.bottom > a.bottom) s << ", " << ink.bottom - a.bottom << " px past the bottom edge";
+    s << " (ink " << RectText(ink) << " in " << RectText(a) << ")";
   }
   return s.str();
 }
@@ -468,8 +471,45 @@ class ScreenCheckBase : public PageTest {
     ++m_iChecked;
     Host().Run(2);
     End(wnd, id, where);
+    CheckDropLists(wnd, id, where);
     wnd.DestroyWindow();
     Host().Run(1);
+  }
+
+  // The drop list of each combo box the window shows, opened by a tap: the
+  // texts of its rows against their rows (text-fit only: a list lies over
+  // its neighbours by design).
+  void CheckDropLists(MWnd& wnd, u16 id, const std::string& where) {
+    std::vector<MWLElem*> branch;
+    if (MWLElem* root = theSystem.GetWndList()->FindWindow(&wnd)) Branch(root->m_pFirstChild, branch);
+    std::vector<MComboBox*> combos;
+    for (MWLElem* e : branch)
+      if (auto* c = dynamic_cast<MComboBox*>(e->m_pWnd))
+        if (c->IsWindowEnabled() && c->m_List.NoOfItems() > 0) combos.push_back(c);
+    for (MComboBox* c : combos) {
+      Begin();
+      Host().TapWindow([c] { return c; });
+      Host().RunScript();
+      Host().Run(2);
+      // A list with more rows than it shows scrolls: its last row may stand
+      // cut by the list's bottom edge, the scroll bar brings it in whole.
+      const MListCtrl& list = c->m_List;
+      const bool scrolls = static_cast<i64>(list.NoOfItems()) * (list.m_i32RowHeight + list.m_i32RowGap) >
+                           list.m_rcClient.bottom - list.m_rcClient.top + 1;
+      if (scrolls)
+        g_draw.drawn.erase(std::remove_if(g_draw.drawn.begin(), g_draw.drawn.end(),
+                                          [&](const Drawn& d) {
+                                            return d.fit.pWnd == &list &&
+                                                   d.fit.rcAvail.bottom == list.m_rcClient.bottom &&
+                                                   d.fit.rcInk.top >= d.fit.rcAvail.top;
+                                          }),
+                           g_draw.drawn.end());
+      ++m_iChecked;
+      End(wnd, id, where + " drop list " + std::to_string(c->m_u16Id), "text-fit");
+      c->HideList();
+      wnd.RedrawWindow();
+      Host().Run(1);
+    }
   }
 
   // The further cards of a sheet the window shows, each as it shows.
@@ -597,7 +637,8 @@ TEST_F(ScreenCheckMeasure, EachCheckFindsItsFaultAndOnlyThat) {
                         "CONTROL 109 text 140 30 40 14\nTEXT en \"a\"\n"
                         "CONTROL 110 text 150 34 40 14\nTEXT en \"b\"\n"
                         "CONTROL 111 text 180 104 20 12\nTEXT en \"c\"\n"
-                        "CONTROL 112 button 60 104 60 14\nTEXT en \"Side\"\n",
+                        "CONTROL 112 button 60 104 60 14\nTEXT en \"Side\"\n"
+                        "CONTROL 113 text 4 104 50 7\nTEXT en \"Og\"\n",
                         "fit.dlg"))
       << c.Errors()[0];
   ASSERT_TRUE(c.Build());
@@ -629,7 +670,8 @@ TEST_F(ScreenCheckMeasure, EachCheckFindsItsFaultAndOnlyThat) {
   b107->m_DC.PutBitmap(b107->m_rcWindow.left, b107->m_rcWindow.top, &tall, nullptr, false);
   // The first row over the caption: the template's controls moved up.
   MWnd* ok = dlg.GetDlgItem(100);
-  MRect up{ok->m_rcWindow.left, dlg.m_rcWindow.top + 4, ok->m_rcWindow.right, dlg.m_rcWindow.top + 24};
+  MRect up{ok->m_rcWindow.left, dlg.m_rcWindow.top + 4, ok->m_rcWindow.right,
+           dlg.m_rcWindow.top + 4 + ok->m_rcWindow.bottom - ok->m_rcWindow.top};
   ok->MoveWindow(&up, true);
   End(dlg, 7000, "fixture");
   dlg.DestroyWindow();
@@ -642,8 +684,9 @@ TEST_F(ScreenCheckMeasure, EachCheckFindsItsFaultAndOnlyThat) {
   }
   SCOPED_TRACE(all);
   // 101 wraps into more lines than it holds, 103 and 105 run past their
-  // right edge, 106 is one word wider than its control.
-  EXPECT_EQ(got["text-fit"], (std::set<u16>{101, 103, 105, 106}));
+  // right edge, 106 is one word wider than its control, 113 is one line
+  // lower than its capitals and descenders.
+  EXPECT_EQ(got["text-fit"], (std::set<u16>{101, 103, 105, 106, 113}));
   EXPECT_EQ(got["image-fit"], (std::set<u16>{107}));
   // 111 ends on the dialog's right frame line.
   EXPECT_EQ(got["overlap"], (std::set<u16>{100, 108, 109, 111}));
@@ -759,6 +802,7 @@ TEST_P(ScreenChecks, EveryWindowDrawsWholeAndInsideItsControls) {
         ++m_iChecked;
         Host().Run(2);
         End(*card, row.templateId, where + " (embedded)");
+        CheckDropLists(*card, row.templateId, where + " (embedded)");
         card->DestroyWindow();
         Host().Run(1);
       } else {
