@@ -209,6 +209,47 @@ TEST_F(VarnixWnd, StatusPageShowsOkOrErrorInTheStatusColour) {
   }
 }
 
+// The units line at the foot of the status page turns from the installed
+// units to ERROR in place when the commissioning test started by touches
+// finds A6's lamp failure: nothing of the old text stays (the line and the
+// rows round it are pixel for pixel what a fresh drawing of the page shows).
+TEST_F(VarnixWnd, TheUnitsLineTurnsToErrorWithoutLeavingPixelsOfTheOldText) {
+  StartEmergency();
+  Open();
+  TapKey(wnd, MVarnixWnd::ID_SETTINGS);
+  MRect r;
+  wnd.GetControlRect(MVarnixWnd::ID_COMMISSIONING_TEST, &r);
+  Host().Tap(r.left + 5, r.top + 5);
+  WhenModal(STARTTEST_ALL_TEMPLATE).Wait(40);
+  TapId(MDLG_OK);
+  ASSERT_TRUE(Host().RunScript());
+  TapKey(wnd, MVarnixWnd::ID_INFO);
+  EXPECT_EQ(Text(MVarnixWnd::ID_UNITS), "3 Emergency units installed");
+  const MRect line{0, 410, 799, MVarnixWnd::FOOTER_Y - 1};
+  const auto pixels = [&line] {
+    std::vector<u32> px;
+    for (int y = line.top; y <= line.bottom; ++y)
+      for (int x = line.left; x <= line.right; ++x) px.push_back(HeadlessHost::Pixel(x, y));
+    return px;
+  };
+  const std::vector<u32> ok = pixels();
+  Seconds(48);
+  Ms(600);
+  ASSERT_EQ(Text(MVarnixWnd::ID_UNITS), "ERROR");
+  SaveScreen("units_line_error");
+  const std::vector<u32> changed = pixels();
+  EXPECT_NE(changed, ok);
+  wnd.SetPageContent(MVarnixWnd::PAGE_STATUS, true);
+  Host().Run(2);
+  const std::vector<u32> fresh = pixels();
+  size_t diff = 0, first = 0;
+  for (size_t i = 0; i < fresh.size(); ++i)
+    if (fresh[i] != changed[i] && !diff++) first = i;
+  const int w = line.right - line.left + 1;
+  EXPECT_EQ(diff, 0u) << "first at " << line.left + static_cast<int>(first) % w << ","
+                      << line.top + static_cast<int>(first) / w;
+}
+
 TEST_F(VarnixWnd, SettingsAskTheMaskedPasswordAndOpenOnlyForTheConfigurationPin) {
   Data().m_u8ConfigLock = 1;
   Data().m_u32ServiceCode = 3857;  // the home screen's master code opens nothing here
