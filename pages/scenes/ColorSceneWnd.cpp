@@ -127,8 +127,9 @@ bool ColorSceneDlg::OnCreate() {
   m_tGroupLabel.SetMButtonBackgroundColor(BACKGROUND, false);
 
   // 190 wide in every language: its caption lies beside its icon, and the
-  // texts of no language fit beside it in 160.
-  m_tSelectGroup.Create(this, ID_SELECT_GROUP, 380, 15, 190, 26, pu8String(STR_SELECT_GROUP, "select group"),
+  // texts of no language fit beside it in 160. 30 high: the caption's
+  // capitals and descenders keep a pixel free inside the frame.
+  m_tSelectGroup.Create(this, ID_SELECT_GROUP, 380, 13, 190, 30, pu8String(STR_SELECT_GROUP, "select group"),
                         STYLE_SHOWN);
   m_tSelectGroup.SetBitmap(BMP_LOAD_SMALL, 0, false);
   m_tSelectGroup.SetRoundButton(false, false);

@@ -4,12 +4,14 @@
 // shows is checked as that page shows it, with the texts its code sets), the
 // home screen's layouts, the emergency edition's main window pages, message
 // boxes, the keyboard and the numeric pads, drawn headless with the drawing
-// observer set. Three checks look at what each window drew:
+// observer set. Four checks look at what each window drew:
 //   text-fit   a text whose ink runs past its control's rectangle (cut off
 //              whenever a window overlaps the text, drawn over its neighbours
 //              otherwise), or whose wrapped lines run out of rows;
 //   image-fit  an image that reaches past its control's rectangle, or is
 //              wider or taller than it;
+//   margin     a framed button's caption touching its frame (no free pixel
+//              of the face between its ink and the frame line);
 //   overlap    a text drawn over an image of its own control (an image that
 //              covers the whole control is its face, not an icon), two sibling
 //              controls partly over each other, a control reaching out of its
@@ -27,7 +29,8 @@
 // screen_checks_known.txt) does not hold.
 //
 // One language alone: ctest -R 'ScreenChecks.*/fr$', or VANTOR_FIT_LANG=fr
-// (every other language skips).
+// (every other language skips). VANTOR_FIT_SCREENS=1 saves the screen of
+// every window checked (<build>/fit-screens/<code>/<window>.png).
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -281,6 +284,22 @@ void Evaluate(MWnd& wnd, const std::string& where, u16 id, std::vector<Finding>&
       out.push_back({"text-fit", where, id, d.ctrlId, d.utf8, TextFitWhat(d)});
     if (d.fit.u8Kind == MFW_FIT_IMAGE) out.push_back({"image-fit", where, id, d.ctrlId, "", ImageFitWhat(d)});
   }
+  // A framed button's caption touching its frame: its ink keeps a pixel
+  // of the face free inside the frame line on every side.
+  for (const Drawn& d : g_draw.drawn) {
+    auto* b = dynamic_cast<MButton*>(d.fit.pWnd);
+    if (d.fit.u8Kind != MFW_FIT_TEXT || !b || (b->m_u32Style & MWS_NOBORDER) || !d.fit.bFits) continue;
+    const MRect& w = b->m_rcWindow;
+    const MRect& ink = d.fit.rcInk;
+    const int m = 1 + std::max(1, static_cast<int>(b->m_i32BorderWidth));
+    if (!Inside(ink, w)) continue;  // drawn before the button moved away
+    if (ink.left >= w.left + m && ink.right <= w.right - m && ink.top >= w.top + m &&
+        ink.bottom <= w.bottom - m)
+      continue;
+    out.push_back({"margin", where, id, d.ctrlId, d.utf8,
+                   "control " + std::to_string(d.ctrlId) + " (" + d.ctrlClass + ")  text at " +
+                       RectText(ink) + " touches the frame of " + RectText(w)});
+  }
   // A text over an icon of its own control: the same window, the same
   // control rectangle.
   for (const Drawn& t : g_draw.drawn) {
@@ -442,6 +461,13 @@ class ScreenCheckBase : public PageTest {
         if (page->bIsEmbedded()) m_embedded[page->m_u16Id] = page->m_rcWindow;
     std::vector<Finding> found;
     Evaluate(wnd, where, id, found);
+    // VANTOR_FIT_SCREENS=1: every window's screen, to be looked at.
+    if (const char* all = std::getenv("VANTOR_FIT_SCREENS"); all && *all == '1' && !m_lang.empty()) {
+      const std::string dir = std::string(VANTOR_BINARY_DIR) + "/fit-screens";
+      mkdir(dir.c_str(), 0755);
+      mkdir((dir + "/" + m_lang).c_str(), 0755);
+      HeadlessHost::SaveScreen(dir + "/" + m_lang + "/" + FileName(where) + ".png");
+    }
     if (only)
       found.erase(
           std::remove_if(found.begin(), found.end(), [&](const Finding& f) { return f.check != only; }),
@@ -638,7 +664,8 @@ TEST_F(ScreenCheckMeasure, EachCheckFindsItsFaultAndOnlyThat) {
                         "CONTROL 110 text 150 34 40 14\nTEXT en \"b\"\n"
                         "CONTROL 111 text 180 104 20 12\nTEXT en \"c\"\n"
                         "CONTROL 112 button 60 104 60 14\nTEXT en \"Side\"\n"
-                        "CONTROL 113 text 4 104 50 7\nTEXT en \"Og\"\n",
+                        "CONTROL 113 text 4 104 50 7\nTEXT en \"Og\"\n"
+                        "CONTROL 114 button 104 8 30 9\nTEXT en \"OK\"\n",
                         "fit.dlg"))
       << c.Errors()[0];
   ASSERT_TRUE(c.Build());
@@ -688,6 +715,8 @@ TEST_F(ScreenCheckMeasure, EachCheckFindsItsFaultAndOnlyThat) {
   // lower than its capitals and descenders.
   EXPECT_EQ(got["text-fit"], (std::set<u16>{101, 103, 105, 106, 113}));
   EXPECT_EQ(got["image-fit"], (std::set<u16>{107}));
+  // 114's caption fits, on the rows next to its frame.
+  EXPECT_EQ(got["margin"], (std::set<u16>{114}));
   // 111 ends on the dialog's right frame line.
   EXPECT_EQ(got["overlap"], (std::set<u16>{100, 108, 109, 111}));
 }
@@ -809,7 +838,7 @@ TEST_P(ScreenChecks, EveryWindowDrawsWholeAndInsideItsControls) {
         Check(*page, row.templateId, where, nullptr);
       }
     }
-  Report(lang, {"text-fit", "image-fit", "overlap"});
+  Report(lang, {"text-fit", "image-fit", "overlap", "margin"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ScreenChecks, testing::ValuesIn(AllLanguages()),
