@@ -113,6 +113,16 @@ class VarnixWnd : public PageTest {
     Host().Run(3);
     DevSearchDlg::s_u32PumpPasses = 2000;
   }
+  // The settings key, "Commissioning Test" and OK on its question: a
+  // function test of all units, started once the script runs.
+  void QueueCommissioningTest() {
+    TapKey(wnd, MVarnixWnd::ID_SETTINGS);
+    MRect r;
+    wnd.GetControlRect(MVarnixWnd::ID_COMMISSIONING_TEST, &r);
+    Host().Tap(r.left + 5, r.top + 5);
+    WhenModal(STARTTEST_ALL_TEMPLATE);
+    TapId(MDLG_OK);
+  }
   // n seconds on the wall clock, one time message each.
   void Seconds(int n) {
     for (int i = 0; i < n; ++i) {
@@ -216,12 +226,7 @@ TEST_F(VarnixWnd, StatusPageShowsOkOrErrorInTheStatusColour) {
 TEST_F(VarnixWnd, TheUnitsLineTurnsToErrorWithoutLeavingPixelsOfTheOldText) {
   StartEmergency();
   Open();
-  TapKey(wnd, MVarnixWnd::ID_SETTINGS);
-  MRect r;
-  wnd.GetControlRect(MVarnixWnd::ID_COMMISSIONING_TEST, &r);
-  Host().Tap(r.left + 5, r.top + 5);
-  WhenModal(STARTTEST_ALL_TEMPLATE).Wait(40);
-  TapId(MDLG_OK);
+  QueueCommissioningTest();
   ASSERT_TRUE(Host().RunScript());
   TapKey(wnd, MVarnixWnd::ID_INFO);
   EXPECT_EQ(Text(MVarnixWnd::ID_UNITS), "3 Emergency units installed");
@@ -728,12 +733,7 @@ TEST_F(VarnixWnd, TheMenuAndProtocolDialogsOpenByTheirKeys) {
 TEST_F(VarnixWnd, TheDateLineStaysDimmedWhileAMessageBoxIsOpen) {
   StartEmergency();
   Open();
-  TapKey(wnd, MVarnixWnd::ID_SETTINGS);
-  MRect r;
-  wnd.GetControlRect(MVarnixWnd::ID_COMMISSIONING_TEST, &r);
-  Host().Tap(r.left + 5, r.top + 5);
-  WhenModal(STARTTEST_ALL_TEMPLATE);
-  TapId(MDLG_OK);
+  QueueCommissioningTest();
   ASSERT_TRUE(Host().RunScript());
   ASSERT_TRUE(Data().bIsTestRunning(ADDR_BROADCAST, 0));
   TapKey(wnd, MVarnixWnd::ID_INFO);
@@ -741,6 +741,7 @@ TEST_F(VarnixWnd, TheDateLineStaysDimmedWhileAMessageBoxIsOpen) {
   std::string before, after;
   u64 dimmed = 0;
   bool same = false;
+  MRect r;
   wnd.GetControlRect(MVarnixWnd::ID_RUNNING, &r);
   Host().Tap(r.left + 5, r.top + 5);
   Host()
