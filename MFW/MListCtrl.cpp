@@ -427,7 +427,13 @@ void MListCtrl::OnDrawRow(int row, bool selected) {
       rec.bSelected = selected ? 1 : 0;
       if (m_bClearCells) dc->FillSolidRect(&cell, fill, MDC_TEST_AREA);
       rec.rect.left += 1;
+      // The cell is drawn inside its own rectangle (and the list's client
+      // area), as the heading's cells are: a text taller than its row stays
+      // off the grid line and the neighbouring rows.
+      dc->m_rcClip = MRect{std::max(cell.left, cl.left), std::max(cell.top, cl.top),
+                           std::min(cell.right, cl.right), std::min(cell.bottom, cl.bottom)};
       if (m_pParent) m_pParent->i64SendMsg(MFWMSG_NOTIFY, NN_DRAWITEM, reinterpret_cast<i64>(&rec));
+      dc->m_rcClip = cl;
     }
     x += m_ai32ColumnWidth[c] + m_i32ColumnGap;
   }

@@ -29,6 +29,8 @@ const u8 kTextColour = 0;
 const u8 kHeaderColour = 0xFF;
 const u8 kSelectedTextColour = 0xFF;
 const int kCellFont = 7;
+// The headings' accented capitals stay inside the 20-pixel heading row.
+const int kHeaderFont = 5;
 const int kResultFont = 10;
 const int kCellInset = 5;
 // The test book holds at most this many entries (640 KiB of 44-byte records).
@@ -257,7 +259,7 @@ i64 StatusWnd::i64OnPageNotify(u16 code, i64 lParam) {
       if (!cell || !cell->pDC || cell->i32Column < 0 || cell->i32Column > 3) return 0;
       MRect r = cell->rect;
       r.left += kCellInset;
-      cell->pDC->SetFont(kCellFont);
+      cell->pDC->SetFont(kHeaderFont);
       cell->pDC->TextOut(&r, kHeaderString[cell->i32Column],
                          MFW_TA_LEFT | MFW_TA_VCENTER | MFW_TF_TRANSPARENT, kHeaderColour);
       cell->pDC->DrawLine(cell->rect.left, cell->rect.top, cell->rect.left, cell->rect.bottom, kGridColour,

@@ -188,7 +188,8 @@ i64 ExtScheduleDlg::i64OnPageNotify(u16 code, i64 lParam) {
       MRect r = cell->rect;
       r.top -= 2;
       r.bottom -= 2;
-      cell->pDC->SetFont(12);
+      // Font 8: accented capitals and descenders fit the combo's field.
+      cell->pDC->SetFont(8);
       if (name)
         cell->pDC->TextOut(&r, const_cast<u8*>(name), MFW_TA_LEFT | MFW_TA_VCENTER | MFW_TF_TRANSPARENT,
                            cell->pDC->m_u8TextColor);

@@ -107,13 +107,14 @@ TEST_F(TinyFont, LineLayoutTable) {
       {"a one-letter first word breaks too", "a bbb", MFW_TF_FORMATRECT, 12, 100, {"a", "bbb"}},
       {"a leading blank is no break", " bbbbbbb", MFW_TF_FORMATRECT, 12, 100, {" bbbbbbb"}},
       {"newline inside a format rectangle", "ab\ncd", MFW_TF_FORMATRECT, 100, 100, {"ab", "cd"}},
-      {"two lines, then four characters and dots",
+      {"two lines, the last one shortened to fit with its dots",
        "aaa bbb ccc ddd",
        MFW_TF_FORMATRECT,
        12,
        10,
-       {"aaa", "bbbccc ..."}},
-      {"a line limit of at least one", "aaa bbb", MFW_TF_FORMATRECT, 12, 0, {"aaabbb..."}},
+       {"aaa", "bb..."}},
+      {"a line limit of at least one", "aaa bbb", MFW_TF_FORMATRECT, 12, 0, {"aa..."}},
+      {"a shortened line keeps its blanks", "a b c dddd", MFW_TF_FORMATRECT, 30, 0, {"a b c dd..."}},
   };
   for (const auto& k : cases) {
     const tagMTEXTLAYOUT lay{&m_font, MFW_TA_LEFT, k.format, 0, 0, k.width, k.height};
