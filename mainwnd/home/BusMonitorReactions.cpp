@@ -9,7 +9,7 @@
 using namespace homelayout;
 
 namespace {
-enum { SCENE_ACTION_RECALL = 1, OFF_MODE_NONE = 2 };
+enum { OFF_MODE_NONE = 2 };
 }  // namespace
 
 MBusMonitorReactions::MBusMonitorReactions(MHomeScreenHost& host, MSequenceStatus& status)
@@ -72,10 +72,10 @@ void MBusMonitorReactions::vOnBroadcast(u32 code, bool redraw) {
       const tagSceneKeyConfig& key = data->m_atSceneKeyConfig[k];
       if (key.i32Scene != scene) continue;
       const int id = ID_SCENE_FIRST + k;
-      if (key.i32Action == SCENE_ACTION_RECALL) {
+      if (key.i32Action == SKA_SCENE) {
         vLight(id, true, redraw);
         lit = id;
-      } else if (key.i32Action > SCENE_ACTION_RECALL) {
+      } else if (key.i32Action > SKA_SCENE) {
         m_tHost.vRunSceneKeyActionLater(id);
       }
     }

@@ -158,14 +158,15 @@ void MdimoraWnd::vPowerUpDALICommands() {
       break;
     case 4:
       m_i32PowerUpTicks = 0;
-      d->vStartSequence(65535, -1);
+      d->vStartSequence(APP_ACTIVE_SEQUENCE, -1);
       break;
     case 5:
       m_i32PowerUpTicks = 0;
       if (d->m_i32SequenceMode != 1 && d->m_u32ActiveSequenceState != 0) {
-        d->vStartSequence(65535, -1);
+        d->vStartSequence(APP_ACTIVE_SEQUENCE, -1);
         if (d->m_u32ActiveSequenceState == 2)
-          d->vStopSequence(d->m_i32SequenceMode == 3 ? 65535 : static_cast<u16>(d->m_u16ActiveSequence + 99));
+          d->vStopSequence(d->m_i32SequenceMode == 3 ? static_cast<u16>(APP_ACTIVE_SEQUENCE)
+                                                     : static_cast<u16>(d->m_u16ActiveSequence + 99));
       }
       break;
     case 6: {
@@ -181,7 +182,7 @@ void MdimoraWnd::vPowerUpDALICommands() {
       } else {
         d->m_i32SequenceMode = 3;
         d->m_u16ActiveSequence = static_cast<u16>(n - 106);
-        d->vStartSequence(65535, -1);
+        d->vStartSequence(APP_ACTIVE_SEQUENCE, -1);
       }
       break;
     }

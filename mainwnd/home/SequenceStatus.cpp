@@ -162,21 +162,19 @@ void MSequenceStatus::vUpdateUserKey(MdimoraAppData& data, structKey& key) {
     for (const MSkinableCtrl& c : skin->m_aControls) free += c.bIsUsed() ? 0 : 1;
     if (free < 2) return;
     if (low) {
-      skin->AddControl(nameId, STATUS_FIELD_STYLE, x, y, nameW, h, reinterpret_cast<const u8*>(""), 0, 0);
-      skin->AddControl(textId, STATUS_FIELD_STYLE, x + nameW, y, restW, h, reinterpret_cast<const u8*>(""), 0,
-                       0);
+      skin->AddControl(nameId, STATUS_FIELD_STYLE, x, y, nameW, h, MfwText(""), 0, 0);
+      skin->AddControl(textId, STATUS_FIELD_STYLE, x + nameW, y, restW, h, MfwText(""), 0, 0);
     } else {
       const int top = h > USER_STATUS_ROW ? h - USER_STATUS_ROW : 0;
-      skin->AddControl(nameId, STATUS_FIELD_STYLE, x, y, w, top, reinterpret_cast<const u8*>(""), 0, 0);
-      skin->AddControl(textId, STATUS_FIELD_STYLE, x, y + top, w, h - top, reinterpret_cast<const u8*>(""), 0,
-                       0);
+      skin->AddControl(nameId, STATUS_FIELD_STYLE, x, y, w, top, MfwText(""), 0, 0);
+      skin->AddControl(textId, STATUS_FIELD_STYLE, x, y + top, w, h - top, MfwText(""), 0, 0);
     }
     if (!skin->ptFindControl(nameId) || !skin->ptFindControl(textId)) {
       skin->RemoveControlID(nameId);
       skin->RemoveControlID(textId);
       return;
     }
-    wnd->SetControlText(static_cast<int>(key.id), reinterpret_cast<const u8*>(""), false);
+    wnd->SetControlText(static_cast<int>(key.id), MfwText(""), false);
     wnd->SetControlFont(textId, USER_STATUS_FONT, false);
     MSkinableCtrl* c = skin->ptFindControl(textId);
     c->m_au8Colors[MSKC_COL_TEXT] = USER_STATUS_COLOUR;
