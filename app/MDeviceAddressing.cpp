@@ -12,7 +12,9 @@
 namespace {
 const u32 kRetry = DALI_CMD_REPEAT;
 // Ostra queries: command words of kind 1 with the class as instance.
-u32 u32Ostra(u32 code, u32 cls) { return code | (cls & 15) << 16 | DALI_KIND_OSTRA << 20; }
+u32 u32Ostra(u32 code, u32 cls) {
+  return code | (cls & 15) << DALI_CMD_INSTANCE_SHIFT | DALI_KIND_OSTRA << DALI_CMD_KIND_SHIFT;
+}
 const u32 kOstraQueryType = 49;
 const u32 kOstraQueryState = 50;
 const u32 kOstraQueryExtra = 215;
@@ -63,14 +65,14 @@ void MDeviceSearch::vNoteLink(i32 result, u32 sentAt) {
 }
 
 i32 MDeviceSearch::i32AskCompare() {
-  i32 r = i32Send(DALI_COMPARE, 0, 0, 0);
+  i32 r = i32Send(DALI_COMPARE, 0, ADDR_NONE, 0);
   for (int again = 0;
        again < kCompareAgain && !bAborted() && r != DALI_RES_NO_BACKWARD_FRAME && !bIsCompareYes(r); ++again)
-    r = i32Send(DALI_COMPARE, 0, 0, 0);
+    r = i32Send(DALI_COMPARE, 0, ADDR_NONE, 0);
   // On a bus whose gear were seen to drop answers, a "no" counts only when
   // it stays a "no".
   for (int k = 1; k < m_i32CompareAsks && r == DALI_RES_NO_BACKWARD_FRAME && !bAborted(); ++k)
-    r = i32Send(DALI_COMPARE, 0, 0, 0);
+    r = i32Send(DALI_COMPARE, 0, ADDR_NONE, 0);
   return r;
 }
 
@@ -81,7 +83,7 @@ bool MDeviceSearch::SetSearchAddress(u32 addr) {
   for (int i = 0; i < 3; ++i) {
     const u8 b = static_cast<u8>(addr >> (8 * i));
     if (b != m_au8SearchAddr[i]) {
-      i32Send(codes[i], b, 0, 0);
+      i32Send(codes[i], b, ADDR_NONE, 0);
       m_au8SearchAddr[i] = b;
     }
   }
@@ -108,7 +110,7 @@ bool MDeviceSearch::FindDevice(u32* addr, bool* err) {
     return false;
   }
   // Everything at or below 0xFFFFFF: is any gear left at all?
-  i32Send(DALI_SEARCHADDRL, 255, 0, 0);
+  i32Send(DALI_SEARCHADDRL, 255, ADDR_NONE, 0);
   m_au8SearchAddr[0] = 255;
   SetSearchAddress(0xFFFFFF);
   const i32 first = i32AskCompare();
@@ -179,12 +181,12 @@ bool MDeviceSearch::FindDevice(u32* addr, bool* err) {
 }
 
 bool MDeviceSearch::ProgramDeviceAndWithdraw(u8 a) {
-  i32Send(DALI_PROGRAM_SHORT_ADDRESS, a, 0, 0);
-  const i32 r = i32Send(DALI_QUERY_SHORT_ADDRESS | kRetry, 0, 0, 0);
+  i32Send(DALI_PROGRAM_SHORT_ADDRESS, a, ADDR_NONE, 0);
+  const i32 r = i32Send(DALI_QUERY_SHORT_ADDRESS | kRetry, 0, ADDR_NONE, 0);
   m_i32LastVerify = r;
   // The whole answer byte: 0xFF ("no short address") never passes for 63.
   if (r != static_cast<i32>(a << 1 | 1)) return false;
-  i32Send(DALI_WITHDRAW, 0, 0, 0);
+  i32Send(DALI_WITHDRAW, 0, ADDR_NONE, 0);
   return true;
 }
 
@@ -256,11 +258,11 @@ void MDeviceSearch::SearchForBallasts() {
       // selects it), so that no two gear end on one short address.
       const u8 x = static_cast<u8>(v >> 1 & 63);
       if (!m_pBus->ptGetDeviceAt(x, 3, 255)) {
-        i32Send(DALI_WITHDRAW, 0, 0, 0);
+        i32Send(DALI_WITHDRAW, 0, ADDR_NONE, 0);
         took = x;
         verified = true;
       } else {
-        i32Send(DALI_PSEUDO_RAW, kProgramMask, 0, 0);
+        i32Send(DALI_PSEUDO_RAW, kProgramMask, ADDR_NONE, 0);
       }
     }
     if (!verified) {
@@ -281,8 +283,8 @@ void MDeviceSearch::SearchForBallasts() {
           // The gear will not take a short address: whatever it holds is
           // taken back and it is withdrawn (the search address is on it),
           // counted, and the search goes on without it.
-          i32Send(DALI_PSEUDO_RAW, kProgramMask, 0, 0);
-          i32Send(DALI_WITHDRAW, 0, 0, 0);
+          i32Send(DALI_PSEUDO_RAW, kProgramMask, ADDR_NONE, 0);
+          i32Send(DALI_WITHDRAW, 0, ADDR_NONE, 0);
           ++m_ai32GivenUp[bus];
           if (nGivenUp < 64) givenUp[nGivenUp++] = found;
           failing = 0xFFFFFFFF;
@@ -329,11 +331,11 @@ void MDeviceSearch::SearchForBallasts() {
 void MDeviceSearch::vSeparateTwins(u8 address, bool withdrawn) {
   // Withdrawn gear are found no more: INITIALISE with their short address
   // takes exactly them back into the search.
-  if (withdrawn) i32Send(DALI_INITIALISE, static_cast<u32>(address << 1 | 1), 0, 0);
+  if (withdrawn) i32Send(DALI_INITIALISE, static_cast<u32>(address << 1 | 1), ADDR_NONE, 0);
   // PROGRAM SHORT ADDRESS "none" at the search address, which is still on
   // them, then new random addresses; the gear withdrawn before stay so.
-  i32Send(DALI_PSEUDO_RAW, 0xB7FF, 0, 0);
-  i32Send(DALI_RANDOMISE, 0, 0, 0);
+  i32Send(DALI_PSEUDO_RAW, kProgramMask, ADDR_NONE, 0);
+  i32Send(DALI_RANDOMISE, 0, ADDR_NONE, 0);
 }
 
 void MDeviceSearch::vGiveBackTwinAddresses() {
@@ -343,8 +345,8 @@ void MDeviceSearch::vGiveBackTwinAddresses() {
     // Every gear at a gives the address back (DTR 255, STORE DTR AS SHORT
     // ADDRESS) and so takes part in the addressing that follows; the record
     // goes, and the gear are counted again when they are addressed.
-    i32Send(DALI_DTR, 255, 0, 0);
-    i32Send(128, 0, 3, static_cast<u8>(a));
+    i32Send(DALI_DTR, 255, ADDR_NONE, 0);
+    i32Send(DALI_STORE_DTR_AS_SHORT_ADDRESS, 0, ADDR_SHORT, static_cast<u8>(a));
     if (m_pBus->bDeleteDeviceFromList(a, 3)) {
       m_bTableChanged = 1;
       --m_i32Found;
@@ -357,7 +359,7 @@ u32 MDeviceSearch::GetDeviceInformation(DALIBallast* rec) {
   const u8 a = rec->m_u8ShortAddress;
   u32 got = 0;
   m_bInfoCollision = 0;
-  i32 type = i32Send(153 | kRetry, 0, 3, a);
+  i32 type = i32Send(DALI_QUERY_DEVICE_TYPE | kRetry, 0, ADDR_SHORT, a);
   if (type == DALI_RES_INVALID_ANSWER) m_bInfoCollision = 1;
   rec->m_u8ColourFeatures = 0;
   if (type < 0) {
@@ -365,22 +367,23 @@ u32 MDeviceSearch::GetDeviceInformation(DALIBallast* rec) {
   } else {
     got |= INFO_TYPE;
     if (type == 0) {
-      const i32 r = i32Send(u32Ostra(kOstraQueryDT0, 0) | kRetry, 0, 3, a);
+      const i32 r = i32Send(u32Ostra(kOstraQueryDT0, 0) | kRetry, 0, ADDR_SHORT, a);
       if (r == 240) type = 240;
     } else if (type == 1) {
       // The panel runs the emergency tests itself: the gear's own automatic
       // tests are switched off.
-      i32Send(DALI_DTR, 0, 0, 0);
-      i32Send(DALI_ENABLE_DEVICE_TYPE, 1, 0, 0);
-      i32Send(236, 0, 3, a, DALI_FLAG_TWICE);
-      i32Send(DALI_DTR, 0, 0, 0);
-      i32Send(DALI_ENABLE_DEVICE_TYPE, 1, 0, 0);
-      i32Send(237, 0, 3, a, DALI_FLAG_TWICE);
+      i32Send(DALI_DTR, 0, ADDR_NONE, 0);
+      i32Send(DALI_ENABLE_DEVICE_TYPE, 1, ADDR_NONE, 0);
+      i32Send(DALI_DT1_STORE_FUNCTION_TEST_INTERVAL, 0, ADDR_SHORT, a, DALI_FLAG_TWICE);
+      i32Send(DALI_DTR, 0, ADDR_NONE, 0);
+      i32Send(DALI_ENABLE_DEVICE_TYPE, 1, ADDR_NONE, 0);
+      i32Send(DALI_DT1_STORE_DURATION_TEST_INTERVAL, 0, ADDR_SHORT, a, DALI_FLAG_TWICE);
     } else if (type == 255) {
       // Several device types: emergency wins, else the last one answering.
       for (u32 n = 0; n <= 9; ++n) {
-        i32Send(DALI_ENABLE_DEVICE_TYPE, n, 0, 0);
-        if (i32Send(255, 0, 3, a) >= 0 && type != 1) type = static_cast<i32>(n);
+        i32Send(DALI_ENABLE_DEVICE_TYPE, n, ADDR_NONE, 0);
+        if (i32Send(DALI_QUERY_EXTENDED_VERSION_NUMBER, 0, ADDR_SHORT, a) >= 0 && type != 1)
+          type = static_cast<i32>(n);
       }
     }
   }
@@ -390,11 +393,11 @@ u32 MDeviceSearch::GetDeviceInformation(DALIBallast* rec) {
   rec->m_u8Param3 = 2;
   rec->m_u8Param4 = 1;
   if (type == 8) {
-    i32Send(DALI_DTR, 1, 0, 0);
-    i32Send(DALI_ENABLE_DEVICE_TYPE, 8, 0, 0);
-    i32Send(243, 0, 3, a, DALI_FLAG_TWICE);
-    i32Send(DALI_ENABLE_DEVICE_TYPE, 8, 0, 0);
-    const i32 f = i32Send(249, 0, 3, a);
+    i32Send(DALI_DTR, 1, ADDR_NONE, 0);
+    i32Send(DALI_ENABLE_DEVICE_TYPE, 8, ADDR_NONE, 0);
+    i32Send(DALI_DT8_STORE_GEAR_FEATURES_STATUS, 0, ADDR_SHORT, a, DALI_FLAG_TWICE);
+    i32Send(DALI_ENABLE_DEVICE_TYPE, 8, ADDR_NONE, 0);
+    const i32 f = i32Send(DALI_DT8_QUERY_COLOUR_TYPE_FEATURES, 0, ADDR_SHORT, a);
     if (f == DALI_RES_INVALID_ANSWER) m_bInfoCollision = 1;
     if (f >= 0) {
       rec->m_u8ColourFeatures = static_cast<u8>(f);
@@ -405,8 +408,8 @@ u32 MDeviceSearch::GetDeviceInformation(DALIBallast* rec) {
   }
   // A failed group query writes nothing: a new record keeps no groups, an
   // existing one its own.
-  const i32 g0 = i32Send(192 | kRetry, 0, 3, a);
-  const i32 g1 = i32Send(193 | kRetry, 0, 3, a);
+  const i32 g0 = i32Send(DALI_QUERY_GROUPS_0_7 | kRetry, 0, ADDR_SHORT, a);
+  const i32 g1 = i32Send(DALI_QUERY_GROUPS_8_15 | kRetry, 0, ADDR_SHORT, a);
   if (g0 == DALI_RES_INVALID_ANSWER || g1 == DALI_RES_INVALID_ANSWER) m_bInfoCollision = 1;
   if (g0 >= 0 && g1 >= 0) {
     rec->m_u16GroupMask = static_cast<u16>(g0 | g1 << 8);
@@ -420,7 +423,7 @@ void MDeviceSearch::PreSearchBallasts(u8 start, i32 cls) {
   const int bus = iBusIndex();
   for (u32 a = start; a < 64u && a < start + 8u; ++a) {
     if (bAborted()) return;
-    const i32 r = i32Send(145 | kRetry, 0, 3, static_cast<u8>(a));
+    const i32 r = i32Send(DALI_QUERY_CONTROL_GEAR | kRetry, 0, ADDR_SHORT, static_cast<u8>(a));
     DALIBallast* rec = m_pBus->ptGetDeviceAt(a, 3, 255);
     if (r == 255 || r == DALI_RES_INVALID_ANSWER) {
       ++m_i32Found;
@@ -473,17 +476,17 @@ void MDeviceSearch::PreSearchBallasts(u8 start, i32 cls) {
 u32 MDeviceSearch::Get_OstraDeviceInformation(OstraDevice* rec) {
   if (!m_pBus || !rec) return 0;
   const u8 a = rec->m_u8Address;
-  const i32 t = i32Send(u32Ostra(kOstraQueryType, rec->m_u8Class), 0, 3, a);
+  const i32 t = i32Send(u32Ostra(kOstraQueryType, rec->m_u8Class), 0, ADDR_SHORT, a);
   if (t < 0) return 0;
   rec->m_u8TypeBits = static_cast<u8>(t);
   // Class and type side by side (class low) tell the devices with the extra
   // query; the record's word is its group mask and is not touched here.
   const u16 classAndType = static_cast<u16>(rec->m_u8Class | t << 8);
-  const i32 s = i32Send(u32Ostra(kOstraQueryState, rec->m_u8Class), 0, 3, a);
+  const i32 s = i32Send(u32Ostra(kOstraQueryState, rec->m_u8Class), 0, ADDR_SHORT, a);
   if (s < 0) return 1;
   rec->m_u8Byte1 = static_cast<u8>(s);
   if (classAndType == 0x0705) {
-    const i32 x = i32Send(u32Ostra(kOstraQueryExtra, rec->m_u8Class), 0, 3, a);
+    const i32 x = i32Send(u32Ostra(kOstraQueryExtra, rec->m_u8Class), 0, ADDR_SHORT, a);
     if (x >= 0) rec->m_u8Byte2 = static_cast<u8>(x);
   }
   return 1;
@@ -492,7 +495,7 @@ u32 MDeviceSearch::Get_OstraDeviceInformation(OstraDevice* rec) {
 void MDeviceSearch::PreSearch_OstraDevices(u8 start, u8 cls) {
   if (m_u8Method == SEARCHMETHOD_REINIT || cls == 0 || !m_pBus) return;
   for (u32 a = start; a < 64u && a < start + 8u; ++a) {
-    const i32 r = i32Send(u32Ostra(kOstraQueryState, cls), 0, 3, static_cast<u8>(a));
+    const i32 r = i32Send(u32Ostra(kOstraQueryState, cls), 0, ADDR_SHORT, static_cast<u8>(a));
     const bool known = m_pBus->bIsOstraDeviceInstalled(cls, a, 0xFFFFFFFF);
     if (r >= 0 || r == DALI_RES_INVALID_ANSWER) {
       ++m_i32Found;
@@ -519,13 +522,13 @@ bool MDeviceSearch::StoreNew_OstraDevice(u32 cls) {
   if (a > 63) return false;
   m_u8NewAddress = a;
   for (;;) {
-    i32Send(DALI_PROGRAM_SHORT_ADDRESS, a, 0, 0);
-    const i32 r = i32Send(DALI_QUERY_SHORT_ADDRESS | kRetry, 0, 0, 0);
+    i32Send(DALI_PROGRAM_SHORT_ADDRESS, a, ADDR_NONE, 0);
+    const i32 r = i32Send(DALI_QUERY_SHORT_ADDRESS | kRetry, 0, ADDR_NONE, 0);
     if (r == static_cast<i32>(a << 1 | 1)) break;
     if (++m_i32Retries > 9) return false;
     vFormatStatus(715, "Prog. retries: %d", m_i32Retries);
   }
-  i32Send(DALI_WITHDRAW, 0, 0, 0);
+  i32Send(DALI_WITHDRAW, 0, ADDR_NONE, 0);
   ++m_i32Found;
   OstraDevice rec;
   rec.m_u8Class = static_cast<u8>(cls);

@@ -72,7 +72,7 @@ void MDeviceSearch::vStop() {
   if (!m_bRunning) return;
   m_bRunning = 0;
   // Also after a Cancel within a step, which sends nothing more itself.
-  if (m_pBus) m_pBus->i32SendDALICommand(DALI_TERMINATE, 0, 0, 0, 255, 4);
+  if (m_pBus) m_pBus->i32SendDALICommand(DALI_TERMINATE, 0, ADDR_NONE, 0, DALI_FLAG_STANDARD, 4);
   m_pHost->vGroupsChanged();
   if (m_bTableChanged) m_pHost->vStore();
   m_bTableChanged = 0;
@@ -91,7 +91,7 @@ void MDeviceSearch::vReset() {
 
 bool MDeviceSearch::bSwitchToBusB() {
   if (m_pBus != m_pBusA) return false;
-  i32Send(DALI_TERMINATE, 0, 0, 0);
+  i32Send(DALI_TERMINATE, 0, ADDR_NONE, 0);
   m_pBus = m_pBusB;
   m_u8State = SEARCHSTATE_START;
   m_pHost->vSetText(SEARCH_TEXT_HEADING, "Physical selection...\nDALI B", -1);
@@ -104,7 +104,9 @@ void MDeviceSearch::vTick(bool runStep) {
     if (++m_i32TimerCnt > 6) {
       m_i32TimerCnt = 0;
       MARMDALIBus* bus = m_i32TestMode == 2 ? m_pBusB : m_pBusA;
-      if (bus) bus->i32SendDALICommand(m_bTestToggle ? 5 : 6, 0, 255, 255, 255, 4);
+      if (bus)
+        bus->i32SendDALICommand(m_bTestToggle ? DALI_RECALL_MAX_LEVEL : DALI_RECALL_MIN_LEVEL, 0,
+                                ADDR_BROADCAST, 255, DALI_FLAG_STANDARD, 4);
       m_bTestToggle = !m_bTestToggle;
     }
   }
@@ -114,7 +116,7 @@ void MDeviceSearch::vTick(bool runStep) {
       vStateStart();
       break;
     case SEARCHSTATE_PREPARE:
-      if (m_pHost->u32ApplicationType() == 3) i32Send(6, 0, 255, 255);
+      if (m_pHost->u32ApplicationType() == 3) i32Send(DALI_RECALL_MIN_LEVEL, 0, ADDR_BROADCAST, 255);
       m_u8State = m_u8Method == SEARCHMETHOD_PHYSEL ? SEARCHSTATE_PRESEARCH_OSTRA : SEARCHSTATE_PRESEARCH;
       m_i32TimerCnt = 0;
       break;
@@ -140,7 +142,7 @@ void MDeviceSearch::vTick(bool runStep) {
       vStatePostInit();
       break;
     case SEARCHSTATE_RANDOMISE:
-      i32Send(DALI_RANDOMISE, 0, 0, 0);
+      i32Send(DALI_RANDOMISE, 0, ADDR_NONE, 0);
       m_u8State = SEARCHSTATE_SEARCH;
       break;
     case SEARCHSTATE_SEARCH:
@@ -152,7 +154,7 @@ void MDeviceSearch::vTick(bool runStep) {
       break;
     case SEARCHSTATE_PHYSEL_SELECT:
       m_i32TimerCnt = 0;
-      i32Send(DALI_PHYSICAL_SELECTION, 0, 0, 0);
+      i32Send(DALI_PHYSICAL_SELECTION, 0, ADDR_NONE, 0);
       m_u8State = SEARCHSTATE_PHYSEL_WAIT;
       vSetStatus("Double press button to address");
       break;
@@ -217,15 +219,15 @@ void MDeviceSearch::vStateReset() {
   }
   if (m_i32TimerCnt == 0) {
     // Delete every short address, group membership and scene of the bus.
-    i32Send(DALI_TERMINATE, 0, 0, 0);
-    i32Send(DALI_DTR, 255, 0, 0);
-    i32Send(128, 0, 255, 255);
+    i32Send(DALI_TERMINATE, 0, ADDR_NONE, 0);
+    i32Send(DALI_DTR, 255, ADDR_NONE, 0);
+    i32Send(DALI_STORE_DTR_AS_SHORT_ADDRESS, 0, ADDR_BROADCAST, 255);
     m_pBus->bDeleteAllDevicesFromList();
     m_bTableChanged = 1;
     if (m_pHost->u32ApplicationType() == 3) {
-      i32Send(32, 0, 255, 255);
+      i32Send(DALI_RESET, 0, ADDR_BROADCAST, 255);
     } else {
-      for (u32 g = 0; g < 16; ++g) i32Send(112 + g, 0, 255, 255);
+      for (u32 g = 0; g < 16; ++g) i32Send(DALI_REMOVE_FROM_GROUP + g, 0, ADDR_BROADCAST, 255);
     }
     for (u8 s = 0; s < 16; ++s) m_pHost->vResetScene(s);
   }
@@ -236,29 +238,30 @@ void MDeviceSearch::vStateInitialise() {
   const u8 data = m_u8Method == SEARCHMETHOD_REINIT ? 0 : 255;
   if (m_u8Method == SEARCHMETHOD_EXTEND) vGiveBackTwinAddresses();
   if (m_u8CurrentClass == 0)
-    i32Send(DALI_INITIALISE, data, 0, 0);
+    i32Send(DALI_INITIALISE, data, ADDR_NONE, 0);
   else
-    i32Send(DALI_INITIALISE | static_cast<u32>(m_u8CurrentClass) << 16 | DALI_KIND_OSTRA << 20, 255,
-            m_u8Method == SEARCHMETHOD_REINIT ? 0 : 255, 0);
+    i32Send(DALI_INITIALISE | static_cast<u32>(m_u8CurrentClass) << DALI_CMD_INSTANCE_SHIFT |
+                DALI_KIND_OSTRA << DALI_CMD_KIND_SHIFT,
+            255, m_u8Method == SEARCHMETHOD_REINIT ? 0 : 255, 0);
   m_au8SearchAddr[0] = m_au8SearchAddr[1] = m_au8SearchAddr[2] = 0;
   m_u8State = m_u8Method == SEARCHMETHOD_PHYSEL ? SEARCHSTATE_PHYSEL_SELECT : SEARCHSTATE_POSTINIT;
   m_i32TimerCnt = 0;
 }
 
 void MDeviceSearch::vStatePostInit() {
-  i32Send(DALI_ENABLE_DEVICE_TYPE, 1, 0, 0);
-  const i32 r = i32Send(251, 0, 255, 255);
+  i32Send(DALI_ENABLE_DEVICE_TYPE, 1, ADDR_NONE, 0);
+  const i32 r = i32Send(DALI_DT1_QUERY_FEATURES, 0, ADDR_BROADCAST, 255);
   if (r >= 0 || r == DALI_RES_INVALID_ANSWER) {
     m_bEmergencyAnswered = 1;
-    i32Send(0, 0, 255, 255);
+    i32Send(DALI_OFF, 0, ADDR_BROADCAST, 255);
   } else {
-    i32Send(m_bEmergencyAnswered ? 0 : 6, 0, 255, 255);
+    i32Send(m_bEmergencyAnswered ? DALI_OFF : DALI_RECALL_MIN_LEVEL, 0, ADDR_BROADCAST, 255);
   }
   m_u8State = SEARCHSTATE_RANDOMISE;
 }
 
 void MDeviceSearch::vStateTerminate() {
-  i32Send(DALI_TERMINATE, 0, 0, 0);
+  i32Send(DALI_TERMINATE, 0, ADDR_NONE, 0);
   if (m_pBus == m_pBusA) {
     m_pBus = m_pBusB;
     m_u8State = SEARCHSTATE_START;
@@ -269,7 +272,8 @@ void MDeviceSearch::vStateTerminate() {
 
 void MDeviceSearch::vEndRun() {
   // A lost interface: one TERMINATE all the same, in case it is back.
-  if (m_bLinkLost && m_pBus) m_pBus->i32SendDALICommand(DALI_TERMINATE, 0, 0, 0, 255, 4);
+  if (m_bLinkLost && m_pBus)
+    m_pBus->i32SendDALICommand(DALI_TERMINATE, 0, ADDR_NONE, 0, DALI_FLAG_STANDARD, 4);
   UpdateSearchInfoText();
   m_pHost->vSetText(
       SEARCH_TEXT_HEADING,
@@ -325,7 +329,7 @@ void MDeviceSearch::vSetEndStatus() {
 void MDeviceSearch::vStatePhyselWait() {
   if (++m_i32TimerCnt < 6) return;
   m_i32TimerCnt = 0;
-  const i32 r = i32Send(DALI_QUERY_SHORT_ADDRESS, 0, 0, 0);
+  const i32 r = i32Send(DALI_QUERY_SHORT_ADDRESS, 0, ADDR_NONE, 0);
   if (r == DALI_RES_NO_BACKWARD_FRAME) {
     m_u8FltCnt = 0;
   } else if (r == 255) {

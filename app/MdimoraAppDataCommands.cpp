@@ -105,13 +105,15 @@ bool bReadColourValues(MDALIBusEx* const buses[2], int group, u8 features, const
           !(d->m_u16GroupMask >> group & 1))
         continue;
       for (int k = 0; k < n; ++k) {
-        b->i32SendDALICommand(DALI_DTR, selects[k], 0, 0, 255, 4);
-        b->i32SendDALICommand(DALI_ENABLE_DEVICE_TYPE, 8, 0, 0, 255, 4);
-        const i32 high = b->i32SendDALICommand(250, 0, ADDR_SHORT, static_cast<u8>(a), 255, 4);
+        b->i32SendDALICommand(DALI_DTR, selects[k], ADDR_NONE, 0, DALI_FLAG_STANDARD, 4);
+        b->i32SendDALICommand(DALI_ENABLE_DEVICE_TYPE, 8, ADDR_NONE, 0, DALI_FLAG_STANDARD, 4);
+        const i32 high = b->i32SendDALICommand(DALI_DT8_QUERY_COLOUR_VALUE, 0, ADDR_SHORT, static_cast<u8>(a),
+                                               DALI_FLAG_STANDARD, 4);
         if (high < 0) return false;
         out[k] = static_cast<u32>(high);
         if (!low) continue;
-        const i32 l = b->i32SendDALICommand(152, 0, ADDR_SHORT, static_cast<u8>(a), 255, 4);
+        const i32 l = b->i32SendDALICommand(DALI_QUERY_CONTENT_DTR, 0, ADDR_SHORT, static_cast<u8>(a),
+                                            DALI_FLAG_STANDARD, 4);
         if (l < 0) return false;
         out[k] = out[k] << 8 | static_cast<u32>(l);
       }

@@ -90,8 +90,8 @@ u32 MDALIBus::u32GetSpecialCommandCode(u32 code, u32 kind) {
 
 i32 MDALIBus::i32SendDALICommand(u32 command, u32 value, u8 mode, u8 address, u32 flags, u32 spacing) {
   m_u32CmdCode = command & 0xFFFF;
-  m_u32Instance = (command >> 16) & 15;
-  m_u32Kind = (command >> 20) & 15;
+  m_u32Instance = (command >> DALI_CMD_INSTANCE_SHIFT) & 15;
+  m_u32Kind = (command >> DALI_CMD_KIND_SHIFT) & 15;
   m_u32TopByte = command >> 24;
   m_u32Spacing = spacing;
   m_u32Flags = flags;
@@ -121,14 +121,14 @@ i32 MDALIBus::i32SendDALICommand(u32 command, u32 value, u8 mode, u8 address, u3
   if (bIsSpecialCmd(code, m_u32Kind)) {
     addressByte = static_cast<u8>(u32GetSpecialCommandCode(code, m_u32Kind));
     dataByte = static_cast<u8>(value);
-  } else if (address == 255 || mode == 0 || mode == 255) {
+  } else if (address == 255 || mode == ADDR_NONE || mode == ADDR_BROADCAST) {
     addressByte = 0xFF;
-  } else if (mode == 2) {
+  } else if (mode == ADDR_GROUP) {
     if (address > 15) return DALI_RES_BAD_ADDRESS;
     addressByte = static_cast<u8>(0x80 | address << 1 | 1);
   } else {
     u8 a = address;
-    if (mode == 4) a = u8OnGetDALIAddress(address);
+    if (mode == ADDR_SECOND) a = u8OnGetDALIAddress(address);
     if (a > 63) return DALI_RES_BAD_ADDRESS;
     addressByte = static_cast<u8>(a << 1 | 1);
   }

@@ -23,9 +23,6 @@ enum {
   kNextBitmap = 223,
   kCommandBitmapPosition = 5,
   kArrowPosition = 0x105,
-  kAddToGroup = 96,
-  kRemoveFromGroup = 112,
-  kTerminate = 256,
   kTypeBlind = 240,
   kTypeColour = 8,
   kWalkPlain = 2,
@@ -240,8 +237,8 @@ void AddressPage::vSaveGroup() {
       const bool want = m_tEditSet.bHas(n), was = m_atGroupSet[g].bHas(n);
       if (want == was) return;
       // The bus object sends these configuration commands twice.
-      data->u32SendDALICommand(bus, (want ? kAddToGroup : kRemoveFromGroup) + g, 0, ADDR_SHORT, address,
-                               DALI_FLAG_STANDARD);
+      data->u32SendDALICommand(bus, (want ? DALI_ADD_TO_GROUP : DALI_REMOVE_FROM_GROUP) + g, 0, ADDR_SHORT,
+                               address, DALI_FLAG_STANDARD);
       mask = static_cast<u16>(want ? mask | 1u << g : mask & ~(1u << g));
     });
   m_atGroupSet[g] = m_tEditSet;
@@ -332,7 +329,7 @@ void AddressPage::vDropped(int x, int y) {
 bool AddressPage::OnDestroy() {
   MdimoraAppData* data = ptGetAppData();
   if (data) {
-    data->u32SendDALICommand(DALI_BUS_BOTH, kTerminate, 0, ADDR_BROADCAST, 255, DALI_FLAG_STANDARD);
+    data->u32SendDALICommand(DALI_BUS_BOTH, DALI_TERMINATE, 0, ADDR_BROADCAST, 255, DALI_FLAG_STANDARD);
     data->vTakeGroupsFromDevices();
   }
   return MPageDlg::OnDestroy();

@@ -48,7 +48,6 @@ enum { VALUE_COLOUR = 219, REPEAT_MS = 150, LIVE_SHRINK = 62, BITMAP_CENTRED = 0
 // Posted to itself: open the numeric pad for a row (after the pen's press).
 const u16 kOpenPad = 4000;
 const u8 kMask8 = 255;
-const u32 kCmdUp = 1, kCmdDown = 2, kCmdOnAndStepUp = 8;
 
 const u8* pu8Text(int id) {
   MApplication* app = theSystem.GetApp();
@@ -334,11 +333,12 @@ void RgbWafDlg::vLiveKey(int id) {
   const u8 kind = m_u8Group <= 15 ? 2 : 255, addr = m_u8Group <= 15 ? m_u8Group : 255;
   switch (id) {
     case ID_DIM_UP:
-      data->u32SendDALICommand(255, m_u8LightOn ? kCmdUp : kCmdOnAndStepUp, 0, kind, addr, 255);
+      data->u32SendDALICommand(DALI_BUS_BOTH, m_u8LightOn ? DALI_UP : DALI_ON_AND_STEP_UP, 0, kind, addr,
+                               DALI_FLAG_STANDARD);
       m_u8LightOn = 1;
       break;
     case ID_DIM_DOWN:
-      data->u32SendDALICommand(255, kCmdDown, 0, kind, addr, 255);
+      data->u32SendDALICommand(DALI_BUS_BOTH, DALI_DOWN, 0, kind, addr, DALI_FLAG_STANDARD);
       break;
     case ID_ON_OFF:
       data->i32SetLightLevel(data->u8GetLast_LightLevel(2, m_u8Group) == 0 ? 100 : 0, m_u8Group, 255);
