@@ -78,71 +78,71 @@ bool bAddressed(const tagSimGear& g, const tagDALIFRAME& f) {
 bool bColour(tagSimGear& g, u32 code, u8* a) {
   tagSimColour& t = g.tTemp;
   switch (code) {
-    case 224:
+    case DALI_DT8_SET_TEMPORARY_X_COORDINATE:
       t.u16X = u16Word(g);
       t.u8Type = 0x10;
       return false;
-    case 225:
+    case DALI_DT8_SET_TEMPORARY_Y_COORDINATE:
       t.u16Y = u16Word(g);
       t.u8Type = 0x10;
       return false;
-    case 226:  // ACTIVATE: the temporary colour becomes the actual one
+    case DALI_DT8_ACTIVATE:  // the temporary colour becomes the actual one
       if (t.u8Type) {
         g.tColour = t;
         g.tColour.u8Type = t.u8Type;
       }
       t = kNoColour;
       return false;
-    case 227:
+    case DALI_DT8_X_COORDINATE_STEP_UP:
       if (g.tColour.u16X != 0xFFFF) g.tColour.u16X += 256;
       return false;
-    case 228:
+    case DALI_DT8_X_COORDINATE_STEP_DOWN:
       if (g.tColour.u16X != 0xFFFF) g.tColour.u16X -= 256;
       return false;
-    case 229:
+    case DALI_DT8_Y_COORDINATE_STEP_UP:
       if (g.tColour.u16Y != 0xFFFF) g.tColour.u16Y += 256;
       return false;
-    case 230:
+    case DALI_DT8_Y_COORDINATE_STEP_DOWN:
       if (g.tColour.u16Y != 0xFFFF) g.tColour.u16Y -= 256;
       return false;
-    case 231:
+    case DALI_DT8_SET_TEMPORARY_COLOUR_TEMPERATURE:
       t.u16Mirek = u16Word(g);
       t.u8Type = 0x20;
       return false;
-    case 232:
+    case DALI_DT8_COLOUR_TEMPERATURE_STEP_COOLER:
       if (g.tColour.u16Mirek != 0xFFFF && g.tColour.u16Mirek > 50) --g.tColour.u16Mirek;
       return false;
-    case 233:
+    case DALI_DT8_COLOUR_TEMPERATURE_STEP_WARMER:
       if (g.tColour.u16Mirek != 0xFFFF && g.tColour.u16Mirek < 1000) ++g.tColour.u16Mirek;
       return false;
-    case 235:
+    case DALI_DT8_SET_TEMPORARY_RGB_DIMLEVEL:
       t.au8RGBWAF[0] = g.u8DTR;
       t.au8RGBWAF[1] = g.u8DTR1;
       t.au8RGBWAF[2] = g.u8DTR2;
       t.u8Type = 0x80;
       return false;
-    case 236:
+    case DALI_DT8_SET_TEMPORARY_WAF_DIMLEVEL:
       t.au8RGBWAF[3] = g.u8DTR;
       t.au8RGBWAF[4] = g.u8DTR1;
       t.au8RGBWAF[5] = g.u8DTR2;
       t.u8Type = 0x80;
       return false;
-    case 237:
+    case DALI_DT8_SET_TEMPORARY_RGBWAF_CONTROL:
       g.u8RGBWAFControl = g.u8DTR;
       return false;
-    case 238:
+    case DALI_DT8_COPY_REPORT_TO_TEMPORARY:
       t = g.tColour;
       return false;
-    case 247:
+    case DALI_DT8_QUERY_GEAR_FEATURES_STATUS:
       *a = 0;
       return true;
-    case 248:
+    case DALI_DT8_QUERY_COLOUR_STATUS:
       *a = g.tColour.u8Type;
       return true;
-    case 249:
+    case DALI_DT8_QUERY_COLOUR_TYPE_FEATURES:
       *a = g.u8ColourFeatures;
       return true;
-    case 250: {  // QUERY COLOUR VALUE: DTR selects; answer the high byte, DTR gets the low one
+    case DALI_DT8_QUERY_COLOUR_VALUE: {  // DTR selects; answer the high byte, DTR gets the low one
       u16 v = 0xFFFF;
       const u8 sel = g.u8DTR;
       if (sel == 0)
@@ -168,13 +168,13 @@ bool bColour(tagSimGear& g, u32 code, u8* a) {
       g.u8DTR = static_cast<u8>(v);
       return true;
     }
-    case 251:
+    case DALI_DT8_QUERY_RGBWAF_CONTROL:
       *a = g.u8RGBWAFControl;
       return true;
-    case 252:
+    case DALI_DT8_QUERY_ASSIGNED_COLOUR:
       *a = 0;
       return true;
-    case 255:
+    case DALI_DT8_QUERY_EXTENDED_VERSION_NUMBER:
       *a = 2;
       return true;
     default:
@@ -201,185 +201,185 @@ u8 u8DeviceTypeAnswer(const tagSimGear& g) {
 }
 
 bool bCommand(tagSimGear& g, u32 code, u8 edt, u8* a) {
-  if (code >= 224 && code <= 255 && edt) {
+  if (code >= DALI_APPLICATION_EXTENDED_COMMAND && code <= 255 && edt) {
     if (!bSupportsType(g, edt)) return false;
     if (edt == 8) return bColour(g, code, a);
-    if (code == 255) {  // QUERY EXTENDED VERSION NUMBER of a further type
+    if (code == DALI_QUERY_EXTENDED_VERSION_NUMBER) {  // of a further type
       *a = 1;
       return true;
     }
     return false;
   }
-  if (code >= 16 && code <= 31) {
-    const int n = code - 16;
+  if (code >= DALI_GO_TO_SCENE && code <= DALI_GO_TO_SCENE + 15) {
+    const int n = code - DALI_GO_TO_SCENE;
     vArc(g, g.au8Scene[n]);
     if (g.au8Scene[n] != 255 && g.atSceneColour[n].u8Type) g.tColour = g.atSceneColour[n];
     return false;
   }
-  if (code >= 64 && code <= 79) {
-    const int n = code - 64;
+  if (code >= DALI_STORE_DTR_AS_SCENE && code <= DALI_STORE_DTR_AS_SCENE + 15) {
+    const int n = code - DALI_STORE_DTR_AS_SCENE;
     g.au8Scene[n] = g.u8DTR;
     // Colour gear store the temporary colour with the scene, else the actual one.
     if (g.u8DeviceType == 8) g.atSceneColour[n] = g.tTemp.u8Type ? g.tTemp : g.tColour;
     if (g.u8DeviceType == 8 && g.tTemp.u8Type) g.tTemp = kNoColour;
     return false;
   }
-  if (code >= 80 && code <= 95) {
-    g.au8Scene[code - 80] = 255;
+  if (code >= DALI_REMOVE_FROM_SCENE && code <= DALI_REMOVE_FROM_SCENE + 15) {
+    g.au8Scene[code - DALI_REMOVE_FROM_SCENE] = 255;
     return false;
   }
-  if (code >= 96 && code <= 111) {
-    g.u16Groups |= 1u << (code - 96);
+  if (code >= DALI_ADD_TO_GROUP && code <= DALI_ADD_TO_GROUP + 15) {
+    g.u16Groups |= 1u << (code - DALI_ADD_TO_GROUP);
     return false;
   }
-  if (code >= 112 && code <= 127) {
-    g.u16Groups &= ~(1u << (code - 112));
+  if (code >= DALI_REMOVE_FROM_GROUP && code <= DALI_REMOVE_FROM_GROUP + 15) {
+    g.u16Groups &= ~(1u << (code - DALI_REMOVE_FROM_GROUP));
     return false;
   }
-  if (code >= 176 && code <= 191) {
-    *a = g.au8Scene[code - 176];
+  if (code >= DALI_QUERY_SCENE_LEVEL && code <= DALI_QUERY_SCENE_LEVEL + 15) {
+    *a = g.au8Scene[code - DALI_QUERY_SCENE_LEVEL];
     return true;
   }
   switch (code) {
-    case 0:
+    case DALI_OFF:
       g.u8Level = 0;
       return false;
-    case 1:
+    case DALI_UP:
       if (g.u8Level && g.u8Level < g.u8Max) ++g.u8Level;
       return false;
-    case 2:
+    case DALI_DOWN:
       if (g.u8Level > g.u8Min) --g.u8Level;
       return false;
-    case 3:
+    case DALI_STEP_UP:
       if (g.u8Level && g.u8Level < g.u8Max) ++g.u8Level;
       return false;
-    case 4:
+    case DALI_STEP_DOWN:
       if (g.u8Level > g.u8Min) --g.u8Level;
       return false;
-    case 5:
+    case DALI_RECALL_MAX_LEVEL:
       vArc(g, g.u8Max);
       return false;
-    case 6:
+    case DALI_RECALL_MIN_LEVEL:
       vArc(g, g.u8Min);
       return false;
-    case 7:
+    case DALI_STEP_DOWN_AND_OFF:
       if (g.u8Level == g.u8Min)
         g.u8Level = 0;
       else if (g.u8Level)
         --g.u8Level;
       return false;
-    case 8:
+    case DALI_ON_AND_STEP_UP:
       if (!g.u8Level)
         vArc(g, g.u8Min);
       else if (g.u8Level < g.u8Max)
         ++g.u8Level;
       return false;
-    case 10:
+    case DALI_GO_TO_LAST_ACTIVE_LEVEL:
       vArc(g, g.u8LastActive);
       return false;
-    case 32:
+    case DALI_RESET:
       vReset(g);
       return false;
-    case 33:
+    case DALI_STORE_ACTUAL_LEVEL_IN_DTR:
       g.u8DTR = g.u8Level;
       return false;
-    case 42:
+    case DALI_STORE_DTR_AS_MAX_LEVEL:
       g.u8Max = g.u8DTR < g.u8Min ? g.u8Min : g.u8DTR == 255 ? 254 : g.u8DTR;
       return false;
-    case 43:
+    case DALI_STORE_DTR_AS_MIN_LEVEL:
       g.u8Min = g.u8DTR < g.u8PhysMin ? g.u8PhysMin : g.u8DTR > g.u8Max ? g.u8Max : g.u8DTR;
       return false;
-    case 44:
+    case DALI_STORE_DTR_AS_SYSTEM_FAILURE_LEVEL:
       g.u8SysFail = g.u8DTR;
       return false;
-    case 45:
+    case DALI_STORE_DTR_AS_POWER_ON_LEVEL:
       g.u8PowerOn = g.u8DTR;
       return false;
-    case 46:
+    case DALI_STORE_DTR_AS_FADE_TIME:
       g.u8FadeTime = g.u8DTR > 15 ? 15 : g.u8DTR;
       return false;
-    case 47:
+    case DALI_STORE_DTR_AS_FADE_RATE:
       g.u8FadeRate = g.u8DTR == 0 ? 1 : g.u8DTR > 15 ? 15 : g.u8DTR;
       return false;
-    case 128:
+    case DALI_STORE_DTR_AS_SHORT_ADDRESS:
       if (g.u8DTR == 255)
         g.u8Short = 255;
       else if ((g.u8DTR & 0x81) == 1)
         g.u8Short = (g.u8DTR >> 1) & 63;
       return false;
-    case 144:
+    case DALI_QUERY_STATUS:
       *a = u8Status(g);
       return true;
-    case 145:
+    case DALI_QUERY_CONTROL_GEAR:
       *a = YES;
       return true;
-    case 146:
+    case DALI_QUERY_LAMP_FAILURE:
       *a = YES;
       return g.bLampFailure;
-    case 147:
+    case DALI_QUERY_LAMP_POWER_ON:
       *a = YES;
       return g.u8Level != 0;
-    case 148:
+    case DALI_QUERY_LIMIT_ERROR:
       *a = YES;
       return g.bLimitError;
-    case 149:
+    case DALI_QUERY_RESET_STATE:
       *a = YES;
       return g.bResetState;
-    case 150:
+    case DALI_QUERY_MISSING_SHORT_ADDRESS:
       *a = YES;
       return g.u8Short == 255;
-    case 151:
+    case DALI_QUERY_VERSION_NUMBER:
       *a = 1;
       return true;
-    case 152:
+    case DALI_QUERY_CONTENT_DTR:
       *a = g.u8DTR;
       return true;
-    case 153:
+    case DALI_QUERY_DEVICE_TYPE:
       *a = u8DeviceTypeAnswer(g);
       return true;
-    case 154:
+    case DALI_QUERY_PHYSICAL_MINIMUM_LEVEL:
       *a = g.u8PhysMin;
       return true;
-    case 155:
+    case DALI_QUERY_POWER_FAILURE:
       *a = YES;
       return g.bPowerFailure;
-    case 156:
+    case DALI_QUERY_CONTENT_DTR1:
       *a = g.u8DTR1;
       return true;
-    case 157:
+    case DALI_QUERY_CONTENT_DTR2:
       *a = g.u8DTR2;
       return true;
-    case 160:
+    case DALI_QUERY_ACTUAL_LEVEL:
       *a = g.u8Level;
       return true;
-    case 161:
+    case DALI_QUERY_MAX_LEVEL:
       *a = g.u8Max;
       return true;
-    case 162:
+    case DALI_QUERY_MIN_LEVEL:
       *a = g.u8Min;
       return true;
-    case 163:
+    case DALI_QUERY_POWER_ON_LEVEL:
       *a = g.u8PowerOn;
       return true;
-    case 164:
+    case DALI_QUERY_SYSTEM_FAILURE_LEVEL:
       *a = g.u8SysFail;
       return true;
-    case 165:
+    case DALI_QUERY_FADE_TIME_FADE_RATE:
       *a = static_cast<u8>(g.u8FadeTime << 4 | g.u8FadeRate);
       return true;
-    case 192:
+    case DALI_QUERY_GROUPS_0_7:
       *a = static_cast<u8>(g.u16Groups);
       return true;
-    case 193:
+    case DALI_QUERY_GROUPS_8_15:
       *a = static_cast<u8>(g.u16Groups >> 8);
       return true;
-    case 194:
+    case DALI_QUERY_RANDOM_ADDRESS_H:
       *a = static_cast<u8>(g.u32Random >> 16);
       return true;
-    case 195:
+    case DALI_QUERY_RANDOM_ADDRESS_M:
       *a = static_cast<u8>(g.u32Random >> 8);
       return true;
-    case 196:
+    case DALI_QUERY_RANDOM_ADDRESS_L:
       *a = static_cast<u8>(g.u32Random);
       return true;
     default:
@@ -506,7 +506,7 @@ const tagSIMTWICE kSimTwice[] = {
 }  // namespace
 
 bool bSimNeedsTwice(u32 code, u8 enabledType) {
-  const u8 type = (code >= 224 && code <= 255) ? enabledType : 0;
+  const u8 type = code >= DALI_APPLICATION_EXTENDED_COMMAND && code <= 255 ? enabledType : 0;
   for (const tagSIMTWICE& t : kSimTwice)
     if (t.u8DeviceType == type && code >= t.u16First && code <= t.u16Last) return true;
   return false;
@@ -515,9 +515,10 @@ bool bSimNeedsTwice(u32 code, u8 enabledType) {
 bool bSimExpectsAnswer(u16 frame, u8 enabledType) {
   tagDALIFRAME f;
   if (!bDALIDecodeFrame(frame, &f) || f.bDirectArcPower) return false;
-  if (f.eAddress != tagDALIFRAME::SPECIAL && f.u32Code >= 224 && f.u32Code <= 254 && !enabledType)
+  if (f.eAddress != tagDALIFRAME::SPECIAL && f.u32Code >= DALI_APPLICATION_EXTENDED_COMMAND &&
+      f.u32Code <= 254 && !enabledType)
     return false;  // extended commands mean nothing without ENABLE DEVICE TYPE
-  if (f.eAddress != tagDALIFRAME::SPECIAL && f.u32Code == 255 && enabledType)
+  if (f.eAddress != tagDALIFRAME::SPECIAL && f.u32Code == DALI_QUERY_EXTENDED_VERSION_NUMBER && enabledType)
     return true;  // QUERY EXTENDED VERSION NUMBER: every device type has it
   const tagDALICMD* c = ptDALIFindCommand(f.u32Code, enabledType);
   return c && c->bAnswer;
@@ -580,7 +581,7 @@ tagSimResult CSimBus::tFrame16(u16 frame, u64 ms) {
     return r;
   }
   const bool special = f.eAddress == tagDALIFRAME::SPECIAL;
-  const u8 type = (!special && f.u32Code >= 224) ? edt : 0;
+  const u8 type = (!special && f.u32Code >= DALI_APPLICATION_EXTENDED_COMMAND) ? edt : 0;
   const tagDALICMD* c = ptDALIFindCommand(f.u32Code, type);
   char t[96];
   if (special)

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "MDALICommand.h"
 #include "SimBus.h"
 
 namespace {
@@ -48,7 +49,8 @@ void vSimEmergencyAdvance(tagSimGear& g, u64 ms) {
 
 bool bSimEmergencyCommand(tagSimGear& g, u32 code, u64 ms, bool repeat, u8* a) {
   vSimEmergencyAdvance(g, ms);
-  if ((code >= 241 && code <= 253) || code == 255) {
+  if ((code >= DALI_DT1_QUERY_BATTERY_CHARGE && code <= DALI_DT1_QUERY_EMERGENCY_STATUS) ||
+      code == DALI_DT1_QUERY_EXTENDED_VERSION_NUMBER) {
     // Queries: a flaky unit leaves the first tries of each query unanswered.
     if (g.u8EmFlaky) {
       if (g.u8EmFlakyMissed < g.u8EmFlaky) {
@@ -61,97 +63,97 @@ bool bSimEmergencyCommand(tagSimGear& g, u32 code, u64 ms, bool repeat, u8* a) {
     return false;  // the second of a pair: the command has acted already
   }
   switch (code) {
-    case 224:
+    case DALI_DT1_REST:
       g.u8EmMode = kModeRest;
       return false;  // REST
-    case 225:
+    case DALI_DT1_INHIBIT:
       g.u8EmStatus |= kStatusInhibit;
       return false;  // INHIBIT
-    case 226:        // RE-LIGHT / RESET INHIBIT
+    case DALI_DT1_RELIGHT_RESET_INHIBIT:
       g.u8EmStatus = static_cast<u8>(g.u8EmStatus & ~kStatusInhibit);
       if (g.u8EmMode & kModeRest) g.u8EmMode = kModeNormal;
       return false;
-    case 227:  // START FUNCTION TEST
+    case DALI_DT1_START_FUNCTION_TEST:
       g.u8EmMode = static_cast<u8>((g.u8EmMode & ~kModeRest) | kModeNormal | kModeFunctionTest);
       g.u64EmFunctionTestEndMs = u64End(ms, g.u32EmFunctionTestMs);
       if (g.u32EmFunctionTestMs == 0) vEndFunctionTest(g);
       return false;
-    case 228:  // START DURATION TEST
+    case DALI_DT1_START_DURATION_TEST:
       g.u8EmMode = static_cast<u8>((g.u8EmMode & ~kModeRest) | kModeNormal | kModeDurationTest);
       g.u64EmDurationTestEndMs = u64End(ms, g.u32EmDurationTestMs);
       if (g.u32EmDurationTestMs == 0) vEndDurationTest(g);
       return false;
-    case 229:  // STOP TEST: a running test is cancelled without a result
+    case DALI_DT1_STOP_TEST:  // a running test is cancelled without a result
       g.u8EmMode = static_cast<u8>(g.u8EmMode & ~(kModeFunctionTest | kModeDurationTest));
       g.u64EmFunctionTestEndMs = g.u64EmDurationTestEndMs = 0;
       g.u8EmStatus = static_cast<u8>(g.u8EmStatus & ~0x30);
       return false;
-    case 230:
+    case DALI_DT1_RESET_FUNCTION_TEST_DONE_FLAG:
       g.u8EmStatus = static_cast<u8>(g.u8EmStatus & ~kStatusFunctionDone);
       return false;
-    case 231:
+    case DALI_DT1_RESET_DURATION_TEST_DONE_FLAG:
       g.u8EmStatus = static_cast<u8>(g.u8EmStatus & ~kStatusDurationDone);
       return false;
-    case 232:
+    case DALI_DT1_RESET_LAMP_TIME:
       g.u8LampEmTime = 0;
       return false;  // RESET LAMP TIME
-    case 233:
+    case DALI_DT1_STORE_DTR_AS_EMERGENCY_LEVEL:
       g.u8EmLevel = g.u8DTR;
       return false;  // STORE DTR AS EMERGENCY LEVEL
-    case 234:
-    case 235:
-    case 236:
-    case 237:
-    case 238:  // test timing
+    case DALI_DT1_STORE_TEST_DELAY_TIME_HIGH_BYTE:
+    case DALI_DT1_STORE_TEST_DELAY_TIME_LOW_BYTE:
+    case DALI_DT1_STORE_FUNCTION_TEST_INTERVAL:
+    case DALI_DT1_STORE_DURATION_TEST_INTERVAL:
+    case DALI_DT1_STORE_TEST_EXECUTION_TIMEOUT:  // test timing
       g.au8EmTiming[code - 232] = g.u8DTR;
       return false;
-    case 239:
+    case DALI_DT1_STORE_PROLONG_TIME:
       g.u8EmProlong = g.u8DTR;
       return false;  // STORE PROLONG TIME
-    case 240:        // START IDENTIFICATION
+    case DALI_DT1_START_IDENTIFICATION:
       g.u8EmStatus |= kStatusIdentify;
       g.u64EmIdentifyEndMs = ms + kIdentifyMs;
       return false;
-    case 241:
+    case DALI_DT1_QUERY_BATTERY_CHARGE:
       *a = g.u8BatteryCharge;
       return true;
-    case 242:
+    case DALI_DT1_QUERY_TEST_TIMING:
       *a = g.au8EmTiming[g.u8DTR & 7];
       return true;
-    case 243:
+    case DALI_DT1_QUERY_DURATION_TEST_RESULT:
       *a = g.u8DurationResult;
       return true;
-    case 244:
+    case DALI_DT1_QUERY_LAMP_EMERGENCY_TIME:
       *a = g.u8LampEmTime;
       return true;
-    case 245:
+    case DALI_DT1_QUERY_LAMP_TOTAL_OPERATION_TIME:
       *a = g.u8LampOpTime;
       return true;
-    case 246:
+    case DALI_DT1_QUERY_EMERGENCY_LEVEL:
       *a = g.u8EmLevel;
       return true;
-    case 247:
+    case DALI_DT1_QUERY_EMERGENCY_MIN_LEVEL:
       *a = g.u8EmMin;
       return true;
-    case 248:
+    case DALI_DT1_QUERY_EMERGENCY_MAX_LEVEL:
       *a = g.u8EmMax;
       return true;
-    case 249:
+    case DALI_DT1_QUERY_RATED_DURATION:
       *a = g.u8RatedDuration;
       return true;
-    case 250:
+    case DALI_DT1_QUERY_EMERGENCY_MODE:
       *a = g.u8EmMode;
       return true;
-    case 251:
+    case DALI_DT1_QUERY_FEATURES:
       *a = g.u8EmFeatures;
       return true;
-    case 252:
+    case DALI_DT1_QUERY_FAILURE_STATUS:
       *a = g.u8EmFailure;
       return true;
-    case 253:
+    case DALI_DT1_QUERY_EMERGENCY_STATUS:
       *a = g.u8EmStatus;
       return true;
-    case 255:
+    case DALI_DT1_QUERY_EXTENDED_VERSION_NUMBER:
       *a = 1;
       return true;
     default:
