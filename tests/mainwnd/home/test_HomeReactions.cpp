@@ -136,7 +136,11 @@ TEST_F(HomeTest, HeardUpAndDownLightTheDimmingKeysUntilTheStatusTick) {
   struct {
     u32 code;
     int key;
-  } cases[] = {{1, 5042}, {8, 5042}, {2, 5043}, {7, 5043}, {5, 0}};
+  } cases[] = {{DALI_UP, 5042},
+               {DALI_ON_AND_STEP_UP, 5042},
+               {DALI_DOWN, 5043},
+               {DALI_STEP_DOWN_AND_OFF, 5043},
+               {DALI_RECALL_MAX_LEVEL, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
     Hear(0, 0xFF00 | c.code);
