@@ -149,8 +149,8 @@ TEST(FindDevice, NothingLeftCostsFourFramesAndErrorsAreNeverAYes) {
   const struct {
     i32 r;
     bool yes;
-  } results[] = {{255, true}, {0, true},   {-3, true},  {-1, false},
-                 {-2, false}, {-4, false}, {-5, false}, {-6, false}, {-7, false}};
+  } results[] = {{255, true}, {0, true},   {-3, true},  {-1, false}, {-2, false},
+                 {-4, false}, {-5, false}, {-6, false}, {-7, false}};
   for (auto c : results) EXPECT_EQ(MDeviceSearch::bIsCompareYes(c.r), c.yes) << c.r;
 
   // A closed bus invents no device: it counts as a lost interface, the loop
