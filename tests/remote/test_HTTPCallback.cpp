@@ -444,7 +444,23 @@ TEST_F(HttpCallbackRoad, UserResourcesArePackedBesideTheLoop) {
   const std::string folder = home.Path() + "user_resource/";
   mkdir(folder.c_str(), 0755);
   WriteFile(folder + "key.png", "not really a picture");
-  WriteFile(folder + "page2.xml", "<Site><LinkPin>77</LinkPin></Site>");
+  // The page files and the copies kept beside them: every one that holds
+  // link PINs is served with them blanked, wherever it lies in the folder.
+  const struct {
+    const char* name;
+    const char* stored;
+    const char* served;
+  } files[] = {
+      {"page2.xml", "<Site><LinkPin>77</LinkPin></Site>", "<Site><LinkPin>0</LinkPin></Site>"},
+      {"pages.xml.bak", "<Button><LinkPin>4711</LinkPin></Button>", "<Button><LinkPin>0</LinkPin></Button>"},
+      {"old/pages.xml", "<a><LinkPin>9</LinkPin><LinkPin>12</LinkPin></a>",
+       "<a><LinkPin>0</LinkPin><LinkPin>0</LinkPin></a>"},
+      {"old/deeper/page[1].xml", "<LinkPin>55</LinkPin>", "<LinkPin>0</LinkPin>"},
+      {"notes.txt", "no pins here", "no pins here"},
+  };
+  mkdir((folder + "old").c_str(), 0755);
+  mkdir((folder + "old/deeper").c_str(), 0755);
+  for (const auto& f : files) WriteFile(folder + f.name, f.stored);
   WriteFile(home.Path() + "user_resource.zip", "old");
   vSetHTTPArchiver(archiver.Gated());
   // The download waits for the archiver; meanwhile other requests are
@@ -473,12 +489,18 @@ TEST_F(HttpCallbackRoad, UserResourcesArePackedBesideTheLoop) {
   std::string list;
   EXPECT_EQ(HostExecWait({"tar", "-tzf", home.Path() + "got.tgz"}, &list), 0);
   EXPECT_NE(list.find("user_resource/key.png"), std::string::npos) << list;
-  std::string page;
-  EXPECT_EQ(HostExecWait({"tar", "-xzOf", home.Path() + "got.tgz", "user_resource/page2.xml"}, &page), 0);
-  EXPECT_EQ(page, "<Site><LinkPin>0</LinkPin></Site>");
-  EXPECT_EQ(ReadFile(folder + "page2.xml"), "<Site><LinkPin>77</LinkPin></Site>") << "stored file untouched";
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    std::string page;
+    EXPECT_EQ(HostExecWait({"tar", "-xzOf", home.Path() + "got.tgz", std::string("user_resource/") + f.name},
+                           &page),
+              0);
+    EXPECT_EQ(page, f.served);
+    EXPECT_EQ(ReadFile(folder + f.name), f.stored) << "stored file untouched";
+  }
+  EXPECT_EQ(list.find("served"), std::string::npos) << list;
   for (const char* left :
-       {"user_resource.tar", "user_resource.tar.new", "user_resource.zip", "user_resource.served-page2.xml"})
+       {"user_resource.tar", "user_resource.tar.new", "user_resource.zip", "user_resource.served"})
     EXPECT_NE(access((home.Path() + left).c_str(), F_OK), 0) << left;
 
   // The next requests of the next seconds get the same archive, made once.
@@ -496,10 +518,18 @@ TEST_F(HttpCallbackRoad, UserResourcesArePackedBesideTheLoop) {
   hosttest::AdvanceMs(6000);
   Get("/user_resource.tar");
   const std::string h = home.Path();
-  EXPECT_EQ(ReadFile(h + "argv"), "-zcf\n" + h + "user_resource.tar.new\n-C\n" + h +
-                                      "\n--anchored\n--exclude=user_resource/page2.xml\n"
-                                      "--transform=s,^user_resource\\.served-,user_resource/,\n"
-                                      "user_resource\nuser_resource.served-page2.xml\n");
+  std::string argv = ReadFile(h + "argv");
+  EXPECT_EQ(argv.substr(0, argv.find("--exclude")),
+            "-zcf\n" + h + "user_resource.tar.new\n-C\n" + h + "\n--anchored\n--no-wildcards\n");
+  for (const auto& f : files) {
+    const std::string name = f.name;
+    const bool staged = std::string(f.stored) != f.served;
+    EXPECT_EQ(argv.find("\n--exclude=user_resource/" + name + "\n") != std::string::npos, staged) << name;
+    EXPECT_EQ(argv.find("\nuser_resource.served/" + name + "\n") != std::string::npos, staged) << name;
+  }
+  EXPECT_NE(argv.find("\n--transform=s,^user_resource\\.served/,user_resource/,\nuser_resource\n"),
+            std::string::npos)
+      << argv;
 
   // A failing tar: an empty file, and no old archive served.
   vSetHTTPArchiver(archiver.Failing());
