@@ -398,6 +398,115 @@ TEST_F(HttpCallbackRoad, RemoteActionsPressKeysAndDriveTheSequence) {
   EXPECT_EQ(s.m_i32NextEvent, 0);
 }
 
+// The panel's own remote page in a current browser acts whatever the
+// browser's referrer policy, and so does a client that is no browser; a
+// request that a page of another site makes a browser send does nothing,
+// whether by an image, a fetch, a form, a link or a frame, with or without
+// a referrer, from another port of the panel's own address, or from a name
+// that only resolves to the panel. The headers are those a current browser
+// sends in each case.
+TEST_F(HttpCallbackRoad, OnlyThePanelsOwnPagesAndNoBrowserClientsAct) {
+  const std::string built = std::string(VANTOR_BINARY_DIR) + "/HttpServerRes/";
+  for (const char* f : {"index.htm", "Qvelmobile.htm", "arrow.gif"}) {
+    WriteFile(docs + f, ReadFile(built + f));
+    chmod((docs + f).c_str(), 0644);
+  }
+  const std::string p = std::to_string(port);
+  const std::string self = "http://127.0.0.1:" + p;
+  const std::string other = "http://127.0.0.1:" + std::to_string(port == 8080 ? 8081 : 8080);
+  using H = std::vector<std::string>;
+  const H nav = {"Sec-Fetch-Mode: navigate", "Sec-Fetch-Dest: document", "Sec-Fetch-User: ?1"};
+  const H image = {"Sec-Fetch-Mode: no-cors", "Sec-Fetch-Dest: image"};
+  const H frame = {"Sec-Fetch-Mode: navigate", "Sec-Fetch-Dest: iframe"};
+  const H cors = {"Sec-Fetch-Mode: cors", "Sec-Fetch-Dest: empty"};
+  const H noCors = {"Sec-Fetch-Mode: no-cors", "Sec-Fetch-Dest: empty"};
+  auto with = [](H a, const H& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const struct {
+    const char* what;
+    H headers;
+    bool acts;
+  } cases[] = {
+      {"own page, its key",
+       with({"Sec-Fetch-Site: same-origin", "Referer: " + self + "/Qvelmobile.htm"}, nav), true},
+      {"own page, no-referrer", with({"Sec-Fetch-Site: same-origin"}, nav), true},
+      {"own page, origin only", with({"Sec-Fetch-Site: same-origin", "Referer: " + self + "/"}, nav), true},
+      {"own page, a script's fetch",
+       with({"Sec-Fetch-Site: same-origin", "Referer: " + self + "/Qvelmobile.htm"}, cors), true},
+      {"own page by the name localhost",
+       with({"Host: localhost:" + p, "Sec-Fetch-Site: same-origin",
+             "Referer: http://localhost:" + p + "/Qvelmobile.htm"},
+            nav),
+       true},
+      {"from the file list", with({"Sec-Fetch-Site: same-origin", "Referer: " + self + "/index.htm"}, nav),
+       true},
+      {"typed or bookmarked", with({"Sec-Fetch-Site: none"}, nav), true},
+      {"no browser", {}, true},
+      {"no browser, HTTP/1.0 without Host", {"Host:", "--http1.0"}, true},
+      {"other site, image",
+       with({"Sec-Fetch-Site: cross-site", "Referer: http://evil.example/x.html"}, image), false},
+      {"other site, image, no-referrer", with({"Sec-Fetch-Site: cross-site"}, image), false},
+      {"other site, fetch",
+       with({"Sec-Fetch-Site: cross-site", "Origin: http://evil.example",
+             "Referer: http://evil.example/x.html"},
+            cors),
+       false},
+      {"other site, fetch, no-referrer", with({"Sec-Fetch-Site: cross-site"}, noCors), false},
+      {"other site, form", with({"Sec-Fetch-Site: cross-site", "Referer: http://evil.example/x.html"}, nav),
+       false},
+      {"other site, form, no-referrer", with({"Sec-Fetch-Site: cross-site"}, nav), false},
+      {"other site, link, noreferrer", with({"Sec-Fetch-Site: cross-site"}, nav), false},
+      {"other site, iframe",
+       with({"Sec-Fetch-Site: cross-site", "Referer: http://evil.example/x.html"}, frame), false},
+      {"other site, iframe, no-referrer", with({"Sec-Fetch-Site: cross-site"}, frame), false},
+      {"another port", with({"Sec-Fetch-Site: same-site", "Referer: " + other + "/x.html"}, image), false},
+      {"another port, no-referrer", with({"Sec-Fetch-Site: same-site"}, image), false},
+      {"another port, a browser without Sec-Fetch", {"Referer: " + other + "/x.html"}, false},
+      {"another scheme, a browser without Sec-Fetch", {"Origin: https://127.0.0.1:" + p}, false},
+      {"a sandboxed page", {"Origin: null"}, false},
+      {"rebinding name",
+       with({"Host: evil.example:" + p, "Sec-Fetch-Site: same-origin",
+             "Referer: http://evil.example:" + p + "/x.html"},
+            image),
+       false},
+      {"rebinding name, no-referrer", with({"Host: evil.example:" + p, "Sec-Fetch-Site: same-origin"}, cors),
+       false},
+      {"rebinding name, a browser without Sec-Fetch, no-referrer", {"Host: evil.example"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> options;
+    for (const std::string& h : c.headers) {
+      if (h.compare(0, 2, "--") == 0) {
+        options.push_back(h);
+      } else {
+        options.push_back("-H");
+        options.push_back(h);
+      }
+    }
+    sim.vClearLog();
+    const HttpReply r = Curl(options, "/Qvelmobile.htm?action=off");
+    if (c.acts) {
+      EXPECT_EQ(r.status, 200);
+      EXPECT_NE(r.body.find("action=scene1"), std::string::npos) << "the remote page";
+      EXPECT_TRUE(Passes([&] {
+        return Frames(0).find("FE00") != std::string::npos && Frames(1).find("FE00") != std::string::npos;
+      })) << Frames(0)
+          << " / " << Frames(1);
+    } else {
+      EXPECT_EQ(r.status, 403);
+      Passes([] { return false; }, 20);
+      EXPECT_EQ(Frames(0), "");
+      EXPECT_EQ(Frames(1), "");
+    }
+  }
+  // Files are served whatever the page that asks for them.
+  EXPECT_EQ(Curl({"-H", "Host: evil.example", "-H", "Sec-Fetch-Site: cross-site"}, "/Qvelmobile.htm").status,
+            200);
+}
+
 // HTML pages of the document folder come back with their placeholders
 // replaced and the panel's texts escaped; other files are served as stored.
 TEST_F(HttpCallbackRoad, HtmlPagesHaveTheirPlaceholdersFilledAndEscaped) {
