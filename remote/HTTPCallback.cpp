@@ -18,9 +18,11 @@
 #include "HTTPServer.h"
 #include "HttpResponse.h"
 #include "LDevice.h"
+#include "LDisplay.h"
 #include "LFile.h"
 #include "LFlashFile.h"
 #include "LHost.h"
+#include "LHostLoop.h"
 #include "LPath.h"
 #include "LTrace.h"
 #include "MApplication.h"
@@ -93,7 +95,7 @@ class MRemoteKey : public MCmdTarget {
  public:
   void vPress(u16 id) {
     if (!ptMainWindow()) return;
-    const bool waiting = m_u16Pending != 0 && bQueued();
+    const bool waiting = m_u16Pending != 0 && (m_bDeferred || bQueued());
     m_u16Pending = id;
     m_u8Yields = 0;
     if (!waiting && !vPostMsg(MSG_REMOTE_KEY, 0, 0)) m_u16Pending = 0;
@@ -110,6 +112,17 @@ class MRemoteKey : public MCmdTarget {
       m_u8Yields++;
       return 1;
     }
+    // What this pass drew (a tap's new page, say) is not on the screen
+    // yet: the press, whose frames hold the loop while the bus carries them,
+    // waits for the next pass, so the screen shows the drawing first. Once
+    // per press, so whatever keeps drawing cannot hold it back.
+    if (m_u16Pending && !m_bWaitedForScreen && LCDUpdateRectNeedUpdate(false)) {
+      m_bWaitedForScreen = true;
+      m_bDeferred = true;
+      vHostRunInNextPass(&MRemoteKey::vPostAgain, this);
+      return 1;
+    }
+    m_bWaitedForScreen = false;
     const u16 id = m_u16Pending;
     m_u16Pending = 0;
     MWnd* main = ptMainWindow();
@@ -130,11 +143,18 @@ class MRemoteKey : public MCmdTarget {
     }
     return false;
   }
+  static void vPostAgain(void* self) {
+    MRemoteKey* key = static_cast<MRemoteKey*>(self);
+    key->m_bDeferred = false;
+    if (key->m_u16Pending && !key->vPostMsg(MSG_REMOTE_KEY, 0, 0)) key->m_u16Pending = 0;
+  }
   // How often a press lets the queue go first; what handlers keep posting
   // cannot hold it back for longer.
   static constexpr u8 kMaxYields = 8;
   u16 m_u16Pending = 0;
   u8 m_u8Yields = 0;
+  bool m_bWaitedForScreen = false;  // the waiting press let the screen show a pass's drawing
+  bool m_bDeferred = false;         // the press waits for the next pass, not in the queue
 };
 MRemoteKey g_tRemoteKey;
 
