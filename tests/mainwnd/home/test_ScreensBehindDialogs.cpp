@@ -9,6 +9,7 @@
 
 #include "BackBuffer.h"
 #include "BacklightFramelightDlg.h"
+#include "DaylightWnd.h"
 #include "EthernetDlg.h"
 #include "HomeLayouts.h"
 #include "MColorPickerCtrl.h"
@@ -95,6 +96,26 @@ TEST_F(ScreensBehindDialogs, TheSequencePageComesBackWholeAfterTheTimePicker) {
   ASSERT_FALSE(underPicker.empty());
   EXPECT_EQ(Differences(underSettings, underPicker), "");
   EXPECT_EQ(Differences(plain, Grab()), "");
+}
+
+// The daylight page's edit key opens the circadian settings; Cancel gives
+// back the page as it was, the key without a pressed look.
+TEST_F(ScreensBehindDialogs, TheDaylightPageComesBackWholeAfterItsSettings) {
+  Data().m_u8ConfigLock = 0;
+  TapKey(wnd, ID_SETTINGS);
+  TapKey(wnd, ID_MENU_CIRCADIAN);
+  auto* sheet = dynamic_cast<DaylightWnd*>(wnd.m_pActivePage);
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_NE(sheet->ptPage(), nullptr);
+  Host().Run(3);
+  const Screen page = Grab();
+  TapCtrl(*sheet->ptPage(), DaylightDlg::ID_EDIT);
+  WhenModal(DAYLIGHTMENU_TEMPLATE).Wait(60).Call([&] { SaveScreen("circadian settings"); });
+  TapIdOf(DAYLIGHTMENU_TEMPLATE, MDLG_CANCEL);
+  ASSERT_TRUE(Host().RunScript());
+  Host().Run(3);
+  SaveScreen("page again");
+  EXPECT_EQ(Differences(page, Grab()), "");
 }
 
 // The settings key of a locked panel asks the PIN over the home screen:
