@@ -14,13 +14,16 @@
 #include "HomeLayouts.h"
 #include "MColorPickerCtrl.h"
 #include "MDisplaySettingsWnd.h"
+#include "MMessageBox.h"
 #include "MNumPad.h"
 #include "MPicker.h"
 #include "MSystemMgr.h"
 #include "MdimoraWnd.h"
 #include "PageFixture.h"
+#include "SaveBackupDlg.h"
 #include "SequencePage.h"
 #include "SequenceWnd.h"
+#include "SystemPage.h"
 #include "SystemWnd.h"
 #include "TimelinePage.h"
 
@@ -275,6 +278,50 @@ TEST_F(ScreensBehindDialogs, TheLinkPictureStandsOnThePagesOwnColour) {
   // The picture's top corners and its middle column's top: its ground.
   for (int x : {r.left + 1, (r.left + r.right) / 2, r.right - 2})
     EXPECT_EQ(BackBufferPixel(x, r.top + 1), ground) << "x " << x;
+}
+
+// The System card, from home: the factory-reset question dims the card
+// behind it as the other questions do (no is answered, nothing is reset),
+// and the USB backup dialog stands out white.
+TEST_F(ScreensBehindDialogs, TheSystemCardsQuestionDimsItAndTheBackupDialogIsWhite) {
+  Data().m_u8ConfigLock = 0;
+  TapKey(wnd, ID_SETTINGS);
+  TapKey(wnd, ID_MENU_CONFIGURATION);
+  Host().Run(3);
+  auto* sheet = dynamic_cast<SystemWnd*>(wnd.m_pActivePage);
+  ASSERT_NE(sheet, nullptr);
+  for (int i = 0; i < 5 && !dynamic_cast<SystemPage*>(sheet->GetPageWnd()); ++i) {
+    TapFooter(wnd, ID_FOOTER_NEXT);
+    Host().Run(3);
+  }
+  auto* page = dynamic_cast<SystemPage*>(sheet->GetPageWnd());
+  ASSERT_NE(page, nullptr);
+  Host().Run(3);
+  // A point of the card's own ground beside the box, and its colour undimmed.
+  const int gx = page->m_rcWindow.left + 3, gy = page->m_rcWindow.bottom - 3;
+  const u32 bright = BackBufferPixel(gx, gy);
+  u32 underQuestion = bright, backupBody = 0;
+  TapCtrl(*page, SystemPage::IDC_FACTORY_RESET);
+  Host()
+      .When([] { return dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()) != nullptr; })
+      .Wait(60)
+      .Call([&] {
+        underQuestion = BackBufferPixel(gx, gy);
+        SaveScreen("factory reset question");
+      });
+  TapId(103);  // "no"
+  ASSERT_TRUE(Host().RunScript());
+  EXPECT_NE(underQuestion, bright) << "the card behind the question is dimmed";
+  TapCtrl(*page, SystemPage::IDC_USB_BACKUP);
+  WhenModal(SaveBackupDlg::IDD).Wait(60).Call([&] {
+    const MRect& r = theSystem.GetSysModalWnd()->m_rcWindow;
+    backupBody = BackBufferPixel(r.left + 6, r.bottom - 6);
+    SaveScreen("usb backup");
+  });
+  TapIdOf(SaveBackupDlg::IDD, MDLG_CANCEL);
+  ASSERT_TRUE(Host().RunScript());
+  EXPECT_EQ(backupBody, HeadlessHost::Rgb(255));
+  EXPECT_EQ(wnd.m_u32CurLayout, static_cast<u32>(LAYOUT_CONFIGURATION));
 }
 
 }  // namespace
