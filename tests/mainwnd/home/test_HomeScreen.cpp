@@ -829,6 +829,19 @@ TEST_F(HomeScreen, TheCombinedLampPageAssignsAndLightsTheChannels) {
   };
   EXPECT_EQ(text(ID_CL_NAME), "L0");
   EXPECT_EQ(text(ID_CL_TEXT_FIRST), "n.a.");
+  // The text keeps a margin to the key's rounded frame (2 pixels inside the
+  // key's rectangle) on both sides.
+  {
+    MRect r{};
+    wnd.GetControlRect(ID_CL_TEXT_FIRST, &r);
+    int first = r.right, last = r.left;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x)
+        if (HeadlessHost::IsPixel(x, y, 255)) first = std::min(first, x), last = std::max(last, x);
+    ASSERT_LT(first, last) << "the text is drawn";
+    EXPECT_GE(first - r.left, 9);
+    EXPECT_GE(r.right - 1 - last, 9);
+  }
 
   TapKey(wnd, ID_CL_NEXT_FIRST);  // red: A3 comes up
   TapKey(wnd, ID_CL_NEXT_FIRST + 1);
