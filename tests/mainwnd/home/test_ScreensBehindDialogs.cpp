@@ -62,6 +62,24 @@ class ScreensBehindDialogs : public PageTest {
     wnd.DestroyWindow();
     PageTest::TearDown();
   }
+  // The configuration sheet's card of this page, reached from home by the
+  // settings and configuration keys and the footer's next key; null when
+  // no card shows it.
+  template <class Page>
+  Page* ptConfigurationCard() {
+    Data().m_u8ConfigLock = 0;
+    TapKey(wnd, ID_SETTINGS);
+    TapKey(wnd, ID_MENU_CONFIGURATION);
+    Host().Run(3);
+    auto* sheet = dynamic_cast<SystemWnd*>(wnd.m_pActivePage);
+    if (!sheet) return nullptr;
+    for (int i = 0; i < 5 && !dynamic_cast<Page*>(sheet->GetPageWnd()); ++i) {
+      TapFooter(wnd, ID_FOOTER_NEXT);
+      Host().Run(3);
+    }
+    Host().Run(3);
+    return dynamic_cast<Page*>(sheet->GetPageWnd());
+  }
   MdimoraWnd wnd;
 };
 
@@ -166,13 +184,7 @@ TEST_F(ScreensBehindDialogs, TheHomeKeysComeBackWholeAfterThePinPad) {
 // and back, another tap the same. OK gives back the frame-light dialog as it
 // was before the picker, its icons included.
 TEST_F(ScreensBehindDialogs, ThePaletteStaysWholeAndTheFrameLightDialogComesBack) {
-  Data().m_u8ConfigLock = 0;
-  TapKey(wnd, ID_SETTINGS);
-  TapKey(wnd, ID_MENU_CONFIGURATION);
-  Host().Run(3);
-  auto* sheet = dynamic_cast<SystemWnd*>(wnd.m_pActivePage);
-  ASSERT_NE(sheet, nullptr);
-  auto* display = dynamic_cast<MDisplaySettingsWnd*>(sheet->GetPageWnd());
+  auto* display = ptConfigurationCard<MDisplaySettingsWnd>();
   ASSERT_NE(display, nullptr);
   auto picker = [] { return static_cast<MColorPickerCtrl*>(ptModalCtrl(FRAMELIGHT_ID_PICKER)); };
   // Every field of the palette shows its own colour (its centre pixel).
@@ -257,19 +269,8 @@ TEST_F(ScreensBehindDialogs, ThePaletteStaysWholeAndTheFrameLightDialogComesBack
 // page's own colour as the screen shows it, so the picture stands on the
 // page with no box of another shade around it.
 TEST_F(ScreensBehindDialogs, TheLinkPictureStandsOnThePagesOwnColour) {
-  Data().m_u8ConfigLock = 0;
-  TapKey(wnd, ID_SETTINGS);
-  TapKey(wnd, ID_MENU_CONFIGURATION);
-  Host().Run(3);
-  auto* sheet = dynamic_cast<SystemWnd*>(wnd.m_pActivePage);
-  ASSERT_NE(sheet, nullptr);
-  for (int i = 0; i < 5 && !dynamic_cast<EthernetDlg*>(sheet->GetPageWnd()); ++i) {
-    TapFooter(wnd, ID_FOOTER_NEXT);
-    Host().Run(3);
-  }
-  auto* page = dynamic_cast<EthernetDlg*>(sheet->GetPageWnd());
+  auto* page = ptConfigurationCard<EthernetDlg>();
   ASSERT_NE(page, nullptr);
-  Host().Run(3);
   SaveScreen("tcp ip card");
   MWnd* picture = page->GetDlgItem(EthernetDlg::IDC_LINK_BITMAP);
   ASSERT_NE(picture, nullptr);
@@ -284,19 +285,8 @@ TEST_F(ScreensBehindDialogs, TheLinkPictureStandsOnThePagesOwnColour) {
 // behind it as the other questions do (no is answered, nothing is reset),
 // and the USB backup dialog stands out white.
 TEST_F(ScreensBehindDialogs, TheSystemCardsQuestionDimsItAndTheBackupDialogIsWhite) {
-  Data().m_u8ConfigLock = 0;
-  TapKey(wnd, ID_SETTINGS);
-  TapKey(wnd, ID_MENU_CONFIGURATION);
-  Host().Run(3);
-  auto* sheet = dynamic_cast<SystemWnd*>(wnd.m_pActivePage);
-  ASSERT_NE(sheet, nullptr);
-  for (int i = 0; i < 5 && !dynamic_cast<SystemPage*>(sheet->GetPageWnd()); ++i) {
-    TapFooter(wnd, ID_FOOTER_NEXT);
-    Host().Run(3);
-  }
-  auto* page = dynamic_cast<SystemPage*>(sheet->GetPageWnd());
+  auto* page = ptConfigurationCard<SystemPage>();
   ASSERT_NE(page, nullptr);
-  Host().Run(3);
   // A point of the card's own ground beside the box, and its colour undimmed.
   const int gx = page->m_rcWindow.left + 3, gy = page->m_rcWindow.bottom - 3;
   const u32 bright = BackBufferPixel(gx, gy);
