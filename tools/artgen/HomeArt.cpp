@@ -187,9 +187,8 @@ void DrawNavigationKeys(cairo_t* cr, int, int) { HomeBar(cr, false); }
 
 template <int kId, bool kLit>
 void DrawButton(cairo_t* cr, int w, int h) {
-  // Opaque in the bar's colour: the button fills its background white.
-  Set(cr, kBar);
-  cairo_paint(cr);
+  // The face alone: the button draws no background of its own, so round its
+  // corners the page shows through (a user page's gradient, say).
   Face(cr, {kId, 1, 0, 0, w, h, 0, 0}, kLit);
 }
 

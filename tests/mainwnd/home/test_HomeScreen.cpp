@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "BackBuffer.h"
 #include "HomeLayouts.h"
 #include "LDevice.h"
 #include "LDisplay.h"
@@ -548,6 +549,15 @@ TEST_F(HomeScreen, AHeardFrameKeepsTheUserPagesSelectorGroup) {
   EXPECT_EQ(selector(), "Hall");
   EXPECT_EQ(asUserKeys[0].dest_group, 1);
   SaveScreen("selector_kept");
+  // The selector's arrow keys stand on the page itself: their corners show
+  // what lies beside them, no plate of another colour.
+  for (int id : {USER_SELECTOR_PREV, USER_SELECTOR_NEXT}) {
+    MButton* b = ptFooterButton(wnd, id);
+    ASSERT_NE(b, nullptr) << id;
+    const MRect& r = b->m_rcWindow;
+    EXPECT_EQ(BackBufferPixel(r.left, r.top + 1), BackBufferPixel(r.left - 3, r.top + 1)) << id;
+    EXPECT_EQ(BackBufferPixel(r.right - 1, r.bottom - 2), BackBufferPixel(r.right + 2, r.bottom - 2)) << id;
+  }
   Sim().vClearLog();
   TapKey(wnd, 10001);
   EXPECT_EQ(Frames(0), "8305");
