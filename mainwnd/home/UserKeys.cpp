@@ -582,11 +582,13 @@ void vCreateUserPageSelectorButtons(MSkinableWnd& parent, MButton& prev, MButton
   if (!address_selector.present) return;
   const u16* r = address_selector.rect;
   prev.Create(&parent, USER_SELECTOR_PREV, r[0] - 70, r[1], 68, 53, reinterpret_cast<const u8*>(""), 139);
-  prev.SetBitmaps_passive_pressed(reinterpret_cast<const u8*>("IDB_LEFT.png"),
-                                  reinterpret_cast<const u8*>("IDB_LEFT_2.png"), 5, 1);
+  // Faces without a ground of the bar's colour: the selector stands on the
+  // page's own background.
+  prev.SetBitmaps_passive_pressed(reinterpret_cast<const u8*>("IDB_SELECTOR_LEFT.png"),
+                                  reinterpret_cast<const u8*>("IDB_SELECTOR_LEFT_2.png"), 5, 1);
   next.Create(&parent, USER_SELECTOR_NEXT, r[2] + 2, r[1], 68, 53, reinterpret_cast<const u8*>(""), 139);
-  next.SetBitmaps_passive_pressed(reinterpret_cast<const u8*>("IDB_RIGHT.png"),
-                                  reinterpret_cast<const u8*>("IDB_RIGHT_2.png"), 5, 1);
+  next.SetBitmaps_passive_pressed(reinterpret_cast<const u8*>("IDB_SELECTOR_RIGHT.png"),
+                                  reinterpret_cast<const u8*>("IDB_SELECTOR_RIGHT_2.png"), 5, 1);
   for (MButton* b : {&prev, &next}) {
     b->m_u32Style |= 0x8000;
     b->SetAutoRepeat(400);
