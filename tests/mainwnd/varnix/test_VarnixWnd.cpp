@@ -725,6 +725,37 @@ TEST_F(VarnixWnd, TheMenuAndProtocolDialogsOpenByTheirKeys) {
   }
 }
 
+// The protocol's "send" with no USB stick: the error box stands over the
+// protocol dimmed, as every dialog does.
+TEST_F(VarnixWnd, TheUsbErrorOfTheProtocolDimsThePageBehindIt) {
+  StartEmergency();
+  Open();
+  TapKey(wnd, MVarnixWnd::ID_PROTOCOL);
+  ASSERT_EQ(wnd.m_pActivePage, &wnd.m_tStatusWnd);
+  Host().Run(2);
+  MWnd* title = wnd.m_tStatusWnd.GetDlgItem(STATUSWND_ID_TITLE);
+  ASSERT_NE(title, nullptr);
+  const int gx = title->m_rcWindow.right + 20, gy = title->m_rcWindow.top + 2;
+  const u32 bright = BackBufferPixel(gx, gy);
+  u32 underBox = bright;
+  std::string text;
+  TapCtrl(wnd.m_tStatusWnd, STATUSWND_ID_SEND);
+  TapIdOf(SAVERESULT_TEMPLATE, MDLG_OK);
+  Host()
+      .When([] { return dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()) != nullptr; })
+      .Wait(40)
+      .Call([&] {
+        underBox = BackBufferPixel(gx, gy);
+        text =
+            reinterpret_cast<const char*>(static_cast<MMessageBox*>(theSystem.GetSysModalWnd())->m_pu8Text);
+        SaveScreen("usb error");
+      });
+  TapId(MDLG_OK);
+  ASSERT_TRUE(Host().RunScript());
+  EXPECT_EQ(text, "Error writing to the USB memory stick!");
+  EXPECT_NE(underBox, bright) << "the protocol behind the box is dimmed";
+}
+
 TEST_F(VarnixWnd, TheDateLineStaysDimmedWhileAMessageBoxIsOpen) {
   StartEmergency();
   Open();
