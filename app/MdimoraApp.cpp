@@ -55,9 +55,10 @@ void MdimoraApp::vSetScreenSaverRunner(SCREENSAVERRUNNER run) { g_pfnScreenSaver
 bool MdimoraApp::bOnInitApplication() {
   m_pu8AppBlob = g_au8AppResource;
   vSetAppName(LoadStringResource(10));
-  // English until a stored configuration names the language; --language
-  // names it from the start, so a new panel's default names are in it too.
-  theSystem.SetLanguage(tGetHostOptions().i32Language >= 0 ? tGetHostOptions().i32Language : 1, false);
+  // English until a stored configuration names the language. The default
+  // names are made in it too, also in a run with --language: that run's
+  // saves store them, and the next plain start shows the stored language.
+  theSystem.SetLanguage(1, false);
   theSystem.m_bRoundButtons = false;
 
   // The reader thread calls into the data model: stop it before static

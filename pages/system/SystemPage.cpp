@@ -123,6 +123,7 @@ i64 SystemPage::i64OnPageNotify(u16 code, i64 lParam) {
       }
       case IDC_USB_BACKUP: {
         SaveBackupDlg dlg;
+        dlg.SetMDialogBackgroundColor(BACKUP_BACKGROUND, false);
         dlg.CreateModal(this, SaveBackupDlg::IDD, MDLG_CENTER, nullptr);
         return 0;
       }
