@@ -20,6 +20,7 @@
 #include "LFlashFile.h"
 #include "LHostTest.h"
 #include "LNetServices.h"
+#include "LOptions.h"
 #include "MMessageBox.h"
 #include "MSystemMgr.h"
 #include "MdimoraApp.h"
@@ -65,12 +66,15 @@ class StartOnPreparedHome : public SimFixture {
   // The program's start on the home as it stands, up to its first screen:
   // the message boxes it shows once it is up (as many as the test expects)
   // are read, saved as PNGs and answered with OK.
-  void Start(const std::string& screen, int boxes) {
+  void Start(const std::string& screen, int boxes, int applicationMode = -1, u32 readAfterMs = 60) {
     m_vTold.clear();
+    tagHOSTOPTIONS options;
+    options.i32ApplicationMode = applicationMode;
+    vSetHostOptions(options);
     m_host = std::make_unique<HeadlessHost>();
     hosttest::UseRealTime(true);  // the serial link runs on real time
     for (int i = 1; i <= boxes; i++) {
-      m_host->When([] { return ptBox() != nullptr; }).Wait(60).Call([this, screen, i] {
+      m_host->When([] { return ptBox() != nullptr; }).Wait(readAfterMs).Call([this, screen, i] {
         m_vTold.push_back(ptBox()->m_pu8Text ? reinterpret_cast<const char*>(ptBox()->m_pu8Text) : "");
         HeadlessHost::SaveScreen(std::string(VANTOR_BINARY_DIR) + "/screens/StartOnPreparedHome." + screen +
                                  "." + std::to_string(i) + ".png");
@@ -94,6 +98,7 @@ class StartOnPreparedHome : public SimFixture {
     MfwFrameworkStop();
     StopHTTPServer();
     vSetHTTPListenSettings("", 80);
+    vSetHostOptions(tagHOSTOPTIONS{});
     m_host.reset();
   }
   // The message box on top, if one is.
@@ -230,6 +235,15 @@ TEST_F(StartOnPreparedHome, AFifoInPlaceOfAStoredFileNeverHoldsTheStart) {
   EXPECT_TRUE(Get("/TestBook.bin") == std::string(FLASH_TESTBOOK_FILE, '\0'));
   EXPECT_TRUE(Get("/ConfigData.bin") == std::string(FLASH_DATASTORE_SIZE, '\0'));
   ::alarm(0);
+}
+
+// The emergency edition tells of its damaged test book as the home screen
+// does: the box is drawn over the status page, and a tap on its OK answers it.
+TEST_F(StartOnPreparedHome, TheEmergencyEditionDrawsTheDamagedFileBox) {
+  home.Write("TestBook.bin", std::string(100, 'n'));
+  Start("emergency-book", 1, APPTYPE_EMERGENCY, 3000);
+  ASSERT_EQ(m_vTold.size(), 1u);
+  EXPECT_EQ(m_vTold[0], Told(kBookTold, "TestBook.bin.damaged.1"));
 }
 
 }  // namespace
