@@ -136,7 +136,8 @@ void MVarnixWnd::DisplayTime(bool redraw) {
   now.GetString(text, TIME_FLAGS, sizeof text);
   // Behind a modal dialog the new text is kept and shown when the window is
   // drawn again after the dialog.
-  SetControlText(ID_DATE_TIME, text, redraw && m_i32Page == PAGE_STATUS && GetSkin() == &m_tSkin && bDrawsNow());
+  SetControlText(ID_DATE_TIME, text,
+                 redraw && m_i32Page == PAGE_STATUS && GetSkin() == &m_tSkin && bDrawsNow());
 }
 
 // Whether the window may draw on the screen itself: not while it is hidden
