@@ -110,6 +110,12 @@ void MConfigData::vHoldForThisRun(i32 runMode, i32 storedMode, i32 runLanguage, 
 }
 
 bool MConfigData::bStore(MdimoraAppData& data) {
+  // The stored file already holds what the restart reads: the running
+  // configuration is not written over it, and nothing failed.
+  if (FlashFile_HeldForRestart()) {
+    debugmsg("Save: the stored configuration is kept for the restart, not saved\n");
+    return false;
+  }
   u8* block = FlashFile_Open(2, 0, nullptr);
   if (!block) return false;
   // The mode and language of a start option are not the panel's own: the
