@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "LDevice.h"
 #include "LFlashFile.h"
@@ -242,6 +243,13 @@ bool MConfigData::bRestoredCopy(const u8* block, u32 size, const MdimoraAppData&
     return true;
   }
   return rewritten;
+}
+
+std::string MConfigData::strDeviceNameOf(const u8* block, u32 size) {
+  std::string name;
+  std::vector<u8> scratch(FLASH_DATASTORE_SIZE);
+  bRewrite(block, size, scratch.data(), [&name](MdimoraAppData& d) { name = d.m_au8FriendlyName; });
+  return name;
 }
 
 MConfigData::Result MConfigData::tLoad(MdimoraAppData& data) {

@@ -170,6 +170,11 @@ int SaveBackupDlg::i32Load(const char* name, const std::string& local, const std
     vTell(IDS_READ_ERROR, name);
     return 0;
   }
+  // The host is named after the restored device name, as the next start
+  // runs with it (the running panel keeps its own until then).
+  if (config)
+    MdimoraAppData::vSetHostNameOf(
+        MConfigData::strDeviceNameOf(bytes.data(), static_cast<u32>(bytes.size())).c_str());
   vTell(IDS_REBOOT, name);
   SysReboot();
   return 0;

@@ -238,6 +238,7 @@ TEST_F(SystemPages, FactoryResetKeepsAnEmergencyPanelAndAsksAboutItsTestBook) {
     ASSERT_TRUE(Data().bSaveAll());
     m_strStored = Config();
     const std::string book = m_home.Write("TestBook.bin", "book");
+    std::remove(HostPath("/etc/hostname").c_str());
     SystemPage page;
     TapId(SystemPage::IDC_FACTORY_RESET);
     for (int a : c.answers) Answer(a);
@@ -249,6 +250,8 @@ TEST_F(SystemPages, FactoryResetKeepsAnEmergencyPanelAndAsksAboutItsTestBook) {
     EXPECT_EQ(hosttest::RebootRequested(), c.reset);
     EXPECT_EQ(Stored(), c.reset);
     EXPECT_EQ(Exists(book), !c.testBookGone);
+    // The host name follows the factory device name.
+    EXPECT_EQ(FileText(HostPath("/etc/hostname")), c.reset ? "Vantor" : "");
     if (c.reset) {
       // What the panel starts with after the restart.
       const std::string stored = Config();
@@ -552,6 +555,9 @@ TEST_F(SystemPages, WhileTheRestartIsDueNoSaveReplacesTheRestoredConfiguration) 
     const auto loaded = ptLoadedRows(Config());
     ASSERT_TRUE(loaded);
     EXPECT_STREQ(loaded->m_au8FriendlyName, "From the stick");
+    // The host is named after it already; the running panel keeps its name.
+    EXPECT_EQ(FileText(HostPath("/etc/hostname")), "From-the-stick");
+    EXPECT_STREQ(Data().m_au8FriendlyName, "Running");
   }
   vSetMessageBoxHook(nullptr);
 }
