@@ -100,7 +100,9 @@ bool MdimoraApp::bOnInitApplication() {
   m_pMainWnd = main;
   m_pHelpWnd = &m_tHelpWnd;
   m_i32HelpWndId = HELP_WINDOW_ID;
-  if (*FlashFile_GetKeptAside(2) || *FlashFile_GetKeptAside(1)) vPostMsg(MSG_TELL_KEPT_ASIDE, 0, 0);
+  if (*FlashFile_GetKeptAside(2) || *FlashFile_GetKeptAside(1) ||
+      !tGetConfigDataXmlRefusal().strKeptAs.empty())
+    vPostMsg(MSG_TELL_KEPT_ASIDE, 0, 0);
 
 #ifdef VANTOR_HAVE_NET
   const std::string docs = GetHomePath(0) + "HttpServerRes/";
@@ -141,6 +143,20 @@ void MdimoraApp::vTellKeptAside() {
     theSystem.ShowMessageBox(nullptr, reinterpret_cast<const u8*>(text),
                              MMB_CENTER | MMB_OKONLY | MMB_ICON_EXCLAMATION);
   }
+  // Then an import file that was refused, with why.
+  const tagXMLREFUSAL& xml = tGetConfigDataXmlRefusal();
+  if (xml.strKeptAs.empty()) return;
+  int reason = IDS_XML_UNREADABLE;
+  if (xml.i32State == XmlConfigData::LOAD_TOO_LARGE) reason = IDS_XML_TOO_LARGE;
+  if (xml.i32State == XmlConfigData::LOAD_PARSE_ERROR) reason = IDS_XML_NOT_XML;
+  if (xml.i32State == XmlConfigData::LOAD_NO_ROOT) reason = IDS_XML_NO_ROOT;
+  const u8* format = LoadStringResource(IDS_XML_REFUSED);
+  const u8* why = LoadStringResource(reason);
+  char text[400];
+  std::snprintf(text, sizeof text, format ? reinterpret_cast<const char*>(format) : "%s %s",
+                why ? reinterpret_cast<const char*>(why) : "", xml.strKeptAs.c_str());
+  theSystem.ShowMessageBox(nullptr, reinterpret_cast<const u8*>(text),
+                           MMB_CENTER | MMB_OKONLY | MMB_ICON_EXCLAMATION);
 }
 
 MWnd* MdimoraApp::ptMainWindowOfMode() {

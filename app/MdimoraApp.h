@@ -22,6 +22,12 @@ class MdimoraApp : public MApplication {
     SCREEN_SAVER_ID = 1,
     IDS_CONFIG_KEPT_ASIDE = 7330,
     IDS_TEST_BOOK_KEPT_ASIDE = 7331,
+    // A refused ConfigData.xml: the message, and its reasons by load state.
+    IDS_XML_REFUSED = 19162,
+    IDS_XML_TOO_LARGE = 19163,
+    IDS_XML_UNREADABLE = 19164,
+    IDS_XML_NOT_XML = 19165,
+    IDS_XML_NO_ROOT = 19166,
   };
 
   MdimoraApp();

@@ -247,14 +247,11 @@ const char* FlashFile_GetKeptAside(int area) {
   return (area == 1 || area == 2) ? g_astrKeptAside[area].c_str() : "";
 }
 
-int FlashFile_KeepAside(int area) {
-  tagAREA a;
-  if ((area != 1 && area != 2) || !bGetArea(area, a)) return 0;
-  const std::string path = a.pPath->getString();
+std::string StoredKeepAside(const std::string& path, const char* kind) {
   const size_t slash = path.rfind('/');
-  if (path.empty() || slash == std::string::npos) return 0;
+  if (path.empty() || slash == std::string::npos || !kind) return std::string();
   const std::string dir = path.substr(0, slash + 1);
-  const std::string prefix = path.substr(slash + 1) + ".damaged.";
+  const std::string prefix = path.substr(slash + 1) + "." + kind + ".";
 
   // The numbers of the copies already kept aside; the new one gets the next.
   std::vector<u64> kept;
@@ -275,13 +272,21 @@ int FlashFile_KeepAside(int area) {
   struct stat st;
   while (::lstat((dir + prefix + std::to_string(next)).c_str(), &st) == 0) ++next;
   const std::string aside = prefix + std::to_string(next);
-  if (std::rename(path.c_str(), (dir + aside).c_str()) != 0) return 0;
-  g_astrKeptAside[area] = aside;
-  vReport("damaged file kept aside as", LString(dir + aside));
+  if (std::rename(path.c_str(), (dir + aside).c_str()) != 0) return std::string();
+  vReport((std::string(kind) + " file kept aside as").c_str(), LString(dir + aside));
 
   // Only the newest copies stay.
   kept.push_back(next);
   for (size_t i = 0; i + FLASH_KEPT_ASIDE_COPIES < kept.size(); ++i)
     ::unlink((dir + prefix + std::to_string(kept[i])).c_str());
+  return aside;
+}
+
+int FlashFile_KeepAside(int area) {
+  tagAREA a;
+  if ((area != 1 && area != 2) || !bGetArea(area, a)) return 0;
+  const std::string aside = StoredKeepAside(a.pPath->getString(), "damaged");
+  if (aside.empty()) return 0;
+  g_astrKeptAside[area] = aside;
   return 1;
 }

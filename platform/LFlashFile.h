@@ -14,6 +14,8 @@
 // safely (a new file beside it, flushed, renamed over it), so a power cut
 // leaves the old or the new file, and a write that fails is reported.
 #pragma once
+#include <string>
+
 #include "LString.h"
 #include "LTypes.h"
 
@@ -91,6 +93,10 @@ i64 FlashFile_GetLoadedFileSize(int area);
 // number already there, so no earlier copy is ever replaced; of the numbered
 // copies only the newest FLASH_KEPT_ASIDE_COPIES stay. 1 when renamed.
 int FlashFile_KeepAside(int area);
+// The same for any stored file: renames it to "<file>.<kind>.<n>" beside it
+// ("damaged", "refused"), keeping the newest FLASH_KEPT_ASIDE_COPIES copies;
+// the new name (without folder), or empty when it could not be renamed.
+std::string StoredKeepAside(const std::string& path, const char* kind);
 // The file name (without folder) under which the file found by the last load
 // of area 1 or 2 was kept aside; empty when it was not.
 const char* FlashFile_GetKeptAside(int area);

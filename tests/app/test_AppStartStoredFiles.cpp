@@ -201,23 +201,27 @@ TEST_F(StartOnPreparedHome, ADamagedTestBookIsKeptAsideAndTheInstallerIsTold) {
 // A FIFO in place of a stored file is never opened for a read that waits:
 // the start goes on, says so in a log line each, and treats ConfigData.bin
 // and TestBook.bin as damaged (kept aside as they are), ConfigData.xml as
-// unreadable (removed, as every import file is) and TestStatus.bin as missing.
+// unreadable (kept aside and told, as every refused import file is) and TestStatus.bin as missing.
 // The downloads of the stored files never wait on one either.
 TEST_F(StartOnPreparedHome, AFifoInPlaceOfAStoredFileNeverHoldsTheStart) {
   const char* names[] = {"ConfigData.xml", "ConfigData.bin", "TestBook.bin", "TestStatus.bin"};
   for (const char* n : names) ASSERT_EQ(::mkfifo(home.File(n).c_str(), 0644), 0) << n;
   ::alarm(120);  // a start that waits on a FIFO ends the test binary instead of hanging it
   testing::internal::CaptureStderr();
-  Start("fifo", 2);
+  Start("fifo", 3);
   const std::string log = testing::internal::GetCapturedStderr();
   for (const char* n : names)
     EXPECT_NE(log.find(std::string("not a regular file, not read: ") + home.File(n) + "\n"),
               std::string::npos)
         << n << "\n"
         << log;
-  ASSERT_EQ(m_vTold.size(), 2u);
+  ASSERT_EQ(m_vTold.size(), 3u);
   EXPECT_EQ(m_vTold[0], Told(kConfigTold, "ConfigData.bin.damaged.1"));
   EXPECT_EQ(m_vTold[1], Told(kBookTold, "TestBook.bin.damaged.1"));
+  EXPECT_EQ(m_vTold[2],
+            "The file ConfigData.xml was not imported: it cannot be read. It was kept aside as "
+            "ConfigData.xml.refused.1.");
+  EXPECT_TRUE(IsFifo(home.File("ConfigData.xml.refused.1")));
   EXPECT_TRUE(IsFifo(home.File("ConfigData.bin.damaged.1")));
   EXPECT_TRUE(IsFifo(home.File("TestBook.bin.damaged.1")));
   EXPECT_FALSE(home.Exists("ConfigData.xml"));
@@ -244,6 +248,39 @@ TEST_F(StartOnPreparedHome, TheEmergencyEditionDrawsTheDamagedFileBox) {
   Start("emergency-book", 1, APPTYPE_EMERGENCY, 3000);
   ASSERT_EQ(m_vTold.size(), 1u);
   EXPECT_EQ(m_vTold[0], Told(kBookTold, "TestBook.bin.damaged.1"));
+}
+
+// A ConfigData.xml the import refuses is kept aside under a new name with
+// what it held, never deleted unread, and the installer is told which file,
+// why, and where it went; the panel runs on as it would without it.
+TEST_F(StartOnPreparedHome, ARefusedConfigDataXmlIsKeptAsideAndTheInstallerIsTold) {
+  std::string nested;
+  for (int i = 0; i < 2000; i++) nested += "<a>";
+  const struct {
+    const char* what;
+    std::string file;
+    const char* why;
+  } cases[] = {
+      {"larger than an import may be", std::string(300 * 1024, ' '), "it is too large."},
+      {"too deeply nested", "<Configuration>" + nested + "</Configuration>", "it is too large."},
+      {"not XML", "<Configuration><CircadianDayLight>", "it is not well-formed XML."},
+      {"another root", "<Settings><CircadianDayLight/></Settings>",
+       "it has no root element \"Configuration\"."},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Stop();
+    home.Write("ConfigData.xml", c.file);
+    Start(std::string("xml-refused-") + std::to_string(++n), 1);
+    const std::string aside = "ConfigData.xml.refused." + std::to_string(n);
+    ASSERT_EQ(m_vTold.size(), 1u);
+    EXPECT_EQ(m_vTold[0], "The file ConfigData.xml was not imported: " + std::string(c.why) +
+                              " It was kept aside as " + aside + ".");
+    EXPECT_FALSE(home.Exists("ConfigData.xml"));
+    EXPECT_TRUE(home.Read(aside) == c.file);
+    EXPECT_STREQ(Data().m_au8FriendlyName, "Vantor");
+  }
 }
 
 }  // namespace
