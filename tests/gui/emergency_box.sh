@@ -17,19 +17,6 @@ start_sim "$dalisim" "$install" --zero-timing
 pid=$!
 wait_window
 
-# The colour of a pixel of the window, as six hex digits.
-pixel() {
-  xwd -id "$win" -silent | python3 -c '
-import struct, sys
-x, y = int(sys.argv[1]), int(sys.argv[2])
-d = sys.stdin.buffer.read()
-h = struct.unpack(">25I", d[:100])
-size, order, bpl, ncolors = h[0], h[7], h[12], h[19]
-off = size + 12 * ncolors + y * bpl + 4 * x
-v = struct.unpack("<I" if order == 0 else ">I", d[off:off + 4])[0]
-print("%06x" % (v & 0xFFFFFF))' "$1" "$2"
-}
-
 fail=0
 # A few seconds of the status page's updates with the box open.
 sleep 3
