@@ -283,4 +283,34 @@ TEST_F(StartOnPreparedHome, ARefusedConfigDataXmlIsKeptAsideAndTheInstallerIsTol
   }
 }
 
+// A pages.xml the user pages cannot take is told once the panel is up,
+// naming the file and why; the file stays as the installer put it.
+TEST_F(StartOnPreparedHome, ARefusedPagesXmlIsToldOnScreen) {
+  std::string deep;
+  for (int i = 0; i < 100; i++) deep += "<a>";
+  const struct {
+    const char* what;
+    std::string file;
+    const char* why;
+  } cases[] = {
+      {"larger than a user page file may be",
+       "<Configuration>" + std::string(200 * 1024, ' ') + "</Configuration>", "it is too large."},
+      {"too deeply nested", "<Configuration>" + deep + "</Configuration>", "it is nested too deeply."},
+      {"not XML", "<Configuration><Site>", "it is not well-formed XML."},
+      {"another root", "<Pages><Site/></Pages>", "it has no root element \"Configuration\"."},
+  };
+  ::mkdir(home.File("user_resource").c_str(), 0755);
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Stop();
+    home.Write("user_resource/pages.xml", c.file);
+    Start(std::string("pages-refused-") + std::to_string(++n), 1);
+    ASSERT_EQ(m_vTold.size(), 1u);
+    EXPECT_EQ(m_vTold[0],
+              "The file pages.xml was not loaded: " + std::string(c.why) + " The user pages are not shown.");
+    EXPECT_TRUE(home.Read("user_resource/pages.xml") == c.file);
+  }
+}
+
 }  // namespace
