@@ -147,7 +147,9 @@ void SystemPage::vFactoryReset() {
     if (theSystem.ShowMessageBox(nullptr, IDS_ASK_DELETE_TEST_BOOK, ASK_YES_NO_STYLE) == MDLG_YES)
       DeleteTestBookFile();
   }
-  data->bSaveAll();
+  MdimoraAppData::vSetHostNameOf(data->m_au8FriendlyName);
+  // What was stored is what the restart reads, whatever saves before it.
+  if (data->bSaveAll()) FlashFile_HoldForRestart();
   SysReboot();
 }
 
