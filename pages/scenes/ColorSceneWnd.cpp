@@ -177,8 +177,10 @@ bool ColorSceneDlg::OnCreate() {
   }
   if (data && cur_ColorScene_addr < 255) {
     // Only the edited group is lit fully.
-    data->u32SendDALICommand(255, 6, 0, 255, 255, 255);
-    data->u32SendDALICommand(255, 5, 0, 2, cur_ColorScene_addr, 255);
+    data->u32SendDALICommand(DALI_BUS_BOTH, DALI_RECALL_MIN_LEVEL, 0, ADDR_BROADCAST, 255,
+                             DALI_FLAG_STANDARD);
+    data->u32SendDALICommand(DALI_BUS_BOTH, DALI_RECALL_MAX_LEVEL, 0, ADDR_GROUP, cur_ColorScene_addr,
+                             DALI_FLAG_STANDARD);
     if (cur_selected_Scene >= 0) {
       const tagScene& e = data->m_atScene[cur_selected_Scene];
       data->i32SetRGBWAF(e.au32RGB[iSlot()], e.au32WAF[iSlot()], 2, cur_ColorScene_addr, true, 255);
