@@ -438,6 +438,314 @@ i64 MHTMLWnd::OnNotify(u16 code, i64 lParam) {
 
 // ---- the pass over the page ----------------------------------------------------
 
+// One pass over the page, line by line: each line takes the words that fit
+// (or up to a break), lets images taller than its text float beside the lines
+// that follow, notes the text mark and the element under the pen, and is
+// painted over its whole width. What the page's tags ask after a word (a
+// paragraph gap, a rule, a bullet) is carried to the next line.
+struct MHTMLWnd::PagePass {
+  PagePass(MHTMLWnd& view, MDC* dc, bool draw, bool measure, bool updateOnly)
+      : w(view),
+        dc(dc),
+        draw(draw),
+        measure(measure),
+        updateOnly(updateOnly),
+        paint(draw && !updateOnly),
+        c(view.m_rcClient),
+        left(c.left + kFrame),
+        right(c.right - kFrame),
+        bottom(measure ? kMeasureBottom : c.bottom),
+        y(c.top + kFrame - view.m_i32Offset),
+        words(kMaxWordsOnLine) {}
+
+  // The white frame round the text.
+  void vPaintFrame() {
+    MRect r = {c.left, c.top, c.right, c.top + kFrame};
+    dc->FillSolidRect(&r, kWhite, MDC_TEST_AREA);
+    r = {c.left, c.bottom - 1, c.right, c.bottom};
+    dc->FillSolidRect(&r, kWhite, MDC_TEST_AREA);
+    r = {c.left, c.top, c.left + kFrame, c.bottom};
+    dc->FillSolidRect(&r, kWhite, MDC_TEST_AREA);
+    r = {c.right - 1, c.top, c.right, c.bottom};
+    dc->FillSolidRect(&r, kWhite, MDC_TEST_AREA);
+  }
+
+  // Lays the page out (and draws it); true when its text ended.
+  bool bRun(const u8* text) {
+    page = text;
+    for (int lines = 0; (more || carry) && y < bottom && lines < kMaxLines; ++lines) {
+      if (rulePending) {
+        vRule();
+        continue;
+      }
+      if (paraPending) vParagraphGap();
+      if (hasFloat && y >= floatBottom) hasFloat = false;
+      vLine();
+    }
+    if (hasFloat && y < floatBottom) y = floatBottom;
+    return !more && !carry;
+  }
+
+  // Paints the page below its last line.
+  void vPaintRest() {
+    if (!paint || y >= c.bottom - 1) return;
+    MRect r = {left, y > c.top + kFrame ? y : c.top + kFrame, right, c.bottom - 1};
+    dc->FillSolidRect(&r, kWhite, MDC_TEST_AREA);
+  }
+
+  // The gaps between lines are painted too: whatever the window covered
+  // before must not show through them. A floating image is left alone.
+  void vFillGap(i32 from, i32 to) {
+    if (!paint || to <= from) return;
+    MRect r = {hasFloat ? floatRight : left, from, right, to};
+    dc->FillSolidRect(&r, kWhite, MDC_TEST_AREA);
+  }
+
+  // A rule takes a line of its own, and ends a pending paragraph.
+  void vRule() {
+    vFillGap(y, y + kRuleHeight);
+    if (paint && y + 3 >= c.top && y + 3 < c.bottom)
+      dc->DrawLine(left, y + 3, right, y + 3, kRuleColor, MDC_TEST_AREA);
+    y += kRuleHeight;
+    rulePending = false;
+    paraPending = false;
+  }
+
+  // A paragraph starts below its gap and below a floating image.
+  void vParagraphGap() {
+    vFillGap(y, y + kParagraphGap);
+    y += kParagraphGap;
+    if (hasFloat && y < floatBottom) {
+      vFillGap(y, floatBottom);
+      y = floatBottom;
+    }
+    paraPending = false;
+  }
+
+  // One line: its words, its floats, the mark and the hit, its drawing.
+  void vLine() {
+    const i32 fillLeft = hasFloat ? floatRight : left;
+    const i32 floatEnd = hasFloat ? floatBottom : y;
+    const bool bullet = bulletPending;
+    bulletPending = false;
+    const i32 lineLeft = (hasFloat ? floatRight : left) + ((st.u8Blockquote || st.u8InList) ? kIndent : 0);
+    n = 0;
+    asc = 0;
+    desc = 0;
+    vTakeWords(lineLeft);
+    const bool floated = bFloatImages();
+    const i32 height = asc + desc;
+    const i32 lineBottom = y + (height ? height : floated ? 0 : kEmptyLine);
+    vMarkAndHit(lineBottom);
+    if (draw && lineBottom > c.top && y < c.bottom) {
+      if (paint) {
+        MRect r = {fillLeft, y, right, lineBottom};
+        dc->FillSolidRect(&r, kWhite, MDC_TEST_AREA);
+        // The float may end inside this line: below it the line's full width is painted.
+        MRect under = {left, floatEnd, fillLeft, lineBottom};
+        if (under.right > under.left && under.bottom > under.top)
+          dc->FillSolidRect(&under, kWhite, MDC_TEST_AREA);
+        if (bullet && n > 0) dc->FillCircle(words[0].x - 6, y + 2 + height / 2, 2, 0, MDC_TEST_AREA);
+      }
+      for (int i = 0; i < n; ++i) vDrawWord(words[i], y + asc);
+    }
+    y = lineBottom;
+  }
+
+  // The words of the line that starts at lineLeft: up to a break, or until
+  // the next would not fit (it is carried to the next line). Embedded
+  // elements always stay on their line.
+  void vTakeWords(i32 lineLeft) {
+    const i32 lineWidth = right - lineLeft;
+    tagMRECT line = {lineLeft, y, right, y};
+    i32 x = 0;
+    while (n < kMaxWordsOnLine) {
+      PlacedWord wd;
+      if (carry) {
+        wd = carried;
+        carry = false;
+      } else {
+        if (!more) break;
+        vReadWord(line, wd);
+      }
+      const i32 space = (n == 0 || wd.w == 0) ? 0 : words[n - 1].space;
+      const bool element = wd.kind == HTML_KIND_CDRW && wd.element != 0 && lineWidth > 0;
+      if (n > 0 && lineWidth < x + space + wd.w && !element) {
+        carried = wd;
+        carry = true;
+        break;
+      }
+      wd.x = (wd.kind == HTML_KIND_CDRW && wd.xleft) ? left + wd.xleft : lineLeft + x + space;
+      x = wd.x - lineLeft + wd.w;
+      if (!wd.image && wd.asc > asc) asc = wd.asc;
+      if (!wd.image && wd.desc > desc) desc = wd.desc;
+      words[n++] = wd;
+      if (wd.rule) rulePending = true;
+      if (wd.para) paraPending = true;
+      if (wd.bullet) bulletPending = true;
+      if (wd.brk) break;
+    }
+  }
+
+  // The next word of the page with its size, font, element and what its
+  // tags ask after it; a measuring pass creates the page's controls.
+  void vReadWord(tagMRECT& line, PlacedWord& wd) {
+    int next = 0;
+    tagMRECT size;
+    w.m_Reader.ReadHtmlWord(page, &pos, &next, &line, &size, nullptr, &st, wd.text);
+    if (next < 0 || (next == 0 && page[0] == 0) || next <= pos) more = false;
+    pos = next < 0 ? -next : next;
+    wd.w = size.right;
+    wd.asc = size.top;
+    wd.desc = size.bottom;
+    wd.fontId = dc->m_iFontId;
+    wd.color = dc->m_u8TextColor;
+    i32 sw = 0, sh = 0;
+    dc->GetTextExtent(reinterpret_cast<const u8*>(" "), 0, &sw, &sh);
+    wd.space = sw;
+    wd.element = st.i64Element;
+    wd.mark = st.i64ElementMark;
+    wd.name = st.i64Name;
+    wd.kind = st.iElementKind;
+    wd.active = st.iActive;
+    wd.type = st.iType;
+    wd.image = st.iImage;
+    wd.hspace = st.iHSpace;
+    wd.vspace = st.iVSpace;
+    wd.imgH = 0;
+    wd.floating = false;
+    if (wd.image) {
+      i32 bw = 0, bh = 0;
+      w.m_Reader.bBitmapSize(wd.image, &bw, &bh);
+      wd.imgH = bh + 2 * wd.vspace;
+    }
+    wd.xleft = st.iXLeft;
+    wd.height = st.iHeight;
+    wd.lheight = st.iLHeight;
+    wd.width = st.iWidth;
+    if (wd.kind == HTML_KIND_CDRW && wd.type && measure && w.m_u8CreateControls && wd.element)
+      w.AddControl(static_cast<int>(wd.element), static_cast<u16>(wd.type), &st.tCtrl);
+    wd.rule = st.u8Rule;
+    wd.para = st.u8Paragraph;
+    wd.bullet = st.u8Bullet && st.u8LineBreak;
+    st.u8Bullet = 0;
+    wd.brk = st.u8LineBreak || st.u8Rule;
+  }
+
+  // Images taller than the text of their line float beside the lines that
+  // follow; the others stand in the line on its baseline. True when one floats.
+  bool bFloatImages() {
+    bool floated = false;
+    const i32 textHeight = asc + desc;
+    for (int i = 0; i < n; ++i) {
+      PlacedWord& wd = words[i];
+      if (!wd.image) continue;
+      if (wd.imgH > textHeight) {
+        wd.floating = true;
+        floated = true;
+        floatRight = hasFloat && floatRight > wd.x + wd.w ? floatRight : wd.x + wd.w;
+        floatBottom = hasFloat && floatBottom > y + wd.imgH ? floatBottom : y + wd.imgH;
+        hasFloat = true;
+      } else if (wd.imgH > asc) {
+        asc = wd.imgH;
+      }
+    }
+    return floated;
+  }
+
+  // Where the text mark stands, and which element lies under the pen.
+  void vMarkAndHit(i32 lineBottom) {
+    for (int i = 0; i < n; ++i) {
+      const PlacedWord& wd = words[i];
+      if (w.m_i32TextMark && !markFound && wd.name == w.m_i32TextMark) {
+        w.m_i32MarkPos = y;
+        markFound = true;
+      }
+      if (w.m_u8HitTesting && w.m_i32PenX >= wd.x && w.m_i32PenX <= wd.x + wd.w && w.m_i32PenY >= y &&
+          w.m_i32PenY <= lineBottom) {
+        w.m_i64HitElement = wd.element;
+        w.m_i64HitMark = wd.mark;
+        w.m_i32HitKind = wd.kind;
+        w.m_u8HitActive = static_cast<u8>(wd.active);
+      }
+    }
+  }
+
+  // One word on the line's baseline: an embedded control or custom-drawn
+  // area, an image, or text (links underlined).
+  void vDrawWord(const PlacedWord& wd, i32 baseline) {
+    if (wd.kind == HTML_KIND_CDRW && wd.element) {
+      vDrawElement(wd, baseline);
+      return;
+    }
+    if (!paint) return;
+    if (wd.image) {
+      const i32 boxTop = wd.floating ? y : baseline - wd.imgH;
+      const i32 iy = boxTop + wd.vspace;
+      MRect box = {wd.x, boxTop, wd.x + wd.w, boxTop + wd.imgH};
+      dc->FillSolidRect(&box, kWhite, MDC_TEST_AREA);
+      dc->PutBitmap(wd.x + wd.hspace, iy, wd.image, false, nullptr);
+      return;
+    }
+    dc->SetFont(wd.fontId);
+    dc->m_u8TextColor = wd.color;
+    dc->TextOut(wd.x, baseline, wd.text);
+    if ((wd.kind == HTML_KIND_LINK || wd.kind == HTML_KIND_CREF) && wd.element) {
+      const i32 s = wd.space, uy = baseline + desc / 2 + 1;
+      dc->DrawLine(wd.x - 1 - s / 2, uy, wd.x + wd.w + 1 + s / 2, uy, 0, MDC_TEST_AREA);
+    }
+  }
+
+  // An embedded control is shown in its place; an area the parent draws is
+  // asked for (notification 114) when the whole page is drawn, or when it is
+  // the element to update, or when the update of every due element runs.
+  void vDrawElement(const PlacedWord& wd, i32 baseline) {
+    MRect r = {wd.xleft ? left + wd.xleft : wd.x, baseline - wd.height, 0, baseline + wd.lheight};
+    r.right = r.left + wd.width;
+    if (wd.type) {
+      if (paint) w.ShowControl(static_cast<int>(wd.element), &r);
+      return;
+    }
+    if (!w.m_pParent) return;
+    const bool due = !updateOnly || w.m_i64UpdateElement == wd.element ||
+                     (w.m_i64UpdateElement == -2 &&
+                      w.m_Reader.NeedUpdate(static_cast<int>(wd.element), static_cast<int>(w.m_i64Tick)));
+    if (!due) return;
+    tagMHTMLDRAW d = {&w,       dc,
+                      r.left,   r.top,
+                      r.right,  r.bottom,
+                      baseline, static_cast<i32>(wd.element),
+                      wd.type,  HTML_DRAW_PAINT};
+    w.m_pParent->i64SendMsg(MFWMSG_NOTIFY, HTML_NOTIFY_CUSTOMDRAW, reinterpret_cast<i64>(&d));
+  }
+
+  MHTMLWnd& w;
+  MDC* const dc;
+  const bool draw, measure, updateOnly, paint;
+  const MRect c;
+  const i32 left, right, bottom;
+  i32 y;
+  const u8* page = nullptr;
+  // The reader's position and state in the page.
+  tagMHF st;
+  int pos = 0;
+  bool more = true;
+  // A word that did not fit its line starts the next one.
+  bool carry = false;
+  PlacedWord carried;
+  // What the last line's words asked of the next.
+  bool paraPending = false, rulePending = false, bulletPending = false;
+  bool markFound = false;
+  // A floating image: lines beside it start at its right edge.
+  bool hasFloat = false;
+  i32 floatRight = 0, floatBottom = 0;
+  // The words of the current line, its ascent and descent. Per pass, not
+  // static: a parent answering 114 may start another pass.
+  std::vector<PlacedWord> words;
+  int n = 0;
+  i32 asc = 0, desc = 0;
+};
+
 void MHTMLWnd::ReadHTMLPage(MDC* dc, bool draw, bool measure, bool updateOnly) {
   if (!dc) return;
   m_u8Drawing = draw ? 1 : 0;
@@ -449,20 +757,10 @@ void MHTMLWnd::ReadHTMLPage(MDC* dc, bool draw, bool measure, bool updateOnly) {
   dc->SetFont(9);
   dc->m_iPenWidth = 1;
   dc->m_u32TextAlign = MFW_TA_LEFT | MFW_TA_BASELINE;
-  const MRect& c = m_rcClient;
-  const bool paint = draw && !updateOnly;
+  PagePass pass(*this, dc, draw, measure, updateOnly);
   if (draw) {
-    dc->m_rcClip = c;
-    if (paint) {
-      MRect r = {c.left, c.top, c.right, c.top + kFrame};
-      dc->FillSolidRect(&r, kWhite, MDC_TEST_AREA);
-      r = {c.left, c.bottom - 1, c.right, c.bottom};
-      dc->FillSolidRect(&r, kWhite, MDC_TEST_AREA);
-      r = {c.left, c.top, c.left + kFrame, c.bottom};
-      dc->FillSolidRect(&r, kWhite, MDC_TEST_AREA);
-      r = {c.right - 1, c.top, c.right, c.bottom};
-      dc->FillSolidRect(&r, kWhite, MDC_TEST_AREA);
-    }
+    dc->m_rcClip = m_rcClient;
+    if (pass.paint) pass.vPaintFrame();
   }
 
   const u8* page = pu8LoadPage(m_i32Page);
@@ -470,12 +768,7 @@ void MHTMLWnd::ReadHTMLPage(MDC* dc, bool draw, bool measure, bool updateOnly) {
     m_i32Page = MHTML_MISSING_PAGE;
     page = pu8LoadPage(m_i32Page);
   }
-  const i32 left = c.left + kFrame, right = c.right - kFrame;
-  const i32 top = c.top + kFrame - m_i32Offset;
-  const i32 bottom = measure ? kMeasureBottom : c.bottom;
-  i32 y = top;
-  bool ended = page == nullptr;
-
+  bool ended = true;
   if (page) {
     m_i64ReaderPage = m_i32Page;
     m_Reader.m_pView = this;
@@ -483,213 +776,13 @@ void MHTMLWnd::ReadHTMLPage(MDC* dc, bool draw, bool measure, bool updateOnly) {
     m_Reader.m_pi64CurrentPage = &m_i64ReaderPage;
     m_Reader.m_pDC = dc;
     m_Reader.m_u8CollectUpdates = measure ? 1 : 0;
-    tagMHF st;
-    int pos = 0;
-    bool more = true, carry = false;
-    bool paraPending = false, rulePending = false, bulletPending = false;
-    bool markFound = false;
-    PlacedWord carried;
-    // A floating image: lines beside it start at its right edge.
-    bool hasFloat = false;
-    i32 floatRight = 0, floatBottom = 0;
-    // Per pass, not static: a parent answering 114 may start another pass.
-    std::vector<PlacedWord> words(kMaxWordsOnLine);
-    for (int lines = 0; (more || carry) && y < bottom && lines < kMaxLines; ++lines) {
-      // The gaps between lines are painted too: whatever the window covered
-      // before must not show through them. A floating image is left alone.
-      const auto fillGap = [&](i32 from, i32 to) {
-        if (!paint || to <= from) return;
-        MRect r = {hasFloat ? floatRight : left, from, right, to};
-        dc->FillSolidRect(&r, kWhite, MDC_TEST_AREA);
-      };
-      if (rulePending) {
-        fillGap(y, y + kRuleHeight);
-        if (paint && y + 3 >= c.top && y + 3 < c.bottom)
-          dc->DrawLine(left, y + 3, right, y + 3, kRuleColor, MDC_TEST_AREA);
-        y += kRuleHeight;
-        rulePending = false;
-        paraPending = false;
-        continue;
-      }
-      if (paraPending) {
-        fillGap(y, y + kParagraphGap);
-        y += kParagraphGap;
-        if (hasFloat && y < floatBottom) {
-          fillGap(y, floatBottom);
-          y = floatBottom;
-        }
-        paraPending = false;
-      }
-      if (hasFloat && y >= floatBottom) hasFloat = false;
-      const i32 fillLeft = hasFloat ? floatRight : left;
-      const i32 floatEnd = hasFloat ? floatBottom : y;
-      const bool bullet = bulletPending;
-      bulletPending = false;
-      const i32 lineLeft = (hasFloat ? floatRight : left) + ((st.u8Blockquote || st.u8InList) ? kIndent : 0);
-      const i32 lineWidth = right - lineLeft;
-      tagMRECT line = {lineLeft, y, right, y};
-      int n = 0;
-      i32 x = 0, asc = 0, desc = 0;
-      while (n < kMaxWordsOnLine) {
-        PlacedWord wd;
-        if (carry) {
-          wd = carried;
-          carry = false;
-        } else {
-          if (!more) break;
-          int next = 0;
-          tagMRECT size;
-          m_Reader.ReadHtmlWord(page, &pos, &next, &line, &size, nullptr, &st, wd.text);
-          if (next < 0 || (next == 0 && page[0] == 0) || next <= pos) more = false;
-          pos = next < 0 ? -next : next;
-          wd.w = size.right;
-          wd.asc = size.top;
-          wd.desc = size.bottom;
-          wd.fontId = dc->m_iFontId;
-          wd.color = dc->m_u8TextColor;
-          i32 sw = 0, sh = 0;
-          dc->GetTextExtent(reinterpret_cast<const u8*>(" "), 0, &sw, &sh);
-          wd.space = sw;
-          wd.element = st.i64Element;
-          wd.mark = st.i64ElementMark;
-          wd.name = st.i64Name;
-          wd.kind = st.iElementKind;
-          wd.active = st.iActive;
-          wd.type = st.iType;
-          wd.image = st.iImage;
-          wd.hspace = st.iHSpace;
-          wd.vspace = st.iVSpace;
-          wd.imgH = 0;
-          wd.floating = false;
-          if (wd.image) {
-            i32 bw = 0, bh = 0;
-            m_Reader.bBitmapSize(wd.image, &bw, &bh);
-            wd.imgH = bh + 2 * wd.vspace;
-          }
-          wd.xleft = st.iXLeft;
-          wd.height = st.iHeight;
-          wd.lheight = st.iLHeight;
-          wd.width = st.iWidth;
-          if (wd.kind == HTML_KIND_CDRW && wd.type && measure && m_u8CreateControls && wd.element)
-            AddControl(static_cast<int>(wd.element), static_cast<u16>(wd.type), &st.tCtrl);
-          wd.rule = st.u8Rule;
-          wd.para = st.u8Paragraph;
-          wd.bullet = st.u8Bullet && st.u8LineBreak;
-          st.u8Bullet = 0;
-          wd.brk = st.u8LineBreak || st.u8Rule;
-        }
-        const i32 space = (n == 0 || wd.w == 0) ? 0 : words[n - 1].space;
-        const bool element = wd.kind == HTML_KIND_CDRW && wd.element != 0 && lineWidth > 0;
-        if (n > 0 && lineWidth < x + space + wd.w && !element) {
-          carried = wd;
-          carry = true;
-          break;
-        }
-        wd.x = (wd.kind == HTML_KIND_CDRW && wd.xleft) ? left + wd.xleft : lineLeft + x + space;
-        x = wd.x - lineLeft + wd.w;
-        if (!wd.image && wd.asc > asc) asc = wd.asc;
-        if (!wd.image && wd.desc > desc) desc = wd.desc;
-        words[n++] = wd;
-        if (wd.rule) rulePending = true;
-        if (wd.para) paraPending = true;
-        if (wd.bullet) bulletPending = true;
-        if (wd.brk) break;
-      }
-      // Images taller than the text of their line float beside the lines
-      // that follow; the others stand in the line on its baseline.
-      bool floated = false;
-      const i32 textHeight = asc + desc;
-      for (int i = 0; i < n; ++i) {
-        PlacedWord& wd = words[i];
-        if (!wd.image) continue;
-        if (wd.imgH > textHeight) {
-          wd.floating = true;
-          floated = true;
-          floatRight = hasFloat && floatRight > wd.x + wd.w ? floatRight : wd.x + wd.w;
-          floatBottom = hasFloat && floatBottom > y + wd.imgH ? floatBottom : y + wd.imgH;
-          hasFloat = true;
-        } else if (wd.imgH > asc) {
-          asc = wd.imgH;
-        }
-      }
-      const i32 height = asc + desc;
-      const i32 baseline = y + asc;
-      const i32 lineBottom = y + (height ? height : floated ? 0 : kEmptyLine);
-      for (int i = 0; i < n; ++i) {
-        const PlacedWord& wd = words[i];
-        if (m_i32TextMark && !markFound && wd.name == m_i32TextMark) {
-          m_i32MarkPos = y;
-          markFound = true;
-        }
-        if (m_u8HitTesting && m_i32PenX >= wd.x && m_i32PenX <= wd.x + wd.w && m_i32PenY >= y &&
-            m_i32PenY <= lineBottom) {
-          m_i64HitElement = wd.element;
-          m_i64HitMark = wd.mark;
-          m_i32HitKind = wd.kind;
-          m_u8HitActive = static_cast<u8>(wd.active);
-        }
-      }
-      if (draw && lineBottom > c.top && y < c.bottom) {
-        if (paint) {
-          MRect r = {fillLeft, y, right, lineBottom};
-          dc->FillSolidRect(&r, kWhite, MDC_TEST_AREA);
-          // The float may end inside this line: below it the line's full width is painted.
-          MRect under = {left, floatEnd, fillLeft, lineBottom};
-          if (under.right > under.left && under.bottom > under.top)
-            dc->FillSolidRect(&under, kWhite, MDC_TEST_AREA);
-          if (bullet && n > 0) dc->FillCircle(words[0].x - 6, y + 2 + height / 2, 2, 0, MDC_TEST_AREA);
-        }
-        for (int i = 0; i < n; ++i) {
-          const PlacedWord& wd = words[i];
-          if (wd.kind == HTML_KIND_CDRW && wd.element) {
-            MRect r = {wd.xleft ? left + wd.xleft : wd.x, baseline - wd.height, 0, baseline + wd.lheight};
-            r.right = r.left + wd.width;
-            if (wd.type) {
-              if (paint) ShowControl(static_cast<int>(wd.element), &r);
-            } else if (m_pParent &&
-                       (!updateOnly || m_i64UpdateElement == wd.element ||
-                        (m_i64UpdateElement == -2 &&
-                         m_Reader.NeedUpdate(static_cast<int>(wd.element), static_cast<int>(m_i64Tick))))) {
-              tagMHTMLDRAW d = {this,     dc,
-                                r.left,   r.top,
-                                r.right,  r.bottom,
-                                baseline, static_cast<i32>(wd.element),
-                                wd.type,  HTML_DRAW_PAINT};
-              m_pParent->i64SendMsg(MFWMSG_NOTIFY, HTML_NOTIFY_CUSTOMDRAW, reinterpret_cast<i64>(&d));
-            }
-            continue;
-          }
-          if (!paint) continue;
-          if (wd.image) {
-            const i32 boxTop = wd.floating ? y : baseline - wd.imgH;
-            const i32 iy = boxTop + wd.vspace;
-            MRect box = {wd.x, boxTop, wd.x + wd.w, boxTop + wd.imgH};
-            dc->FillSolidRect(&box, kWhite, MDC_TEST_AREA);
-            dc->PutBitmap(wd.x + wd.hspace, iy, wd.image, false, nullptr);
-            continue;
-          }
-          dc->SetFont(wd.fontId);
-          dc->m_u8TextColor = wd.color;
-          dc->TextOut(wd.x, baseline, wd.text);
-          if ((wd.kind == HTML_KIND_LINK || wd.kind == HTML_KIND_CREF) && wd.element) {
-            const i32 s = wd.space, uy = baseline + desc / 2 + 1;
-            dc->DrawLine(wd.x - 1 - s / 2, uy, wd.x + wd.w + 1 + s / 2, uy, 0, MDC_TEST_AREA);
-          }
-        }
-      }
-      y = lineBottom;
-    }
-    if (hasFloat && y < floatBottom) y = floatBottom;
-    ended = !more && !carry;
-  }
-
-  if (page && paint && y < c.bottom - 1) {
-    MRect r = {left, y > c.top + kFrame ? y : c.top + kFrame, right, c.bottom - 1};
-    dc->FillSolidRect(&r, kWhite, MDC_TEST_AREA);
+    ended = pass.bRun(page);
+    pass.vPaintRest();
   }
   // At end: the text ended with its last line inside the window.
-  if (measure) m_i32PageHeight = y + m_i32Offset - kFrame - c.top;
-  if (measure || paint) m_u8AtEnd = ended && y <= c.bottom ? 1 : 0;
+  const i32 y = pass.y;
+  if (measure) m_i32PageHeight = y + m_i32Offset - kFrame - m_rcClient.top;
+  if (measure || pass.paint) m_u8AtEnd = ended && y <= m_rcClient.bottom ? 1 : 0;
   dc->SetFont(oldFont);
   dc->m_iPenWidth = oldPen;
   dc->m_u32TextAlign = oldAlign;

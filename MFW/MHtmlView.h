@@ -114,6 +114,7 @@ class MHTMLWnd : public MScrollWnd {
   u8 m_u8CreateControls;
 
  private:
+  struct PagePass;
   const u8* pu8LoadPage(int id);
   // The new page after a link, next or previous: controls and redraw list
   // start again when it differs from the shown one.

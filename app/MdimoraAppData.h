@@ -5,11 +5,15 @@
 //
 // Its operations are spread over a few sources by concern:
 //   MdimoraAppData.cpp          construction, factory defaults, clean-up
+//   MdimoraAppDataArchive.cpp   the stored configuration's rows
 //   MdimoraAppDataCommands.cpp  light, scene and colour commands to the buses
 //   MdimoraAppDataStatus.cpp    status flags, device masks and last values
 //   MdimoraAppDataScene.cpp     scene records and colour modes
+//   MdimoraAppDataDevices.cpp   the devices of both buses, names
 //   MdimoraAppDataMonitor.cpp   the bus monitor on the serial reader thread
 //   MdimoraAppDataDaylight.cpp  the circadian control's tick
+//   MdimoraAppDataSequence.cpp  the active sequence and engine settings
+//   MdimoraAppDataTests.cpp     the emergency tests' tick, reports and mail
 #pragma once
 #include <atomic>
 #include <string>

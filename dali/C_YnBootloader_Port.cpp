@@ -297,69 +297,67 @@ bool C_YnBootloader_Port::ProgramEEprom(u8* image, u32 first, u32 last) {
   return true;
 }
 
-bool C_YnBootloader_Port::bProgramEntireFlash(u8* image, u8 flags) {
-  // Values set by hand rather than read from the boot loader get the same check.
-  if (!CalculateChecksums(image)) return false;
-
+bool C_YnBootloader_Port::bRunPhases(
+    u8 flags, u32 kind, u32 size,
+    const std::function<bool(u8 phase, const tagAREA& area, const ADVANCE& advance)>& step) {
   int phases = ((flags & kProgram) ? 1 : 0) + ((flags & kVerify) ? 1 : 0) + ((flags & kRead) ? 1 : 0);
-  int total = static_cast<int>(m_u32FlashSize) * phases;
+  int total = static_cast<int>(size) * phases;
   if (total == 0) return true;
   ProgressFunction(-1, total);
   int done = 0;
-
+  const ADVANCE advance = [&](u32 bytes) {
+    done += static_cast<int>(bytes);
+    ProgressFunction(done, total);
+  };
   for (u8 phase : {static_cast<u8>(kProgram), static_cast<u8>(kVerify), static_cast<u8>(kRead)}) {
     if (!(flags & phase)) continue;
     for (int i = 0; i < m_u8AreaCount; i++) {
-      const tagAREA& area = m_atArea[i];
-      if (area.u32Kind != kAreaFlash) continue;
-      // Every page that holds a byte of the area.
-      for (u32 p = area.u32First / m_u16PageSize; p <= area.u32Last / m_u16PageSize; p++) {
-        const u16 page = static_cast<u16>(p);
-        u32 first, last;
-        if (!bPageRange(page, first, last)) return false;
-        if (phase == kProgram) {
-          bool blank = true;
-          for (u32 a = first; a <= last && blank; a++) blank = image[a] == 0xFF;
-          // A page that is not acknowledged is sent once more from its first chunk.
-          if (!blank && !ProgramFlashPage(image, page) && !ProgramFlashPage(image, page)) return false;
-        } else if (!ReadVerifyFlashPage(image, page, phase == kVerify)) {
-          return false;
-        }
-        // Progress counts the area's bytes in the page.
-        const u32 from = first > area.u32First ? first : area.u32First;
-        const u32 to = last < area.u32Last ? last : area.u32Last;
-        done += static_cast<int>(to - from + 1);
-        ProgressFunction(done, total);
-      }
+      if (m_atArea[i].u32Kind == kind && !step(phase, m_atArea[i], advance)) return false;
     }
   }
   ProgressFunction(-2, total);
   return true;
 }
 
+bool C_YnBootloader_Port::bProgramEntireFlash(u8* image, u8 flags) {
+  // Values set by hand rather than read from the boot loader get the same check.
+  if (!CalculateChecksums(image)) return false;
+  return bRunPhases(flags, kAreaFlash, m_u32FlashSize,
+                    [&](u8 phase, const tagAREA& area, const ADVANCE& advance) {
+                      // Every page that holds a byte of the area.
+                      for (u32 p = area.u32First / m_u16PageSize; p <= area.u32Last / m_u16PageSize; p++) {
+                        const u16 page = static_cast<u16>(p);
+                        u32 first, last;
+                        if (!bPageRange(page, first, last)) return false;
+                        if (phase == kProgram) {
+                          bool blank = true;
+                          for (u32 a = first; a <= last && blank; a++) blank = image[a] == 0xFF;
+                          // A page that is not acknowledged is sent once more from its first chunk.
+                          if (!blank && !ProgramFlashPage(image, page) && !ProgramFlashPage(image, page))
+                            return false;
+                        } else if (!ReadVerifyFlashPage(image, page, phase == kVerify)) {
+                          return false;
+                        }
+                        // Progress counts the area's bytes in the page.
+                        const u32 from = first > area.u32First ? first : area.u32First;
+                        const u32 to = last < area.u32Last ? last : area.u32Last;
+                        advance(to - from + 1);
+                      }
+                      return true;
+                    });
+}
+
 bool C_YnBootloader_Port::ProgramEntireEEprom(u8* image, u8 flags) {
   if (!image || !bValuesFit()) return false;
-  int phases = ((flags & kProgram) ? 1 : 0) + ((flags & kVerify) ? 1 : 0) + ((flags & kRead) ? 1 : 0);
-  int total = static_cast<int>(m_u32EepromSize) * phases;
-  if (total == 0) return true;
-  ProgressFunction(-1, total);
-  int done = 0;
-  for (u8 phase : {static_cast<u8>(kProgram), static_cast<u8>(kVerify), static_cast<u8>(kRead)}) {
-    if (!(flags & phase)) continue;
-    for (int i = 0; i < m_u8AreaCount; i++) {
-      const tagAREA& area = m_atArea[i];
-      if (area.u32Kind != kAreaEeprom) continue;
-      const u32 size = area.u32Last - area.u32First + 1;
-      bool ok = phase == kProgram
-                    ? ProgramEEprom(image, area.u32First, area.u32Last)
-                    : ReadVerifyEEprom(image, area.u32First, static_cast<int>(size), phase == kVerify);
-      if (!ok) return false;
-      done += static_cast<int>(size);
-      ProgressFunction(done, total);
-    }
-  }
-  ProgressFunction(-2, total);
-  return true;
+  return bRunPhases(
+      flags, kAreaEeprom, m_u32EepromSize, [&](u8 phase, const tagAREA& area, const ADVANCE& advance) {
+        const u32 size = area.u32Last - area.u32First + 1;
+        const bool ok = phase == kProgram ? ProgramEEprom(image, area.u32First, area.u32Last)
+                                          : ReadVerifyEEprom(image, area.u32First, static_cast<int>(size),
+                                                             phase == kVerify);
+        if (ok) advance(size);
+        return ok;
+      });
 }
 
 bool C_YnBootloader_Port::bGotoBootloader() {

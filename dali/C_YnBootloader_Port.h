@@ -7,6 +7,8 @@
 // Everything the boot loader reports (page size, areas, checksum addresses)
 // is checked against the image before it is used.
 #pragma once
+#include <functional>
+
 #include "C_MemoryBlock.h"
 #include "LTypes.h"
 #include "YnFrame.h"
@@ -163,6 +165,14 @@ class C_YnBootloader_Port {
   bool bPageRange(u16 page, u32& first, u32& last) const;
   // Reads (or compares) count bytes of flash or EEPROM from address on.
   bool bReadRange(u8* image, u32 address, u32 count, u8 memory, bool verify);
+  // The phases asked in 'flags' (program, verify, read, in that order) over
+  // every area of one kind, whose bytes add up to 'size': 'step' does one
+  // phase of one area and tells each part it finished through 'advance'.
+  // The progress runs over all phases: -1 first, the bytes done after each
+  // part, -2 at the end. False as soon as a step fails.
+  using ADVANCE = std::function<void(u32 bytes)>;
+  bool bRunPhases(u8 flags, u32 kind, u32 size,
+                  const std::function<bool(u8 phase, const tagAREA& area, const ADVANCE& advance)>& step);
 
   YNTXRXFUNC m_pfnTransport = nullptr;
   void* m_pContext = nullptr;

@@ -119,9 +119,11 @@ std::string strTestText(u16 id) {
 
 std::string MTestReportHost::strString(u16 id) { return strTestText(id); }
 
-int MTestReport::i32GetTestResult(u8* buf, u32 size, int selection, int index) {
-  BoundedText t(buf, size);
-  MTestReportHost& h = m_tHost;
+namespace {
+
+// The report's head: what it lists (the system status with the newest test
+// per device, one test, or all tests) and the panel's name, between stars.
+void vAddReportHead(BoundedText& t, MTestReportHost& h, int selection) {
   t.vAdd("\r\n");
   t.vAdd(kStars);
   t.vAdd("\r\n");
@@ -134,84 +136,79 @@ int MTestReport::i32GetTestResult(u8* buf, u32 size, int selection, int index) {
   t.vAdd("\r\n");
   t.vAdd(kStars);
   t.vAdd("\r\n\r\n");
+}
 
-  // Newest first: back from the newest record of any kind, one test entry
-  // after the other, until no older record is reachable. The walk is bounded
-  // by the book's size and ends early when the buffer is full.
-  bool seen[128] = {};
-  int entryIndex = 0;
-  const bool fromOne = h.bNumberingFromOne();
-  u8* p = m_tBook.tGotoLastEntry(nullptr, TESTBOOK_ALL);
-  for (int step = 0; p && !t.bFull() && step < (int)(MTestBook::kImageSize / 24) + 1; ++step) {
-    if (m_tBook.u32GetEntryType(p) == TESTBOOK_TESTENTRY && p + sizeof(TestEntry) <= m_tBook.m_pu8End + 1) {
-      TestEntry e;
-      std::memcpy(static_cast<void*>(&e), p, sizeof e);
-      const int thisIndex = entryIndex++;
-      bool write = e.u8Device < 128;
-      if (write && selection == REPORT_NEWEST_PER_DEVICE) {
-        write = !seen[e.u8Device];
-        seen[e.u8Device] = true;
-      } else if (write && selection == REPORT_ONE) {
-        write = thisIndex == index;
-      }
-      if (write) {
-        const int d = e.u8Device;
-        char label[16];
-        std::snprintf(label, sizeof label, "%c%d", d < 64 ? 'A' : 'B', (d & 63) + (fromOne ? 1 : 0));
-        int g = -1;
-        for (int k = 10; k <= 15 && g < 0; ++k)
-          if ((e.u16GroupMask >> k) & 1) g = k;
-        char head[40];
-        if (g >= 0)
-          std::snprintf(head, sizeof head, "%s (G%d)", label, 1 + (g - 10));
-        else
-          std::snprintf(head, sizeof head, "%s (G?)", label);
-        t.vAdd(head);
-        t.vAdd("    ");
-        std::string name;
-        t.vAdd(h.bGetDeviceName(d, &name) ? name : std::string("-"));
-        t.vAdd("\r\n     ");
-        t.vAdd(h.strString(e.u8Kind == 1 ? 5276 : e.u8Kind == 3 ? 5284 : 5275));
-        t.vAdd(", ");
-        t.vAdd(strTime(e.tTestStart));
-        t.vAdd(":  ");
-        if (e.u32Result == 0) {
-          t.vAdd(h.strString(5153));
-        } else {
-          t.vAdd(h.strString(5154));
-          t.vAdd("\r\n     ");
-          static const struct {
-            u32 bit;
-            u16 id;
-          } causes[] = {{1, 5268}, {2, 5270}, {4, 5267}, {8, 5269}, {16, 5277}};
-          bool first = true;
-          for (const auto& c : causes) {
-            if (!(e.u32Result & c.bit)) continue;
-            if (!first) t.vAdd(", ");
-            t.vAdd(h.strString(c.id));
-            first = false;
-          }
-        }
-        if (e.u8Kind != 3) {
-          const u32 raw = e.u32Raw;
-          t.vFormat("\r\n       DALI EmMode: 0x%02X", static_cast<int>((raw >> 16) & 0xFF));
-          t.vFormat("\r\n       DALI FailureStatus: 0x%02X", static_cast<int>((raw >> 8) & 0xFF));
-          t.vFormat("\r\n       DALI EmStatus: 0x%02X", static_cast<int>(raw & 0xFF));
-          const int dur = static_cast<int>(raw >> 24);
-          if (e.u8Kind == 1 && dur != 0) {
-            const int minutes = dur == 1 ? 0 : dur * 2;
-            t.vFormat("\r\n       DALI DurationTestResult: %dh %dmin", minutes / 60, minutes % 60);
-          }
-        }
-        t.vAdd("\r\n");
-      }
-    }
-    if (u32Word(p + 4) == 0) break;
-    u8* q = m_tBook.tGotoPrevEntry(TESTBOOK_ALL);
-    if (q == p) break;
-    p = q;
+// The device's address and its emergency group (G1-G6 from groups 10-15).
+std::string strDeviceHead(const TestEntry& e, bool fromOne) {
+  const int d = e.u8Device;
+  char label[16];
+  std::snprintf(label, sizeof label, "%c%d", d < 64 ? 'A' : 'B', (d & 63) + (fromOne ? 1 : 0));
+  int g = -1;
+  for (int k = 10; k <= 15 && g < 0; ++k)
+    if ((e.u16GroupMask >> k) & 1) g = k;
+  char head[40];
+  if (g >= 0)
+    std::snprintf(head, sizeof head, "%s (G%d)", label, 1 + (g - 10));
+  else
+    std::snprintf(head, sizeof head, "%s (G?)", label);
+  return head;
+}
+
+// OK, or the failure with its causes (lamp, battery, duration, ...).
+void vAddOutcome(BoundedText& t, MTestReportHost& h, u32 result) {
+  if (result == 0) {
+    t.vAdd(h.strString(5153));
+    return;
   }
+  t.vAdd(h.strString(5154));
+  t.vAdd("\r\n     ");
+  static const struct {
+    u32 bit;
+    u16 id;
+  } causes[] = {{1, 5268}, {2, 5270}, {4, 5267}, {8, 5269}, {16, 5277}};
+  bool first = true;
+  for (const auto& c : causes) {
+    if (!(result & c.bit)) continue;
+    if (!first) t.vAdd(", ");
+    t.vAdd(h.strString(c.id));
+    first = false;
+  }
+}
 
+// The gear's own status bytes of a function or duration test, and the
+// duration a duration test measured.
+void vAddRawStatus(BoundedText& t, const TestEntry& e) {
+  if (e.u8Kind == 3) return;
+  const u32 raw = e.u32Raw;
+  t.vFormat("\r\n       DALI EmMode: 0x%02X", static_cast<int>((raw >> 16) & 0xFF));
+  t.vFormat("\r\n       DALI FailureStatus: 0x%02X", static_cast<int>((raw >> 8) & 0xFF));
+  t.vFormat("\r\n       DALI EmStatus: 0x%02X", static_cast<int>(raw & 0xFF));
+  const int dur = static_cast<int>(raw >> 24);
+  if (e.u8Kind == 1 && dur != 0) {
+    const int minutes = dur == 1 ? 0 : dur * 2;
+    t.vFormat("\r\n       DALI DurationTestResult: %dh %dmin", minutes / 60, minutes % 60);
+  }
+}
+
+// One test: the device, its name, the kind of test, when it started, its
+// outcome and the gear's status.
+void vAddTestEntry(BoundedText& t, MTestReportHost& h, const TestEntry& e) {
+  t.vAdd(strDeviceHead(e, h.bNumberingFromOne()));
+  t.vAdd("    ");
+  std::string name;
+  t.vAdd(h.bGetDeviceName(e.u8Device, &name) ? name : std::string("-"));
+  t.vAdd("\r\n     ");
+  t.vAdd(h.strString(e.u8Kind == 1 ? 5276 : e.u8Kind == 3 ? 5284 : 5275));
+  t.vAdd(", ");
+  t.vAdd(strTime(e.tTestStart));
+  t.vAdd(":  ");
+  vAddOutcome(t, h, e.u32Result);
+  vAddRawStatus(t, e);
+  t.vAdd("\r\n");
+}
+
+// The report's foot: the program's version and the time it was made.
+void vAddReportFoot(BoundedText& t, MTestReportHost& h) {
   t.vAdd("\r\n");
   t.vAdd(kStars);
   t.vAdd("\r\n");
@@ -224,6 +221,42 @@ int MTestReport::i32GetTestResult(u8* buf, u32 size, int selection, int index) {
   t.vAdd("\r\n");
   t.vAdd(kStars);
   t.vAdd("\r\n\r\n\r\n\r\n\r\n");
+}
+
+}  // namespace
+
+int MTestReport::i32GetTestResult(u8* buf, u32 size, int selection, int index) {
+  BoundedText t(buf, size);
+  vAddReportHead(t, m_tHost, selection);
+
+  // Newest first: back from the newest record of any kind, one test entry
+  // after the other, until no older record is reachable. The walk is bounded
+  // by the book's size and ends early when the buffer is full.
+  bool seen[128] = {};
+  int entryIndex = 0;
+  u8* p = m_tBook.tGotoLastEntry(nullptr, TESTBOOK_ALL);
+  for (int step = 0; p && !t.bFull() && step < (int)(MTestBook::kImageSize / 24) + 1; ++step) {
+    if (m_tBook.u32GetEntryType(p) == TESTBOOK_TESTENTRY && p + sizeof(TestEntry) <= m_tBook.m_pu8End + 1) {
+      TestEntry e;
+      std::memcpy(static_cast<void*>(&e), p, sizeof e);
+      const int thisIndex = entryIndex++;
+      // The selection: every test, the newest per device, or the one asked.
+      bool write = e.u8Device < 128;
+      if (write && selection == REPORT_NEWEST_PER_DEVICE) {
+        write = !seen[e.u8Device];
+        seen[e.u8Device] = true;
+      } else if (write && selection == REPORT_ONE) {
+        write = thisIndex == index;
+      }
+      if (write) vAddTestEntry(t, m_tHost, e);
+    }
+    if (u32Word(p + 4) == 0) break;
+    u8* q = m_tBook.tGotoPrevEntry(TESTBOOK_ALL);
+    if (q == p) break;
+    p = q;
+  }
+
+  vAddReportFoot(t, m_tHost);
   return static_cast<int>(t.u32Len());
 }
 

@@ -144,8 +144,8 @@ TEST_F(ButtonTest, AutoRepeatTicksWithAClickUntilRelease) {
     for (const Heard& h : parent.m_heard)
       if (h.code == NN_BUTTONREPEAT) repeats.push_back(h.tick - down);
     EXPECT_EQ(repeats, c.repeats);
-    // One click per repeat; the press itself was silent (flags 3).
-    EXPECT_EQ(sounds.m_iClicks, static_cast<int>(c.repeats.size()));
+    // The press clicks (the program's pen flags), and so does each repeat.
+    EXPECT_EQ(sounds.m_iClicks, 1 + static_cast<int>(c.repeats.size()));
     EXPECT_EQ(ButtonCodes(parent).back(), NN_CLICKED);
     EXPECT_FALSE(HasTimer(&b, MBUTTON_TIMER_REPEAT));
     b.DestroyWindow();

@@ -25,20 +25,26 @@ struct ImportCase {
   int size;                                 // image size afterwards
 };
 
-class ImportTable : public ::testing::TestWithParam<ImportCase> {};
-
-TEST_P(ImportTable, LeavesTheImageAndNumbersAsExpected) {
-  const ImportCase& c = GetParam();
+// Imports the case's file with one of the image's importers and checks the
+// result, the error and warning numbers, the size and the bytes.
+using IMPORTER = bool (C_MemoryBlock::*)(const u8*, int, int, int);
+void vCheckImport(const ImportCase& c, const char* name, IMPORTER import) {
   TempDir dir;
-  std::string path = dir.Write("fw.hex", c.file);
+  std::string path = dir.Write(name, c.file);
   C_MemoryBlock image(0x10000);
-  EXPECT_EQ(c.ok, image.bImportIntelHex(P(path), c.mode, c.min, c.max));
+  EXPECT_EQ(c.ok, (image.*import)(P(path), c.mode, c.min, c.max));
   EXPECT_EQ(c.error, image.GetErrorNr());
   EXPECT_EQ(c.warning, image.GetWarningNr());
   ASSERT_EQ(c.size, image.i32GetSize());
   for (auto [address, value] : c.expect) {
     EXPECT_EQ(value, image.pu8GetBytes()[address]) << "at 0x" << std::hex << address;
   }
+}
+
+class ImportTable : public ::testing::TestWithParam<ImportCase> {};
+
+TEST_P(ImportTable, LeavesTheImageAndNumbersAsExpected) {
+  vCheckImport(GetParam(), "fw.hex", &C_MemoryBlock::bImportIntelHex);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -311,17 +317,7 @@ TEST(MemoryBlock, ErrorTexts) {
 class SRecordImportTable : public ::testing::TestWithParam<ImportCase> {};
 
 TEST_P(SRecordImportTable, LeavesTheImageAndNumbersAsExpected) {
-  const ImportCase& c = GetParam();
-  TempDir dir;
-  std::string path = dir.Write("fw.s19", c.file);
-  C_MemoryBlock image(0x10000);
-  EXPECT_EQ(c.ok, image.ImportMotorolaS(P(path), c.mode, c.min, c.max));
-  EXPECT_EQ(c.error, image.GetErrorNr());
-  EXPECT_EQ(c.warning, image.GetWarningNr());
-  ASSERT_EQ(c.size, image.i32GetSize());
-  for (auto [address, value] : c.expect) {
-    EXPECT_EQ(value, image.pu8GetBytes()[address]) << "at 0x" << std::hex << address;
-  }
+  vCheckImport(GetParam(), "fw.s19", &C_MemoryBlock::ImportMotorolaS);
 }
 
 INSTANTIATE_TEST_SUITE_P(

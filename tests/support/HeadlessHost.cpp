@@ -149,7 +149,7 @@ HeadlessHost& HeadlessHost::PenDown(int x, int y, u16 flags) {
 HeadlessHost& HeadlessHost::PenMove(int x, int y) {
   return Add(
       [=] {
-        MfwPostMessage(MFWMSG_PENMOVE, 0, Pos(x, y));
+        MfwPostMessage(MFWMSG_PENMOVE, kPenFlags, Pos(x, y));
         return true;
       },
       true);
@@ -158,7 +158,7 @@ HeadlessHost& HeadlessHost::PenMove(int x, int y) {
 HeadlessHost& HeadlessHost::PenUp(int x, int y) {
   return Add(
       [=] {
-        MfwPostMessage(MFWMSG_PENUP, 0, Pos(x, y));
+        MfwPostMessage(MFWMSG_PENUP, kPenFlags, Pos(x, y));
         return true;
       },
       true);
@@ -188,7 +188,7 @@ HeadlessHost& HeadlessHost::TapAt(std::function<tagMPOINT()> where, u16 flags) {
       true);
   return Add(
       [=] {
-        if (at->x >= 0) MfwPostMessage(MFWMSG_PENUP, 0, Pos(at->x, at->y));
+        if (at->x >= 0) MfwPostMessage(MFWMSG_PENUP, kPenFlags, Pos(at->x, at->y));
         return true;
       },
       true);

@@ -46,18 +46,20 @@ class HeadlessHost {
   // Holds the rest back until the clock moved on by ms; on real time it
   // pauses a millisecond in each pass it holds, so the wait ends in time.
   HeadlessHost& Wait(u32 ms);
-  // Pen messages as the GTK host posts them: 100 down (flags 3: no click sound,
-  // no backlight wake), 102 move, 101 up.
-  HeadlessHost& PenDown(int x, int y, u16 flags = 3);
+  // Pen messages with the flags the program's own host posts (CSimuApp: 64, so
+  // a press clicks and wakes the backlight): 100 down, 102 move, 101 up. A
+  // test may give a press other flags (1: no click, 2: no backlight wake).
+  static constexpr u16 kPenFlags = 64;
+  HeadlessHost& PenDown(int x, int y, u16 flags = kPenFlags);
   HeadlessHost& PenMove(int x, int y);
   HeadlessHost& PenUp(int x, int y);
   // Down, and up at the same place in the next pass.
-  HeadlessHost& Tap(int x, int y, u16 flags = 3);
+  HeadlessHost& Tap(int x, int y, u16 flags = kPenFlags);
   // A tap on the centre of a window's rectangle, the window found when the
   // step runs (null: the tap is dropped and the test sees nothing happen).
-  HeadlessHost& TapWindow(std::function<MWnd*()> wnd, u16 flags = 3);
+  HeadlessHost& TapWindow(std::function<MWnd*()> wnd, u16 flags = kPenFlags);
   // A tap at a point found when the step runs (x < 0: dropped).
-  HeadlessHost& TapAt(std::function<tagMPOINT()> at, u16 flags = 3);
+  HeadlessHost& TapAt(std::function<tagMPOINT()> at, u16 flags = kPenFlags);
   // A key press (110, flags 1): 0xFF0D Return, 0xFF1B Escape, or a character.
   HeadlessHost& Key(u32 sym);
   // How far the clock moves on each following pass (20 ms from the start).

@@ -127,8 +127,10 @@ TEST_F(FramelightDialogs, TimesAndTheDisplayLightAreStoredByOkAndApplied) {
     EXPECT_EQ(Data().m_tFrameLightNightStart.u8Minute, c.nightMinute);
     EXPECT_EQ(Data().m_u32BacklightMode, c.mode);
     EXPECT_EQ(i32GetStoredBacklightFeature(1), c.backlightMode);
-    // Always on: the display is lit at its on level at once.
-    EXPECT_EQ(i32GetStoredBacklightFeature(7), c.mode == 1 ? i32GetStoredBacklightFeature(2) : 10);
+    // Always on: the display is lit at its on level at once. A tap on a display
+    // that was not always on wakes it to that level as well.
+    const bool lit = c.mode == 1 || c.modeBefore == 0;
+    EXPECT_EQ(i32GetStoredBacklightFeature(7), lit ? i32GetStoredBacklightFeature(2) : 10);
     EXPECT_EQ(theSystem.GetSysModalWnd(), nullptr);
     m_page->DestroyWindow();
   }
