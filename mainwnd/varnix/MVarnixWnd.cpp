@@ -77,7 +77,7 @@ std::string strNameLine(const char* name, size_t max) {
   std::string line(name, strnlen(name, max));
   std::replace(line.begin(), line.end(), '\n', ' ');
   tagFONT font;
-  if (!theSystem.GetSystemFont(MSKIN_DEFAULT_FONT, &font)) return line;
+  if (!MfwSelectFont(&font, MSKIN_DEFAULT_FONT, 0)) return line;
   const i32 width = 800 - 16;
   if (MfwGetTextLength(&font, T(line.c_str())) <= width) return line;
   const i32 dots = 3 * MfwCharWidth(&font, '.');

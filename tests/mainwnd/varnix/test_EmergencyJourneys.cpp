@@ -17,6 +17,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -31,15 +32,23 @@
 #include "LNetServices.h"
 #include "LOptions.h"
 #include "MDialogTmplWnd.h"
+#include "MFont.h"
+#include "MKeybWnd.h"
+#include "MListCtrl.h"
 #include "MMailQueue.h"
 #include "MMessageBox.h"
 #include "MSystemMgr.h"
 #include "MTestMail.h"
 #include "MVarnixWnd.h"
 #include "MdimoraApp.h"
+#include "NamePageEm.h"
+#include "PageFooter.h"
 #include "SMTPMail.h"
 #include "SmtpTestServer.h"
+#include "SystemPage.h"
+#include "SystemWnd.h"
 #include "TestBookEntries.h"
+#include "eMailDlg.h"
 
 namespace {
 
@@ -186,8 +195,32 @@ class EmergencyJourney : public SimFixture {
     return nullptr;
   }
   HeadlessHost& QueueTapModal(int id) {
-    return m_host->When([id] { return ptModalCtrl(id) != nullptr; }).TapWindow([id] { return ptModalCtrl(id); });
+    return m_host->When([id] { return ptModalCtrl(id) != nullptr; }).TapWindow([id] {
+      return ptModalCtrl(id);
+    });
   }
+
+  // A tap on a row of a list of the topmost page, 20 pixels in.
+  HeadlessHost& QueueTapRow(std::function<MListCtrl*()> list, int row) {
+    return m_host->TapAt([list, row] {
+      MListCtrl* l = list();
+      if (!l) return tagMPOINT{-1, -1};
+      const MRect& r = l->m_rcWindow;
+      for (int y = r.top; y <= r.bottom; ++y) {
+        int hit = -1, col = -1;
+        bool header = false;
+        MRect cell;
+        if (l->CalculateClick(r.left + 20, y, &hit, &col, &header, &cell) && !header && hit == row)
+          return tagMPOINT{r.left + 20, y + 2};
+      }
+      return tagMPOINT{-1, -1};
+    });
+  }
+  // Keys typed on a USB keyboard.
+  void QueueTyped(const std::string& text) {
+    for (unsigned char c : text) m_host->Key(c);
+  }
+  SystemWnd* ptSheet() { return dynamic_cast<SystemWnd*>(Wnd().m_pActivePage); }
 
   // Settings (the factory panel has no lock), "Addressing/grouping", the
   // search that keeps the units' addresses and groups, run to its end, and
@@ -273,8 +306,8 @@ class EmergencyJourney : public SimFixture {
   std::string Screen(const std::string& name) {
     const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
     std::filesystem::create_directories(VANTOR_BINARY_DIR "/screens");
-    const std::string path = std::string(VANTOR_BINARY_DIR) + "/screens/EmergencyJourney." + t->name() + "." +
-                             name + ".png";
+    const std::string path =
+        std::string(VANTOR_BINARY_DIR) + "/screens/EmergencyJourney." + t->name() + "." + name + ".png";
     HeadlessHost::SaveScreen(path);
     return path;
   }
@@ -339,10 +372,12 @@ TEST_F(EmergencyJourney, AScheduledTestStartsOnceThroughARestartAndAClockSetBack
   Seconds(30);
   EXPECT_EQ(G1Starts(), 0) << sim.tBusLogText();
   Screen("status");
-  EXPECT_EQ(Data().m_tTestBook.i32GetNumberOfEntries(TESTBOOK_TESTENTRY), 0) << "a cancelled test stores nothing";
+  EXPECT_EQ(Data().m_tTestBook.i32GetNumberOfEntries(TESTBOOK_TESTENTRY), 0)
+      << "a cancelled test stores nothing";
 }
 
-TEST_F(EmergencyJourney, TapsStayFastWhileTheInterfaceAnswersOnlyItsVersionAndTheUnitsAreEvaluatedWhenItIsBack) {
+TEST_F(EmergencyJourney,
+       TapsStayFastWhileTheInterfaceAnswersOnlyItsVersionAndTheUnitsAreEvaluatedWhenItIsBack) {
   Start();
   InstallTheUnitsBySearch();
   StartCommissioningTest();
@@ -432,7 +467,8 @@ TEST_F(EmergencyJourney, AResultMailThatMeetsAFullMailQueueWaitsAndGoesOutAfterA
   const std::string trace = testing::internal::GetCapturedStderr();
   ASSERT_FALSE(Data().bIsTestRunning(255, 0));
   EXPECT_EQ(BookEntries(Data().m_tTestBook).size(), 3u);
-  EXPECT_NE(trace.find("[mail] result mail waits: Too many mails waiting to be sent"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("[mail] result mail waits: Too many mails waiting to be sent"), std::string::npos)
+      << trace;
   std::string status;
   ASSERT_TRUE(MMailSettingsForm::bTakeStatus(&status));
   EXPECT_EQ(status, "Result mail:\nWaiting until the mail queue has room");
@@ -441,10 +477,17 @@ TEST_F(EmergencyJourney, AResultMailThatMeetsAFullMailQueueWaitsAndGoesOutAfterA
   Restart();
   Seconds(3);
   EXPECT_EQ(FileText(smtp.ReceivedPath()), "");
-  // The stalled mails fail; the result mail goes out with the newest
-  // results, and the e-mail page's status says how it went.
+  // The installer opens the e-mail card; the stalled mails fail, the result
+  // mail goes out with the newest results, and the card says how it went.
+  TapKey(MVarnixWnd::ID_SETTINGS);
+  TapKey(MVarnixWnd::ID_CONFIGURATION);
+  ASSERT_NE(ptSheet(), nullptr);
+  TapKey(FOOTER_KEY_PREV_CARD);
+  m_host->Run(3);
+  ASSERT_EQ(ptSheet()->GetPageWnd(), &ptSheet()->m_tMailDlg);
   mute.Release();
-  for (int i = 0; i < 100 && FileText(smtp.ReceivedPath()).find("Last Test Result") == std::string::npos; ++i) {
+  for (int i = 0; i < 100 && FileText(smtp.ReceivedPath()).find("Last Test Result") == std::string::npos;
+       ++i) {
     Seconds(1);
     usleep(50000);
   }
@@ -455,14 +498,94 @@ TEST_F(EmergencyJourney, AResultMailThatMeetsAFullMailQueueWaitsAndGoesOutAfterA
   EXPECT_NE(received.find("A6 (G3)"), std::string::npos) << received;
   EXPECT_NE(received.find("B2 (G1)"), std::string::npos) << received;
   EXPECT_EQ(received.find("stalled"), std::string::npos) << "the stalled mails were never sent";
-  ASSERT_TRUE(MMailSettingsForm::bTakeStatus(&status));
-  EXPECT_EQ(status, "Result mail:\nNo error");
+  std::string card;
+  for (int i = 0; i < 50 && card.find("No error") == std::string::npos; ++i) {
+    usleep(20000);
+    m_host->Run(2);
+    const u8* t = ptSheet()->m_tMailDlg.GetDlgItemText(EMAIL_ID_STATUS);
+    card = t ? reinterpret_cast<const char*>(t) : "";
+  }
+  EXPECT_EQ(card, "Result mail:\nNo error");
+  Screen("email");
+  TapKey(MVarnixWnd::ID_INFO);
   // Handed over: a later restart sends it no second time.
   Restart();
   Seconds(3);
   ASSERT_TRUE(MMailQueue::tGet().bWaitIdle(20000));
   EXPECT_EQ(FileText(smtp.ReceivedPath()), received);
   vSetMailTimeouts(15, 40, 15);
+}
+
+TEST_F(EmergencyJourney, NamesTypedOnAUsbKeyboardReplaceTheOfferedTextAndALongPanelNameKeepsTheStatusLine) {
+  Start();
+  InstallTheUnitsBySearch();
+  TapKey(MVarnixWnd::ID_SETTINGS);
+  TapKey(MVarnixWnd::ID_CONFIGURATION);
+  ASSERT_NE(ptSheet(), nullptr);
+  m_host->Run(3);
+
+  // The system card: the panel's name, "Vantor" erased and a long one typed.
+  const std::string longName =
+      "Emergency lighting of the north wing, staircases B and C, the car park and the loading bay, floors "
+      "1-4";
+  TapKey(FOOTER_KEY_NEXT_CARD);
+  m_host->Run(3);
+  ASSERT_EQ(ptSheet()->GetPageWnd(), &ptSheet()->m_tSystemPage);
+  SystemPage* system = &ptSheet()->m_tSystemPage;
+  m_host->TapWindow([system] { return system->GetDlgItem(SystemPage::IDC_NAME); });
+  m_host->When([] { return dynamic_cast<MKeybWnd*>(theSystem.GetSysModalWnd()) != nullptr; });
+  for (int i = 0; i < 6; ++i) m_host->Key(0xFF08);
+  QueueTyped(longName);
+  m_host->Key(0xFF0D);
+  ASSERT_TRUE(m_host->RunScript());
+  m_host->Run(3);
+
+  // The names card: the first unit's walk offers "A1: ?" selected; the typed
+  // name replaces it, as taps on the keys do; Escape ends the walk.
+  TapKey(FOOTER_KEY_NEXT_CARD);
+  m_host->Run(3);
+  ASSERT_EQ(ptSheet()->GetPageWnd(), &ptSheet()->m_tNamePageEm);
+  NamePageEm* names = &ptSheet()->m_tNamePageEm;
+  QueueTapRow([names] { return dynamic_cast<MListCtrl*>(names->GetDlgItem(NAMEPAGEEM_ID_UNITS)); }, 0);
+  m_host->TapWindow([names] { return names->GetDlgItem(NAMEPAGEEM_ID_EDIT_UNIT); });
+  m_host->When([] { return dynamic_cast<MKeybWnd*>(theSystem.GetSysModalWnd()) != nullptr; }).Call([&] {
+    Screen("keyboard");
+  });
+  QueueTyped(
+      "Flur S\xFC"
+      "d");
+  m_host->Key(0xFF0D);
+  m_host->When([] { return dynamic_cast<MKeybWnd*>(theSystem.GetSysModalWnd()) != nullptr; });
+  m_host->Key(0xFF1B);
+  ASSERT_TRUE(m_host->RunScript());
+  m_host->Run(3);
+  EXPECT_STREQ(Data().m_tDALIBusA.ptGetDeviceAt(1, 3, 1)->m_szText1,
+               "Flur S\xFC"
+               "d");
+  Screen("names");
+
+  // Home: leaving the sheet stores both names.
+  TapKey(MVarnixWnd::ID_INFO);
+  m_host->Run(3);
+  const std::string stored = home.Read("ConfigData.bin");
+  EXPECT_NE(stored.find("Flur S\xFC"
+                        "d"),
+            std::string::npos);
+  EXPECT_EQ(stored.find("?Flur"), std::string::npos);
+  EXPECT_NE(stored.find(longName), std::string::npos);
+  // The status page: the name on one line, shortened, above "System Status:".
+  u8* t = nullptr;
+  Wnd().GetControlText(MVarnixWnd::ID_SYSTEM_NAME, &t);
+  ASSERT_NE(t, nullptr);
+  const std::string shown = reinterpret_cast<const char*>(t);
+  const std::string first = shown.substr(0, shown.find('\n'));
+  EXPECT_EQ(shown.substr(first.size()), "\n \nSystem Status:");
+  EXPECT_EQ(longName.compare(0, first.size() - 3, first, 0, first.size() - 3), 0) << first;
+  EXPECT_EQ(first.substr(first.size() - 3), "...");
+  tagFONT font;
+  ASSERT_TRUE(MfwSelectFont(&font, 10, 0));  // the skin's font, as the label draws it
+  EXPECT_LE(MfwGetTextLength(&font, reinterpret_cast<const u8*>(first.c_str())), 800);
+  Screen("status");
 }
 
 }  // namespace
