@@ -34,6 +34,13 @@
 // in record order; blob is "application" or "framework".
 std::vector<std::string> BlobLanguages(const char* blob);
 
+// The topmost modal window's control of the id (template entry or message
+// box button), or null.
+MWnd* ptTopModalCtrl(int id);
+// A point on a row of a list, 20 pixels in, on the row's first line below
+// the header; (-1, -1) when the list has no such row.
+tagMPOINT tListRowPoint(MListCtrl* list, int row);
+
 class PageTest : public testing::Test {
  protected:
   void SetUp() override;

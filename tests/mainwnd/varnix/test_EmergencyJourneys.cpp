@@ -42,6 +42,7 @@
 #include "MVarnixWnd.h"
 #include "MdimoraApp.h"
 #include "NamePageEm.h"
+#include "PageFixture.h"
 #include "PageFooter.h"
 #include "SMTPMail.h"
 #include "SmtpTestServer.h"
@@ -63,54 +64,6 @@ gear A short=1 type=1 groups=10
 gear A short=6 type=1 groups=12
 gear B short=2 type=1 groups=10
 )";
-
-// An SMTP server that greets and then never answers: the mail sender's
-// thread stays on the mail it sends until its time-outs.
-class MuteSmtpServer {
- public:
-  MuteSmtpServer() {
-    m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(m_fd, 8);
-    socklen_t n = sizeof a;
-    getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &n);
-    m_port = ntohs(a.sin_port);
-    m_thread = std::thread([this] {
-      const auto deadline = Clock::now() + std::chrono::seconds(60);
-      std::vector<int> held;
-      while (!m_bStop && Clock::now() < deadline) {
-        if (m_bReleased)
-          for (int c : held) close(c);
-        if (m_bReleased) held.clear();
-        pollfd p{m_fd, POLLIN, 0};
-        if (poll(&p, 1, 20) <= 0) continue;
-        const int c = accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (c < 0) continue;
-        if (m_bReleased)
-          close(c);  // hung up at once
-        else
-          held.push_back(c);  // held open, never answered
-      }
-      for (int c : held) close(c);
-    });
-  }
-  ~MuteSmtpServer() {
-    m_bStop = true;
-    m_thread.join();
-    close(m_fd);
-  }
-  int Port() const { return m_port; }
-  // From now on every connection is hung up: the mails it held fail at once.
-  void Release() { m_bReleased = true; }
-
- private:
-  int m_fd = -1, m_port = 0;
-  std::atomic<bool> m_bStop{false}, m_bReleased{false};
-  std::thread m_thread;
-};
 
 class EmergencyJourney : public SimFixture {
  protected:
@@ -182,40 +135,12 @@ class EmergencyJourney : public SimFixture {
     ASSERT_GE(r.left, 0) << "no key " << id;
     m_host->Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   }
-  // A control of the topmost modal window (template control or box button).
-  static MWnd* ptModalCtrl(int id) {
-    MWnd* top = theSystem.GetSysModalWnd();
-    if (!top) return nullptr;
-    if (auto* box = dynamic_cast<MMessageBox*>(top)) {
-      for (MButton& b : box->m_aButtons)
-        if (b.m_u16Id == id && theSystem.m_WndList.IsWindowInList(&b)) return &b;
-      return nullptr;
-    }
-    if (auto* t = dynamic_cast<MDialogTmplWnd*>(top)) return t->GetDlgItem(id);
-    return nullptr;
-  }
   HeadlessHost& QueueTapModal(int id) {
-    return m_host->When([id] { return ptModalCtrl(id) != nullptr; }).TapWindow([id] {
-      return ptModalCtrl(id);
+    return m_host->When([id] { return ptTopModalCtrl(id) != nullptr; }).TapWindow([id] {
+      return ptTopModalCtrl(id);
     });
   }
 
-  // A tap on a row of a list of the topmost page, 20 pixels in.
-  HeadlessHost& QueueTapRow(std::function<MListCtrl*()> list, int row) {
-    return m_host->TapAt([list, row] {
-      MListCtrl* l = list();
-      if (!l) return tagMPOINT{-1, -1};
-      const MRect& r = l->m_rcWindow;
-      for (int y = r.top; y <= r.bottom; ++y) {
-        int hit = -1, col = -1;
-        bool header = false;
-        MRect cell;
-        if (l->CalculateClick(r.left + 20, y, &hit, &col, &header, &cell) && !header && hit == row)
-          return tagMPOINT{r.left + 20, y + 2};
-      }
-      return tagMPOINT{-1, -1};
-    });
-  }
   // Keys typed on a USB keyboard.
   void QueueTyped(const std::string& text) {
     for (unsigned char c : text) m_host->Key(c);
@@ -239,7 +164,7 @@ class EmergencyJourney : public SimFixture {
     m_host->TapWindow([page] { return page->GetDlgItem(IDC_SEARCH_START); });
     m_host->When([] {
       usleep(2000);
-      MWnd* w = ptModalCtrl(IDC_PROGRESS_EDIT_GROUPS);
+      MWnd* w = ptTopModalCtrl(IDC_PROGRESS_EDIT_GROUPS);
       return w && w->IsWindowEnabled();
     });
     QueueTapModal(IDC_PROGRESS_EDIT_GROUPS);
@@ -443,13 +368,13 @@ TEST_F(EmergencyJourney, AResultMailThatMeetsAFullMailQueueWaitsAndGoesOutAfterA
   Data().vSetMailSettings(mail);
   ASSERT_TRUE(Data().bSaveAll());
 
-  // The mail queue is full: one mail held by a server that never answers,
+  // The mail queue is full: one mail held by a server that never greets,
   // four behind it.
-  MuteSmtpServer mute;
+  auto mute = std::make_unique<StalledServer>(StalledServer::NEVER_GREETS);
   tagMailJob stalled;
   stalled.strTo = mail.strTo;
   stalled.strFrom = mail.strFrom;
-  stalled.strServer = "127.0.0.1:" + std::to_string(mute.Port());
+  stalled.strServer = "127.0.0.1:" + std::to_string(mute->Port());
   stalled.strSubject = "stalled";
   stalled.strBody = "stalled\r\n";
   // (The sender's thread takes the first one off the queue when it gets to it.)
@@ -485,7 +410,7 @@ TEST_F(EmergencyJourney, AResultMailThatMeetsAFullMailQueueWaitsAndGoesOutAfterA
   TapKey(FOOTER_KEY_PREV_CARD);
   m_host->Run(3);
   ASSERT_EQ(ptSheet()->GetPageWnd(), &ptSheet()->m_tMailDlg);
-  mute.Release();
+  mute.reset();
   for (int i = 0; i < 100 && FileText(smtp.ReceivedPath()).find("Last Test Result") == std::string::npos;
        ++i) {
     Seconds(1);
@@ -546,7 +471,8 @@ TEST_F(EmergencyJourney, NamesTypedOnAUsbKeyboardReplaceTheOfferedTextAndALongPa
   m_host->Run(3);
   ASSERT_EQ(ptSheet()->GetPageWnd(), &ptSheet()->m_tNamePageEm);
   NamePageEm* names = &ptSheet()->m_tNamePageEm;
-  QueueTapRow([names] { return dynamic_cast<MListCtrl*>(names->GetDlgItem(NAMEPAGEEM_ID_UNITS)); }, 0);
+  m_host->TapAt(
+      [names] { return tListRowPoint(dynamic_cast<MListCtrl*>(names->GetDlgItem(NAMEPAGEEM_ID_UNITS)), 0); });
   m_host->TapWindow([names] { return names->GetDlgItem(NAMEPAGEEM_ID_EDIT_UNIT); });
   m_host->When([] { return dynamic_cast<MKeybWnd*>(theSystem.GetSysModalWnd()) != nullptr; }).Call([&] {
     Screen("keyboard");
