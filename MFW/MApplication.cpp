@@ -40,7 +40,7 @@ bool MApplication::bExitApplication() {
 }
 
 void MApplication::vSetAppName(const u8* name) {
-  if (!name) name = reinterpret_cast<const u8*>("");
+  if (!name) name = MfwText("");
   size_t n = strnlen(reinterpret_cast<const char*>(name), sizeof m_au8Name - 1);
   std::memcpy(m_au8Name, name, n);
   m_au8Name[n] = 0;
@@ -53,8 +53,8 @@ bool MApplication::bShowHelpPage(int id) {
   m_pHelpWnd->SetHTMLResourceID(id);
   MDC& dc = m_pHelpWnd->m_DC;
   const int w = static_cast<int>(dc.GetDeviceCaps(4)), h = static_cast<int>(dc.GetDeviceCaps(5));
-  m_pHelpWnd->Create(this, static_cast<u16>(m_i32HelpWndId), 0, 0, w - 1, h - 1,
-                     reinterpret_cast<const u8*>(""), MWS_VISIBLE | MWS_ENABLED);
+  m_pHelpWnd->Create(this, static_cast<u16>(m_i32HelpWndId), 0, 0, w - 1, h - 1, MfwText(""),
+                     MWS_VISIBLE | MWS_ENABLED);
   return true;
 }
 

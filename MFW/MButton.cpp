@@ -101,7 +101,17 @@ bool bPlaceCaption(MDC* dc, const MRect& inner, i32 dw, i32 dh, const u8** text,
     // icon hold nothing else.
     if (!fits(f, MRect{f.left, INT_MIN / 2, f.right, INT_MAX / 2}, trimmed)) return false;
     *icon = MRect{inner.left, inner.top + (ih - h) / 2, inner.left + w - 1, inner.top + (ih - h) / 2 + h - 1};
-    *fmt = f;
+    // The caption stands right beside its icon, not centred in the room
+    // left of the frame: the rectangle narrowed to the caption's lines
+    // (when they wrap the same in it).
+    const tagCAPTION wide = tLayCaption(dc, f, trimmed);
+    MRect tight = f;
+    tight.right = std::min(f.right, f.left + (wide.rcInk.right - wide.rcInk.left + 1) + 3);
+    const tagCAPTION narrow = tLayCaption(dc, tight, trimmed);
+    *fmt = narrow.i32Lines == wide.i32Lines &&
+                   fits(tight, MRect{tight.left, INT_MIN / 2, f.right, INT_MAX / 2}, trimmed)
+               ? tight
+               : f;
     *text = trimmed;
     return true;
   };
@@ -273,7 +283,12 @@ bool MButton::OnDraw(MDC* dc) {
                                     inner.left + (iw - dw) / 2 + dw - 1, inner.top + (ih - dh) / 2 + dh - 1}
                             : MRect{inner.left, inner.top, inner.left + dw - 1, inner.top + dh - 1};
     MRect box = inner, fmt{};
-    const bool placed = caption && (dw < iw - 2 || dh < ih - 2) && Meet(dc->GetTextInk(x, y, text), drawn) &&
+    // A caption led by blanks (room the template made for the icon) or
+    // pushed to a side of the button goes beside the icon too, so it stands
+    // by its icon, not across the button or at its far edge.
+    const bool sided = text[0] == ' ' || (m_u32TextAlign & (MFW_TA_LEFT | MFW_TA_RIGHT));
+    const bool placed = caption && (dw < iw - 2 || dh < ih - 2) &&
+                        (sided || Meet(dc->GetTextInk(x, y, text), drawn)) &&
                         bPlaceCaption(dc, inner, dw, dh, &text, &box, &fmt);
     if (placed) {
       dc->m_rcFormat = fmt;

@@ -160,7 +160,7 @@ bool MComboBox::ShowList() {
   if (y < 0) y = 0;
   if (y + height >= H) y = H - height;
 
-  m_List.Create(this, 0, w.left, y, w.right - w.left, height, reinterpret_cast<const u8*>(""), style);
+  m_List.Create(this, 0, w.left, y, w.right - w.left, height, MfwText(""), style);
   // A full system-modal stack leaves the list open without the modal slot;
   // closing it then releases nothing that belongs to another window.
   theSystem.SetSysModal(&m_List);

@@ -3,6 +3,8 @@
 // is MTextLayout's; the context draws its glyphs, underlines and frames.
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <string>
 
 #include "LDisplay.h"
 #include "MApplication.h"
@@ -52,6 +54,7 @@ class FitSink : public MTextSink {
     const int bpr = (g.m_u8Width + 7) / 8;
     const u8* bits = m_pFont->pu8Bitmaps + g.m_u16Offset;
     if (y != m_iLineY) {
+      if (m_iLineY != INT_MIN) m_shown += '\n';
       m_iLineY = y;
       m_iLineLeft = INT_MAX;
       m_iLineRight = INT_MIN;
@@ -59,6 +62,7 @@ class FitSink : public MTextSink {
     for (int r = 0; r < m_pFont->u8Height; ++r)
       for (int c = 0; c < g.m_u8Width; ++c)
         if ((bits[r * bpr + c / 8] >> (7 - c % 8)) & 1) vInk(x + c, y + r);
+    m_shown += static_cast<char>(ch);
     return g.m_u8Width;
   }
   void DrawUnderline(i32, i32, i32) override {}
@@ -67,6 +71,7 @@ class FitSink : public MTextSink {
   bool m_bInk = false;
   MRect m_rcInk{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
   i32 m_iWidest = 0;
+  std::string m_shown;  // the characters laid out, lines joined by '\n'
 
  private:
   void vInk(i32 x, i32 y) {
@@ -132,10 +137,14 @@ void MDC::vCheckTextFit(i32 ax, i32 ay, const u8* text) {
 
   const MRect avail = ShowArea(*this);
   const i32 inkHeight = ink.m_bInk ? ink.m_rcInk.bottom - ink.m_rcInk.top + 1 : 0;
-  tagMTEXTFIT fit{text, avail, ink.m_rcInk, ink.m_iWidest, inkHeight, false, m_pWnd, true, MFW_FIT_TEXT};
-  bool report =
-      ink.m_bInk && (ink.m_rcInk.left < avail.left || ink.m_rcInk.right > avail.right ||
-                     (lines > 1 && (ink.m_rcInk.top < avail.top || ink.m_rcInk.bottom > avail.bottom)));
+  tagMTEXTFIT fit{text, avail, ink.m_rcInk, ink.m_iWidest, inkHeight, false, m_pWnd, true, MFW_FIT_TEXT, {}};
+  const size_t shown = std::min(ink.m_shown.size(), sizeof fit.au8Shown - 1);
+  std::memcpy(fit.au8Shown, ink.m_shown.data(), shown);
+  fit.au8Shown[shown] = 0;
+  // Any inked pixel outside the rectangle is cut off or drawn over a
+  // neighbour: one row of a descender or an accent counts as much as a column.
+  bool report = ink.m_bInk && (ink.m_rcInk.left < avail.left || ink.m_rcInk.right > avail.right ||
+                               ink.m_rcInk.top < avail.top || ink.m_rcInk.bottom > avail.bottom);
   if (lay.u32Format & MFW_TF_FORMATRECT) {
     // Wrapped text: the lines it takes without the format rectangle's line
     // limit, against the lines the rectangle holds.
@@ -168,7 +177,7 @@ void MDC::vReportImage(const MRect& dst, u32 flags, i32 w, i32 h) {
   const MRect px{x, y, x + w - 1, y + h - 1};
   const bool fits =
       px.left >= avail.left && px.right <= avail.right && px.top >= avail.top && px.bottom <= avail.bottom;
-  tagMTEXTFIT fit{nullptr, avail, px, w, h, false, m_pWnd, fits, MFW_FIT_IMAGE};
+  tagMTEXTFIT fit{nullptr, avail, px, w, h, false, m_pWnd, fits, MFW_FIT_IMAGE, {}};
   s_pfnTextFit(&fit);
 }
 

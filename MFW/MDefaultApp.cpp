@@ -9,7 +9,7 @@ MDefaultApp theDefaultApp;
 MApplication* MfwAppEntry() { return &theDefaultApp; }
 
 bool MDefaultApp::bOnInitApplication() {
-  m_MainWnd.Create(this, 123, 0, 0, 800, 480, reinterpret_cast<const u8*>(""), MWS_VISIBLE | MWS_ENABLED);
+  m_MainWnd.Create(this, 123, 0, 0, 800, 480, MfwText(""), MWS_VISIBLE | MWS_ENABLED);
   m_pMainWnd = &m_MainWnd;
   theSystem.SetIdleTimeOut(120000);
   return true;

@@ -5,7 +5,7 @@
 // notifications to a notify target. Dialogs live on the caller's stack:
 //
 //   MyDlg dlg;
-//   if (dlg.CreateModal(this, IDD_MY, 8, nullptr) == MDLG_OK) ...
+//   if (dlg.CreateModal(this, IDD_MY, MDLG_CENTER, nullptr) == MDLG_OK) ...
 //
 // A caller that may itself be destroyed while the dialog runs (timers and
 // posted messages keep flowing meanwhile) checks afterwards that it still
@@ -28,11 +28,15 @@ class MDialog : public MDialogTmplWnd {
 
   // Creates the dialog as a child of owner with window (and template) id id,
   // runs it until EndDialog or until the system loop stops, and returns the
-  // result code (0 when the loop stopped first). flags: the placement flags;
-  // 1 no dimming, 128 no caption and no border. text: the window text given
-  // to MWnd::Create; a text that is not empty replaces the template's
-  // caption, null, empty or blanks only keep it. Without an owner the application's main window owns it
-  // (0 when there is none).
+  // result code (MDLG_OK, MDLG_CANCEL, a button's id or the code given to
+  // EndDialog; 0 when the loop stopped first). flags: the placement flags of
+  // MDialogTmplWnd.h: MDLG_CENTER centres the dialog on the screen (or on the
+  // point of CenterDialog), MDLG_NO_DIM leaves the owner undimmed,
+  // MDLG_NO_CAPTION draws no caption and no border; 0 keeps the template's
+  // own place. text: the window text given to MWnd::Create; a text that is
+  // not empty replaces the template's caption, null, empty or blanks only
+  // keep it. Without an owner the application's main window owns it (0 when
+  // there is none).
   int CreateModal(MCmdTarget* owner, u16 id, u32 flags, const u8* text);
   bool CreateModeless(MCmdTarget* owner, u16 id, u32 flags);
   // Ends a modal dialog with code unless OnCloseDialog vetoes; a dialog whose

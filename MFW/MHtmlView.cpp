@@ -601,7 +601,7 @@ struct MHTMLWnd::PagePass {
     wd.fontId = dc->m_iFontId;
     wd.color = dc->m_u8TextColor;
     i32 sw = 0, sh = 0;
-    dc->GetTextExtent(reinterpret_cast<const u8*>(" "), 0, &sw, &sh);
+    dc->GetTextExtent(MfwText(" "), 0, &sw, &sh);
     wd.space = sw;
     wd.element = st.i64Element;
     wd.mark = st.i64ElementMark;

@@ -225,8 +225,7 @@ void MKeybWnd::DrawEscKey() {
   FrameOutside(&m_DC, l + 1, t + 1, r, t + k);
   {
     TextSettings text(&m_DC, MFW_TA_CENTER | MFW_TA_TOP);
-    m_DC.TextOut(l + 1 + (3 * k) / 4, t + (k + 1 - m_DC.GetTextHeight()) / 2,
-                 reinterpret_cast<const u8*>("Esc"));
+    m_DC.TextOut(l + 1 + (3 * k) / 4, t + (k + 1 - m_DC.GetTextHeight()) / 2, MfwText("Esc"));
   }
   if (m_bEscPressed) {
     MRect rc{l + 1, t + 1, r, t + k};
@@ -292,7 +291,7 @@ void MKeybWnd::DrawKey(int col, int row, int count, u32 code) {
     u8 label[2] = {ch, 0};
     m_DC.TextOut(x + (r - x) / 2, y + (k - m_DC.GetTextHeight()) / 2, label);
   } else if (code == KBC_ALTGR) {
-    m_DC.TextOut(x + (r - x) / 2, y + (k - m_DC.GetTextHeight()) / 2, reinterpret_cast<const u8*>("AltGr"));
+    m_DC.TextOut(x + (r - x) / 2, y + (k - m_DC.GetTextHeight()) / 2, MfwText("AltGr"));
   } else if (code == KBC_ENTER) {
     DrawSymbol(r - k, b - k, k, code);
   } else if (code != KBC_EMPTY_A && code != KBC_EMPTY_B) {

@@ -118,7 +118,7 @@ bool MListCtrl::OnCreate() {
   m_ScrollBar.m_u8BackgroundColor = m_u8BackgroundColor;
   const int inset = (m_u32Style & MWS_NOBORDER) ? 0 : 1;
   m_ScrollBar.Create(this, 0, w.right + 1 - m_i32ScrollBarWidth - inset, w.top + 1, m_i32ScrollBarWidth - 1,
-                     w.bottom - w.top - 2, reinterpret_cast<const u8*>(""),
+                     w.bottom - w.top - 2, MfwText(""),
                      (m_u32Style & MLS_SCROLLBAR) ? (MWS_VISIBLE | MWS_ENABLED) : 0);
   m_rcScrollBar = m_ScrollBar.m_rcWindow;
   m_ScrollBar.m_i32RepeatPeriod = kBarRepeatMs;
@@ -427,7 +427,13 @@ void MListCtrl::OnDrawRow(int row, bool selected) {
       rec.bSelected = selected ? 1 : 0;
       if (m_bClearCells) dc->FillSolidRect(&cell, fill, MDC_TEST_AREA);
       rec.rect.left += 1;
+      // The cell is drawn inside its own rectangle (and the list's client
+      // area), as the heading's cells are: a text taller than its row stays
+      // off the grid line and the neighbouring rows.
+      dc->m_rcClip = MRect{std::max(cell.left, cl.left), std::max(cell.top, cl.top),
+                           std::min(cell.right, cl.right), std::min(cell.bottom, cl.bottom)};
       if (m_pParent) m_pParent->i64SendMsg(MFWMSG_NOTIFY, NN_DRAWITEM, reinterpret_cast<i64>(&rec));
+      dc->m_rcClip = cl;
     }
     x += m_ai32ColumnWidth[c] + m_i32ColumnGap;
   }

@@ -14,6 +14,9 @@ const int kFrameHeight = 95;    // button row and margins
 const int kButtonGap = 55;      // button top above the window bottom
 const u32 kAlignLeftTop = 0x08 | 0x01;
 const u8 kIconTransparent = 255;
+const int kKeyFont = 10;
+const int kKeyFontNarrow = 9;  // for a caption the key's face would not hold
+const int kKeyMargin = 6;      // free on each side of a key's caption
 }  // namespace
 
 MMessageBox::MMessageBox() : m_pu8Text(nullptr), m_u32MBStyle(MMB_DEFAULT_STYLE), m_i32BoxHeight(0) {
@@ -76,14 +79,14 @@ int MMessageBox::DrawMessageText(bool draw) {
   if (bottom < 0) bottom = 500;
   const MRect area{c.left + kTextLeft, c.top + kTextTop, c.left + kTextRight, bottom};
   dc->m_rcFormat = area;
-  const u8* text = m_pu8Text ? m_pu8Text : reinterpret_cast<const u8*>("");
+  const u8* text = m_pu8Text ? m_pu8Text : MfwText("");
   if (draw) {
     dc->m_u8TextColor = m_u8TextColor;
     dc->TextOut(0, 0, text);
     dc->m_rcFormat = area;
   }
   i32 w = 0, lineHeight = 0;
-  dc->GetTextExtent(reinterpret_cast<const u8*>(" "), 0, &w, &lineHeight);
+  dc->GetTextExtent(MfwText(" "), 0, &w, &lineHeight);
   const i32 lines = dc->GetNumberOfLines(const_cast<u8*>(text));
   dc->m_rcFormat = savedRect;
   dc->m_u32TextFormat = savedFormat;
@@ -149,6 +152,12 @@ bool MMessageBox::OnCreate() {
     if (!label) continue;
     m_aButtons[i].Create(this, ids[i], x[i], m_rcWindow.bottom - kButtonGap, MMB_BUTTON_WIDTH,
                          MMB_BUTTON_HEIGHT, label, MWS_VISIBLE | MWS_ENABLED);
+    // A long caption of a language ("Abbrechen") keeps clear of its key's
+    // frame in the smaller font.
+    const i32 prev = m_DC.SetFont(kKeyFont, 0);
+    const bool narrow = m_DC.GetTextLength(label) > MMB_BUTTON_WIDTH - 2 * kKeyMargin;
+    m_DC.SetFont(prev, 0);
+    if (narrow) m_aButtons[i].SetMButtonTextFont(kKeyFontNarrow, false);
   }
   return MDialog::OnCreate();
 }

@@ -62,7 +62,9 @@ MNumPad::MNumPad()
       m_bFresh(true),
       m_bMasked(false),
       m_bFirstDigitTyped(false),
-      m_i32MaskedDigits(0) {}
+      m_i32MaskedDigits(0),
+      m_bPinEntry(false),
+      m_bTooLong(false) {}
 
 MNumPad::~MNumPad() {
   // A secret's digits do not stay in the shared caption buffer.
@@ -75,6 +77,9 @@ void MNumPad::vAppendDigit(int d) {
     double f = d;
     for (int i = 0; i < m_i32DecimalDigits && f != 0.0; ++i) f /= 10.0;
     m_dValue += f;
+  } else if (m_bPinEntry && m_i32MaskedDigits >= MNUMPAD_PIN_DIGITS) {
+    m_bTooLong = true;
+    return;
   } else {
     m_dValue = m_dValue * 10.0 + d;
     ++m_i32MaskedDigits;
@@ -137,6 +142,7 @@ void MNumPad::AddChar(u8 ch) {
 void MNumPad::RemoveChar() {
   m_dValue = 0;
   m_i32MaskedDigits = 0;
+  m_bTooLong = false;
   m_bFresh = false;
   vRedrawCaption();
 }
@@ -158,6 +164,7 @@ i64 MNumPad::OnNotify(u16 code, i64 lParam) {
         m_bFresh = true;
         m_bFirstDigitTyped = true;
         m_i32MaskedDigits = 0;
+        m_bTooLong = false;
       }
       vAppendDigit(id - MNUMPAD_ID_DIGIT0);
     }

@@ -13,6 +13,7 @@ enum {
   MNUMPAD_ID_DIGIT0 = 772,  // digit d is button 772 + d
   MNUMPAD_CAPTION_SIZE = 500,
   MNUMPAD_MAX_STARS = 100,
+  MNUMPAD_PIN_DIGITS = 7,  // the most digits a PIN pad takes
 };
 
 class MNumPad : public MDialog {
@@ -44,6 +45,11 @@ class MNumPad : public MDialog {
   bool m_bFirstDigitTyped;
   // Digits typed into the number shown (the stars of a masked caption).
   i32 m_i32MaskedDigits;
+  // A PIN pad: past seven digits the number does not start again from 0 (as
+  // on a value pad); the further digits are not taken and the entry is marked
+  // too long, so its caller can refuse it.
+  bool m_bPinEntry;
+  bool m_bTooLong;
 
  private:
   void vMaskCaption();

@@ -84,8 +84,7 @@ const u8* MPropSheet::GetCardText(int, int, int*) { return nullptr; }
 void MPropSheet::vCreateButton(MButton& b, u16 id, int x, int y, int h, int image, bool visible) {
   // The buttons' images are the framework's own.
   b.m_pu8ResourceBlob = theSystem.m_pu8FrameworkBlob;
-  b.Create(this, id, x, y, kButtonSize, h, reinterpret_cast<const u8*>(""),
-           visible ? (MWS_VISIBLE | MWS_ENABLED) : MWS_ENABLED);
+  b.Create(this, id, x, y, kButtonSize, h, MfwText(""), visible ? (MWS_VISIBLE | MWS_ENABLED) : MWS_ENABLED);
   b.SetRoundButton(false, false);
   b.SetBitmap(image, kButtonBitmapFlags, false);
 }
@@ -101,8 +100,7 @@ bool MPropSheet::OnCreate() {
   }
   if (m_bButtonColumn) {
     vCreateButton(m_btnSubPage, MPS_ID_SUBPAGE, x, 27, 20, kImgSubInto, false);
-    m_ScrollBar.Create(this, MPS_ID_SCROLLBAR, x, 48, kButtonSize, H - 90, reinterpret_cast<const u8*>(""),
-                       MWS_ENABLED);
+    m_ScrollBar.Create(this, MPS_ID_SCROLLBAR, x, 48, kButtonSize, H - 90, MfwText(""), MWS_ENABLED);
     vCreateButton(m_btnHelp, MPS_ID_HELP, x, H - 41, 20, kImgHelp, true);
     vCreateButton(m_btnClose, MPS_ID_CLOSE, x, H - 21, 20, kImgClose, true);
   }

@@ -164,8 +164,15 @@ void MSkinableCtrl::DrawTextButton(MDC* dc) {
                                                 : static_cast<u32>(MFW_TA_CENTER);
       format |= MFW_TA_VCENTER;
       if (m_u32Style & MSKC_TEXTTOP) format |= MFW_TA_TOP;
-      MRect r = m_rcRect;
+      // The text stays inside the pixels the background repaints (the
+      // rectangle's right and bottom edge lie just outside them), so a
+      // changed text leaves nothing of the old one.
+      MRect r{m_rcRect.left, m_rcRect.top, m_rcRect.right - 1, m_rcRect.bottom - 1};
+      const MRect clip = dc->m_rcClip;
+      dc->m_rcClip =
+          MRect{clip.left, clip.top, std::min(clip.right, r.right), std::min(clip.bottom, r.bottom)};
       dc->TextOut(&r, m_au8Text, format, text);
+      dc->m_rcClip = clip;
     }
     if (m_u32Style & MSKC_IMAGE) vDrawImage(dc, pressedLook);
   }

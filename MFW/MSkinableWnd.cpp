@@ -88,6 +88,7 @@ bool MSkinableWnd::OnPenDown(int x, int y) {
 
 void MSkinableWnd::OnPenUp(int x, int y) {
   MSkinableCtrl* c = m_pPressedCtrl;
+  m_pPressedCtrl = nullptr;
   // The control must still be a used slot of the skin shown now: the page
   // may have been rebuilt between press and release.
   if (!m_pSkin || !c || !m_pSkin->bIsSlot(c) || !c->bIsUsed() || !c->bCanBePressed() || !c->bIsPressed()) {
@@ -113,6 +114,11 @@ void MSkinableWnd::OnPenUp(int x, int y) {
       bSetTimer(timer, kBlinkMs);
     }
   }
+}
+
+bool MSkinableWnd::bKeyHeld() const {
+  const MSkinableCtrl* c = m_pPressedCtrl;
+  return m_pSkin && c && m_pSkin->bIsSlot(c) && c->bIsUsed() && c->bIsPressed();
 }
 
 void MSkinableWnd::vBlink(int ctrlId, int which) {

@@ -54,6 +54,8 @@ class MSkinableWnd : public MWnd {
   int GetControlText(int id, u8** text);
   void RedrawControl(int id);
   void ResetControl(int id, bool redraw);
+  // A control is pressed by the pen that is still down: its release is to come.
+  bool bKeyHeld() const;
 
   MSkin* m_pSkin;
   MSkinableCtrl* m_pPressedCtrl;

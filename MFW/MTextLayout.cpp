@@ -4,6 +4,8 @@
 // alone on its line.
 #include "MTextLayout.h"
 
+#include <string>
+
 namespace {
 struct Layout {
   const tagMTEXTLAYOUT& lay;
@@ -26,7 +28,61 @@ struct Layout {
 };
 }  // namespace
 
+namespace {
+i32 Lines(const tagMTEXTLAYOUT& lay, i32 x, i32 y, const u8* text, MTextSink* sink, i32* pEndX, i32* pStop);
+
+// A text that wraps into more lines than the format rectangle holds: its
+// lines up to the one before the last the rectangle holds as they wrap, then
+// on the last line as much of the rest as fits beside "...", blanks kept.
+// Empty when it fits (or has a frame, whose margins the shortening does not
+// measure). A single word wider than the rectangle stands alone and is not
+// shortened.
+std::string Shortened(const tagMTEXTLAYOUT& lay, const u8* text) {
+  if (!(lay.u32Format & MFW_TF_FORMATRECT) || (lay.u32Format & MFW_TF_FRAME)) return {};
+  const tagFONT* font = lay.pFont;
+  const i32 step = font->u8Height - 2;
+  i32 limit = step > 0 ? (lay.i32FormatBottom - 2 - lay.i32FormatTop) / step : 1;
+  if (limit < 1) limit = 1;
+  const i32 wrapWidth = lay.i32FormatRight - lay.i32FormatLeft;
+  tagMTEXTLAYOUT all = lay;
+  all.i32FormatBottom = lay.i32FormatTop + (1 << 24);
+  const i32 need = Lines(all, 0, 0, text, nullptr, nullptr, nullptr);
+  if (need <= limit) return {};
+  // Where the last line the rectangle holds starts.
+  i32 start = 0;
+  if (limit > 1) {
+    tagMTEXTLAYOUT head = lay;
+    head.i32FormatBottom = lay.i32FormatTop + 2 + (limit - 1) * step;
+    Lines(head, 0, 0, text, nullptr, nullptr, &start);
+  }
+  std::string out(reinterpret_cast<const char*>(text), static_cast<size_t>(start));
+  const i32 dots = 3 * MfwCharWidth(font, '.');
+  i32 w = 0;
+  std::string last;
+  for (const u8* p = text + start; *p && *p != '\n'; ++p) {
+    const i32 cw = MfwCharWidth(font, *p);
+    if (w + cw + dots > wrapWidth) break;
+    w += cw;
+    last += static_cast<char>(*p);
+  }
+  while (!last.empty() && last.back() == ' ') last.pop_back();
+  return out + last + "...";
+}
+}  // namespace
+
 i32 MfwFormatTextLines(const tagMTEXTLAYOUT& lay, i32 x, i32 y, const u8* text, MTextSink* sink, i32* pEndX) {
+  if (text && *text && lay.pFont) {
+    const std::string cut = Shortened(lay, text);
+    if (!cut.empty()) return Lines(lay, x, y, reinterpret_cast<const u8*>(cut.c_str()), sink, pEndX, nullptr);
+  }
+  return Lines(lay, x, y, text, sink, pEndX, nullptr);
+}
+
+namespace {
+// The layout itself; *pStop (when given) gets the position where the scan
+// stopped at the line limit, or the end of the text.
+i32 Lines(const tagMTEXTLAYOUT& lay, i32 x, i32 y, const u8* text, MTextSink* sink, i32* pEndX, i32* pStop) {
+  if (pStop) *pStop = 0;
   if (!text || !*text || !lay.pFont) {
     if (pEndX) *pEndX = x;
     return 0;
@@ -137,5 +193,7 @@ i32 MfwFormatTextLines(const tagMTEXTLAYOUT& lay, i32 x, i32 y, const u8* text, 
     sink->DrawFrame(lastX, lastY, rightEnd, lastY + step + 1);
   }
   if (pEndX) *pEndX = rightEnd;
+  if (pStop) *pStop = s;
   return lines;
 }
+}  // namespace

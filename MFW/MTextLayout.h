@@ -46,4 +46,7 @@ struct tagMTEXTLAYOUT {
 // Lays out text with the first line at y (its top row), each line aligned on
 // x; draws it when sink is given. Returns the number of lines; *pEndX gets the
 // x just right of the last line.
+// A text a format rectangle cannot hold whole is shortened at its end: the
+// lines the rectangle holds, the last of them ending in "..." with as much
+// of the rest as fits (blanks kept), so a long name shows its beginning.
 i32 MfwFormatTextLines(const tagMTEXTLAYOUT& lay, i32 x, i32 y, const u8* text, MTextSink* sink, i32* pEndX);

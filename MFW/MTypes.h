@@ -21,3 +21,7 @@ struct tagMPOINT {
 inline bool MfwPtInRect(const MRect& r, i64 x, i64 y) {
   return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
 }
+
+// The framework's texts are byte strings (in the language's code page); a C
+// string, a literal or a char buffer, is handed to it as one.
+inline const u8* MfwText(const char* s) { return reinterpret_cast<const u8*>(s); }

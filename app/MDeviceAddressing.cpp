@@ -22,12 +22,20 @@ const u32 kOstraQueryDT0 = 38;
 const i32 kProgramTries = 3;
 // The interface counts as lost after this many failed frames in a row, or
 // when its failures have lasted this long (a query with the retry bit is
-// tried four times).
+// tried four times). Only time-outs and interface errors count: a garbled
+// answer came from an interface that is there.
 const i32 kLinkFailures = 3;
 const u32 kLinkLostMs = 2500;
-// COMPARE is asked again this often after a garbled answer.
+// COMPARE is asked again this often after an answer that said nothing.
 const int kCompareAgain = 2;
+// A frame whose answer arrived garbled is asked again this often.
+const int kGarbledAgain = 6;
+// Once gear were seen to drop answers, a COMPARE counts as "no" only after
+// this many silences in a row.
+const i32 kDropAsks = 3;
 bool bIsLinkFailure(i32 r) { return r == DALI_RES_INTERFACE_ERROR || r == DALI_RES_BUS_CLOSED; }
+// PROGRAM SHORT ADDRESS "none" (MASK) to the gear the search address selects.
+const u32 kProgramMask = 0xB7FF;
 }  // namespace
 
 i32 MDeviceSearch::i32Send(u32 command, u32 value, u8 mode, u8 address, u32 flags) {
@@ -35,7 +43,10 @@ i32 MDeviceSearch::i32Send(u32 command, u32 value, u8 mode, u8 address, u32 flag
   // After a Cancel or with the interface gone a step sends nothing more.
   if (bAborted()) return DALI_RES_INTERFACE_ERROR;
   const u32 sentAt = SysGetTicks();
-  const i32 r = m_pBus->i32SendDALICommand(command, value, mode, address, flags, 4);
+  i32 r = m_pBus->i32SendDALICommand(command, value, mode, address, flags, 4);
+  // A garbled answer says nothing about the gear: the frame is asked again.
+  for (int again = 0; r == DALI_RES_GARBLED && again < kGarbledAgain && !m_pHost->bCancelRequested(); ++again)
+    r = m_pBus->i32SendDALICommand(command, value, mode, address, flags, 4);
   vNoteLink(r, sentAt);
   if (m_pHost->bCancelRequested()) m_bCancelled = 1;
   return r;
@@ -55,6 +66,10 @@ i32 MDeviceSearch::i32AskCompare() {
   i32 r = i32Send(DALI_COMPARE, 0, 0, 0);
   for (int again = 0;
        again < kCompareAgain && !bAborted() && r != DALI_RES_NO_BACKWARD_FRAME && !bIsCompareYes(r); ++again)
+    r = i32Send(DALI_COMPARE, 0, 0, 0);
+  // On a bus whose gear were seen to drop answers, a "no" counts only when
+  // it stays a "no".
+  for (int k = 1; k < m_i32CompareAsks && r == DALI_RES_NO_BACKWARD_FRAME && !bAborted(); ++k)
     r = i32Send(DALI_COMPARE, 0, 0, 0);
   return r;
 }
@@ -86,6 +101,7 @@ bool MDeviceSearch::Compare(u32 addr, bool* err) {
 
 bool MDeviceSearch::FindDevice(u32* addr, bool* err) {
   *err = false;
+  m_bUnconfirmed = 0;
   m_au8SearchAddr[0] = m_au8SearchAddr[1] = m_au8SearchAddr[2] = 0;
   if (!m_pBus) {
     *err = true;
@@ -102,6 +118,8 @@ bool MDeviceSearch::FindDevice(u32* addr, bool* err) {
     return false;
   }
   u32 step = 0x800000, a = 0x800000;
+  // The last probe: a "yes" at a, or a "no" at a - 1.
+  bool lastYes = false;
   for (;;) {
     bool e = false;
     const bool yes = Compare(a, &e);
@@ -110,7 +128,10 @@ bool MDeviceSearch::FindDevice(u32* addr, bool* err) {
       return false;
     }
     if (yes) {
-      if (step == 1) break;
+      if (step == 1) {
+        lastYes = true;
+        break;
+      }
       step /= 2;
       a -= step;
     } else {
@@ -122,15 +143,35 @@ bool MDeviceSearch::FindDevice(u32* addr, bool* err) {
       a += step;
     }
   }
-  // A gear at 0 answers every probe alike: the search ends at 1 either way.
+  // The address is confirmed before it is programmed: a "yes" at a and a
+  // "no" at a - 1, one after the other. The last probe gave one of them; the
+  // other is asked now. A gear that dropped an answer during the search
+  // shows here, and the search is made again.
+  bool confirmed = false;
+  bool e = false;
+  // A gear at 0 answers every probe alike: the search ends at 1 either way
+  // (always with a "yes" at 1). A "no" at 0 then completes the pair.
   if (a == 1) {
-    bool e = false;
-    if (Compare(0, &e) && !e) a = 0;
+    lastYes = Compare(0, &e) && !e;
+    if (lastYes) a = 0;
     if (e) {
       *err = true;
       *addr = a;
       return true;
     }
+    confirmed = !lastYes;
+  }
+  if (!confirmed && lastYes)
+    confirmed = a == 0 || (!Compare(a - 1, &e) && !e);
+  else if (!confirmed)
+    confirmed = Compare(a, &e) && !e;
+  if (e) {
+    *err = true;
+    return false;
+  }
+  if (!confirmed) {
+    m_bUnconfirmed = 1;
+    return false;
   }
   *addr = a;
   SetSearchAddress(a);
@@ -156,6 +197,7 @@ u8 MDeviceSearch::GetNextAvailable_OstraAddress(u8 cls) {
 void MDeviceSearch::SearchForBallasts() {
   m_i32Retries = 0;
   m_u8NewAddress = 0;
+  m_i32CompareAsks = 1;
   const int bus = iBusIndex();
   // The gear failing its verification now (by random address) and how often.
   u32 failing = 0xFFFFFFFF;
@@ -169,6 +211,9 @@ void MDeviceSearch::SearchForBallasts() {
     bool err = false;
     if (!FindDevice(&found, &err) || err) {
       if (bAborted()) break;
+      // An address the confirmation did not bear out: some gear dropped an
+      // answer, so from now on every "no" is asked again.
+      if (m_bUnconfirmed) m_i32CompareAsks = kDropAsks;
       if (err) m_bAddressingFault = 1;
       if (++m_i32Retries > 10) {
         vSetStatus(" ");
@@ -177,13 +222,21 @@ void MDeviceSearch::SearchForBallasts() {
       vFormatStatus(714, "Retries: %d", m_i32Retries);
       continue;
     }
-    // A given-up gear found again ignored its WITHDRAW: it hides every gear
-    // above it, so the loop cannot go on.
+    // A given-up address that answers again: a gear that ignored its
+    // WITHDRAW, or one that dropped answers and so pointed the search at an
+    // address nobody holds. The search is made again; a gear that keeps
+    // answering there uses up the retries.
     bool again = false;
     for (int i = 0; i < nGivenUp; ++i) again |= givenUp[i] == found;
     if (again) {
-      m_bAddressingFault = 1;
-      break;
+      m_i32CompareAsks = kDropAsks;
+      if (++m_i32Retries > 10) {
+        m_bAddressingFault = 1;
+        vSetStatus(" ");
+        break;
+      }
+      vFormatStatus(714, "Retries: %d", m_i32Retries);
+      continue;
     }
     const u8 a = GetNextAvailableAddress();
     m_u8NewAddress = a;
@@ -193,18 +246,42 @@ void MDeviceSearch::SearchForBallasts() {
       vSetStatus(m_pHost->pszString(7210, "No free short address left"));
       break;
     }
-    if (!ProgramDeviceAndWithdraw(a)) {
+    u8 took = a;
+    bool verified = ProgramDeviceAndWithdraw(a);
+    const i32 v = m_i32LastVerify;
+    if (!verified && !bAborted() && v >= 0 && v < 255 && (v & 1)) {
+      // The gear answers another short address than the one programmed: it
+      // took that one. Free in the table, it becomes its record; taken,
+      // the gear gives it back (MASK at the search address, which still
+      // selects it), so that no two gear end on one short address.
+      const u8 x = static_cast<u8>(v >> 1 & 63);
+      if (!m_pBus->ptGetDeviceAt(x, 3, 255)) {
+        i32Send(DALI_WITHDRAW, 0, 0, 0);
+        took = x;
+        verified = true;
+      } else {
+        i32Send(DALI_PSEUDO_RAW, kProgramMask, 0, 0);
+      }
+    }
+    if (!verified) {
       if (bAborted()) break;
       if (m_i32LastVerify == DALI_RES_INVALID_ANSWER) {
         // A collision at the verification: two gear took the same random
         // address and with it the same short address.
         vSeparateTwins(a, false);
+      } else if (m_i32LastVerify == DALI_RES_NO_BACKWARD_FRAME && m_i32CompareAsks < kDropAsks) {
+        // Nobody holds the address found: a gear below it dropped its
+        // answers and led the search astray. From now on every "no" is
+        // asked again, and the search is made again.
+        m_i32CompareAsks = kDropAsks;
       } else {
         failingTries = found == failing ? failingTries + 1 : 1;
         failing = found;
         if (failingTries >= kProgramTries) {
-          // The gear will not take a short address: withdrawn (the search
-          // address is on it), counted, and the search goes on without it.
+          // The gear will not take a short address: whatever it holds is
+          // taken back and it is withdrawn (the search address is on it),
+          // counted, and the search goes on without it.
+          i32Send(DALI_PSEUDO_RAW, kProgramMask, 0, 0);
           i32Send(DALI_WITHDRAW, 0, 0, 0);
           ++m_ai32GivenUp[bus];
           if (nGivenUp < 64) givenUp[nGivenUp++] = found;
@@ -223,12 +300,12 @@ void MDeviceSearch::SearchForBallasts() {
       continue;
     }
     DALIBallast rec;
-    rec.m_u8ShortAddress = a;
+    rec.m_u8ShortAddress = took;
     GetDeviceInformation(&rec);
     if (m_bInfoCollision && !bAborted()) {
       // Several gear answered at the new address: they shared the random
       // address, and the verification could not tell.
-      vSeparateTwins(a, true);
+      vSeparateTwins(took, true);
       if (++m_i32Retries > 9) {
         m_bAddressingFault = 1;
         break;

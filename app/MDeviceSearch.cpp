@@ -25,6 +25,7 @@ void MDeviceSearchAppHost::vShow() {
   ZEPHRunSystemLoop();
 }
 void MDeviceSearchAppHost::vStore() { m_pData->bSaveAll(); }
+void MDeviceSearchAppHost::vGroupsChanged() { m_pData->vTakeGroupsFromDevices(); }
 const char* MDeviceSearchAppHost::pszString(u16 id, const char* fallback) {
   return pszAppText(id, fallback, EMPTY_TEXT_MISSING);
 }
@@ -72,6 +73,7 @@ void MDeviceSearch::vStop() {
   m_bRunning = 0;
   // Also after a Cancel within a step, which sends nothing more itself.
   if (m_pBus) m_pBus->i32SendDALICommand(DALI_TERMINATE, 0, 0, 0, 255, 4);
+  m_pHost->vGroupsChanged();
   if (m_bTableChanged) m_pHost->vStore();
   m_bTableChanged = 0;
 }
@@ -275,7 +277,9 @@ void MDeviceSearch::vEndRun() {
       10);
   vSetEndStatus();
   m_bRunning = 0;
-  // A finished search is stored at once, not at some later save.
+  // A finished search is stored at once, not at some later save, with the
+  // groups' masks and colour modes taken from it.
+  m_pHost->vGroupsChanged();
   if (m_bTableChanged) m_pHost->vStore();
   m_bTableChanged = 0;
   m_pHost->vRunEnded();

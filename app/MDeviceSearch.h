@@ -67,6 +67,9 @@ class MDeviceSearchHost {
   virtual void vShow() {}
   // The run has changed the device tables: store the configuration.
   virtual void vStore() {}
+  // A run has ended or was closed: the groups' masks and colour modes follow
+  // the device tables at once.
+  virtual void vGroupsChanged() {}
 };
 
 // The host on the application core: the data model's application type,
@@ -83,6 +86,7 @@ class MDeviceSearchAppHost : public MDeviceSearchHost {
   void vPump() override;
   void vShow() override;
   void vStore() override;
+  void vGroupsChanged() override;
   const char* pszString(u16 id, const char* fallback) override;
   u32 m_u32PumpPasses = 2000;
 
@@ -155,6 +159,12 @@ class MDeviceSearch {
   // free address, interface error).
   u8 m_bAddressingFault = 0;
   i32 m_i32LastVerify = 0;  // answer to the last QUERY SHORT ADDRESS
+  // The last FindDevice found an address that its confirmation did not
+  // bear out (a dropped answer): the search is made again.
+  u8 m_bUnconfirmed = 0;
+  // Silent COMPAREs in a row that make a "no": 1, or more on a bus whose
+  // gear were seen to drop answers.
+  i32 m_i32CompareAsks = 1;
   // Gear given up on each bus: they would not take their short address and
   // were withdrawn so that the search could go on with the others.
   i32 m_ai32GivenUp[2] = {0, 0};

@@ -95,8 +95,7 @@ bool MdimoraApp::bOnInitApplication() {
   m_tAppData.vGetShortToGroupRelationGroupisUsedAndGroupContainRgbOrXyMask();
 
   MWnd* main = ptMainWindowOfMode();
-  main->Create(this, MAIN_WINDOW_ID, 0, 0, 800, 480, reinterpret_cast<const u8*>(""),
-               MWS_VISIBLE | MWS_ENABLED);
+  main->Create(this, MAIN_WINDOW_ID, 0, 0, 800, 480, MfwText(""), MWS_VISIBLE | MWS_ENABLED);
   m_pMainWnd = main;
   m_pHelpWnd = &m_tHelpWnd;
   m_i32HelpWndId = HELP_WINDOW_ID;

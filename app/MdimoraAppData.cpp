@@ -115,20 +115,39 @@ Sequence* MdimoraAppData::ptGetActiveSequence() {
                                                           : nullptr;
 }
 
+// Whoever starts, pauses or rewinds a sequence (a key, a heard frame, a remote
+// action, the power-up), the status shown follows at once.
 void MdimoraAppData::vStartSequence(u16 slot, i32 start) {
   if (slot == APP_ACTIVE_SEQUENCE && m_i32SequenceMode == 3) m_u8WeekPlanState = 1;
   m_tSequencer.StartSequence(slot, start);
+  m_tSequencer.vStatusChanged();
 }
 
 void MdimoraAppData::vStopSequence(u16 slot) {
   if (slot == APP_ACTIVE_SEQUENCE && m_i32SequenceMode == 3) m_u8WeekPlanState = 2;
   m_tSequencer.StopSequence(slot);
+  m_tSequencer.vStatusChanged();
 }
 
-void MdimoraAppData::vResetSequence(u16 slot) { m_tSequencer.ResetSequence(slot); }
+void MdimoraAppData::vResetSequence(u16 slot) {
+  m_tSequencer.ResetSequence(slot);
+  m_tSequencer.vStatusChanged();
+}
 
 bool MdimoraAppData::bPinOpensLock(u32 pin, i32 lockPin) const {
+  // 0 is no PIN (an empty pad gives it): it opens nothing, whatever is stored.
+  if (pin == 0) return false;
   return pin == static_cast<u32>(lockPin) || (m_u32ServiceCode != 0 && pin == m_u32ServiceCode);
+}
+
+void MdimoraAppData::vMendStoredPins() {
+  // A stored PIN that no pad can type (0, or more than seven digits) would
+  // lock the panel for good: the lock takes its factory PIN instead.
+  auto mend = [](i32& pin, i32 factory) {
+    if (pin <= 0 || pin > 9999999) pin = factory;
+  };
+  mend(m_u32ConfigPin, kFactoryConfigPin);
+  mend(m_u32PanelPin, kFactoryPanelPin);
 }
 
 void MdimoraAppData::vLoadServiceCode(const std::string& path) {
@@ -345,7 +364,7 @@ void MdimoraAppData::vSetFactoryDefaults() {
 
   for (int k = 0; k < 16; k++) {
     tagSceneKeyConfig& key = m_atSceneKeyConfig[k];
-    key.i32Action = 1;
+    key.i32Action = SKA_SCENE;
     key.i32Scene = k;
     key.u8Flag = 0;
     key.ai32Param[0] = 0;

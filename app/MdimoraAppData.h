@@ -156,6 +156,8 @@ class MdimoraAppData {
   // Locks: a PIN opens a lock when it is the lock's PIN or the service code
   // (when the installation set one).
   bool bPinOpensLock(u32 pin, i32 lockPin) const;
+  // After a load: a stored lock PIN that is no PIN becomes the factory one.
+  void vMendStoredPins();
   // The service code from the installation file beside the program (owner
   // only, one decimal number of 1-7 digits, not 0); none without a valid
   // file. A file that is there but not taken gives one log line.
@@ -250,6 +252,10 @@ class MdimoraAppData {
   // the first gear of the group with xy in the device tables (bus A, then
   // B); all ones when there is none or it does not answer.
   u32 u32ReadGroupXY(int group);
+  // The same for the six RGBWAF channels of the first gear of the group with
+  // RGBWAF channels: R, G, B, W, A, F into out; false when there is none or
+  // it does not answer.
+  bool bReadGroupRGBWAF(int group, u8 out[6]);
   i32 i32StoreRGBScene(int scene, u32 rgb, int addrType, int addr, bool activate, bool levelMask);
   i32 i32RemoveFromScene(int scene, int addrType, int addr);
   i32 i32SetRGBLevel(u32 levelRgb, int zone, int fade, bool withLevel);
@@ -298,6 +304,11 @@ class MdimoraAppData {
   u16 u16GetGroupContainRgbDeviceMask() const { return m_u16GroupContainRgbDeviceMask; }
   i16 i16GetGroupContainXyDeviceMask() const { return static_cast<i16>(m_u16GroupContainXyDeviceMask); }
   void vGetShortToGroupRelationGroupisUsedAndGroupContainRgbOrXyMask();
+  // After the devices' groups changed (the group page left, a device search
+  // ended or closed): the blind and Tc group masks (the configuration is
+  // saved when either changed), the derived masks, cleared status flags and
+  // the groups' colour modes in every scene, from the device tables.
+  void vTakeGroupsFromDevices();
   void vSetStatusFlagsAccordingCmd(u32 cmd, int value, int bus, int addrType, int addr, bool markScene);
   void vSetStatusFlagsCrossDependencies(int addrType, int addr, int light, int dim);
   void vSetStatusFlagsToGroupDependencies();

@@ -382,6 +382,7 @@ bool MdimoraAppData::bSerialize(MArchive& ar) {
   if (v >= 64) vDoAppSpecificInitialization();
   if (v >= 64 && v <= 1150) vSerializeTransferOldVarsToNewLayoutOrderingStyle(oldPageMask);
   vResetRunSettingsAndPageMask();
+  vMendStoredPins();
   return true;
 }
 
@@ -392,6 +393,10 @@ void MdimoraAppData::vResetRunSettingsAndPageMask() {
     s.m_i32Length = 86399;
     s.m_i32GridStep = 3600;
   }
+  // The pages offered are the ones the stored cycle holds, and only those: a
+  // layout the user took out of the cycle stays out (its factory bit would
+  // otherwise bring it back at the next renumbering from the mask).
+  m_u64PageMask = 0;
   for (int k = 0; k < 64; k++)
     if (m_au8LayoutOrder[k] < 64) m_u64PageMask |= u64(1) << k;
 }

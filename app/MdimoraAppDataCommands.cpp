@@ -97,27 +97,57 @@ u8 MdimoraAppData::u8ColourSceneLevel(u8 level, int group) {
   return 100;
 }
 
-u32 MdimoraAppData::u32ReadGroupXY(int group) {
-  if (group < 0 || group > 15) return 0xFFFFFFFF;
-  for (MDALIBusEx* b : {&m_tDALIBusA, &m_tDALIBusB})
+namespace {
+// QUERY COLOUR VALUE of the first colour gear of the group with one of the
+// feature bits, for each DTR selector: the answer byte, and with 'low' the
+// byte it leaves in DTR (QUERY CONTENT DTR) below it. False when there is no
+// such gear or a query fails.
+bool bReadColourValues(MDALIBusEx* const buses[2], int group, u8 features, const u32* selects, int n,
+                       bool low, u32* out) {
+  if (group < 0 || group > 15) return false;
+  for (int i = 0; i < 2; ++i) {
+    MDALIBusEx* b = buses[i];
     for (u32 a = 0; a < 64; ++a) {
       const DALIBallast* d = b->ptGetDeviceAt(a, ADDR_SHORT, 255);
-      if (!d || d->m_u8DeviceType != 8 || !(d->m_u8ColourFeatures & 1) || !(d->m_u16GroupMask >> group & 1))
+      if (!d || d->m_u8DeviceType != 8 || !(d->m_u8ColourFeatures & features) ||
+          !(d->m_u16GroupMask >> group & 1))
         continue;
-      // QUERY COLOUR VALUE answers the high byte of the value DTR selects (0
-      // x, 1 y) and leaves the low byte in DTR, which QUERY CONTENT DTR reads.
-      u32 xy = 0;
-      for (u32 select : {0u, 1u}) {
-        b->i32SendDALICommand(DALI_DTR, select, 0, 0, 255, 4);
+      for (int k = 0; k < n; ++k) {
+        b->i32SendDALICommand(DALI_DTR, selects[k], 0, 0, 255, 4);
         b->i32SendDALICommand(DALI_ENABLE_DEVICE_TYPE, 8, 0, 0, 255, 4);
         const i32 high = b->i32SendDALICommand(250, 0, ADDR_SHORT, static_cast<u8>(a), 255, 4);
-        const i32 low = b->i32SendDALICommand(152, 0, ADDR_SHORT, static_cast<u8>(a), 255, 4);
-        if (high < 0 || low < 0) return 0xFFFFFFFF;
-        xy = xy << 16 | static_cast<u32>(high) << 8 | static_cast<u32>(low);
+        if (high < 0) return false;
+        out[k] = static_cast<u32>(high);
+        if (!low) continue;
+        const i32 l = b->i32SendDALICommand(152, 0, ADDR_SHORT, static_cast<u8>(a), 255, 4);
+        if (l < 0) return false;
+        out[k] = out[k] << 8 | static_cast<u32>(l);
       }
-      return xy;
+      return true;
     }
-  return 0xFFFFFFFF;
+  }
+  return false;
+}
+}  // namespace
+
+u32 MdimoraAppData::u32ReadGroupXY(int group) {
+  // QUERY COLOUR VALUE answers the high byte of the value DTR selects (0 x,
+  // 1 y) and leaves the low byte in DTR, which QUERY CONTENT DTR reads.
+  MDALIBusEx* const buses[2] = {&m_tDALIBusA, &m_tDALIBusB};
+  const u32 selects[2] = {0, 1};
+  u32 v[2];
+  if (!bReadColourValues(buses, group, 0x01, selects, 2, true, v)) return 0xFFFFFFFF;
+  return v[0] << 16 | v[1];
+}
+
+bool MdimoraAppData::bReadGroupRGBWAF(int group, u8 out[6]) {
+  // DTR 9-14 select the red ... free-colour channel; each answers in one byte.
+  MDALIBusEx* const buses[2] = {&m_tDALIBusA, &m_tDALIBusB};
+  const u32 selects[6] = {9, 10, 11, 12, 13, 14};
+  u32 v[6];
+  if (!bReadColourValues(buses, group, 0xFC, selects, 6, false, v)) return false;
+  for (int i = 0; i < 6; ++i) out[i] = static_cast<u8>(v[i]);
+  return true;
 }
 
 i32 MdimoraAppData::i32StoreRGBScene(int scene, u32 rgb, int addrType, int addr, bool activate,

@@ -1,7 +1,8 @@
 // The bus monitor: frames the DALI interface heard on either bus arrive here
 // on the serial reader thread. Only a few words are copied: the frames that
 // matter to the main window go into the one-slot mailbox, DTR and STORE THE DTR
-// AS FADE TIME update the bus object's mirror and fade-time cache.
+// AS FADE TIME update the bus object's mirror and fade-time cache (a fade time
+// stored in a group or one device leaves the broadcast entry unknown).
 #include "DALIMonitorMailbox.h"
 #include "LHostLoop.h"
 #include "MdimoraAppData.h"
@@ -98,5 +99,8 @@ u32 MdimoraAppData::u32OnMonitorFrame(u32 bus, u16 type, u32 frame) {
     m_tDALIMonitorMailbox.vPost(b, 0, CODE_DIRECT_LEVEL, frame);
   else if (bIsShortCommand(d))
     m_tDALIMonitorMailbox.vPost(b, 0, static_cast<i32>(d), frame);
+  else if (d == CMD_STORE_DTR_AS_FADE)
+    // One device got its own fade time: a broadcast recall must send it again.
+    busObj.vForgetBroadcastFadeTime();
   return 0;
 }

@@ -163,6 +163,26 @@ void MdimoraAppData::vGetShortToGroupRelationGroupisUsedAndGroupContainRgbOrXyMa
   m_u16GroupIsUsedMask = used;
 }
 
+void MdimoraAppData::vTakeGroupsFromDevices() {
+  u32 blind = 0, tc = 0;
+  for (MDALIBusEx* bus : {&m_tDALIBusA, &m_tDALIBusB})
+    for (u32 a = 0; a < 64; a++) {
+      const DALIBallast* dev = bus->ptGetDeviceAt(a, 3, 255);
+      if (!dev) continue;
+      if (dev->m_u8DeviceType == 240) blind |= dev->m_u16GroupMask;
+      if (dev->m_u8DeviceType == 8 && (dev->m_u8ColourFeatures & 0x02)) tc |= dev->m_u16GroupMask;
+    }
+  const bool changed = blind != m_u32GroupType240Mask || tc != m_u32GroupTcDeviceMask;
+  m_u32GroupType240Mask = blind;
+  m_u32GroupTcDeviceMask = tc;
+  if (changed) bSaveAll();
+  vGetShortToGroupRelationGroupisUsedAndGroupContainRgbOrXyMask();
+  vSetStatusFlagsShort(255, 255, 0, 0);
+  vSetStatusFlagsGroup(255, 0, 0);
+  vSetStatusFlagsBroad(0, 0);
+  for (u8 g = 0; g < 16; ++g) vSetAutomaticallyColorModeOfGroupInAllScenes(g);
+}
+
 // ---- propagation ----------------------------------------------------------------------
 
 void MdimoraAppData::vSetStatusFlagsCrossDependencies(int addrType, int addr, int light, int dim) {

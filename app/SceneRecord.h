@@ -30,10 +30,22 @@ struct tagScene {
   bool operator!=(tagScene other) const { return !(*this == other); }
 };
 
+// What a home-screen scene key does (tagSceneKeyConfig::i32Action).
+enum {
+  SKA_NONE = 0,         // it only lights
+  SKA_SCENE = 1,        // recalls its scene
+  SKA_STEPS = 16,       // steps through a range of scenes
+  SKA_STOP = 100,       // stops the running sequence
+  SKA_SEQUENCE = 101,   // starts a user sequence (parameter 5)
+  SKA_SCHEDULE = 102,   // starts a weekday program (parameter 5)
+  SKA_WEEKPLAN = 103,   // starts the weekly plan
+  SKA_CIRCADIAN = 104,  // switches the circadian control on or off (parameter 5)
+};
+
 // One home-screen scene key (controls 5002-5017). The six parameters belong to
 // the main window and its key configuration page.
 struct tagSceneKeyConfig {
-  i32 i32Action;  // 1 = recall a scene
+  i32 i32Action;  // SKA_*
   i32 i32Scene;
   u8 u8Flag;  // cleared after every load
   i32 ai32Param[6];

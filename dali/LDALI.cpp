@@ -233,8 +233,7 @@ bool SetDALICmdHandler(u8 bus, DALICMDHANDLER handler) {
 
 u8 u8DecodeDALIAnswer(const YnFRAME& answer, u32 bus, u8* answerByte) {
   *answerByte = 0;
-  if (answer.u8Cmd != YN_CMD_DALI || answer.u8Len < 7 || answer.au8Data[1] != bus)
-    return DALI_INTERFACE_ERROR;
+  if (answer.u8Cmd != YN_CMD_DALI || answer.u8Len < 7 || answer.au8Data[1] != bus) return DALI_GARBLED_ANSWER;
   const u8 s = answer.au8Data[2] & 15;
   if (s == 0) return DALI_SENT_NO_ANSWER;
   if (s == 1) return DALI_NO_BACKWARD_FRAME;
@@ -249,9 +248,12 @@ u8 u8DecodeDALIAnswer(const YnFRAME& answer, u32 bus, u8* answerByte) {
 u8 u8DaliOut(u32 frame, u32 /*u32Unused*/, u32 type, u32 bus, u32 /*u32Unused2*/) {
   u8 code;
   u8 byte = 0;
-  if (!DALIPort.m_u8PortOpen || (type != 1 && type != 2)) {
-    // A closed port or a frame type the interface does not send: refused
-    // at once, nothing waits.
+  if (!DALIPort.m_u8PortOpen) {
+    // A port never opened (or closed) has no interface behind it: the
+    // interface error at once, never the answer of a collision.
+    code = DALI_INTERFACE_ERROR;
+  } else if (type != 1 && type != 2) {
+    // A frame type the interface does not send: refused at once.
     code = DALI_INVALID_OR_NOT_SENT;
   } else if (!DALIPort.bInterfacePresent()) {
     // An interface that is absent or lost fails at once with the interface
@@ -276,11 +278,12 @@ u8 u8DaliOut(u32 frame, u32 /*u32Unused*/, u32 type, u32 bus, u32 /*u32Unused2*/
     memcpy(f.au8Data, req, sizeof req);
     // The probe's sequence byte is never a command's.
     if (++DALIPort.m_u8Sequence == kProbeSequence) DALIPort.m_u8Sequence = 0;
-    // A time-out or a corrupted answer is an interface error.
+    // A time-out is an interface error; an answer with a checksum error is
+    // a garbled one: the interface did answer.
     if (DALIPort.bSendAndReceiveFrame(&f, kDALIAnswerTimeoutMs))
       code = u8DecodeDALIAnswer(f, bus, &byte);
     else
-      code = DALI_INTERFACE_ERROR;
+      code = DALIPort.bLastWaitTimedOut() ? DALI_INTERFACE_ERROR : DALI_GARBLED_ANSWER;
     DALIPort.vNoteExchange(DALIPort.bLastWaitTimedOut());
   }
   if (bus <= 1) m_u16DALIAnswer[bus] = static_cast<u16>(code << 8 | byte);

@@ -24,6 +24,10 @@ enum {
   DALI_NO_BACKWARD_FRAME = 2,
   DALI_INVALID_OR_NOT_SENT = 3,
   DALI_INTERFACE_ERROR = 4,
+  // An answer came but was corrupted (a checksum error, or a frame that is
+  // no answer to the request): the interface is there, the frame may be
+  // asked again.
+  DALI_GARBLED_ANSWER = 5,
 };
 
 // Monitor callback of a bus: code 7 = a 16-bit frame, 6 = a 24-bit frame.
@@ -105,8 +109,10 @@ bool bDaliPortOpen(u8 bus);
 int DALI_PortClose(u8 bus);
 bool SetDALICmdHandler(u8 bus, DALICMDHANDLER handler);
 // Sends one forward frame: type 1 = 16-bit, 2 = 24-bit. Returns the status
-// code (0-4) and stores the bus's answer word. Nothing sendable (port closed,
-// another type) gives 3 and stores status 3, so no earlier answer is reused.
+// code (0-5) and stores the bus's answer word. A port that is not open (never
+// opened, or lost) gives the interface error 4 at once; a frame type the
+// interface does not send gives 3. Either is stored, so no earlier answer is
+// reused.
 u8 u8DaliOut(u32 frame, u32 u32Unused, u32 type, u32 bus, u32 u32Unused2);
 u16 GetDALIAnswer(u8 bus);
 u32 GetDALIStatus();

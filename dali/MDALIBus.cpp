@@ -18,6 +18,8 @@ i32 i32MapAnswer(u16 answer) {
       return DALI_RES_NO_BACKWARD_FRAME;
     case DALI_INVALID_OR_NOT_SENT:
       return DALI_RES_INVALID_ANSWER;
+    case DALI_GARBLED_ANSWER:
+      return DALI_RES_GARBLED;
     default:
       return DALI_RES_INTERFACE_ERROR;
   }
@@ -173,7 +175,8 @@ i32 MDALIBus::i32SendDALICommand(u32 command, u32 value, u8 mode, u8 address, u3
       const u8 status = answer >> 8;
       if (status == DALI_NO_BACKWARD_FRAME)
         budget -= 2;
-      else if (status == DALI_INVALID_OR_NOT_SENT || status == DALI_INTERFACE_ERROR)
+      else if (status == DALI_INVALID_OR_NOT_SENT || status == DALI_INTERFACE_ERROR ||
+               status == DALI_GARBLED_ANSWER)
         budget -= 1;
       else
         break;

@@ -38,6 +38,9 @@ enum {
   DALI_RES_INTERFACE_ERROR = -4,
   DALI_RES_BUS_CLOSED = -5,
   DALI_RES_BAD_ADDRESS = -6,
+  // The answer arrived corrupted: worth asking again, no sign of a lost
+  // interface.
+  DALI_RES_GARBLED = -7,
 };
 
 class MDALIBus {

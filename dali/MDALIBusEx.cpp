@@ -102,8 +102,25 @@ int MDALIBusEx::SetLastFadeTime(u8 group, int fade) {
     for (auto& e : m_ai32FadeCache) e.store(fade);
   } else {
     m_ai32FadeCache[group + 1].store(fade);
+    vForgetBroadcastFadeTime();
   }
   return fade;
+}
+
+void MDALIBusEx::vForgetBroadcastFadeTime() { m_ai32FadeCache[0].store(-1); }
+
+u32 MDALIBusEx::u32OnDALIOut(u32 frame, bool wait) {
+  tagDALIFRAME f;
+  if (m_u32Kind == DALI_KIND_GEAR && bDALIDecodeFrame(static_cast<u16>(frame), &f) && !f.bDirectArcPower &&
+      f.u32Code == STORE_DTR_AS_FADE_TIME) {
+    if (f.eAddress == tagDALIFRAME::BROADCAST)
+      SetLastFadeTime(kBroadcast, -1);
+    else if (f.eAddress == tagDALIFRAME::GROUP)
+      SetLastFadeTime(f.u8Address, -1);
+    else
+      vForgetBroadcastFadeTime();
+  }
+  return MARMDALIBus::u32OnDALIOut(frame, wait);
 }
 
 // ---- live DT8 colour ----

@@ -27,9 +27,13 @@ class MDALIBusEx : public MARMDALIBus {
   int SaveScene(int scene, int group, int level, int flag);
   // Returns the send result.
   int RemoveFromScene(int scene, int mode, int address);
-  // Entry 0 (broadcast) for a group above 15; setting it there sets all entries.
+  // Entry 0 (broadcast) for a group above 15; setting it there sets all
+  // entries. Setting a group's entry makes the broadcast entry unknown: the
+  // gear of that group no longer has the fade time of all the others.
   int GetLastFadeTime(u8 group);
   int SetLastFadeTime(u8 group, int fade);
+  // A fade time stored in one device: the broadcast entry becomes unknown.
+  void vForgetBroadcastFadeTime();
 
   // Live DT8 colour to the target (mode, address); activate also sends
   // ENABLE DEVICE TYPE 8 and ACTIVATE at the end. xy = x << 16 | y.
@@ -63,6 +67,13 @@ class MDALIBusEx : public MARMDALIBus {
   std::atomic<i32> m_ai32FadeCache[17];
   // The last DTR value heard on this bus (low byte), kept by the bus monitor.
   std::atomic<i32> m_u8DTRMirror;
+
+ protected:
+  // Every frame goes out here: a STORE DTR AS FADE TIME the panel sends by
+  // any road (a user key's raw command, a device's settings) makes the
+  // entries of its target unknown; the light operations then record the
+  // fade time they sent.
+  u32 u32OnDALIOut(u32 frame, bool wait) override;
 
  private:
   i32 i32Send(u32 command, u32 value, int mode, int address, u32 flags = DALI_FLAG_STANDARD);

@@ -16,10 +16,13 @@
 #include <vector>
 
 #include "HTTPServer.h"
+#include "HttpResponse.h"
 #include "LDevice.h"
+#include "LDisplay.h"
 #include "LFile.h"
 #include "LFlashFile.h"
 #include "LHost.h"
+#include "LHostLoop.h"
 #include "LPath.h"
 #include "LTrace.h"
 #include "MApplication.h"
@@ -92,7 +95,7 @@ class MRemoteKey : public MCmdTarget {
  public:
   void vPress(u16 id) {
     if (!ptMainWindow()) return;
-    const bool waiting = m_u16Pending != 0 && bQueued();
+    const bool waiting = m_u16Pending != 0 && (m_bDeferred || bQueued());
     m_u16Pending = id;
     m_u8Yields = 0;
     if (!waiting && !vPostMsg(MSG_REMOTE_KEY, 0, 0)) m_u16Pending = 0;
@@ -109,6 +112,17 @@ class MRemoteKey : public MCmdTarget {
       m_u8Yields++;
       return 1;
     }
+    // What this pass drew (a tap's new page, say) is not on the screen
+    // yet: the press, whose frames hold the loop while the bus carries them,
+    // waits for the next pass, so the screen shows the drawing first. Once
+    // per press, so whatever keeps drawing cannot hold it back.
+    if (m_u16Pending && !m_bWaitedForScreen && LCDUpdateRectNeedUpdate(false)) {
+      m_bWaitedForScreen = true;
+      m_bDeferred = true;
+      vHostRunInNextPass(&MRemoteKey::vPostAgain, this);
+      return 1;
+    }
+    m_bWaitedForScreen = false;
     const u16 id = m_u16Pending;
     m_u16Pending = 0;
     MWnd* main = ptMainWindow();
@@ -129,11 +143,18 @@ class MRemoteKey : public MCmdTarget {
     }
     return false;
   }
+  static void vPostAgain(void* self) {
+    MRemoteKey* key = static_cast<MRemoteKey*>(self);
+    key->m_bDeferred = false;
+    if (key->m_u16Pending && !key->vPostMsg(MSG_REMOTE_KEY, 0, 0)) key->m_u16Pending = 0;
+  }
   // How often a press lets the queue go first; what handlers keep posting
   // cannot hold it back for longer.
   static constexpr u8 kMaxYields = 8;
   u16 m_u16Pending = 0;
   u8 m_u8Yields = 0;
+  bool m_bWaitedForScreen = false;  // the waiting press let the screen show a pass's drawing
+  bool m_bDeferred = false;         // the press waits for the next pass, not in the queue
 };
 MRemoteKey g_tRemoteKey;
 
@@ -149,39 +170,6 @@ int i32ActionKind(const char* q) {
   for (const char* known : {"off", "startseq", "stopseq", "resetseq"})
     if (std::strcmp(a, known) == 0) return 1;
   return -1;
-}
-
-// Appends s HTML-escaped, as much as fits in size - 1 bytes (an entity is
-// never cut). Returns the new length.
-int i32AppendEscaped(unsigned char* out, int len, int size, const char* s, size_t n) {
-  for (size_t i = 0; i < n; i++) {
-    const char* rep = nullptr;
-    switch (s[i]) {
-      case '&':
-        rep = "&amp;";
-        break;
-      case '<':
-        rep = "&lt;";
-        break;
-      case '>':
-        rep = "&gt;";
-        break;
-      case '"':
-        rep = "&quot;";
-        break;
-      default:
-        break;
-    }
-    const int need = rep ? static_cast<int>(std::strlen(rep)) : 1;
-    if (len + need > size - 1) break;
-    if (rep) {
-      std::memcpy(out + len, rep, static_cast<size_t>(need));
-    } else {
-      out[len] = static_cast<unsigned char>(s[i]);
-    }
-    len += need;
-  }
-  return len;
 }
 
 int i32CopyText(unsigned char* out, int size, const char* text, size_t n) {
@@ -308,12 +296,22 @@ std::string strBlankLinkPins(const u8* p, size_t n) {
   return out;
 }
 
-// The user page files whose copies in the packed user resources have their
-// link PINs blanked: pages.xml and page1.xml to page16.xml.
-std::vector<std::string> UserPageFileNames() {
-  std::vector<std::string> names = {"pages.xml"};
-  for (int i = 1; i <= 16; ++i) names.push_back("page" + std::to_string(i) + ".xml");
-  return names;
+// The regular files below dir, as paths relative to it ("old/pages.xml"),
+// symbolic links not followed.
+void vListFiles(const std::string& dir, const std::string& rel, std::vector<std::string>& files) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return;
+  while (struct dirent* e = readdir(d)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    struct stat st;
+    const std::string path = dir + "/" + e->d_name;
+    if (lstat(path.c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode))
+      vListFiles(path, rel + e->d_name + "/", files);
+    else if (S_ISREG(st.st_mode))
+      files.push_back(rel + e->d_name);
+  }
+  closedir(d);
 }
 
 // Adds up the sizes of the files below dir; stops (true) as soon as they
@@ -381,24 +379,38 @@ class UserResourceArchive {
       debugmsg("HTTP: the user resources are larger than their area: not packed\n");
       return false;
     }
-    // The user page files go in as copies with their link PINs blanked.
-    std::vector<std::string> argv = {"tar", "-zcf", home + "user_resource.tar.new", "-C", home, "--anchored"};
-    std::vector<std::string> staged;
-    for (const std::string& name : UserPageFileNames()) {
-      const std::string stored = folder + "/" + name;
-      struct stat st;
-      if (lstat(stored.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-      if (!bLoadStoredFile(stored, 0, FLASH_FILESYSTEM_BUFFER)) return false;
+    // Every file that holds link PINs (the user page files, and any copy of
+    // them kept beside them: backups, older versions) goes in as a copy with
+    // its PINs blanked, staged in a tree of its own beside the folder.
+    std::vector<std::string> argv = {
+        "tar", "-zcf", home + "user_resource.tar.new", "-C", home, "--anchored", "--no-wildcards"};
+    std::vector<std::string> files, staged;
+    vListFiles(folder, "", files);
+    const std::string stage = home + kStagedFolder;
+    vRemoveStaged();
+    for (const std::string& rel : files) {
+      if (!bLoadStoredFile(folder + "/" + rel, 0, FLASH_FILESYSTEM_BUFFER)) {
+        vRemoveStaged();
+        return false;
+      }
       const std::string copy = strBlankLinkPins(g_au8StoredCopy.data(), g_au8StoredCopy.size());
-      const std::string served = "user_resource.served-" + name;
-      if (!HostWriteFileAtomic(home + served, copy.data(), copy.size())) return false;
-      argv.push_back("--exclude=user_resource/" + name);
-      staged.push_back(served);
+      if (copy.size() == g_au8StoredCopy.size() &&
+          std::memcmp(copy.data(), g_au8StoredCopy.data(), copy.size()) == 0)
+        continue;  // no PIN in it: served as stored
+      bMakeStagedFolder(stage);
+      for (size_t slash = rel.find('/'); slash != std::string::npos; slash = rel.find('/', slash + 1))
+        bMakeStagedFolder(stage + "/" + rel.substr(0, slash));
+      if (!HostWriteFileAtomic(stage + "/" + rel, copy.data(), copy.size())) {
+        vRemoveStaged();
+        return false;
+      }
+      m_astrStaged.push_back(stage + "/" + rel);
+      argv.push_back("--exclude=user_resource/" + rel);
+      staged.push_back(std::string(kStagedFolder) + "/" + rel);
     }
-    if (!staged.empty()) argv.push_back("--transform=s,^user_resource\\.served-,user_resource/,");
+    if (!staged.empty()) argv.push_back("--transform=s,^user_resource\\.served/,user_resource/,");
     argv.push_back("user_resource");
     argv.insert(argv.end(), staged.begin(), staged.end());
-    m_astrStaged = staged;
     // Started by the platform's process starter, which runs nothing of the
     // panel between the fork and the exec: in a process group of its own,
     // so a stop reaches the compressor as well, and without the panel's
@@ -439,17 +451,28 @@ class UserResourceArchive {
     unlink(tarFile.c_str());
     vKeep();
   }
+  // A folder of the staged tree, remembered for its removal.
+  bool bMakeStagedFolder(const std::string& path) {
+    if (mkdir(path.c_str(), 0700) != 0) return errno == EEXIST;
+    m_astrStagedFolders.push_back(path);
+    return true;
+  }
+  // Removes the staged copies, then their folders, deepest first.
   void vRemoveStaged() {
-    for (const std::string& f : m_astrStaged) unlink((strHome() + f).c_str());
+    for (const std::string& f : m_astrStaged) unlink(f.c_str());
     m_astrStaged.clear();
+    for (auto it = m_astrStagedFolders.rbegin(); it != m_astrStagedFolders.rend(); ++it) rmdir(it->c_str());
+    m_astrStagedFolders.clear();
   }
 
+  static constexpr const char* kStagedFolder = "user_resource.served";
   pid_t m_pid = 0;
   u32 m_u32StartTick = 0;
   u32 m_u32MadeTick = 0;
   bool m_bKept = false;
   std::vector<u8> m_au8Bytes;
   std::vector<std::string> m_astrStaged;
+  std::vector<std::string> m_astrStagedFolders;
 };
 UserResourceArchive g_tUserResources;
 
@@ -517,9 +540,9 @@ int OnGetDText(const unsigned char* id, unsigned char* out, int size) {
   if (std::strcmp(s, "IDDT_PANELNAME") == 0) {
     if (!data) return 0;
     const char* name = reinterpret_cast<const char*>(data->pu8GetFriendlyName());
-    const int n = i32AppendEscaped(out, 0, size, name, strnlen(name, APP_FRIENDLY_NAME));
-    out[n] = 0;
-    return n;
+    const std::string text(name, strnlen(name, APP_FRIENDLY_NAME));
+    return static_cast<int>(
+        httpd_html_escape(text.c_str(), reinterpret_cast<char*>(out), static_cast<size_t>(size)));
   }
   const bool emergency = data && data->m_u32ApplicationType == APPTYPE_EMERGENCY;
   if (emergency && std::strcmp(s, "IDDT_TESTBOOK") == 0)

@@ -62,6 +62,11 @@ class MSequencer : public MCmdTarget {
     m_pfnTickHook = pfn;
     m_pTickHookCtx = ctx;
   }
+  // Runs the tick hook outside a tick: a sequence was started, paused or
+  // rewound from outside, and its status shown must follow at once.
+  void vStatusChanged() {
+    if (m_pfnTickHook) m_pfnTickHook(m_pTickHookCtx);
+  }
 
   // Status text of a slot (-1 = the active sequence): TEXT_LOOPS the pass
   // count ("2 / 5" or "Loop"), TEXT_STATE the state as three lines with an

@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
-# Requests per second of the panel's HTTP server against nginx (one worker),
-# same files, same machine, same run, loopback only: a 1 KiB and a 100 KiB
-# file, wrk with every request on its own connection ("Connection: close";
-# the panel's server never keeps a connection). The server runs as on the
-# panel: one poll pass per 20 ms turn of a GLib loop.
+# The panel's HTTP server against nginx (one worker), same files, same
+# machine, same run, loopback only: a 1 KiB and a 100 KiB file, wrk with
+# every request on its own connection ("Connection: close"; the panel's
+# server never keeps a connection). Two runs:
+#   - many connections (default 1000), the server driven as on the panel,
+#     one poll pass per 20 ms turn of a GLib loop: the server serves for at
+#     most its per-pass budget (8 ms) in each pass, so this rate measures
+#     that budget (what the server may take of the GUI thread's passes), not
+#     how fast it answers one request;
+#   - one client, one request after the other, the server driven as the
+#     program's own loop waits (a pass as soon as one of its descriptors is
+#     ready): the time one client waits for each answer (median and 99th
+#     percentile) beside nginx's.
 #   bench/http/run.sh [seconds] [connections] [wrk threads]
 # Builds the driver in build/bench (release) and installs wrk and nginx-light
 # when missing.
@@ -58,6 +66,9 @@ nport=$(free_port)
 
 "$driver" "$work/www/" "$vport" >"$work/driver.log" 2>&1 &
 pids+=($!)
+wport=$(free_port)
+"$driver" "$work/www/" "$wport" wake >"$work/driver-wake.log" 2>&1 &
+pids+=($!)
 
 cat >"$work/nginx/nginx.conf" <<CONF
 worker_processes 1;
@@ -84,7 +95,7 @@ CONF
 "$NGINX" -p "$work/nginx" -c "$work/nginx/nginx.conf" >"$work/nginx/out.log" 2>&1 &
 pids+=($!)
 
-for port in "$vport" "$nport"; do
+for port in "$vport" "$wport" "$nport"; do
   for _ in $(seq 100); do
     curl -s -o /dev/null "http://127.0.0.1:$port/1k.bin" && break
     sleep 0.1
@@ -96,10 +107,27 @@ rate() {  # port file -> requests per second
     tee -a "$work/wrk.log" | awk '/Requests\/sec/ {print $2}'
 }
 
+echo "many connections ($conns), requests per second (the per-pass budget):"
 printf "%-10s %14s %14s %8s\n" file vhttpd nginx ratio
 for f in 1k.bin 100k.bin; do
   v=$(rate "$vport" "$f")
   n=$(rate "$nport" "$f")
   ratio=$(awk -v a="$v" -v b="$n" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
   printf "%-10s %14s %14s %8s\n" "$f" "$v" "$n" "$ratio"
+done
+
+latency() {  # port file -> "median 99%" of one client's requests, in ms
+  wrk -t 1 -c 1 -d "${secs}s" --latency -H "Connection: close" "http://127.0.0.1:$1/$2" 2>&1 |
+    tee -a "$work/wrk.log" | awk '
+      function ms(v) { if (v ~ /us$/) return v / 1000; if (v ~ /ms$/) return v + 0; if (v ~ /s$/) return v * 1000; return v }
+      $1 == "50%" {m = ms($2)} $1 == "99%" {p = ms($2)} /Requests\/sec/ {r = $2}
+      END {printf "%.3f %.3f %s", m, p, r}'
+}
+
+echo "one client, ms per request (median / 99th percentile) and requests per second:"
+printf "%-10s %22s %22s\n" file vhttpd nginx
+for f in 1k.bin 100k.bin; do
+  read -r vm vp vr <<<"$(latency "$wport" "$f")"
+  read -r nm np nr <<<"$(latency "$nport" "$f")"
+  printf "%-10s %22s %22s\n" "$f" "$vm / $vp ($vr/s)" "$nm / $np ($nr/s)"
 done

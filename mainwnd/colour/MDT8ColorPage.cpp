@@ -44,7 +44,7 @@ void MDT8ColorPage::vComposePageDT8ColorCtrl(MdimoraAppData* data) {
   m_tSkin.RemoveAllControls();
   m_tSkin.m_Overlay.LoadFromFile(reinterpret_cast<const u8*>(kOverlayNormal), 1);
   m_tSkin.m_PressedOverlay.LoadFromFile(reinterpret_cast<const u8*>(kOverlayActive), 1);
-  const u8* none = reinterpret_cast<const u8*>("");
+  const u8* none = MfwText("");
   m_tSkin.AddControl(ID_ALL_OFF, kKeyStyle, 10, 68, 76, 318, none, 0, 10);
   if (m_u32LayoutOptions & 1) {
     m_tSkin.AddControl(ID_DIM_UP, kKeyStyle, 710, 68, 78, 158, none, 0, 1);
@@ -260,7 +260,7 @@ void MDT8ColorPage::vExecuteKeyPressOverPageDT8ColorCtrl(MdimoraAppData* data, i
       RgbWafDlg dlg;
       dlg.m_u8Scene = 255;
       dlg.m_u8Group = m_u8Dt8TargetKind == 2 ? m_u8Dt8TargetAddr : 255;
-      dlg.CreateModal(this, RgbWafDlg::TEMPLATE_ID, 8, nullptr);
+      dlg.CreateModal(this, RgbWafDlg::TEMPLATE_ID, MDLG_CENTER, nullptr);
       m_u8Dt8TargetKind = dlg.m_u8Group <= 15 ? 2 : 255;
       m_u8Dt8TargetAddr = dlg.m_u8Group <= 15 ? dlg.m_u8Group : 255;
       m_u8Dt8TargetBus = 255;

@@ -1,12 +1,15 @@
 #include "BusMonitorReactions.h"
 
+#include "HomeLayouts.h"
 #include "LDevice.h"
 #include "MSkinableWnd.h"
 #include "MdimoraAppData.h"
 #include "SequenceStatus.h"
 
+using namespace homelayout;
+
 namespace {
-enum { MSG_NOTIFY = 9, NOTIFY_RELEASED = 302, SCENE_ACTION_RECALL = 1, OFF_MODE_NONE = 2 };
+enum { OFF_MODE_NONE = 2 };
 }  // namespace
 
 MBusMonitorReactions::MBusMonitorReactions(MHomeScreenHost& host, MSequenceStatus& status)
@@ -65,7 +68,7 @@ void MBusMonitorReactions::vDALICommandHandler(u32 bus, u32 code, u32 frame, u8 
   bus = bus ? 1 : 0;
   if (forward) vRepeat(bus, code, frame);
 
-  const bool redraw = m_tHost.u32GetCurLayout() < LAYOUT_FIRST_CONFIG && !wnd->m_bDimmed;
+  const bool redraw = m_tHost.u32GetCurLayout() < LAYOUT_SETTINGS && !wnd->m_bDimmed;
   i32& lit = data->m_i32ActiveSceneCmd;  // the lit scene key, -1 none
   if (lit > 0) vLight(lit, false, redraw);
 
@@ -87,13 +90,12 @@ void MBusMonitorReactions::vDALICommandHandler(u32 bus, u32 code, u32 frame, u8 
       for (int k = 0; k < 16; k++) {
         const tagSceneKeyConfig& key = data->m_atSceneKeyConfig[k];
         if (key.i32Scene != scene) continue;
-        const int id = ID_FIRST_SCENE_KEY + k;
-        if (key.i32Action == SCENE_ACTION_RECALL) {
+        const int id = ID_SCENE_FIRST + k;
+        if (key.i32Action == SKA_SCENE) {
           vLight(id, true, redraw);
           lit = id;
-        } else if (key.i32Action > SCENE_ACTION_RECALL) {
-          // The key's own action runs in a following pass.
-          wnd->vPostMsg(MSG_NOTIFY, NOTIFY_RELEASED, id);
+        } else if (key.i32Action > SKA_SCENE) {
+          m_tHost.vRunSceneKeyActionLater(id);
         }
       }
     } else if (code == CODE_OFF) {
@@ -107,10 +109,10 @@ void MBusMonitorReactions::vDALICommandHandler(u32 bus, u32 code, u32 frame, u8 
     } else {
       lit = -1;
       if ((code == CODE_UP || code == CODE_ON_AND_STEP_UP) && !m_u8AllUpLit) {
-        vLight(ID_ALL_UP, true, redraw);
+        vLight(ID_DIM_UP, true, redraw);
         m_u8AllUpLit = 1;
       } else if ((code == CODE_DOWN || code == CODE_STEP_DOWN_AND_OFF) && !m_u8AllDownLit) {
-        vLight(ID_ALL_DOWN, true, redraw);
+        vLight(ID_DIM_DOWN, true, redraw);
         m_u8AllDownLit = 1;
       }
     }
@@ -127,13 +129,13 @@ void MBusMonitorReactions::vDALICommandHandler(u32 bus, u32 code, u32 frame, u8 
 }
 
 void MBusMonitorReactions::vOnStatusTick() {
-  const bool redraw = m_tHost.u32GetCurLayout() < LAYOUT_FIRST_CONFIG;
+  const bool redraw = m_tHost.u32GetCurLayout() < LAYOUT_SETTINGS;
   if (m_u8AllUpLit) {
     m_u8AllUpLit = 0;
-    vLight(ID_ALL_UP, false, redraw);
+    vLight(ID_DIM_UP, false, redraw);
   }
   if (m_u8AllDownLit) {
     m_u8AllDownLit = 0;
-    vLight(ID_ALL_DOWN, false, redraw);
+    vLight(ID_DIM_DOWN, false, redraw);
   }
 }

@@ -27,10 +27,6 @@ class MBusMonitorReactions {
     FRAME24_MASK = 0xFF00FF,
     FRAME24_START = 0x060074,
     FRAME24_STOP = 0x060076,
-    ID_FIRST_SCENE_KEY = 5002,
-    ID_ALL_UP = 5042,
-    ID_ALL_DOWN = 5043,
-    LAYOUT_FIRST_CONFIG = 65,
     // A frame heard on the bus the panel has just repeated a frame on, equal
     // to it and within this time, is the panel's own repeat coming back.
     OWN_ECHO_MS = 150,

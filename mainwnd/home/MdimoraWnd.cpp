@@ -30,8 +30,6 @@ MdimoraWnd::MdimoraWnd()
       m_u8RunIndicatorShown(0),
       m_u8StatusFieldHold(1),
       m_i32PowerUpTicks(3),
-      m_u8AllUpLit(0),
-      m_u8AllDownLit(0),
       m_i32StatusDivider(0),
       m_u8KeyWasLit(0),
       m_i32LastRunImage(0),
@@ -84,7 +82,6 @@ bool MdimoraWnd::OnCreate() {
   data->m_tSequencer.Init();
   data->m_tSequencer.vSetTickHook(MSequenceStatus::vOnSequencerTick, &m_tSequenceStatus);
   m_u8Locked = data->m_u8ConfigLock;
-  m_u8AllUpLit = m_u8AllDownLit = 0;
   m_u8RunBlink = 0;
   bSetTimer(TIMER_STATUS, STATUS_PERIOD_MS);
   // Frames heard on a bus come when the reader posts them, not on a poll.
@@ -134,6 +131,8 @@ void MdimoraWnd::OnTimer(u16 id) {
   } else {
     vDrawStatusFieldAndUpdateUI();
   }
+  // A key let go without a release of its own (a hold that opened a dialog).
+  vRunDeferredRecompose();
   // The page being moved blinks its number: 500 ms shown, 500 ms blank.
   if (!m_u8ReorderState) {
     m_u8ReorderCounter = 0;
@@ -159,14 +158,15 @@ void MdimoraWnd::vPowerUpDALICommands() {
       break;
     case 4:
       m_i32PowerUpTicks = 0;
-      d->vStartSequence(65535, -1);
+      d->vStartSequence(APP_ACTIVE_SEQUENCE, -1);
       break;
     case 5:
       m_i32PowerUpTicks = 0;
       if (d->m_i32SequenceMode != 1 && d->m_u32ActiveSequenceState != 0) {
-        d->vStartSequence(65535, -1);
+        d->vStartSequence(APP_ACTIVE_SEQUENCE, -1);
         if (d->m_u32ActiveSequenceState == 2)
-          d->vStopSequence(d->m_i32SequenceMode == 3 ? 65535 : static_cast<u16>(d->m_u16ActiveSequence + 99));
+          d->vStopSequence(d->m_i32SequenceMode == 3 ? static_cast<u16>(APP_ACTIVE_SEQUENCE)
+                                                     : static_cast<u16>(d->m_u16ActiveSequence + 99));
       }
       break;
     case 6: {
@@ -182,7 +182,7 @@ void MdimoraWnd::vPowerUpDALICommands() {
       } else {
         d->m_i32SequenceMode = 3;
         d->m_u16ActiveSequence = static_cast<u16>(n - 106);
-        d->vStartSequence(65535, -1);
+        d->vStartSequence(APP_ACTIVE_SEQUENCE, -1);
       }
       break;
     }
@@ -217,15 +217,6 @@ void MdimoraWnd::vDrawStatusFieldAndUpdateUI() {
       m_u8RunIndicatorShown = 0;
       RedrawControl(ID_RUNNING);
     }
-  }
-  const bool redraw = m_u32CurLayout < LAYOUT_SETTINGS;
-  if (m_u8AllUpLit) {
-    m_u8AllUpLit = 0;
-    RemoveControlStyle(ID_DIM_UP, ST_LIT, redraw);
-  }
-  if (m_u8AllDownLit) {
-    m_u8AllDownLit = 0;
-    RemoveControlStyle(ID_DIM_DOWN, ST_LIT, redraw);
   }
   m_tBusMonitor.vOnStatusTick();
 }

@@ -3,8 +3,8 @@
 // footer buttons and, on the configuration layouts, one embedded page of
 // 800 x 405 at the top. It steps through the home layouts, carries out the
 // keys, guards the settings with the configuration lock, runs the power-up
-// action and the running indicator, polls the bus monitor's mailbox every
-// 50 ms and ticks the data model once a second.
+// action and the running indicator, reacts to the frames heard on the buses
+// as the reader hands them over, and ticks the data model once a second.
 #pragma once
 #include <memory>
 
@@ -48,6 +48,9 @@ class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost, public MUserPage
     // pass (a page that asks for another layout must not be destroyed
     // while its own handler still runs).
     NN_SHOW_LAYOUT = 32001,
+    // Posted to the window itself: carry out the action of the scene key in
+    // lParam, as its release does.
+    NN_SCENE_KEY_ACTION = 32002,
   };
 
   MdimoraWnd();
@@ -104,8 +107,10 @@ class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost, public MUserPage
   MSkinableWnd* ptGetHomeWnd() override { return this; }
   u32 u32GetCurLayout() override { return m_u32CurLayout; }
   // Not while a dialog of the DT8 colour page is open: the page would be
-  // destroyed under its own dialog.
+  // destroyed under its own dialog. While a key of the page is held the
+  // composition waits for its release (or the next status tick after it).
   void vRecomposeLayout() override;
+  void vRunSceneKeyActionLater(int id) override { vPostMsg(MFWMSG_NOTIFY, NN_SCENE_KEY_ACTION, id); }
   // The status text of the sequence field 5198 (the sequence status display
   // installs the real one; without it the field keeps its text).
   typedef void (*SEQUENCETEXT)(MdimoraWnd& wnd, bool redraw);
@@ -165,7 +170,6 @@ class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost, public MUserPage
   u8 m_u8RunIndicatorShown;
   u8 m_u8StatusFieldHold;
   i32 m_i32PowerUpTicks;
-  u8 m_u8AllUpLit, m_u8AllDownLit;
   i32 m_i32StatusDivider;
   u8 m_u8KeyWasLit;
   i32 m_i32LastRunImage;
@@ -196,6 +200,14 @@ class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost, public MUserPage
   u16 m_u16DT8Code;
 
   MdimoraAppData* ptData();
+  i64 i64OnKeyNotify(u16 code, i64 lParam);
+  // A key of the page shown (the main window's skin or the DT8 colour page's)
+  // is pressed and not yet released.
+  bool bPageKeyHeld() const;
+  // The composition a held key put off, once no key is held, on a home page
+  // that no dialog dims.
+  void vRunDeferredRecompose();
+  bool m_bRecomposeDeferred = false;
   // The page-number text of a layout: its position plus 1, "1" off the cycle.
   static void vPageNumberText(const MdimoraAppData& d, u32 layout, char* text, int size);
   void vDestroyPages();

@@ -10,7 +10,6 @@
 using namespace homelayout;
 
 namespace {
-const u8* T(const char* s) { return reinterpret_cast<const u8*>(s); }
 const u32 kRecallMax = 5, kRecallMin = 6;
 
 // The lamp's channels and name: normal, and while the lamp is edited.
@@ -30,11 +29,11 @@ void vLampCommand(MCombinedLamp& lamp, MdimoraAppData& d, u32 cmd) {
 void MdimoraWnd::vComposeCombinedLampAddrPage(MdimoraAppData* d) {
   if (!d) return;
   MSkin& s = m_tHomeSkin;
-  s.LoadSkinBackgroundBitmap(T("IDB_COMBINED_LAMP_BGND.png"), 1);
-  s.m_Overlay.LoadFromFile(T("IDB_COMBINED_LAMP_A.png"), 1);
-  s.m_PressedOverlay.LoadFromFile(T("IDB_COMBINED_LAMP_B.png"), 1);
+  s.LoadSkinBackgroundBitmap(MfwText("IDB_COMBINED_LAMP_BGND.png"), 1);
+  s.m_Overlay.LoadFromFile(MfwText("IDB_COMBINED_LAMP_A.png"), 1);
+  s.m_PressedOverlay.LoadFromFile(MfwText("IDB_COMBINED_LAMP_B.png"), 1);
   for (const tagHOMEKEY& k : kCombinedLampKeys)
-    s.AddControl(k.iId, k.u32Style, k.x, k.y, k.w, k.h, T(""), 0, k.iDelay);
+    s.AddControl(k.iId, k.u32Style, k.x, k.y, k.w, k.h, MfwText(""), 0, k.iDelay);
   // The save key shows its face from the page's images (at rest and lit):
   // the footer's save picture, drawn to fit the flat key, would leave most of
   // it bare. The back key's picture is made for it. Both images cover the
@@ -45,7 +44,8 @@ void MdimoraWnd::vComposeCombinedLampAddrPage(MdimoraAppData* d) {
   s.AddBitmapControl(save.iId, save.u32Style, save.x, save.y, save.w, save.h, &s.m_Overlay,
                      &s.m_PressedOverlay, &face, save.iDelay);
   const tagHOMEKEY& back = kCombinedLampBack;
-  s.AddControl(back.iId, back.u32Style, back.x, back.y, back.w, back.h, T(""), BMP_CL_BACK, back.iDelay);
+  s.AddControl(back.iId, back.u32Style, back.x, back.y, back.w, back.h, MfwText(""), BMP_CL_BACK,
+               back.iDelay);
   MRect whole{0, 0, back.w + 1, back.h + 1};
   SetControlBitmap(back.iId, BMP_CL_BACK, &whole, false);
   m_tCombinedLamp.m_u8CombinedLamp = 0;
@@ -61,12 +61,12 @@ void MdimoraWnd::vRefreshTextsCombinedLampPage(MdimoraAppData* d) {
   const bool redraw = IsWindowVisible();
   char text[16];
   vGenerateLampTextCombinedLampPage(m_tCombinedLamp.m_u8CombinedLamp, offset, text, sizeof text);
-  SetControlText(ID_CL_NAME, T(text), false);
+  SetControlText(ID_CL_NAME, MfwText(text), false);
   vTextColours(*this, ID_CL_NAME, learn, redraw);
   for (int ch = 0; ch < 3; ch++) {
     vGenerateSubaddressTextCombinedLampPage(
         MCombinedLamp::u8Channel(*d, m_tCombinedLamp.m_u8CombinedLamp, ch), offset, text, sizeof text);
-    SetControlText(ID_CL_TEXT_FIRST + ch, T(text), false);
+    SetControlText(ID_CL_TEXT_FIRST + ch, MfwText(text), false);
     vTextColours(*this, ID_CL_TEXT_FIRST + ch, learn, redraw);
   }
 }

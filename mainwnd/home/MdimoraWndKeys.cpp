@@ -20,7 +20,6 @@
 using namespace homelayout;
 
 namespace {
-const u8* T(const char* s) { return reinterpret_cast<const u8*>(s); }
 // Hold state of a hold family: the first dimming command went out, and the
 // repeats counted before dimming starts.
 struct tagHOLD {
@@ -65,28 +64,28 @@ const char* MdimoraWnd::pszSceneKeyText(const MdimoraAppData& d, int key, char* 
   };
   const int number = r.ai32Param[5];
   switch (r.i32Action) {
-    case 0:
+    case SKA_NONE:
       std::snprintf(buf, size, " ");
       break;
-    case 1:
+    case SKA_SCENE:
       std::snprintf(buf, size, "%s", scene(r.i32Scene));
       break;
-    case 16:
+    case SKA_STEPS:
       std::snprintf(buf, size, "%s .. %s", scene(r.ai32Param[1]), scene(r.ai32Param[2]));
       break;
-    case 100:
+    case SKA_STOP:
       std::snprintf(buf, size, "Stop");
       break;
-    case 101:
+    case SKA_SEQUENCE:
       std::snprintf(buf, size, "%s", number >= 0 && number < 99 ? d.m_au8UserSequenceName[number] : "");
       break;
-    case 102:
+    case SKA_SCHEDULE:
       std::snprintf(buf, size, "%s", number >= 0 && number < 7 ? d.m_au8WeekdayProgramName[number] : "");
       break;
-    case 103:
+    case SKA_WEEKPLAN:
       std::snprintf(buf, size, "SDLL");
       break;
-    case 104:
+    case SKA_CIRCADIAN:
       std::snprintf(buf, size, "%s", number ? "Circadian Start" : "Circadian Stop");
       break;
     default:
@@ -98,7 +97,7 @@ const char* MdimoraWnd::pszSceneKeyText(const MdimoraAppData& d, int key, char* 
 void MdimoraWnd::vSetSceneButtonText(int id, bool redraw) {
   MdimoraAppData* d = ptData();
   char buf[MSKIN_TEXT_SIZE];
-  if (d && pszSceneKeyText(*d, id, buf, sizeof buf)) SetControlText(id, T(buf), redraw);
+  if (d && pszSceneKeyText(*d, id, buf, sizeof buf)) SetControlText(id, MfwText(buf), redraw);
 }
 
 void MdimoraWnd::vLight(int id, bool lit) {
@@ -138,8 +137,8 @@ void MdimoraWnd::vGroupOff(int g, bool send) {
 void MdimoraWnd::vOffAction() {
   MdimoraAppData* d = ptData();
   if (d->m_bOffKeyStopsScheduler) {
-    d->vStopSequence(65535);
-    d->vResetSequence(65535);
+    d->vStopSequence(APP_ACTIVE_SEQUENCE);
+    d->vResetSequence(APP_ACTIVE_SEQUENCE);
     if (m_u32CurLayout == LAYOUT_SCHEDULER) m_tSequenceStatus.vUpdateSchedulerButtons(true);
   }
   switch (d->m_i32OffKeyMode) {
@@ -165,10 +164,10 @@ void MdimoraWnd::vSceneKeyAction(int k) {
   tagSceneKeyConfig& r = d->m_atSceneKeyConfig[k];
   const int id = ID_SCENE_FIRST + k;
   switch (r.i32Action) {
-    case 0:
+    case SKA_NONE:
       vLight(id, false);
       return;
-    case 1: {
+    case SKA_SCENE: {
       static const u32 kInhibit[4] = {0, 600, 1200, 1800};
       const int o = r.ai32Param[0];
       if (o >= 1 && o <= 3)
@@ -179,7 +178,7 @@ void MdimoraWnd::vSceneKeyAction(int k) {
       m_u8KeyWasLit = 0;
       break;
     }
-    case 16: {
+    case SKA_STEPS: {
       int& cur = m_ai32StepScene[k];
       const int f = r.ai32Param[1], l = r.ai32Param[2];
       d->i32RecallScene(cur, 0, 255);
@@ -193,16 +192,16 @@ void MdimoraWnd::vSceneKeyAction(int k) {
       }
       break;
     }
-    case 104:
+    case SKA_CIRCADIAN:
       d->m_bDaylightOn = r.ai32Param[5] ? 1 : 0;
       break;
     default:
-      d->vStopSequence(65535);
-      d->vResetSequence(65535);
-      if (r.i32Action == 101 || r.i32Action == 102 || r.i32Action == 103) {
-        d->m_u16ActiveSequence = static_cast<u16>(r.i32Action == 103 ? 0 : r.ai32Param[5]);
-        d->m_i32SequenceMode = r.i32Action - 100;
-        d->vStartSequence(65535, -1);
+      d->vStopSequence(APP_ACTIVE_SEQUENCE);
+      d->vResetSequence(APP_ACTIVE_SEQUENCE);
+      if (r.i32Action == SKA_SEQUENCE || r.i32Action == SKA_SCHEDULE || r.i32Action == SKA_WEEKPLAN) {
+        d->m_u16ActiveSequence = static_cast<u16>(r.i32Action == SKA_WEEKPLAN ? 0 : r.ai32Param[5]);
+        d->m_i32SequenceMode = r.i32Action - SKA_STOP;
+        d->vStartSequence(APP_ACTIVE_SEQUENCE, -1);
       }
       break;
   }
@@ -223,9 +222,9 @@ void MdimoraWnd::vFooterSwitch() {
 // Commands of the dimming keys by application type and dimming mode.
 void MdimoraWnd::vDimSend(u32 cmd) {
   MdimoraAppData* d = ptData();
-  if (d->m_u32ApplicationType == 1) {
+  if (d->m_u32ApplicationType == APPTYPE_COLOR) {
     for (int g = 0; g < 4; g++) d->u32SendDALICommand(255, cmd, 0, 2, static_cast<u8>(g), 255);
-  } else if (d->m_u32ApplicationType == 0) {
+  } else if (d->m_u32ApplicationType == APPTYPE_BASIC) {
     if (d->m_i32DimKeyMode == 0) {
       d->u32SendDALICommand(255, cmd, 0, 255, 0, 255);
     } else if (d->m_i32DimKeyMode == 1) {
@@ -346,10 +345,22 @@ bool MdimoraWnd::bDT8Keys(u16 code, int id) {
 }
 
 i64 MdimoraWnd::OnNotify(u16 code, i64 lParam) {
+  const i64 r = i64OnKeyNotify(code, lParam);
+  // A composition that waited for the key to be let go follows its action.
+  if (code == NN_SKW_RELEASED) vRunDeferredRecompose();
+  return r;
+}
+
+i64 MdimoraWnd::i64OnKeyNotify(u16 code, i64 lParam) {
   MdimoraAppData* d = ptData();
   if (!d) return 0;
   if (code == NN_SHOW_LAYOUT) {
     vShowLayout(static_cast<u32>(lParam));
+    return 0;
+  }
+  if (code == NN_SCENE_KEY_ACTION) {
+    if (lParam >= ID_SCENE_FIRST && lParam <= ID_SCENE_LAST)
+      vSceneKeyAction(static_cast<int>(lParam - ID_SCENE_FIRST));
     return 0;
   }
   // Footer buttons report 1/2/3 with themselves: as 300/301/302 with their id.
@@ -454,9 +465,9 @@ i64 MdimoraWnd::OnNotify(u16 code, i64 lParam) {
         if (d->m_i32SequenceMode == 2) n = static_cast<u16>(n + APP_SLOT_FIRST_PROGRAM);
         if (d->m_i32SequenceMode == 3) n = static_cast<u16>(n + APP_SLOT_OFF);
         dlg.m_u16Index = n;
-        if (dlg.CreateModal(this, SEQUENCESELECT_TEMPLATE, 8, nullptr) == MDLG_OK) {
-          d->vStopSequence(65535);
-          d->vResetSequence(65535);
+        if (dlg.CreateModal(this, SEQUENCESELECT_TEMPLATE, MDLG_CENTER, nullptr) == MDLG_OK) {
+          d->vStopSequence(APP_ACTIVE_SEQUENCE);
+          d->vResetSequence(APP_ACTIVE_SEQUENCE);
           const u16 c = dlg.m_u16Index;
           if (c < APP_SLOT_FIRST_PROGRAM) {
             d->m_i32SequenceMode = 1;
@@ -500,13 +511,13 @@ i64 MdimoraWnd::OnNotify(u16 code, i64 lParam) {
         return 0;
       case ID_DATE_TIME_KEY: {
         MTimeAndDatePickerDlgNew dlg;
-        dlg.CreateModal(this, MTimeAndDatePickerDlgNew::IDD, 8, nullptr);
+        dlg.CreateModal(this, MTimeAndDatePickerDlgNew::IDD, MDLG_CENTER, nullptr);
         return 0;
       }
       case ID_CLEAN: {
         MTouchCleanDlg dlg;
-        if (d->m_u32ApplicationType == 2) dlg.SetTimeout(10);
-        dlg.CreateModal(this, 123, 0, nullptr);
+        if (d->m_u32ApplicationType == APPTYPE_DORVEX) dlg.SetTimeout(10);
+        dlg.CreateModal(this, MTOUCHCLEAN_WND_ID, 0, nullptr);
         return 0;
       }
       case ID_OFF:
@@ -518,16 +529,16 @@ i64 MdimoraWnd::OnNotify(u16 code, i64 lParam) {
         if (!d->bIsSequenceRunning()) {
           m_tSequenceStatus.vUpdateSchedulerButtons(false);
           vUnlightLitKey();
-          d->vStartSequence(65535, -1);
+          d->vStartSequence(APP_ACTIVE_SEQUENCE, -1);
           vSetSequenceText(true);  // the status of the sequence just started
         } else {
-          d->vStopSequence(65535);
+          d->vStopSequence(APP_ACTIVE_SEQUENCE);
           m_tSequenceStatus.vUpdateSchedulerButtons(true);
         }
         return 0;
       case ID_STOP:
-        d->vStopSequence(65535);
-        d->vResetSequence(65535);
+        d->vStopSequence(APP_ACTIVE_SEQUENCE);
+        d->vResetSequence(APP_ACTIVE_SEQUENCE);
         m_tSequenceStatus.vUpdateSchedulerButtons(true);
         return 0;
       default:

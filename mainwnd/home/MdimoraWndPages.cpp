@@ -46,7 +46,7 @@ MWnd* ptAssignmentPage(MdimoraWnd& wnd, u32) {
 MWnd* ptDeviceSearchPage(MdimoraWnd& wnd, u32) {
   auto* sheet = new DevSearchWnd;
   if (!sheet->Create(&wnd, DEVSEARCH_SHEET_ID, 0, 0, PAGE_EMBEDDED_WIDTH, PAGE_EMBEDDED_HEIGHT,
-                     reinterpret_cast<const u8*>("DevSearchWnd"), PAGE_EMBEDDED_STYLE)) {
+                     MfwText("DevSearchWnd"), PAGE_EMBEDDED_STYLE)) {
     sheet->DestroyWindow();
     delete sheet;
     return nullptr;
@@ -95,7 +95,6 @@ const tagEMBEDDEDPAGE g_atEmbeddedPages[] = {
 const int g_iEmbeddedPageCount = sizeof g_atEmbeddedPages / sizeof g_atEmbeddedPages[0];
 
 namespace {
-const u8* T(const char* s) { return reinterpret_cast<const u8*>(s); }
 // The lowest layout at position p, or -1.
 int iLayoutAt(const MdimoraAppData& d, int p) {
   for (int l = 0; l < 64; l++)
@@ -158,17 +157,19 @@ void MdimoraWnd::vExecuteKeyPressOverLayoutOrderDigit(MdimoraAppData* d, int id,
       }
       delay_counter = 0;
       PlaySystemSound(1);
+      // The held number gives up its pressed look before the PIN pad covers
+      // the page: behind the pad it keeps the colour of its footer.
+      tFrameWnd().ResetControl(ID_PAGE_NUMBER, true);
       if (!bTestConfigLock()) {
         m_u8ReorderState = 2;
         m_u8ReorderLayout = static_cast<u8>(m_u32CurLayout);
-        tFrameWnd().ResetControl(ID_PAGE_NUMBER, false);
       }
       m_u8Locked = d->m_u8ConfigLock;
     } else if (code == NN_SKW_CLICK || code == NN_SKW_RELEASED) {
       m_u8ReorderState = 0;
       char text[8];
       vPageNumberText(*d, m_u8ReorderLayout, text, sizeof text);
-      tFrameWnd().SetControlText(ID_PAGE_NUMBER, T(text), true);
+      tFrameWnd().SetControlText(ID_PAGE_NUMBER, MfwText(text), true);
       d->bSaveAll();
     }
     return;
@@ -196,11 +197,11 @@ void MdimoraWnd::vAddFooterButton(int id, int x, const char* passive, const char
   MButton& b = m_atFooterButton[m_u8FooterButtonCount++];
   // The images fill the button whole: no face of its own, which would show
   // as a white line along its right and bottom edges.
-  b.Create(this, static_cast<u16>(id), x, kBarY, kBarW, kBarH, T(""), 11 | MBS_NOBACKGROUND);
+  b.Create(this, static_cast<u16>(id), x, kBarY, kBarW, kBarH, MfwText(""), 11 | MBS_NOBACKGROUND);
   b.SetMButtonBackgroundColor(255, false);
   b.SetMButtonPressBackgroundColor(255, false);
   if (passive)
-    b.SetBitmaps_passive_pressed(T(passive), T(pressed), 5, 1);
+    b.SetBitmaps_passive_pressed(MfwText(passive), MfwText(pressed), 5, 1);
   else if (passiveId > 0)
     b.SetBitmaps_passive_pressed(passiveId, pressedId, 5, false);
 }
@@ -226,7 +227,18 @@ MSkinableWnd& MdimoraWnd::tFrameWnd() {
 
 void MdimoraWnd::vShowLayout(u32 layout) { vGoTo(layout); }
 
+bool MdimoraWnd::bPageKeyHeld() const { return bKeyHeld() || (m_pDT8Page && m_pDT8Page->bKeyHeld()); }
+
+void MdimoraWnd::vRunDeferredRecompose() {
+  if (m_bRecomposeDeferred && !m_bDimmed && m_u32CurLayout < LAYOUT_SETTINGS) vRecomposeLayout();
+}
+
 void MdimoraWnd::vRecomposeLayout() {
+  // Composing the page now would throw the held key away with its press.
+  if (bPageKeyHeld()) {
+    m_bRecomposeDeferred = true;
+    return;
+  }
   if (m_pDT8Page && m_pDT8Page->m_bDimmed) return;
   // Reading the user page again resets its group selector; the group the
   // user picked stays until the page changes or the user steps it.
@@ -256,15 +268,15 @@ void MdimoraWnd::vComposeFrame(u32 layout) {
   vDestroyPages();
   s.RemoveAllControls();
   SetSkin(&s, false);
-  if (!s.LoadSkinBackgroundBitmap(T(m_szBackground), 1)) {
+  if (!s.LoadSkinBackgroundBitmap(MfwText(m_szBackground), 1)) {
     std::snprintf(m_szBackground, sizeof m_szBackground, "%s", pszBackground(0));
-    s.LoadSkinBackgroundBitmap(T(m_szBackground), 1);
+    s.LoadSkinBackgroundBitmap(MfwText(m_szBackground), 1);
   }
   s.m_Overlay.LoadFromFile(nullptr, 0);
   s.m_PressedOverlay.LoadFromFile(nullptr, 0);
   if (d->bGetFooterMenuBarVisibiliety() || layout < 32 || layout == LAYOUT_SETTINGS)
     s.AddControl(kFooterBar.iId, kFooterBar.u32Style, kFooterBar.x, kFooterBar.y, kFooterBar.w, kFooterBar.h,
-                 T(""), 0, 0);
+                 MfwText(""), 0, 0);
   vReleaseFooterButtons();
 }
 
@@ -274,19 +286,20 @@ namespace {
 void vAddDiagnosticField(MSkin& s, u32 layout) {
   char t[50];
   std::snprintf(t, sizeof t, "%u", static_cast<unsigned>(layout));
-  s.AddControl(ID_DIAGNOSTIC, 0x2040003, 0, 0, 280, 30, T(t), 0, 0);
+  s.AddControl(ID_DIAGNOSTIC, 0x2040003, 0, 0, 280, 30, MfwText(t), 0, 0);
 }
 void vAddSpecialControls(MSkin& s, u32 layout, bool diagnostic) {
   if (diagnostic) vAddDiagnosticField(s, layout);
-  s.AddControl(ID_FOOTER_SWITCH, 0x12000403, 0, 0, 40, 30, T(""), 0, 20);
+  s.AddControl(ID_FOOTER_SWITCH, 0x12000403, 0, 0, 40, 30, MfwText(""), 0, 20);
   s.AddControl(ID_DATE_TIME, 0x2040203, MdimoraWnd::kDateTimeRight - MdimoraWnd::kDateTimeWidth, 2,
-               MdimoraWnd::kDateTimeWidth, 30, T(""), 0, 0);
+               MdimoraWnd::kDateTimeWidth, 30, MfwText(""), 0, 0);
 }
 }  // namespace
 
 void MdimoraWnd::vSetPageContent(u32 layout, bool redraw) {
   MdimoraAppData* d = ptData();
   if (!d) return;
+  m_bRecomposeDeferred = false;
   // A user page file's diagnostic Site switches the field on for the run.
   m_u8DiagnosticField = d->m_bDebugOnLcd ? 1 : 0;
   if (layout == LAYOUT_COMBINED_LAMP || layout == 64 || layout > LAYOUT_SETTINGS) {
@@ -319,8 +332,8 @@ void MdimoraWnd::vSetPageContent(u32 layout, bool redraw) {
     // fields and the home bar itself and hands their keys to this window.
     MSkin& p = m_pDT8Page->tSkin();
     p.m_au8DefaultColors[MSKC_COL_TEXT] = 255;
-    p.LoadSkinBackgroundBitmap(T(m_szBackground), 1);
-    p.m_BackgroundLayer.LoadFromFile(T("FOOTER_BAR.png"), 1);
+    p.LoadSkinBackgroundBitmap(MfwText(m_szBackground), 1);
+    p.m_BackgroundLayer.LoadFromFile(MfwText("FOOTER_BAR.png"), 1);
     vAddSpecialControls(p, m_u32CurLayout, m_u8DiagnosticField != 0);
     vComposeHomeBar(m_u32CurLayout, showRunKey, p);
     vDrawDateAndTimeField();
@@ -365,7 +378,7 @@ void MdimoraWnd::vComposeContent(u32 layout, bool& showRunKey) {
 bool MdimoraWnd::bComposeUserPage(u32 layout) {
   MdimoraAppData* d = ptData();
   if (!((d->m_u64PageMask >> layout) & 1)) return false;
-  if (!bUserSite(d, T("pages.xml"), static_cast<int>(layout))) return false;
+  if (!bUserSite(d, MfwText("pages.xml"), static_cast<int>(layout))) return false;
   m_u32CurLayout = layout;
   vComposeUserPage(d, *this, m_tHomeSkin, m_szBackground, d->bGetFooterMenuBarVisibiliety());
   m_tSequenceStatus.vSetSequenceTextUserKeys(true);
@@ -400,18 +413,18 @@ void MdimoraWnd::vComposeHomePage(u32 layout) {
   MSkin& s = m_tHomeSkin;
   const bool dim = (d->m_u32FeatureFlags & 1) != 0;
   if (const char* a = pszOverlay(layout, dim, false)) {
-    s.m_Overlay.LoadFromFile(T(a), 1);
-    s.m_PressedOverlay.LoadFromFile(T(pszOverlay(layout, dim, true)), 1);
+    s.m_Overlay.LoadFromFile(MfwText(a), 1);
+    s.m_PressedOverlay.LoadFromFile(MfwText(pszOverlay(layout, dim, true)), 1);
   }
   tagHOMEKEY keys[40];
   const int n = iHomePageKeys(layout, dim, keys);
   for (int i = 0; i < n; i++) {
     const tagHOMEKEY& k = keys[i];
-    s.AddControl(k.iId, k.u32Style, k.x, k.y, k.w, k.h, T(""), 0, k.iDelay);
+    s.AddControl(k.iId, k.u32Style, k.x, k.y, k.w, k.h, MfwText(""), 0, k.iDelay);
     if (k.iId >= ID_SCENE_FIRST && k.iId <= ID_SCENE_LAST) vSetSceneButtonText(k.iId, false);
     if (k.iId >= ID_GROUP_FIRST && k.iId <= ID_GROUP_LAST) {
       const int g = k.iId - ID_GROUP_FIRST;
-      SetControlText(k.iId, T(d->m_au8GroupName[g]), false);
+      SetControlText(k.iId, MfwText(d->m_au8GroupName[g]), false);
       int on = 0, up = 0;
       d->bGetStatusFlags(255, 2, g, on, up);
       if (on == 1) {
@@ -424,7 +437,8 @@ void MdimoraWnd::vComposeHomePage(u32 layout) {
   }
   if (n && layout <= LAYOUT_SCENE8_LAST) vRestoreLitKey();
   if (layout == LAYOUT_SCHEDULER) {
-    for (const tagHOMEKEY& k : kScheduler) s.AddControl(k.iId, k.u32Style, k.x, k.y, k.w, k.h, T(""), 0, 0);
+    for (const tagHOMEKEY& k : kScheduler)
+      s.AddControl(k.iId, k.u32Style, k.x, k.y, k.w, k.h, MfwText(""), 0, 0);
     SetControlTextColor(ID_SELECTOR, 255, 0, 146, false);
     SetControlTextColor(ID_SEQ_STATUS, 255, 0, 146, false);
     SetControlStyle(ID_SELECTOR, 6, false);
@@ -436,15 +450,15 @@ void MdimoraWnd::vComposeHomePage(u32 layout) {
     SetControlBitmap(ID_START_PAUSE,
                      d->bIsSequenceRunning() ? MSequenceStatus::IMG_PAUSE : MSequenceStatus::IMG_PLAY,
                      nullptr, false);
-    s.AddControl(kOffKey.iId, kOffKey.u32Style, kOffKey.x, kOffKey.y, kOffKey.w, kOffKey.h, T(""), 0,
+    s.AddControl(kOffKey.iId, kOffKey.u32Style, kOffKey.x, kOffKey.y, kOffKey.w, kOffKey.h, MfwText(""), 0,
                  kOffKey.iDelay);
     vRestoreLitKey();
   } else if (layout == LAYOUT_CLEANING) {
-    s.AddControl(kCleaning.iId, kCleaning.u32Style, kCleaning.x, kCleaning.y, kCleaning.w, kCleaning.h, T(""),
-                 0, 0);
+    s.AddControl(kCleaning.iId, kCleaning.u32Style, kCleaning.x, kCleaning.y, kCleaning.w, kCleaning.h,
+                 MfwText(""), 0, 0);
     vRestoreLitKey();
   } else if (layout == LAYOUT_SETTINGS) {
-    s.LoadSkinBackgroundBitmap(T("GREY_BACKGROUND.png"), 1);
+    s.LoadSkinBackgroundBitmap(MfwText("GREY_BACKGROUND.png"), 1);
     s.m_au8DefaultColors[MSKC_COL_TEXT] = 0;
     for (const tagHOMEKEY& k : kSettingsMenu)
       s.AddControl(k.iId, k.u32Style, k.x, k.y, k.w, k.h, k.iTextId, 0, 0);
@@ -457,13 +471,13 @@ void MdimoraWnd::vComposeHomeBar(u32 layout, bool showRunKey, MSkin& s) {
   for (const tagHOMEKEY& k : kHomeBar) {
     if (k.iId == ID_RUNNING && !showRunKey) continue;
     if ((k.iId == ID_PREV || k.iId == ID_NEXT) && layout > 63) continue;
-    s.AddControl(k.iId, k.u32Style, k.x, k.y, k.w, k.h, T(""), 0, 0);
+    s.AddControl(k.iId, k.u32Style, k.x, k.y, k.w, k.h, MfwText(""), 0, 0);
   }
   if (layout < 64 && d->bGetPageNumberingVisibiliety()) {
     char t[8];
     vPageNumberText(*d, layout, t, sizeof t);
     const tagHOMEKEY& k = kPageNumber;
-    s.AddControl(k.iId, k.u32Style, k.x, k.y, k.w, k.h, T(t), 0, 0);
+    s.AddControl(k.iId, k.u32Style, k.x, k.y, k.w, k.h, MfwText(t), 0, 0);
     tFrameWnd().SetControlTextColor(k.iId, 109, 0, 146, false);
   }
 }
@@ -492,8 +506,8 @@ void MdimoraWnd::vComposeEmbedded(u32 layout) {
   m_bFooterSlotsTaken = false;
   const bool handOver = layout == LAYOUT_COLOUR_SCENE_PAGE && d->m_u32PageHandOver != -1;
   if (layout != LAYOUT_COMBINED_LAMP) {
-    s.LoadSkinBackgroundBitmap(T("GREY_BACKGROUND.png"), 1);
-    s.m_BackgroundLayer.LoadFromFile(T("FOOTER_BAR.png"), 1);
+    s.LoadSkinBackgroundBitmap(MfwText("GREY_BACKGROUND.png"), 1);
+    s.m_BackgroundLayer.LoadFromFile(MfwText("FOOTER_BAR.png"), 1);
   }
   bool tabled = false;
   for (int i = 0; i < g_iEmbeddedPageCount; i++) {

@@ -39,7 +39,21 @@ MSequenceStatus::MSequenceStatus(MHomeScreenHost& host) : m_tHost(host), m_szOld
 void MSequenceStatus::vSetSequenceStringFn(SEQUENCESTRINGFN fn) { g_pfnSequenceString = fn; }
 
 void MSequenceStatus::vOnSequencerTick(void* ctx) {
-  if (ctx) static_cast<MSequenceStatus*>(ctx)->vSetSequenceText(true);
+  if (!ctx) return;
+  MSequenceStatus& status = *static_cast<MSequenceStatus*>(ctx);
+  status.vShowSchedulerState();
+  status.vSetSequenceText(true);
+}
+
+void MSequenceStatus::vShowSchedulerState() {
+  MdimoraAppData* data = ptGetAppData();
+  MSkinableWnd* wnd = m_tHost.ptGetHomeWnd();
+  if (!data || !wnd || !wnd->GetSkin() || m_tHost.u32GetCurLayout() != LAYOUT_SCHEDULER) return;
+  const MSkinableCtrl* key = wnd->GetSkin()->ptFindControl(ID_START_PAUSE);
+  const int image = data->bIsSequenceRunning() ? IMG_PAUSE : IMG_PLAY;
+  if (!key || key->m_i32ImageId == image) return;
+  // Under a dialog the key is drawn with the page when the dialog closes.
+  wnd->SetControlBitmap(ID_START_PAUSE, image, nullptr, !theSystem.GetSysModalWnd());
 }
 
 void MSequenceStatus::vCleanText(const u8* in, char* out, u32 size) {
@@ -148,21 +162,19 @@ void MSequenceStatus::vUpdateUserKey(MdimoraAppData& data, structKey& key) {
     for (const MSkinableCtrl& c : skin->m_aControls) free += c.bIsUsed() ? 0 : 1;
     if (free < 2) return;
     if (low) {
-      skin->AddControl(nameId, STATUS_FIELD_STYLE, x, y, nameW, h, reinterpret_cast<const u8*>(""), 0, 0);
-      skin->AddControl(textId, STATUS_FIELD_STYLE, x + nameW, y, restW, h, reinterpret_cast<const u8*>(""), 0,
-                       0);
+      skin->AddControl(nameId, STATUS_FIELD_STYLE, x, y, nameW, h, MfwText(""), 0, 0);
+      skin->AddControl(textId, STATUS_FIELD_STYLE, x + nameW, y, restW, h, MfwText(""), 0, 0);
     } else {
       const int top = h > USER_STATUS_ROW ? h - USER_STATUS_ROW : 0;
-      skin->AddControl(nameId, STATUS_FIELD_STYLE, x, y, w, top, reinterpret_cast<const u8*>(""), 0, 0);
-      skin->AddControl(textId, STATUS_FIELD_STYLE, x, y + top, w, h - top, reinterpret_cast<const u8*>(""), 0,
-                       0);
+      skin->AddControl(nameId, STATUS_FIELD_STYLE, x, y, w, top, MfwText(""), 0, 0);
+      skin->AddControl(textId, STATUS_FIELD_STYLE, x, y + top, w, h - top, MfwText(""), 0, 0);
     }
     if (!skin->ptFindControl(nameId) || !skin->ptFindControl(textId)) {
       skin->RemoveControlID(nameId);
       skin->RemoveControlID(textId);
       return;
     }
-    wnd->SetControlText(static_cast<int>(key.id), reinterpret_cast<const u8*>(""), false);
+    wnd->SetControlText(static_cast<int>(key.id), MfwText(""), false);
     wnd->SetControlFont(textId, USER_STATUS_FONT, false);
     MSkinableCtrl* c = skin->ptFindControl(textId);
     c->m_au8Colors[MSKC_COL_TEXT] = USER_STATUS_COLOUR;

@@ -49,10 +49,14 @@ class MSequenceStatus {
   // ",", "(" and ")" are dropped.
   static void vCleanText(const u8* in, char* out, u32 size);
 
-  // The sequencer's tick hook (ctx is the MSequenceStatus).
+  // The sequencer's tick hook (ctx is the MSequenceStatus), also run after a
+  // start, pause or rewind: the start key and the status text follow.
   static void vOnSequencerTick(void* ctx);
 
  private:
+  // On the scheduler page the start key shows what a tap does next: pause
+  // while a sequence runs, play otherwise.
+  void vShowSchedulerState();
   void vUpdateUserKey(MdimoraAppData& data, structKey& key);
   MHomeScreenHost& m_tHost;
   char m_szOldText[200];

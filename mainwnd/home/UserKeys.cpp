@@ -263,7 +263,7 @@ const u8* pu8SelectorText(MdimoraAppData* data) {
   if (g <= 15 && data) return reinterpret_cast<const u8*>(data->m_au8GroupName[g]);
   MApplication* app = theSystem.GetApp();
   const u8* text = app ? app->LoadStringResource(USER_SELECTOR_ALL_TEXT) : nullptr;
-  return text && *text ? text : reinterpret_cast<const u8*>("All");
+  return text && *text ? text : MfwText("All");
 }
 
 }  // namespace
@@ -539,8 +539,7 @@ void vComposeUserPage(MdimoraAppData* data, MSkinableWnd&, MSkin& skin, const ch
   skin.m_BackgroundLayer.LoadFromFile(nullptr, 0);
   if (!bLoadUserImage(skin.m_Background, img_user_page_bgnd))
     skin.m_Background.LoadFromFile(reinterpret_cast<const u8*>(standardBackground), 1);
-  if (footerBarVisible)
-    skin.m_BackgroundLayer.LoadFromFile(reinterpret_cast<const u8*>("NAVIGATION_KEYS.png"), 1);
+  if (footerBarVisible) skin.m_BackgroundLayer.LoadFromFile(MfwText("NAVIGATION_KEYS.png"), 1);
   bLoadUserImage(skin.m_Overlay, img_unactive_keys);
   // The pressed text colour (black) is meant for the bright faces of the
   // pressed-key image; without that image a pressed or lit key shows its
@@ -581,12 +580,10 @@ void vComposeUserPage(MdimoraAppData* data, MSkinableWnd&, MSkin& skin, const ch
 void vCreateUserPageSelectorButtons(MSkinableWnd& parent, MButton& prev, MButton& next) {
   if (!address_selector.present) return;
   const u16* r = address_selector.rect;
-  prev.Create(&parent, USER_SELECTOR_PREV, r[0] - 70, r[1], 68, 53, reinterpret_cast<const u8*>(""), 139);
-  prev.SetBitmaps_passive_pressed(reinterpret_cast<const u8*>("IDB_LEFT.png"),
-                                  reinterpret_cast<const u8*>("IDB_LEFT_2.png"), 5, 1);
-  next.Create(&parent, USER_SELECTOR_NEXT, r[2] + 2, r[1], 68, 53, reinterpret_cast<const u8*>(""), 139);
-  next.SetBitmaps_passive_pressed(reinterpret_cast<const u8*>("IDB_RIGHT.png"),
-                                  reinterpret_cast<const u8*>("IDB_RIGHT_2.png"), 5, 1);
+  prev.Create(&parent, USER_SELECTOR_PREV, r[0] - 70, r[1], 68, 53, MfwText(""), 139);
+  prev.SetBitmaps_passive_pressed(MfwText("IDB_LEFT.png"), MfwText("IDB_LEFT_2.png"), 5, 1);
+  next.Create(&parent, USER_SELECTOR_NEXT, r[2] + 2, r[1], 68, 53, MfwText(""), 139);
+  next.SetBitmaps_passive_pressed(MfwText("IDB_RIGHT.png"), MfwText("IDB_RIGHT_2.png"), 5, 1);
   for (MButton* b : {&prev, &next}) {
     b->m_u32Style |= 0x8000;
     b->SetAutoRepeat(400);

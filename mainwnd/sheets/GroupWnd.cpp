@@ -98,7 +98,8 @@ void GroupWnd::vLoadSceneDialog() {
   dlg.m_u8Scene = m_u8Scene;
   dlg.m_u8Mode = SceneSelect::MODE_SELECT;
   for (int s = 0; s < 16; s++) dlg.m_au8Flag[s] = data->m_atScene[s].u8Used;
-  if (dlg.CreateModal(this, SceneSelect::TEMPLATE_ID, 8, nullptr) != 100 || dlg.m_u8Scene > 15) return;
+  if (dlg.CreateModal(this, SceneSelect::TEMPLATE_ID, MDLG_CENTER, nullptr) != MDLG_OK || dlg.m_u8Scene > 15)
+    return;
   m_u8Scene = dlg.m_u8Scene;
   m_tPage.SetScene(m_u8Scene);
   m_tPage.LoadScene();
@@ -116,7 +117,8 @@ bool GroupWnd::SaveSceneDialog() {
   dlg.m_u8Scene = m_u8Scene;
   dlg.m_u8Mode = SceneSelect::MODE_SAVE_AS;
   for (int s = 0; s < 16; s++) dlg.m_au8Flag[s] = data->m_atScene[s].u8Used;
-  if (dlg.CreateModal(this, SceneSelect::TEMPLATE_ID, 8, nullptr) != 100 || dlg.m_u8Scene > 15) return false;
+  if (dlg.CreateModal(this, SceneSelect::TEMPLATE_ID, MDLG_CENTER, nullptr) != MDLG_OK || dlg.m_u8Scene > 15)
+    return false;
   const u8 n = dlg.m_u8Scene;
   m_tPage.Save(n);
   m_u8Scene = n;
@@ -130,6 +132,12 @@ bool GroupWnd::SaveSceneDialog() {
   data->m_i32ActiveSceneCmd = SCENE_KEY_FIRST + n;
   data->bSaveAll();
   return true;
+}
+
+bool GroupWnd::OnClosePropSheet() {
+  if (!m_pParent) return true;
+  m_pParent->vPostMsg(MFWMSG_NOTIFY, NN_SKW_RELEASED, FOOTER_KEY_SETTINGS);
+  return false;
 }
 
 i64 GroupWnd::OnNotify(u16 code, i64 lParam) {

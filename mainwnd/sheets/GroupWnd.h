@@ -21,7 +21,11 @@ class GroupWnd : public MPropSheet {
   i64 OnNotify(u16 code, i64 lParam) override;
   MWnd* OnCreatePropPage(int page, int sub) override;
   int GetHelpPageID(int, int) override { return 0; }
-  bool OnClosePropSheet() override { return true; }
+  // The close key leaves the sheet as the settings key does: the main window
+  // asks the page first (save, discard or stay) and then shows the settings
+  // menu, so the key never leaves an empty page. The sheet itself stays
+  // until the main window takes it away.
+  bool OnClosePropSheet() override;
   bool ValidatePageIndex(int page, int sub) override { return page >= 0 && page < CARDS && sub == 0; }
   int GetNumberOfPages() override { return CARDS; }
   int GetNumberOfSubPages(int) override { return 0; }

@@ -107,7 +107,7 @@ const u8* SystemWnd::GetCardText(int page, int sub, int* extra) {
     case CARD_LAYOUT:
       return AppText(m_bEmergency ? IDS_EMERGENCY : IDS_LAYOUT);
     case CARD_USER_PAGES:
-      return reinterpret_cast<const u8*>("User's");
+      return MfwText("User's");
     default:
       return AppText(IDS_EMAIL);
   }
@@ -235,8 +235,7 @@ bool SystemWnd::ExtButtons(int slot, u32* id, u32* style, const u8** text, u32* 
 
 MWnd* SystemWnd::ptCreate(MWnd* parent, int height) {
   static SystemWnd sheet;
-  if (!sheet.Create(parent, IDD, 0, 0, PAGE_EMBEDDED_WIDTH, height, reinterpret_cast<const u8*>(""),
-                    PAGE_EMBEDDED_STYLE))
+  if (!sheet.Create(parent, IDD, 0, 0, PAGE_EMBEDDED_WIDTH, height, MfwText(""), PAGE_EMBEDDED_STYLE))
     return nullptr;
   sheet.SetActivePage(0, 0, true);
   return &sheet;

@@ -24,7 +24,6 @@
 #include "VarnixLayout.h"
 
 namespace {
-const u8* T(const char* s) { return reinterpret_cast<const u8*>(s); }
 
 using varnixlayout::kFooterX;
 static_assert(varnixlayout::kFooterY == MVarnixWnd::FOOTER_Y &&
@@ -79,7 +78,7 @@ std::string strNameLine(const char* name, size_t max) {
   tagFONT font;
   if (!MfwSelectFont(&font, MSKIN_DEFAULT_FONT, 0)) return line;
   const i32 width = 800 - 16;
-  if (MfwGetTextLength(&font, T(line.c_str())) <= width) return line;
+  if (MfwGetTextLength(&font, MfwText(line.c_str())) <= width) return line;
   const i32 dots = 3 * MfwCharWidth(&font, '.');
   i32 w = 0;
   size_t n = 0;
@@ -172,7 +171,7 @@ void MVarnixWnd::UpdateMainStatus() {
     const u8* s = app ? app->LoadStringResource(id) : nullptr;
     return s ? reinterpret_cast<const char*>(s) : "";
   };
-  SetControlText(ID_SYSTEM_STATUS, T(text(faulty == 0 ? STR_OK : STR_ERROR)), false);
+  SetControlText(ID_SYSTEM_STATUS, MfwText(text(faulty == 0 ? STR_OK : STR_ERROR)), false);
   for (int id : {ID_SYSTEM_STATUS, ID_SYSTEM_NAME, ID_DATE_TIME})
     SetControlTextColor(id, colour, colour, colour, false);
   char units[200];
@@ -185,7 +184,7 @@ void MVarnixWnd::UpdateMainStatus() {
   } else {
     std::snprintf(units, sizeof units, "%s", text(STR_ERROR));
   }
-  SetControlText(ID_UNITS, T(units), false);
+  SetControlText(ID_UNITS, MfwText(units), false);
   SetControlTextColor(ID_UNITS, colour, colour, colour, false);
   if (IsWindowVisible() && GetSkin() == &m_tSkin && !m_bDimmed)
     for (int id : {ID_SYSTEM_STATUS, ID_SYSTEM_NAME, ID_DATE_TIME, ID_UNITS}) RedrawControl(id);
@@ -194,7 +193,7 @@ void MVarnixWnd::UpdateMainStatus() {
 void MVarnixWnd::vComposeStatusPage() {
   MdimoraAppData* d = ptData();
   MSkin& s = m_tSkin;
-  s.AddControl(ID_DATE_TIME, kLabel, 0, 0, 800, 15, T(""), 0, 0);
+  s.AddControl(ID_DATE_TIME, kLabel, 0, 0, 800, 15, MfwText(""), 0, 0);
   SetControlFont(ID_DATE_TIME, kSmallFont, false);
   char name[APP_FRIENDLY_NAME + 200];
   MApplication* app = theSystem.GetApp();
@@ -202,10 +201,10 @@ void MVarnixWnd::vComposeStatusPage() {
   const std::string line = d ? strNameLine(d->m_au8FriendlyName, APP_FRIENDLY_NAME) : std::string();
   std::snprintf(name, sizeof name, "%s\n \n%s", line.c_str(),
                 title ? reinterpret_cast<const char*>(title) : "");
-  s.AddControl(ID_SYSTEM_NAME, kLabel, 0, 15, 800, 65, T(name), 0, 0);
+  s.AddControl(ID_SYSTEM_NAME, kLabel, 0, 15, 800, 65, MfwText(name), 0, 0);
   s.AddControl(ID_SYSTEM_STATUS, kLabel, 0, 80, 800, 336, STR_OK, 0, 0);
   SetControlFont(ID_SYSTEM_STATUS, 14, false);
-  s.AddControl(ID_UNITS, kLabel, 0, 416, 800, 24, T(" "), 0, 0);
+  s.AddControl(ID_UNITS, kLabel, 0, 416, 800, 24, MfwText(" "), 0, 0);
   SetControlFont(ID_UNITS, 9, false);
   DisplayTime(false);
   UpdateMainStatus();
@@ -242,26 +241,27 @@ void MVarnixWnd::vAddExtButton(int slot, int x) {
   for (const tagFOOTERIMAGE& f : kFooterImages)
     if (image == f.u32Image) image = f.u32FooterImage;
   m_tSkin.AddControl(static_cast<int>(id), style | MSKC_BACKGROUND, x, FOOTER_Y, FOOTER_W, FOOTER_H,
-                     text ? text : T(""), static_cast<int>(image), 0);
+                     text ? text : MfwText(""), static_cast<int>(image), 0);
 }
 
 void MVarnixWnd::vComposeFooter(int page) {
   MSkin& s = m_tSkin;
   // The footer keys' faces come from the overlays.
   const u32 FOOTER_STYLE = MVarnixWnd::FOOTER_STYLE | MSKC_BACKGROUND;
-  s.AddControl(ID_INFO, FOOTER_STYLE, kFooterX[0], FOOTER_Y, FOOTER_W, FOOTER_H, T(""), IMAGE_INFO, 0);
-  s.AddControl(ID_PROTOCOL, FOOTER_STYLE, kFooterX[1], FOOTER_Y, FOOTER_W, FOOTER_H, T(""), IMAGE_PROTOCOL,
-               0);
-  s.AddControl(ID_SETTINGS, FOOTER_STYLE, kFooterX[2], FOOTER_Y, FOOTER_W, FOOTER_H, T(""), IMAGE_SETTINGS,
-               0);
+  s.AddControl(ID_INFO, FOOTER_STYLE, kFooterX[0], FOOTER_Y, FOOTER_W, FOOTER_H, MfwText(""), IMAGE_INFO, 0);
+  s.AddControl(ID_PROTOCOL, FOOTER_STYLE, kFooterX[1], FOOTER_Y, FOOTER_W, FOOTER_H, MfwText(""),
+               IMAGE_PROTOCOL, 0);
+  s.AddControl(ID_SETTINGS, FOOTER_STYLE, kFooterX[2], FOOTER_Y, FOOTER_W, FOOTER_H, MfwText(""),
+               IMAGE_SETTINGS, 0);
   switch (page) {
     case PAGE_STATUS:
     case PAGE_PROTOCOL:
-      s.AddControl(ID_RUNNING, kRunningKey, kFooterX[4], FOOTER_Y, FOOTER_W, FOOTER_H, T(""), 0, 0);
+      s.AddControl(ID_RUNNING, kRunningKey, kFooterX[4], FOOTER_Y, FOOTER_W, FOOTER_H, MfwText(""), 0, 0);
       break;
     case PAGE_SETTINGS:
-      s.AddControl(ID_CLOCK, FOOTER_STYLE, kFooterX[3], FOOTER_Y, FOOTER_W, FOOTER_H, T(""), IMAGE_CLOCK, 0);
-      s.AddControl(ID_RUNNING, kRunningKey, kFooterX[4], FOOTER_Y, FOOTER_W, FOOTER_H, T(""), 0, 0);
+      s.AddControl(ID_CLOCK, FOOTER_STYLE, kFooterX[3], FOOTER_Y, FOOTER_W, FOOTER_H, MfwText(""),
+                   IMAGE_CLOCK, 0);
+      s.AddControl(ID_RUNNING, kRunningKey, kFooterX[4], FOOTER_Y, FOOTER_W, FOOTER_H, MfwText(""), 0, 0);
       break;
     case PAGE_CONFIGURATION:
     case PAGE_GROUPS:
@@ -286,7 +286,7 @@ MWnd* MVarnixWnd::ptCreateConfigurationSheet() {
 
 MWnd* MVarnixWnd::ptCreateSearchSheet() {
   auto* sheet = new DevSearchWnd;
-  if (!sheet->Create(this, DEVSEARCH_SHEET_ID, 0, 0, 800, PAGE_HEIGHT, T("DevSearchWnd"),
+  if (!sheet->Create(this, DEVSEARCH_SHEET_ID, 0, 0, 800, PAGE_HEIGHT, MfwText("DevSearchWnd"),
                      PAGE_EMBEDDED_STYLE)) {
     sheet->DestroyWindow();
     delete sheet;
@@ -367,10 +367,10 @@ void MVarnixWnd::SetPageContent(int page, bool redraw) {
   SetSkin(&s, false);
   s.m_i32Divisor = 1;
   std::memcpy(s.m_au8DefaultColors, kColours, sizeof kColours);
-  s.m_Overlay.LoadFromFile(T(kKeys), 1);
-  s.m_PressedOverlay.LoadFromFile(T(kKeysLit), 1);
+  s.m_Overlay.LoadFromFile(MfwText(kKeys), 1);
+  s.m_PressedOverlay.LoadFromFile(MfwText(kKeysLit), 1);
   s.m_BackgroundLayer.LoadFromFile(nullptr, 0);
-  s.LoadSkinBackgroundBitmap(T(kBackground), 1);
+  s.LoadSkinBackgroundBitmap(MfwText(kBackground), 1);
   if (page == PAGE_STATUS) vComposeStatusPage();
   if (page == PAGE_SETTINGS) vComposeSettingsMenu();
   vCreateEmbeddedPage(page);
@@ -393,7 +393,8 @@ void MVarnixWnd::vSettingsKey() {
   if (m_u8Locked) {
     // The configuration password only; the pad shows stars, never the digits.
     u32 pin = 0;
-    if (bAskPin(this, &pin, STR_PASSWORD) && static_cast<i64>(pin) == static_cast<i64>(d->m_u32ConfigPin))
+    if (bAskPin(this, &pin, STR_PASSWORD) && pin != 0 &&
+        static_cast<i64>(pin) == static_cast<i64>(d->m_u32ConfigPin))
       m_u8Locked = 0;
   }
   if (m_u8Locked) return;
@@ -437,12 +438,12 @@ i64 MVarnixWnd::OnNotify(u16 code, i64 lParam) {
       break;
     case ID_TEST_TIMES: {
       TestScheduleDlg dlg;
-      dlg.CreateModal(this, TESTSCHEDULE_TEMPLATE, 8, nullptr);
+      dlg.CreateModal(this, TESTSCHEDULE_TEMPLATE, MDLG_CENTER, nullptr);
       break;
     }
     case ID_COMMISSIONING_TEST: {
       StartTestDlg dlg(1);
-      if (dlg.CreateModal(this, STARTTEST_ALL_TEMPLATE, 8, nullptr) == MDLG_OK)
+      if (dlg.CreateModal(this, STARTTEST_ALL_TEMPLATE, MDLG_CENTER, nullptr) == MDLG_OK)
         d->bStartTest(dlg.m_u8Function == 1 ? 1 : 0, ADDR_BROADCAST, 0);
       break;
     }
@@ -458,7 +459,7 @@ i64 MVarnixWnd::OnNotify(u16 code, i64 lParam) {
     }
     case ID_IDENT_TOOL: {
       CommToolDlg dlg;
-      dlg.CreateModal(this, COMMTOOL_TEMPLATE, 8, nullptr);
+      dlg.CreateModal(this, COMMTOOL_TEMPLATE, MDLG_CENTER, nullptr);
       break;
     }
     case ID_CLOCK: {

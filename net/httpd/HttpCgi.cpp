@@ -1,7 +1,9 @@
 #include "HttpCgi.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "HttpLog.h"
 #include "HttpParse.h"
@@ -26,6 +29,7 @@ struct Child {
   bool group;        // leads a process group of its own: signals go to the group
   bool leader_gone;  // collected, while others of its group still run
   bool hard_killed;  // the last signal went out: nothing is left to wait for
+  int hard_signal;   // the last signal: SIGKILL, SIGTERM for a program's runner
 };
 
 std::vector<Child*>& children() {
@@ -59,8 +63,142 @@ void cgi_kill2(ClientData cd, i64 now) {
   Child* ch = static_cast<Child*>(cd.p);
   ch->kill_timer = nullptr;
   ch->hard_killed = true;
-  if (signal_child(ch, SIGKILL))
+  if (signal_child(ch, ch->hard_signal))
     httpd_syslog(LOG_ERR, "hard-killed CGI process %d", static_cast<int>(ch->pid));
+}
+
+// The program's runner: a process of the server between it and the program
+// that adopts whatever the program leaves behind (a subreaper), so that
+// what leaves the program's process group, or its session, still ends with
+// the program's kill. It passes a SIGINT on to everything below it, and on
+// SIGTERM kills everything below it, collects it and ends; otherwise it
+// ends when the last process below it has ended.
+volatile sig_atomic_t g_runner_interrupt = 0;
+volatile sig_atomic_t g_runner_end = 0;
+
+void on_runner_signal(int sig) {
+  if (sig == SIGINT) g_runner_interrupt = 1;
+  if (sig == SIGTERM) g_runner_end = 1;
+}
+
+// The processes below root that still run, from the parent links in /proc.
+std::vector<pid_t> runner_descendants(pid_t root) {
+  std::multimap<pid_t, pid_t> below;
+  std::map<pid_t, bool> zombie;
+  if (DIR* d = opendir("/proc")) {
+    while (struct dirent* e = readdir(d)) {
+      char* end = nullptr;
+      const long pid = strtol(e->d_name, &end, 10);
+      if (end == e->d_name || *end != '\0' || pid <= 0) continue;
+      char path[64], buf[512];
+      snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+      const int fd = open(path, O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      const ssize_t n = read(fd, buf, sizeof buf - 1);
+      close(fd);
+      if (n <= 0) continue;
+      buf[n] = '\0';
+      const char* close_paren = strrchr(buf, ')');
+      if (!close_paren || close_paren[1] != ' ' || close_paren[2] == '\0') continue;
+      const char state = close_paren[2];
+      const long ppid = strtol(close_paren + 3, nullptr, 10);
+      below.emplace(static_cast<pid_t>(ppid), static_cast<pid_t>(pid));
+      zombie[static_cast<pid_t>(pid)] = state == 'Z';
+    }
+    closedir(d);
+  }
+  std::vector<pid_t> out, todo = {root};
+  while (!todo.empty()) {
+    const pid_t p = todo.back();
+    todo.pop_back();
+    const auto range = below.equal_range(p);
+    for (auto it = range.first; it != range.second; ++it) {
+      todo.push_back(it->second);
+      if (!zombie[it->second]) out.push_back(it->second);
+    }
+  }
+  return out;
+}
+
+[[noreturn]] void run_runner() {
+  sigset_t wake, old;
+  sigemptyset(&wake);
+  for (int sig : {SIGINT, SIGTERM, SIGCHLD}) sigaddset(&wake, sig);
+  sigprocmask(SIG_BLOCK, &wake, &old);
+  for (;;) {
+    if (g_runner_end) {
+      // Killed processes hand their children to the runner: kill what is
+      // left until nothing is (a bounded number of rounds).
+      for (int round = 0; round < 300; ++round) {
+        const std::vector<pid_t> left = runner_descendants(getpid());
+        if (left.empty()) break;
+        for (pid_t p : left) kill(p, SIGKILL);
+        while (waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+        usleep(10000);
+      }
+      while (waitpid(-1, nullptr, WNOHANG) > 0) {
+      }
+      _exit(0);
+    }
+    if (g_runner_interrupt) {
+      g_runner_interrupt = 0;
+      for (pid_t p : runner_descendants(getpid())) kill(p, SIGINT);
+    }
+    pid_t w;
+    while ((w = waitpid(-1, nullptr, WNOHANG)) > 0) {
+    }
+    if (w < 0 && errno == ECHILD) _exit(0);
+    sigsuspend(&old);
+  }
+}
+
+// Starts the program below its runner (above), in the runner's process
+// group. The runner's number, -1 when no process could be made, -2 (errno
+// set) when the program could not be started.
+int spawn_below_runner(const std::vector<std::string>& argv, const std::vector<std::string>& envp, int in_fd,
+                       int out_fd, const char* dir, int nice_increment) {
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) < 0) return -1;
+  const pid_t runner = fork();
+  if (runner < 0) {
+    close(report[0]);
+    close(report[1]);
+    return -1;
+  }
+  if (runner == 0) {
+    setpgid(0, 0);
+    int keep[3] = {in_fd, out_fd, report[1]};
+    httpd_child_keep_fds(keep, 3);
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    struct sigaction sa;
+    memset(&sa, 0, sizeof sa);
+    sa.sa_handler = on_runner_signal;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGINT, SIGTERM, SIGCHLD}) sigaction(sig, &sa, nullptr);
+    // None of the server's own handlers runs in the runner.
+    for (int sig : {SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM}) signal(sig, SIG_DFL);
+    const int pid = HostSpawnChild(argv, envp, keep[0], keep[1], keep[1], dir, nice_increment, false);
+    const int told[2] = {pid, errno};
+    (void)!write(keep[2], told, sizeof told);
+    for (int fd : keep) close(fd);
+    if (pid < 0) _exit(127);
+    run_runner();
+  }
+  setpgid(runner, runner);
+  close(report[1]);
+  int told[2] = {-1, 0};
+  ssize_t n;
+  while ((n = read(report[0], told, sizeof told)) < 0 && errno == EINTR) {
+  }
+  close(report[0]);
+  if (n != static_cast<ssize_t>(sizeof told) || told[0] < 0) {
+    while (waitpid(runner, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    errno = told[1];
+    return n == static_cast<ssize_t>(sizeof told) ? told[0] : -1;
+  }
+  return runner;
 }
 
 int set_blocking(int fd, bool blocking) {
@@ -110,7 +248,7 @@ void httpd_child_keep_fds(int* fds, int n) {
   close_range(static_cast<unsigned>(3 + n), ~0U, 0);
 }
 
-void httpd_watch_child(pid_t pid, long first_ms, bool group) {
+void httpd_watch_child(pid_t pid, long first_ms, bool group, bool runner) {
   Child* ch = new (std::nothrow) Child;
   if (!ch) {
     httpd_syslog(LOG_CRIT, "out of memory watching child %d", static_cast<int>(pid));
@@ -120,6 +258,7 @@ void httpd_watch_child(pid_t pid, long first_ms, bool group) {
   ch->group = group;
   ch->leader_gone = false;
   ch->hard_killed = false;
+  ch->hard_signal = runner ? SIGTERM : SIGKILL;
   ClientData d;
   d.p = ch;
   ch->kill_timer = tmr_create(-1, cgi_kill, d, first_ms, 0);
@@ -368,7 +507,7 @@ int cgi(httpd_conn* hc) {
   int in_fd = feed_input ? in_pipe[0] : sock;
   int out_fd = relay_output ? out_pipe[1] : sock;
   // The program runs at a lower priority than the panel.
-  int pid = HostSpawnChild(argv, envp, in_fd, out_fd, out_fd, dir.c_str(), kCgiNice, true);
+  int pid = spawn_below_runner(argv, envp, in_fd, out_fd, dir.c_str(), kCgiNice);
   int spawn_errno = errno;
   if (sock != hc->sock && sock >= 0) close(sock);
   if (feed_input) close(in_pipe[0]);
@@ -388,7 +527,7 @@ int cgi(httpd_conn* hc) {
     return -1;
   }
   httpd_syslog(LOG_INFO, "spawned CGI process %d for file '%.200s'", pid, hc->file_name);
-  httpd_watch_child(pid, 10000L, true);
+  httpd_watch_child(pid, 10000L, false, true);
 
   struct Relay {
     bool on;

@@ -23,8 +23,10 @@ const char* cgi_status_title(int status);
 // A child of the server: SIGINT after first_ms (10 s for programs and
 // listings), SIGKILL 5 s later, unless it has ended and been collected
 // before. A child that leads its own process group (group) is signalled as
-// a group and watched until the last process of the group has ended.
-void httpd_watch_child(pid_t pid, long first_ms = 10000L, bool group = false);
+// a group and watched until the last process of the group has ended. A
+// program's runner (runner) gets SIGTERM in SIGKILL's place: it kills
+// everything below it, whatever group or session it has moved to, and ends.
+void httpd_watch_child(pid_t pid, long first_ms = 10000L, bool group = false, bool runner = false);
 // Collects ended children and cancels their kill timers (every pass).
 void httpd_reap_children();
 int httpd_child_count();

@@ -85,7 +85,7 @@ int httpd_init_conn(httpd_server* hs, httpd_conn* hc, int fd) {
   hc->in_buf[0] = hc->url_path[0] = hc->req_name[0] = hc->file_name[0] = '\0';
   hc->content_encodings[0] = hc->path_info[0] = hc->query[0] = '\0';
   hc->accept_hdr[0] = hc->accept_encoding_hdr[0] = hc->url_host[0] = hc->out_buf[0] = '\0';
-  hc->referer_hdr = hc->origin_hdr = hc->agent_hdr = hc->accept_language_hdr = "";
+  hc->referer_hdr = hc->origin_hdr = hc->agent_hdr = hc->accept_language_hdr = hc->sec_fetch_site_hdr = "";
   hc->cookie_hdr = hc->content_type_hdr = hc->host_hdr = hc->authorization_hdr = "";
   hc->out_len = 0;
   hc->ims_time = hc->range_if_time = static_cast<time_t>(-1);

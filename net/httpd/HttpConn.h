@@ -61,6 +61,7 @@ struct httpd_conn {
   size_t query_cap;
   const char* referer_hdr;
   const char* origin_hdr;
+  const char* sec_fetch_site_hdr;  // where a browser says the request comes from
   const char* agent_hdr;
   char* accept_hdr;
   size_t accept_hdr_cap;

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -86,6 +87,21 @@ void join_header(httpd_conn* hc, char** s, size_t* cap, const char* v, const cha
   }
   if (have) strcpy(*s + have, ", ");
   strcpy(*s + have + (have ? 2 : 0), v);
+}
+
+// A Content-Length value: decimal digits, white space after them allowed;
+// -1 for anything else (a sign, another character, a number too large).
+long parse_content_length(const char* v) {
+  long n = 0;
+  const char* p = v;
+  for (; isdigit(static_cast<unsigned char>(*p)); ++p) {
+    if (n > (LONG_MAX - 9) / 10) return -1;
+    n = n * 10 + (*p - '0');
+  }
+  if (p == v) return -1;
+  for (; *p; ++p)
+    if (*p != ' ' && *p != '\t') return -1;
+  return n;
 }
 
 long long parse_ll(const char* s) {
@@ -381,7 +397,13 @@ int httpd_parse_request(httpd_conn* hc) {
       } else if (header_is(buf, "Content-Type:", &v)) {
         hc->content_type_hdr = v;
       } else if (header_is(buf, "Content-Length:", &v)) {
-        hc->content_length_hdr = strtol(v, nullptr, 10);
+        // A length that is no number, or two that differ, leave the body's
+        // end unknown: the request is refused before a CGI reads it.
+        const long n = parse_content_length(v);
+        if (n < 0 || (hc->content_length_hdr != -1 && hc->content_length_hdr != n)) return bad_request(hc);
+        hc->content_length_hdr = n;
+      } else if (header_is(buf, "Sec-Fetch-Site:", &v)) {
+        hc->sec_fetch_site_hdr = v;
       } else if (header_is(buf, "Authorization:", &v)) {
         hc->authorization_hdr = v;
       } else if (header_is(buf, "Connection:", &v)) {

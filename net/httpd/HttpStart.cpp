@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <ifaddrs.h>
 #include <strings.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -49,7 +50,8 @@ bool set_file_name(httpd_conn* hc, const std::string& s) {
 }
 
 const char* const kErr403Foreign =
-    "The requested URL '%.80s' carries an action from a page of another host; it was not carried out.\n";
+    "The requested URL '%.80s' carries an action that does not come from the panel's own pages; it was not "
+    "carried out.\n";
 const char* const kErr400Action = "The action '%.80s' is not one this panel carries out.\n";
 
 int err(httpd_conn* hc, int status, const char* title, const char* form, const char* arg) {
@@ -57,46 +59,120 @@ int err(httpd_conn* hc, int status, const char* title, const char* form, const c
   return -1;
 }
 
-// The host named by an Origin or Referer value ("scheme://host[:port]..."),
-// lower case; empty when it names none ("null", a relative reference).
-std::string named_host(const char* value) {
+// The parts of an Origin or Referer value ("scheme://host[:port]..."),
+// scheme and host in lower case, the port the scheme's own when none is
+// given; false when it names no origin ("null", a relative reference).
+struct named_origin {
+  std::string scheme;
+  std::string host;
+  long port = 0;
+};
+
+std::string lower(std::string s) {
+  for (char& ch : s) ch = static_cast<char>(tolower(static_cast<unsigned char>(ch)));
+  return s;
+}
+
+bool parse_origin(const char* value, named_origin& o) {
   const char* p = strstr(value, "://");
-  if (!p) return "";
+  if (!p || p == value) return false;
+  o.scheme = lower(std::string(value, p));
   p += 3;
   const char* at = p + strcspn(p, "/?#");
   for (const char* q = p; q < at; ++q)
     if (*q == '@') p = q + 1;  // user information
-  std::string host;
+  const char* port = nullptr;
   if (*p == '[') {
     const char* close = static_cast<const char*>(memchr(p, ']', static_cast<size_t>(at - p)));
-    if (!close) return "";
-    host.assign(p + 1, close);
+    if (!close) return false;
+    o.host.assign(p + 1, close);
+    if (close + 1 < at) {
+      if (close[1] != ':') return false;
+      port = close + 2;
+    }
   } else {
-    host.assign(p, p + strcspn(p, ":/?#"));
+    const char* colon = static_cast<const char*>(memchr(p, ':', static_cast<size_t>(at - p)));
+    o.host.assign(p, colon ? colon : at);
+    if (colon) port = colon + 1;
   }
-  for (char& ch : host) ch = static_cast<char>(tolower(static_cast<unsigned char>(ch)));
-  return host;
+  o.host = lower(o.host);
+  if (o.host.empty()) return false;
+  o.port = o.scheme == "https" ? 443 : 80;
+  if (port && port < at) {
+    long n = 0;
+    for (const char* q = port; q < at; ++q) {
+      if (!isdigit(static_cast<unsigned char>(*q)) || n > 65535) return false;
+      n = n * 10 + (*q - '0');
+    }
+    o.port = n;
+  }
+  return true;
 }
 
-bool same_host(const std::string& a, const char* b) { return b && *b && strcasecmp(a.c_str(), b) == 0; }
-
-// Whether a request names, in its Origin or Referer, a page of another host
-// than the panel: the names the request itself gives the panel (its Host,
-// an absolute URL's host) and the address it reached the panel on.
-bool from_other_host(httpd_conn* hc) {
-  char local[INET_ADDRSTRLEN] = "";
+// The address and port the connection reached.
+bool local_end(const httpd_conn* hc, std::string& addr, long& port) {
   struct sockaddr_in sa;
   socklen_t len = sizeof sa;
-  if (getsockname(hc->sock, reinterpret_cast<struct sockaddr*>(&sa), &len) == 0)
-    inet_ntop(AF_INET, &sa.sin_addr, local, sizeof local);
-  for (const char* value : {hc->origin_hdr, hc->referer_hdr}) {
-    if (!value || !*value) continue;
-    const std::string host = named_host(value);
-    if (host.empty()) return true;
-    if (!same_host(host, hc->host_hdr) && !same_host(host, hc->url_host) && !same_host(host, local))
-      return true;
+  char text[INET_ADDRSTRLEN] = "";
+  if (getsockname(hc->sock, reinterpret_cast<struct sockaddr*>(&sa), &len) != 0 || sa.sin_family != AF_INET ||
+      !inet_ntop(AF_INET, &sa.sin_addr, text, sizeof text))
+    return false;
+  addr = text;
+  port = ntohs(sa.sin_port);
+  return true;
+}
+
+// Whether a host name (no port) names this panel: the address the
+// connection reached, another address of its interfaces, its host name or
+// localhost. A name that only resolves to the panel (a rebinding name) does
+// not.
+bool names_panel(const httpd_conn* hc, std::string name, const std::string& local) {
+  name = lower(name);
+  if (name.empty()) return false;
+  if (name == local || name == "localhost") return true;
+  const char* own = hc->server->server_hostname;
+  if (own && strcasecmp(name.c_str(), own) == 0) return true;
+  struct in_addr a;
+  if (inet_pton(AF_INET, name.c_str(), &a) != 1) return false;
+  struct ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return false;
+  bool found = false;
+  for (struct ifaddrs* i = list; i && !found; i = i->ifa_next)
+    if (i->ifa_addr && i->ifa_addr->sa_family == AF_INET)
+      found = reinterpret_cast<struct sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr == a.s_addr;
+  freeifaddrs(list);
+  return found;
+}
+
+// Why a request's action may not be carried out, or null when it may: the
+// action must come from the panel's own pages or from a client that is no
+// browser. A browser tells where a request comes from in Sec-Fetch-Site
+// (only "same-origin" and a user's own "none" pass); its Origin and Referer
+// must name the panel's own origin, scheme, host and port, as the
+// connection reached it; and the name the request gives the panel (its
+// Host, an absolute URL's host) must be one of the panel's own, so that a
+// page on a name that resolves to the panel acts no more than another site.
+// A client that sends none of these headers (a script, a home automation)
+// is taken as no browser.
+const char* action_refusal(const httpd_conn* hc) {
+  std::string local;
+  long port = 0;
+  if (!local_end(hc, local, port)) return "its connection has no local address";
+  const char* site = hc->sec_fetch_site_hdr;
+  if (site[0] != '\0' && strcasecmp(site, "same-origin") != 0 && strcasecmp(site, "none") != 0)
+    return "it comes from another site";
+  for (const char* host : {static_cast<const char*>(hc->url_host), hc->host_hdr}) {
+    if (host[0] == '\0') continue;
+    const std::string name(host, strcspn(host, ":"));
+    if (!names_panel(hc, name, local)) return "it names the panel by another host name";
   }
-  return false;
+  for (const char* value : {hc->origin_hdr, hc->referer_hdr}) {
+    if (value[0] == '\0') continue;
+    named_origin o;
+    if (!parse_origin(value, o) || o.scheme != "http" || o.port != port || !names_panel(hc, o.host, local))
+      return "its page is not one of the panel's own";
+  }
+  return nullptr;
 }
 
 // Carries out the request's action, when it has one and the answer is the
@@ -127,10 +203,11 @@ int httpd_start_request(httpd_conn* hc, time_t now) {
   int action = 0;
   if (hs->hook) {
     if (hc->query[0] != '\0') action = hs->hook(0, hc->req_name, hc->query, nullptr, nullptr, 4);
-    if (action != 0 && from_other_host(hc)) {
-      httpd_syslog(LOG_NOTICE, "%.80s URL \"%.80s\" action from another host refused", hc->client_addr,
-                   hc->raw_url);
-      return err(hc, 403, err403title, kErr403Foreign, hc->raw_url);
+    if (action != 0) {
+      if (const char* why = action_refusal(hc)) {
+        httpd_syslog(LOG_NOTICE, "%.80s URL \"%.80s\" action refused: %s", hc->client_addr, hc->raw_url, why);
+        return err(hc, 403, err403title, kErr403Foreign, hc->raw_url);
+      }
     }
     if (action < 0) return err(hc, 400, httpd_err400title, kErr400Action, hc->query);
     struct stat vsb;

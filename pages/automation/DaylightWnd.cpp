@@ -105,8 +105,7 @@ bool DaylightDlg::OnCreate() {
   // The graph first, so the switches and the button lie over it.
   if (MdimoraAppData* data = ptGetAppData()) data->m_bDaylightSimulation = 0;
   m_tGraph.m_bEditorOpen = false;
-  m_tGraph.Create(this, DAYLIGHT_GRAPH_ID, m_rcWindow.left, m_rcWindow.top, 800, 405,
-                  reinterpret_cast<const u8*>(""), 3);
+  m_tGraph.Create(this, DAYLIGHT_GRAPH_ID, m_rcWindow.left, m_rcWindow.top, 800, 405, MfwText(""), 3);
   return MPageDlg::OnCreate();
 }
 
@@ -142,7 +141,7 @@ void DaylightDlg::vEditGroups() {
   m_tGraph.m_bEditorOpen = true;
   const i32 before = data->m_Daylight_controlled_Group;
   DaylightConfigMenu menu;
-  if (menu.CreateModal(this, DAYLIGHTMENU_TEMPLATE, 8, nullptr) == MDLG_CANCEL)
+  if (menu.CreateModal(this, DAYLIGHTMENU_TEMPLATE, MDLG_CENTER, nullptr) == MDLG_CANCEL)
     data->m_Daylight_controlled_Group = before;
   if (!MfwIsWindowAlive(this)) return;
   m_tGraph.m_bEditorOpen = false;

@@ -148,7 +148,7 @@ void EventWnd::vTypeTime(int field) {
   pad.m_dValue = parts[field];
   pad.m_dStartValue = parts[field];
   pad.m_pszFormat = "%d";
-  if (pad.CreateModal(this, MNUMPAD_TEMPLATE, 9, nullptr) != MDLG_OK) return;
+  if (pad.CreateModal(this, MNUMPAD_TEMPLATE, MDLG_CENTER | MDLG_NO_DIM, nullptr) != MDLG_OK) return;
   const int v = MNumPad::i32Truncated(pad.m_dValue);
   if (v < 0 || v >= (field == 0 ? 24 : 60)) return;
   // A typed time is kept within the sequence like the arrows keep it, so an
@@ -163,7 +163,7 @@ void EventWnd::vTypeTarget() {
   pad.m_dValue = static_cast<double>(m_u32Target + shift);
   pad.m_dStartValue = pad.m_dValue;
   pad.m_pszFormat = "%d";
-  if (pad.CreateModal(this, MNUMPAD_TEMPLATE, 9, nullptr) != MDLG_OK) return;
+  if (pad.CreateModal(this, MNUMPAD_TEMPLATE, MDLG_CENTER | MDLG_NO_DIM, nullptr) != MDLG_OK) return;
   const int v = MNumPad::i32Truncated(pad.m_dValue) - shift;
   if (v >= 0 && v < (m_bSequence ? 99 : 16)) m_u32Target = static_cast<u32>(v);
   vRefreshControls();

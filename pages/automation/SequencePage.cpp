@@ -122,7 +122,7 @@ Sequence* SequencePage::ptSlot() const {
 
 bool SequencePage::bColourOffered() const {
   const MdimoraAppData* data = ptGetAppData();
-  return data && data->m_u32ApplicationType != 0;
+  return data && data->m_u32ApplicationType != APPTYPE_BASIC;
 }
 
 void SequencePage::SetSequence(u16 slot) {
@@ -239,7 +239,7 @@ bool SequencePage::SaveSequenceSchedule() {
   chooser.m_bSchedules = m_bScheduleMode;
   chooser.m_bSequences = !m_bScheduleMode;
   chooser.m_u16Index = m_u16Slot;
-  if (chooser.CreateModal(this, SEQUENCESELECT_TEMPLATE, 8, nullptr) != MDLG_OK) return false;
+  if (chooser.CreateModal(this, SEQUENCESELECT_TEMPLATE, MDLG_CENTER, nullptr) != MDLG_OK) return false;
   SetSequence(chooser.m_u16Index);
   vSetTitle();
   Sequence* slot = ptSlot();
@@ -266,7 +266,7 @@ void SequencePage::vLoad() {
   chooser.m_bSchedules = m_bScheduleMode;
   chooser.m_bSequences = !m_bScheduleMode;
   chooser.m_u16Index = m_u16Slot;
-  if (chooser.CreateModal(this, SEQUENCESELECT_TEMPLATE, 8, nullptr) != MDLG_OK) return;
+  if (chooser.CreateModal(this, SEQUENCESELECT_TEMPLATE, MDLG_CENTER, nullptr) != MDLG_OK) return;
   SetSequence(chooser.m_u16Index);
   InitSequence(true);
 }
@@ -518,7 +518,7 @@ void SequencePage::vOpenEditor() {
     dlg.m_i32TimeOffset = offset;
     dlg.m_i32MaxTime = m_tWork.m_i32Length;
     m_pColorPreview = ev;
-    if (dlg.CreateModal(this, ZONECOLORWND_TEMPLATE, 8, nullptr) != MDLG_OK) return;
+    if (dlg.CreateModal(this, ZONECOLORWND_TEMPLATE, MDLG_CENTER, nullptr) != MDLG_OK) return;
     ev = m_tWork.tFindEntry(oldTime);
     if (!ev) return;
     ev->m_u32Color = dlg.m_u32Color;
@@ -535,7 +535,8 @@ void SequencePage::vOpenEditor() {
     dlg.m_i32TimeOffset = offset;
     dlg.m_i32MaxTime = m_tWork.m_i32Length;
     dlg.m_bSequence = sequence ? 1 : 0;
-    if (dlg.CreateModal(this, sequence ? EVENTWND_SEQUENCE : EVENTWND_SCENE, 8, nullptr) != MDLG_OK) return;
+    if (dlg.CreateModal(this, sequence ? EVENTWND_SEQUENCE : EVENTWND_SCENE, MDLG_CENTER, nullptr) != MDLG_OK)
+      return;
     ev = m_tWork.tFindEntry(oldTime);
     if (!ev) return;
     ev->m_u8Target = static_cast<u8>(dlg.m_u32Target);
@@ -564,7 +565,7 @@ void SequencePage::vTimelineSettings() {
   m_tTimelinePage.m_i32GridStep = 0;
   m_tTimelinePage.m_i32Length = m_tWork.m_i32Length;
   m_tTimelinePage.m_i32Loops = m_tWork.m_i32Loops;
-  if (m_tTimelinePage.CreateModal(this, TIMELINEPAGE_TEMPLATE, 8, nullptr) == MDLG_OK) {
+  if (m_tTimelinePage.CreateModal(this, TIMELINEPAGE_TEMPLATE, MDLG_CENTER, nullptr) == MDLG_OK) {
     m_tWork.m_i32Length =
         m_tTimelinePage.m_i32Length < TIMELINE_MIN_LENGTH ? TIMELINE_MIN_LENGTH : m_tTimelinePage.m_i32Length;
     m_tWork.m_i32Loops = m_tTimelinePage.m_i32Loops;

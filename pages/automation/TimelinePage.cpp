@@ -91,7 +91,7 @@ void TimelinePage::vPickDuration() {
   picker.m_u8Hour = static_cast<u8>(end / 3600 % 24);
   picker.m_u8Minute = static_cast<u8>(end / 60 % 60);
   picker.m_u8Second = static_cast<u8>(end % 60);
-  if (picker.CreateModal(this, TIME_PICKER, 8, nullptr) != MDLG_OK) return;
+  if (picker.CreateModal(this, TIME_PICKER, MDLG_CENTER, nullptr) != MDLG_OK) return;
   m_i32Length = picker.m_u8Hour * 3600 + picker.m_u8Minute * 60 + picker.m_u8Second - m_i32Start;
   vRefreshControls();
 }

@@ -1,15 +1,12 @@
 #include "MPageDlg.h"
 
 #include "LTrace.h"
+#include "MApplication.h"
 #include "MKeyCodes.h"
 #include "MSystemMgr.h"
 #include "MWndList.h"
 #include "MdimoraAppData.h"
 #include "PageFooter.h"
-
-namespace {
-const u8 kSaveChanges[] = "Save changes before closing?";
-}
 
 MPageDlg::MPageDlg() = default;
 MPageDlg::~MPageDlg() = default;
@@ -56,7 +53,14 @@ void MPageDlg::vRefreshControl(int id) { RepaintDlgItem(id); }
 
 int MPageDlg::i32AskSaveBeforeLeaving() {
   if (!bHasUnsavedChanges()) return 1;
-  switch (theSystem.ShowMessageBox(this, kSaveChanges, PAGE_SAVE_CHANGES_STYLE)) {
+  // The question is the application's text in the current language, also
+  // on a page built from a blob of its own.
+  MApplication* app = theSystem.GetApp();
+  const u8* question = app ? app->LoadStringResource(PAGE_SAVE_CHANGES_STRING) : nullptr;
+  const int answer = question
+                         ? theSystem.ShowMessageBox(this, question, PAGE_SAVE_CHANGES_STYLE)
+                         : theSystem.ShowMessageBox(this, PAGE_SAVE_CHANGES_STRING, PAGE_SAVE_CHANGES_STYLE);
+  switch (answer) {
     case PAGE_ANSWER_YES:
       return bSaveChanges() ? 1 : 0;
     case PAGE_ANSWER_CANCEL:

@@ -64,7 +64,8 @@ struct tagPAGECTRL {
 };
 
 enum {
-  PAGE_SAVE_CHANGES_STYLE = 0x261,  // Yes, No, Cancel; centred on the screen
+  PAGE_SAVE_CHANGES_STRING = 19201,  // "Save changes before closing?"
+  PAGE_SAVE_CHANGES_STYLE = 0x261,   // Yes, No, Cancel; centred on the screen
   PAGE_ANSWER_YES = 102,
   PAGE_ANSWER_NO = 103,
   PAGE_ANSWER_CANCEL = 101,

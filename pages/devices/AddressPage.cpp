@@ -333,22 +333,7 @@ bool AddressPage::OnDestroy() {
   MdimoraAppData* data = ptGetAppData();
   if (data) {
     data->u32SendDALICommand(DALI_BUS_BOTH, kTerminate, 0, ADDR_BROADCAST, 255, DALI_FLAG_STANDARD);
-    u32 blind = 0, tc = 0;
-    DALIDEVPOS pos;
-    for (DALIBallast* d = data->ptGetFirstDevice(&pos, kWalkPlain, SELECTOR_ANY_TYPE); d;
-         d = data->ptGetNextDevice(&pos, kWalkPlain, SELECTOR_ANY_TYPE)) {
-      if (d->m_u8DeviceType == kTypeBlind) blind |= d->m_u16GroupMask;
-      if (d->m_u8DeviceType == kTypeColour && (d->m_u8ColourFeatures & 0x02)) tc |= d->m_u16GroupMask;
-    }
-    const bool changed = blind != data->m_u32GroupType240Mask || tc != data->m_u32GroupTcDeviceMask;
-    data->m_u32GroupType240Mask = blind;
-    data->m_u32GroupTcDeviceMask = tc;
-    if (changed) data->bSaveAll();
-    data->vGetShortToGroupRelationGroupisUsedAndGroupContainRgbOrXyMask();
-    data->vSetStatusFlagsShort(255, 255, 0, 0);
-    data->vSetStatusFlagsGroup(255, 0, 0);
-    data->vSetStatusFlagsBroad(0, 0);
-    for (u8 g = 0; g < 16; ++g) data->vSetAutomaticallyColorModeOfGroupInAllScenes(g);
+    data->vTakeGroupsFromDevices();
   }
   return MPageDlg::OnDestroy();
 }

@@ -166,13 +166,13 @@ void DevSearchDlg::vRun() {
   bool start = true;
   if (method == SEARCHMETHOD_REINIT) {
     QueryReinstal ask;
-    start = ask.CreateModal(this, IDD_QUERY_REINSTAL, 8, nullptr) == MDLG_OK;
+    start = ask.CreateModal(this, IDD_QUERY_REINSTAL, MDLG_CENTER, nullptr) == MDLG_OK;
   }
   if (start) {
     m_tSearch.vStart(method);
     m_tProgress.m_u8Method = method;
     m_tProgress.m_bBusNotA = m_tSearch.m_pBus != m_tSearch.m_pBusA;
-    const int result = m_tProgress.CreateModal(this, IDD_SEARCH_PROGRESS, 8, nullptr);
+    const int result = m_tProgress.CreateModal(this, IDD_SEARCH_PROGRESS, MDLG_CENTER, nullptr);
     if (result == IDC_PROGRESS_EDIT_GROUPS) {
       if (MdimoraAppData* data = ptGetAppData()) data->m_u32PageHandOver = method;
       if (s_pfnEditGroups) s_pfnEditGroups();

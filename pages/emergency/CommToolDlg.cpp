@@ -32,7 +32,7 @@ bool CommToolDlg::OnInitDialog() {
   if (MButton* b = ptCtrl<MButton>(COMMTOOL_ID_ZERO)) b->SetMButtonBackgroundColor(COMMTOOL_RED, false);
   if (MButton* b = ptCtrl<MButton>(COMMTOOL_ID_ONE)) b->SetMButtonBackgroundColor(COMMTOOL_GREEN, false);
   SetDlgItemFont(COMMTOOL_ID_ADDRESS, 14, false);
-  SetDlgItemText(COMMTOOL_ID_ADDRESS, reinterpret_cast<const u8*>(""), false);
+  SetDlgItemText(COMMTOOL_ID_ADDRESS, MfwText(""), false);
   m_i32Weight = 32;
   m_i32Address = 0;
   m_i32Position = 5;

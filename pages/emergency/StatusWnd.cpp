@@ -29,12 +29,12 @@ const u8 kTextColour = 0;
 const u8 kHeaderColour = 0xFF;
 const u8 kSelectedTextColour = 0xFF;
 const int kCellFont = 7;
+// The headings' accented capitals stay inside the 20-pixel heading row.
+const int kHeaderFont = 5;
 const int kResultFont = 10;
 const int kCellInset = 5;
 // The test book holds at most this many entries (640 KiB of 44-byte records).
 const int kMaxRows = static_cast<int>(MTestBook::kImageSize / sizeof(TestEntry));
-
-const u8* T(const char* s) { return reinterpret_cast<const u8*>(s); }
 
 TestEntry tEntryAt(const u8* p) {
   TestEntry e;
@@ -203,7 +203,7 @@ void StatusWnd::vDrawCell(tagMLISTCELL* cell) {
 
 void StatusWnd::vStartTestOnRow(int row) {
   StartTestDlg dlg(1);
-  if (dlg.CreateModal(this, STARTTEST_TEMPLATE, 8, nullptr) != MDLG_OK) return;
+  if (dlg.CreateModal(this, STARTTEST_TEMPLATE, MDLG_CENTER, nullptr) != MDLG_OK) return;
   MdimoraAppData* data = ptGetAppData();
   const u8* p = ptRowEntry(row);
   if (!data || !p) return;
@@ -212,7 +212,7 @@ void StatusWnd::vStartTestOnRow(int row) {
 
 void StatusWnd::vSaveReport() {
   SaveTestResultDlg dlg;
-  if (dlg.CreateModal(this, SAVERESULT_TEMPLATE, 8, nullptr) != MDLG_OK) return;
+  if (dlg.CreateModal(this, SAVERESULT_TEMPLATE, MDLG_CENTER, nullptr) != MDLG_OK) return;
   if (MdimoraAppData* data = ptGetAppData())
     data->vStoreTestResult(dlg.m_i32Selection, GetDlgItemSelectedItem(STATUSWND_ID_LIST),
                            reinterpret_cast<u8*>(dlg.m_acFileName));
@@ -259,7 +259,7 @@ i64 StatusWnd::i64OnPageNotify(u16 code, i64 lParam) {
       if (!cell || !cell->pDC || cell->i32Column < 0 || cell->i32Column > 3) return 0;
       MRect r = cell->rect;
       r.left += kCellInset;
-      cell->pDC->SetFont(kCellFont);
+      cell->pDC->SetFont(kHeaderFont);
       cell->pDC->TextOut(&r, kHeaderString[cell->i32Column],
                          MFW_TA_LEFT | MFW_TA_VCENTER | MFW_TF_TRANSPARENT, kHeaderColour);
       cell->pDC->DrawLine(cell->rect.left, cell->rect.top, cell->rect.left, cell->rect.bottom, kGridColour,
@@ -290,6 +290,5 @@ i64 StatusWnd::i64OnPageNotify(u16 code, i64 lParam) {
     default:
       break;
   }
-  (void)T;
   return MPageDlg::i64OnPageNotify(code, lParam);
 }

@@ -60,7 +60,7 @@ bool bPickTime(MWnd* owner, MTime* t, bool keepSeconds) {
   picker.m_u8Hour = t->u8Hour;
   picker.m_u8Minute = t->u8Minute;
   picker.m_u8Second = keepSeconds ? t->u8Second : 0;
-  if (picker.CreateModal(owner, MPICK_TMPL_TIME, 8, nullptr) != MDLG_OK) return false;
+  if (picker.CreateModal(owner, MPICK_TMPL_TIME, MDLG_CENTER, nullptr) != MDLG_OK) return false;
   t->u8Hour = picker.m_u8Hour;
   t->u8Minute = picker.m_u8Minute;
   t->u8Second = keepSeconds ? picker.m_u8Second : 0;
@@ -135,7 +135,7 @@ i64 TestScheduleDlg::i64OnPageNotify(u16 code, i64 lParam) {
   }
   if (code == NN_CLICKED && id == TESTSCHEDULE_ID_EXTENDED) {
     ExtScheduleDlg ext;
-    ext.CreateModal(this, EXTSCHEDULE_TEMPLATE, 8, nullptr);
+    ext.CreateModal(this, EXTSCHEDULE_TEMPLATE, MDLG_CENTER, nullptr);
   }
   if (code == NN_CLICKED && id == MDLG_OK) vStore();
   if (id == TESTSCHEDULE_ID_COMM_TIME && code == TESTSCHEDULE_NOTIFY_TOUCH) {
@@ -188,7 +188,8 @@ i64 ExtScheduleDlg::i64OnPageNotify(u16 code, i64 lParam) {
       MRect r = cell->rect;
       r.top -= 2;
       r.bottom -= 2;
-      cell->pDC->SetFont(12);
+      // Font 8: accented capitals and descenders fit the combo's field.
+      cell->pDC->SetFont(8);
       if (name)
         cell->pDC->TextOut(&r, const_cast<u8*>(name), MFW_TA_LEFT | MFW_TA_VCENTER | MFW_TF_TRANSPARENT,
                            cell->pDC->m_u8TextColor);

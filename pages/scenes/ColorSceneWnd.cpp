@@ -127,21 +127,25 @@ bool ColorSceneDlg::OnCreate() {
   m_tGroupLabel.SetMButtonBackgroundColor(BACKGROUND, false);
 
   // 190 wide in every language: its caption lies beside its icon, and the
-  // texts of no language fit beside it in 160.
-  m_tSelectGroup.Create(this, ID_SELECT_GROUP, 380, 15, 190, 26, pu8String(STR_SELECT_GROUP, "select group"),
+  // texts of no language fit beside it in 160. 30 high, as the reset and
+  // more keys beside it: the captions' capitals and descenders keep a pixel
+  // free inside the frames.
+  m_tSelectGroup.Create(this, ID_SELECT_GROUP, 380, 13, 190, 30, pu8String(STR_SELECT_GROUP, "select group"),
                         STYLE_SHOWN);
   m_tSelectGroup.SetBitmap(BMP_LOAD_SMALL, 0, false);
   m_tSelectGroup.SetRoundButton(false, false);
-  m_tSelectGroup.SetMButtonTextFont(9, false);
+  m_tSelectGroup.SetMButtonTextFont(8, false);
   m_tSelectGroup.SetTextAlign(ALIGN_RIGHT);
 
-  m_tReset.Create(this, ID_RESET, 580, 15, 115, 26, pu8String(STR_RESET, "reset"), STYLE_SHOWN);
+  m_tReset.Create(this, ID_RESET, 580, 13, 115, 30, pu8String(STR_RESET, "reset"), STYLE_SHOWN);
   m_tReset.SetBitmap(BMP_TRASH_SMALL, 0, false);
-  m_tReset.SetMButtonTextFont(9, false);
+  // Font 8 for the row's three keys: "reset" and "more" leave a margin
+  // beside their icons inside the frame in every language.
+  m_tReset.SetMButtonTextFont(8, false);
   m_tReset.SetTextAlign(ALIGN_CENTER);
-  m_tMore.Create(this, ID_MORE, 710, 15, 80, 26, pu8String(STR_MORE, "  more"), STYLE_SHOWN);
+  m_tMore.Create(this, ID_MORE, 710, 13, 80, 30, pu8String(STR_MORE, "  more"), STYLE_SHOWN);
   m_tMore.SetBitmap(BMP_PLUS, 0, false);
-  m_tMore.SetMButtonTextFont(9, false);
+  m_tMore.SetMButtonTextFont(8, false);
   m_tMore.SetTextAlign(ALIGN_RIGHT);
   m_tReset.ShowWindow(false, false);
   m_tMore.ShowWindow(false, false);
@@ -443,7 +447,7 @@ void ColorSceneDlg::vMore() {
   dlg.m_u8Scene = static_cast<u8>(s);
   dlg.m_u8Group = cur_ColorScene_addr;
   dlg.SetRgbLWafValues(rgb, lwaf);
-  if (dlg.CreateModal(this, RgbWafDlg::TEMPLATE_ID, 8, nullptr) == 100) {
+  if (dlg.CreateModal(this, RgbWafDlg::TEMPLATE_ID, MDLG_CENTER, nullptr) == MDLG_OK) {
     const u8* v = dlg.m_au8Value;
     const u32 nrgb = static_cast<u32>(v[RgbWafDlg::VAL_R]) << 16 |
                      static_cast<u32>(v[RgbWafDlg::VAL_G]) << 8 | v[RgbWafDlg::VAL_B];

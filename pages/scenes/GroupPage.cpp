@@ -38,6 +38,8 @@ enum : u16 { OPEN_LEVEL_PAD = 4100, OPEN_TC_PAD = 4101, OPEN_XY = 4102, OPEN_COL
 const u32 kNoColor = 0xFFFFFF;
 const u32 kNoDisplayColor = 0x9191AA;
 const u32 kNoXy = 0xFFFFFFFF;
+// The colour temperature a fresh panel's scenes hold for every group.
+const u32 kFactoryTc = 6000;
 
 GroupPage::COLORSCENEPAGE s_pfnColorScenePage = nullptr;
 
@@ -125,6 +127,7 @@ void GroupPage::LoadScene() {
   MdimoraAppData* data = ptGetAppData();
   if (!data || m_u8Scene > 15) return;
   m_tWorkScene = data->m_atScene[m_u8Scene];
+  m_u16LevelSet = m_u16ColourSet = 0;
   const tagScene& s = m_tWorkScene;
   const u16 used = data->u16GetGroupIsUsedMask();
   for (int g = 0; g < 16; g++) {
@@ -149,17 +152,23 @@ void GroupPage::Save(u8 n) {
   if (!data || n > 15) return;
   tagScene& s = m_tWorkScene;
   const u16 used = data->u16GetGroupIsUsedMask();
-  // A colour at level MASK goes into the scene with the gear's level: the
-  // working copy takes it first, so the scene stored and the page agree.
+  // A group goes into the scene when it holds a level (loaded with the scene
+  // or set here) or a colour. A colour is one stored before or set here: the
+  // colour temperature a fresh panel gives every scene is none, so a group
+  // left at MASK with it holds nothing and its gear keep MASK. When the
+  // scene stored so far held a level for such a group, its gear are taken
+  // out of the scene instead.
+  u16 store = 0, remove = 0;
   for (int g = 0; g < 16; g++) {
-    if (!(used & (1u << g))) continue;
+    const u16 bit = static_cast<u16>(1u << g);
+    if (!(used & bit)) continue;
     bool colour = false;
     switch (u8Mode(u8ColorMode(s, g))) {
       case COLORMODE_RGBWAF:
         colour = s.au32RGB[1 + g] != 0xFFFFFF || s.au32WAF[1 + g] != 0xFFFFFF;
         break;
       case COLORMODE_TC:
-        colour = s.au32Tc[g] != TC_MASK;
+        colour = s.au32Tc[g] != TC_MASK && (s.au32Tc[g] != kFactoryTc || (m_u16ColourSet & bit));
         break;
       case COLORMODE_XY:
         colour = s.au32XY[1 + g] != 0xFFFFFFFF;
@@ -167,11 +176,18 @@ void GroupPage::Save(u8 n) {
       default:
         break;
     }
+    if (colour || s.au8Level[1 + g] != 255 || (m_u16LevelSet & bit))
+      store |= bit;
+    else if (data->m_atScene[n].au8Level[1 + g] != 255)
+      remove |= bit;
+    // A colour at level MASK goes into the scene with the gear's level: the
+    // working copy takes it first, so the scene stored and the page agree.
     if (colour) s.au8Level[1 + g] = data->u8ColourSceneLevel(s.au8Level[1 + g], g);
   }
   data->m_atScene[n] = s;
   for (int g = 0; g < 16; g++) {
-    if (!(used & (1u << g))) continue;
+    if (remove & (1u << g)) data->i32RemoveFromScene(n, 2, g);
+    if (!(store & (1u << g))) continue;
     const u8 level = s.au8Level[1 + g];
     switch (u8Mode(u8ColorMode(s, g))) {
       case COLORMODE_RGBWAF:
@@ -351,9 +367,12 @@ void GroupPage::vLevelPad(int row) {
   MNumPad pad;
   pad.m_dValue = pad.m_dStartValue = m_tWorkScene.au8Level[1 + g];
   pad.m_pszFormat = "%d";
-  if (pad.CreateModal(this, MNUMPAD_TEMPLATE, 8, nullptr) == 100) {
+  if (pad.CreateModal(this, MNUMPAD_TEMPLATE, MDLG_CENTER, nullptr) == MDLG_OK) {
     const int v = MNumPad::i32Truncated(pad.m_dValue);
-    if (v >= 0 && v <= 100) m_tWorkScene.au8Level[1 + g] = static_cast<u8>(v);
+    if (v >= 0 && v <= 100) {
+      m_tWorkScene.au8Level[1 + g] = static_cast<u8>(v);
+      m_u16LevelSet |= static_cast<u16>(1u << g);
+    }
   }
   SendValueToGroup(g);
 }
@@ -363,12 +382,13 @@ void GroupPage::vTcPad(int row) {
   MNumPad pad;
   pad.m_dValue = pad.m_dStartValue = m_tWorkScene.au32Tc[g];
   pad.m_pszFormat = "%d";
-  if (pad.CreateModal(this, MNUMPAD_TEMPLATE, 8, nullptr) == 100) {
+  if (pad.CreateModal(this, MNUMPAD_TEMPLATE, MDLG_CENTER, nullptr) == MDLG_OK) {
     const int v = MNumPad::i32Truncated(pad.m_dValue);
     if (v >= static_cast<int>(TC_MIN) && v <= static_cast<int>(TC_MAX))
       m_tWorkScene.au32Tc[g] = static_cast<u32>(v);
     else if (v == 0)
       m_tWorkScene.au32Tc[g] = TC_MASK;
+    m_u16ColourSet |= static_cast<u16>(1u << g);
   }
   SendColorTempToGroup(g, static_cast<int>(m_tWorkScene.au32Tc[g]));
 }
@@ -384,12 +404,14 @@ void GroupPage::vSwatch(int row) {
   dlg.m_tCanvas.m_u32PixelColor = s.au32DisplayColor[1 + g];
   dlg.m_tCanvas.m_u32Color = s.au32RGB[1 + g];
   dlg.m_tCanvas.m_u32LWAF = word;
-  dlg.CreateModal(this, SingleColorSceneDlg::TEMPLATE_ID, 8, nullptr);
+  dlg.CreateModal(this, SingleColorSceneDlg::TEMPLATE_ID, MDLG_CENTER, nullptr);
   if (dlg.m_tCanvas.m_u32PixelColor != s.au32DisplayColor[1 + g] || dlg.m_tCanvas.m_u32LWAF != word) {
     s.au32DisplayColor[1 + g] = dlg.m_tCanvas.m_u32PixelColor;
     s.au32RGB[1 + g] = dlg.m_tCanvas.m_u32Color;
     s.au32WAF[1 + g] = dlg.m_tCanvas.m_u32LWAF & kNoColor;
     s.au8Level[1 + g] = static_cast<u8>(dlg.m_tCanvas.m_u32LWAF >> 24);
+    m_u16ColourSet |= static_cast<u16>(1u << g);
+    m_u16LevelSet |= static_cast<u16>(1u << g);
   }
   // Closed by its more button: it opens again with the values just chosen.
   if (dlg.m_u8Reopen)
@@ -400,9 +422,11 @@ void GroupPage::vSwatch(int row) {
 void GroupPage::vXy(int row) {
   const int g = iGroup(row);
   XY dlg(m_u8Scene, static_cast<u8>(g), m_tWorkScene.au32XY[1 + g], m_tWorkScene.au8Level[1 + g]);
-  if (dlg.CreateModal(this, XY::TEMPLATE_ID, 8, nullptr) == 100) {
+  if (dlg.CreateModal(this, XY::TEMPLATE_ID, MDLG_CENTER, nullptr) == MDLG_OK) {
     m_tWorkScene.au32XY[1 + g] = dlg.GetXYValues();
     m_tWorkScene.au8Level[1 + g] = dlg.GetLevelValue();
+    m_u16ColourSet |= static_cast<u16>(1u << g);
+    m_u16LevelSet |= static_cast<u16>(1u << g);
   }
 }
 
@@ -425,6 +449,10 @@ bool GroupPage::bRowButton(u16 code, int id) {
     u8& level = m_tWorkScene.au8Level[1 + g];
     u32& tc = m_tWorkScene.au32Tc[g];
     const bool tick = code == NN_BUTTONREPEAT;
+    const u16 bit = static_cast<u16>(1u << g);
+    if (id == ID_LEVEL_UP + k || id == ID_LEVEL_DOWN + k || id == ID_MASK + k || id == ID_OFF + k)
+      m_u16LevelSet |= bit;
+    if (id == ID_TC_UP + k || id == ID_TC_DOWN + k || id == ID_CLEAR + k) m_u16ColourSet |= bit;
     if (id == ID_LEVEL_UP + k || id == ID_LEVEL_DOWN + k) {
       if (tick || !m_u8RepeatDone) {
         level = id == ID_LEVEL_UP + k ? u8LevelUp(level) : u8LevelDown(level);

@@ -82,6 +82,10 @@ class GroupPage : public MPageDlg {
   u8 m_u8FirstGroup;
   tagScene m_tWorkScene;
   u8 m_u8RepeatDone;
+  // Groups (bit g) whose level, or whose colour, the user set in this editor
+  // since the scene was loaded.
+  u16 m_u16LevelSet = 0;
+  u16 m_u16ColourSet = 0;
 
  protected:
   i64 i64OnPageNotify(u16 code, i64 lParam) override;

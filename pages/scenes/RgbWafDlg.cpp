@@ -53,7 +53,7 @@ const u32 kCmdUp = 1, kCmdDown = 2, kCmdOnAndStepUp = 8;
 const u8* pu8Text(int id) {
   MApplication* app = theSystem.GetApp();
   const u8* t = app ? app->LoadStringResource(static_cast<u16>(id)) : nullptr;
-  return t ? t : reinterpret_cast<const u8*>("");
+  return t ? t : MfwText("");
 }
 
 int iRowOf(const u16* ids, int id) {
@@ -69,13 +69,7 @@ RgbWafDlg::~RgbWafDlg() = default;
 void RgbWafDlg::SetRgbLWafValues(u32 rgb, u32 lwaf) {
   m_u32RGB = rgb;
   m_u32LWAF = lwaf;
-  m_au8Value[VAL_R] = static_cast<u8>(rgb >> 16);
-  m_au8Value[VAL_G] = static_cast<u8>(rgb >> 8);
-  m_au8Value[VAL_B] = static_cast<u8>(rgb);
-  m_au8Value[VAL_W] = static_cast<u8>(lwaf >> 16);
-  m_au8Value[VAL_A] = static_cast<u8>(lwaf >> 8);
-  m_au8Value[VAL_F] = static_cast<u8>(lwaf);
-  m_au8Value[VAL_LEVEL] = static_cast<u8>(lwaf >> 24);
+  vUnpack(rgb, lwaf, m_au8Value);
 }
 
 bool RgbWafDlg::LastValuesOfGroupRgbwafAreEqualToBroad() {
@@ -146,8 +140,8 @@ bool RgbWafDlg::OnInitDialog() {
                  false);
   SetDlgItemBitmap(100, BMP_SAVE_SMALL, BITMAP_CENTRED, false);
   SetDlgItemBitmap(101, BMP_CANCEL, BITMAP_CENTRED, false);
-  SetDlgItemText(100, reinterpret_cast<const u8*>(""), false);
-  SetDlgItemText(101, reinterpret_cast<const u8*>(""), false);
+  SetDlgItemText(100, MfwText(""), false);
+  SetDlgItemText(101, MfwText(""), false);
   for (int i = 0; i < VAL_COUNT; ++i) {
     SetDlgItemBkgndColor(kText[i], VALUE_COLOUR);
     SetDlgItemBorderColor(kText[i], VALUE_COLOUR, false);
@@ -182,6 +176,7 @@ bool RgbWafDlg::OnInitDialog() {
     vLoadLiveValues();
   }
   if (data) m_u8LightOn = data->u8GetLast_LightLevel(2, m_u8Group) != 0;
+  if (data && !bLiveMode()) vKeepShown(data);
   UpdateControls(false);
   return ok;
 }
@@ -276,7 +271,7 @@ void RgbWafDlg::vNumPad(int row) {
   pad.m_dStartValue = m_au8Value[row];
   pad.m_pszFormat = "%d";
   pad.SetDigitBehindComma(false);
-  if (pad.CreateModal(this, MNUMPAD_TEMPLATE, 9, nullptr) != 100) {
+  if (pad.CreateModal(this, MNUMPAD_TEMPLATE, MDLG_CENTER | MDLG_NO_DIM, nullptr) != MDLG_OK) {
     m_bFlagRgb = m_bFlagWaf = m_bFlagLevel = false;
     return;
   }
@@ -286,15 +281,50 @@ void RgbWafDlg::vNumPad(int row) {
   vOutput();
 }
 
+void RgbWafDlg::vKeepShown(MdimoraAppData* data) {
+  const int kind = m_u8Group <= 15 ? 2 : 255, addr = m_u8Group <= 15 ? m_u8Group : 255;
+  const u32 rgb = data->u32GetLast_RGB(kind, addr), lwaf = data->u32GetLast_LWAF(kind, addr);
+  u8 entry[VAL_COUNT];
+  vUnpack(m_u32RGB, m_u32LWAF, entry);
+  vUnpack(rgb, lwaf, m_au8Shown);
+  // A MASK channel of the entry leaves the gear's channel as it was, which
+  // the panel may not know: the gear are asked, so that Cancel can put it
+  // back.
+  bool unknown = false;
+  for (int i = VAL_R; i <= VAL_F; ++i) unknown |= entry[i] == kMask8 && m_au8Shown[i] == kMask8;
+  u8 read[6];
+  if (unknown && m_u8Group <= 15 && data->bReadGroupRGBWAF(m_u8Group, read))
+    for (int i = VAL_R; i <= VAL_F; ++i)
+      if (m_au8Shown[i] == kMask8) m_au8Shown[i] = read[i - VAL_R];
+}
+
+void RgbWafDlg::vUnpack(u32 rgb, u32 lwaf, u8 out[VAL_COUNT]) {
+  out[VAL_R] = static_cast<u8>(rgb >> 16);
+  out[VAL_G] = static_cast<u8>(rgb >> 8);
+  out[VAL_B] = static_cast<u8>(rgb);
+  out[VAL_W] = static_cast<u8>(lwaf >> 16);
+  out[VAL_A] = static_cast<u8>(lwaf >> 8);
+  out[VAL_F] = static_cast<u8>(lwaf);
+  out[VAL_LEVEL] = static_cast<u8>(lwaf >> 24);
+}
+
 void RgbWafDlg::vCancel() {
   const u32 lwaf = static_cast<u32>(m_au8Value[VAL_LEVEL]) << 24 | u32WAF();
   MdimoraAppData* data = ptGetAppData();
   if (data && (u32RGB() != m_u32RGB || lwaf != m_u32LWAF)) {
+    // The entry as it was, and where it was MASK what the gear showed when
+    // the dialog opened.
+    u8 v[VAL_COUNT];
+    vUnpack(m_u32RGB, m_u32LWAF, v);
+    for (int i = 0; i < VAL_COUNT; ++i)
+      if (v[i] == kMask8) v[i] = m_au8Shown[i];
+    const u32 rgb = static_cast<u32>(v[VAL_R]) << 16 | static_cast<u32>(v[VAL_G]) << 8 | v[VAL_B];
+    const u32 waf = static_cast<u32>(v[VAL_W]) << 16 | static_cast<u32>(v[VAL_A]) << 8 | v[VAL_F];
     const int kind = m_u8Group <= 15 ? 2 : 255, addr = m_u8Group <= 15 ? m_u8Group : 255;
-    data->i32SetRGBWAF(m_u32RGB, m_u32LWAF & 0xFFFFFF, kind, addr, true, 255);
-    data->i32SetLightLevel(static_cast<int>(m_u32LWAF >> 24), m_u8Group, 255);
+    data->i32SetRGBWAF(rgb, waf, kind, addr, true, 255);
+    data->i32SetLightLevel(v[VAL_LEVEL], m_u8Group, 255);
   }
-  EndDialog(101);
+  EndDialog(MDLG_CANCEL);
 }
 
 void RgbWafDlg::vLiveKey(int id) {
@@ -331,11 +361,11 @@ i64 RgbWafDlg::i64OnPageNotify(u16 code, i64 lParam) {
   const int id = (code != kOpenPad && MfwIsWindowAlive(sender)) ? sender->m_u16Id : -1;
   switch (code) {
     case NN_BUTTONDOWN:
-      if (id == 100) {
-        EndDialog(100);
+      if (id == MDLG_OK) {
+        EndDialog(MDLG_OK);
         return 0;
       }
-      if (id == 101) {
+      if (id == MDLG_CANCEL) {
         vCancel();
         return 0;
       }
@@ -350,7 +380,7 @@ i64 RgbWafDlg::i64OnPageNotify(u16 code, i64 lParam) {
       return 0;
     case NN_CLICKED:
       // OK and Cancel acted on their press.
-      if (id == 100 || id == 101) return 0;
+      if (id == MDLG_OK || id == MDLG_CANCEL) return 0;
       UpdateControls(true);
       vOutput();
       return 0;

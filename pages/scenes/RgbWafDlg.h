@@ -6,6 +6,8 @@
 #pragma once
 #include "MColourDlg.h"
 
+class MdimoraAppData;
+
 class RgbWafDlg : public MColourDlg {
  public:
   enum { TEMPLATE_ID = 5367 };
@@ -26,6 +28,9 @@ class RgbWafDlg : public MColourDlg {
   u8 m_u8Group = 255;
   u32 m_u32RGB = 0xFFFFFF;
   u32 m_u32LWAF = 0xFFFFFF;
+  // What the gear showed when the dialog opened (R, G, B, W, A, F, level;
+  // 255 unknown): Cancel puts it back for the entry's MASK values.
+  u8 m_au8Shown[VAL_COUNT] = {255, 255, 255, 255, 255, 255, 255};
   u8 m_u8LightOn = 0;
   u8 m_au8Value[VAL_COUNT] = {255, 255, 255, 255, 255, 255, 255};
 
@@ -40,6 +45,8 @@ class RgbWafDlg : public MColourDlg {
   void vOutput();
   void vNumPad(int row);
   void vCancel();
+  void vKeepShown(MdimoraAppData* data);
+  static void vUnpack(u32 rgb, u32 lwaf, u8 out[VAL_COUNT]);
   void vLiveKey(int id);
   u32 u32RGB() const;
   u32 u32WAF() const;

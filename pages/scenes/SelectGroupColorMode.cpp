@@ -33,7 +33,8 @@ bool SelectGroupColorMode::bChoose(MWnd* owner, u8 group, u8 scene, u8& colorMod
   dlg.m_u8Group = group;
   dlg.m_u8Scene = scene;
   dlg.m_u8ColorMode = colorMode;
-  if (dlg.CreateModal(owner, TEMPLATE_ID, 8, nullptr) != 100 || dlg.m_u8ColorMode == colorMode) return false;
+  if (dlg.CreateModal(owner, TEMPLATE_ID, MDLG_CENTER, nullptr) != MDLG_OK || dlg.m_u8ColorMode == colorMode)
+    return false;
   colorMode = dlg.m_u8ColorMode;
   return true;
 }

@@ -64,7 +64,7 @@ void SingleColorSceneDlg::vMore() {
   dlg.m_u8Scene = m_u8Scene;
   dlg.m_u8Group = m_u8Group;
   dlg.SetRgbLWafValues(m_tCanvas.m_u32Color, m_tCanvas.m_u32LWAF);
-  if (dlg.CreateModal(this, RgbWafDlg::TEMPLATE_ID, 8, nullptr) == 100) {
+  if (dlg.CreateModal(this, RgbWafDlg::TEMPLATE_ID, MDLG_CENTER, nullptr) == MDLG_OK) {
     const u8* v = dlg.m_au8Value;
     const u32 rgb = static_cast<u32>(v[0]) << 16 | static_cast<u32>(v[1]) << 8 | v[2];
     const u32 lwaf =

@@ -129,8 +129,8 @@ bool XY::OnInitDialog() {
     SetDlgItemText(ID_GROUP_NAME, reinterpret_cast<const u8*>(data->m_au8GroupName[m_u8Group]), false);
   SetDlgItemBitmap(101, BMP_CANCEL, BITMAP_CENTRED, false);
   SetDlgItemBitmap(100, BMP_SAVE_SMALL, BITMAP_CENTRED, false);
-  SetDlgItemText(100, reinterpret_cast<const u8*>(""), false);
-  SetDlgItemText(101, reinterpret_cast<const u8*>(""), false);
+  SetDlgItemText(100, MfwText(""), false);
+  SetDlgItemText(101, MfwText(""), false);
   for (int id : {ID_X_TEXT, ID_Y_TEXT, ID_L_TEXT}) SetDlgItemBorderColor(id, VALUE_COLOUR, false);
   for (int id : {ID_X_DOWN, ID_Y_DOWN, ID_L_DOWN})
     SetDlgItemBitmap(id, BMP_PREV_SHORT, BITMAP_CENTRED, false);
@@ -236,7 +236,7 @@ void XY::vNumPad(int which) {
   pad.m_dStartValue = start;
   pad.m_pszFormat = which < 2 ? "%1.3f" : "%d";
   pad.SetDigitBehindComma(which < 2);
-  if (pad.CreateModal(this, MNUMPAD_TEMPLATE, 9, nullptr) != 100) {
+  if (pad.CreateModal(this, MNUMPAD_TEMPLATE, MDLG_CENTER | MDLG_NO_DIM, nullptr) != MDLG_OK) {
     m_bFlagXy = m_bFlagLevel = false;
     return;
   }
@@ -261,18 +261,18 @@ i64 XY::i64OnPageNotify(u16 code, i64 lParam) {
   const int id = MfwIsWindowAlive(sender) ? sender->m_u16Id : -1;
   switch (code) {
     case NN_BUTTONDOWN:
-      if (id == 100) {
-        EndDialog(100);
+      if (id == MDLG_OK) {
+        EndDialog(MDLG_OK);
         return 0;
       }
-      if (id == 101) {
+      if (id == MDLG_CANCEL) {
         MdimoraAppData* data = ptGetAppData();
         const u32 xy = m_u32OrigXY == 0xFFFFFFFF ? m_u32ShownXY : m_u32OrigXY;
         const u8 level = m_u8OrigLevel == 255 ? m_u8ShownLevel : m_u8OrigLevel;
         if (data &&
             (data->u32GetLast_XY(2, m_u8Group) != xy || data->u8GetLast_LightLevel(2, m_u8Group) != level))
           data->i32SetXYCoordsLightLevel(xy, level, 2, m_u8Group, 255);
-        EndDialog(101);
+        EndDialog(MDLG_CANCEL);
         return 0;
       }
       [[fallthrough]];
@@ -280,7 +280,7 @@ i64 XY::i64OnPageNotify(u16 code, i64 lParam) {
       bChange(id);
       return 0;
     case NN_CLICKED:
-      if (id == 100 || id == 101) return 0;
+      if (id == MDLG_OK || id == MDLG_CANCEL) return 0;
       UpdateControls(true);
       vOutput();
       return 0;

@@ -96,7 +96,9 @@ void ZoneColorWnd::vTiming() {
   dlg.m_u8Fade = m_u8Fade;
   dlg.m_i32TimeOffset = m_i32TimeOffset;
   dlg.m_i32MaxTime = m_i32MaxTime;
-  if (dlg.CreateModal(this, m_bWithTime ? EVENTWND_TIME_FADE : EVENTWND_FADE, 8, nullptr) != MDLG_OK) return;
+  if (dlg.CreateModal(this, m_bWithTime ? EVENTWND_TIME_FADE : EVENTWND_FADE, MDLG_CENTER, nullptr) !=
+      MDLG_OK)
+    return;
   m_i32Time = dlg.m_i32Time;
   m_u8Fade = dlg.m_u8Fade;
   m_i32TimeOffset = dlg.m_i32TimeOffset;

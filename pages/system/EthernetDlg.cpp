@@ -91,7 +91,7 @@ void EthernetDlg::OnTimer(u16 id) {
   if (m_bPicking) return;
   const int sid = i32StatusStringId(m_i32LinkState);
   const u8* text = sid ? theSystem.LoadStringResource(sid, nullptr) : nullptr;
-  SetDlgItemText(IDC_STATUS, text ? text : reinterpret_cast<const u8*>("?"), true);
+  SetDlgItemText(IDC_STATUS, text ? text : MfwText("?"), true);
   UpdateUI(true);
   // A bitmap control paints its picture over what it showed before, so a
   // changed picture has the page redrawn (and whatever lies above it).
@@ -139,7 +139,7 @@ void EthernetDlg::vPickAddress(int field) {
   vPrefill(field, ip, mask, gw, picker.m_au8Ip);
   const int label = field == IDC_IP ? IDC_IP_LABEL : (field == IDC_MASK ? IDC_MASK_LABEL : IDC_GATEWAY_LABEL);
   m_bPicking = true;
-  const int result = picker.CreateModal(this, IPPickerDlg::IDD, 8, GetDlgItemText(label));
+  const int result = picker.CreateModal(this, IPPickerDlg::IDD, MDLG_CENTER, GetDlgItemText(label));
   // The sheet may have closed the page while the picker ran.
   if (!MfwIsWindowAlive(this)) return;
   m_bPicking = false;

@@ -11,7 +11,7 @@ namespace {
 const u8* AppText(int id) {
   MApplication* app = theSystem.GetApp();
   const u8* t = app ? app->LoadStringResource(id) : nullptr;
-  return t ? t : reinterpret_cast<const u8*>("");
+  return t ? t : MfwText("");
 }
 const int kRowStrings[MAppSettingsDlg::TYPES] = {11, 13, 14, 15};
 const int kRowPictures[MAppSettingsDlg::TYPES] = {270, 368, 368, 295};

@@ -249,13 +249,20 @@ int MDisplaySettingsWnd::bAskChangePassword(int lock) {
 
   // Each pad opens at 0 and shows stars for what is typed.
   int result = 0;
+  bool refused = false;
   u32 typed = 0;
   if (!bAskPin(this, &typed, DISPLAY_PIN_OLD_STRING, true)) return 0;
   if (data->bPinOpensLock(typed, pin)) {
     u32 first = 0, second = 0;
-    if (!bAskPin(this, &first, DISPLAY_PIN_NEW_STRING, true) ||
-        !bAskPin(this, &second, DISPLAY_PIN_AGAIN_STRING, true)) {
+    if (!bAskPin(this, &first, DISPLAY_PIN_NEW_STRING, true)) {
       result = 1;  // given up before the new PIN was complete: the old one stays
+    } else if (first == 0) {
+      // An empty pad, 0 or more than seven digits is no PIN: the lock stays
+      // on with the old one, and the user is told why.
+      refused = true;
+      result = 1;
+    } else if (!bAskPin(this, &second, DISPLAY_PIN_AGAIN_STRING, true)) {
+      result = 1;
     } else if (first == second) {
       pin = static_cast<i32>(first);
       result = 1;
@@ -268,6 +275,7 @@ int MDisplaySettingsWnd::bAskChangePassword(int lock) {
     vRedrawPage();
   }
   if (result == 0) theSystem.ShowMessageBox(this, DISPLAY_PIN_WRONG_STRING, DISPLAY_PIN_WRONG_STYLE);
+  if (refused) theSystem.ShowMessageBox(this, DISPLAY_PIN_RULE_STRING, DISPLAY_PIN_WRONG_STYLE);
   return result;
 }
 

@@ -31,6 +31,7 @@ enum {
   DISPLAY_PIN_NEW_STRING = 5248,    // "[2/3] PIN new: %d"
   DISPLAY_PIN_AGAIN_STRING = 5249,  // "[3/3] PIN new: %d"
   DISPLAY_PIN_WRONG_STRING = 5253,  // "PIN is wrong!"
+  DISPLAY_PIN_RULE_STRING = 19200,  // "A PIN has 1 to 7 digits and is not 0. ..."
   DISPLAY_PIN_ASK_STRING = 5254,    // "Enabled PIN protection. ... change your PIN?"
   DISPLAY_PIN_ASK_STYLE = 0x252,    // Yes, No
   DISPLAY_PIN_WRONG_STYLE = 0x222,  // OK

@@ -46,7 +46,6 @@ const char* AppText(int id) {
   return t ? reinterpret_cast<const char*>(t) : "";
 }
 
-const u8* T(const char* s) { return reinterpret_cast<const u8*>(s); }
 }  // namespace
 
 MTimeAndDatePickerDlgNew::MTimeAndDatePickerDlgNew()
@@ -91,6 +90,7 @@ bool MTimeAndDatePickerDlgNew::OnInitDialog() {
   m_u8Hour = now.u8Hour;
   m_u8Minute = now.u8Minute;
   m_u8Second = now.u8Second;
+  m_tOpened = tFields();
   for (int i = 0; i < 6; i++) {
     for (int id : {kDownButtons[i], kUpButtons[i]}) {
       SetDlgItemBitmap(id, id == kDownButtons[i] ? IDB_PREV_SMALL : IDB_NEXT_SMALL, kArrowPosition, false);
@@ -125,7 +125,7 @@ void MTimeAndDatePickerDlgNew::UpdateControls() {
   // the current language; the built-in English where the blob lacks it.
   for (const auto& t : texts) {
     std::snprintf(s, sizeof s, pszAppNumberFormat(t.id, t.format), t.value);
-    SetDlgItemText(t.id, T(s), true);
+    SetDlgItemText(t.id, MfwText(s), true);
   }
   MTime t;
   t.u8Day = m_u8Day;
@@ -139,7 +139,7 @@ void MTimeAndDatePickerDlgNew::UpdateControls() {
                   m_u8Minute, m_u8Second);
   else
     std::snprintf(s, sizeof s, "%s", AppText(IDS_INCORRECT_DATE));
-  SetDlgItemText(IDC_DATE_LINE, T(s), true);
+  SetDlgItemText(IDC_DATE_LINE, MfwText(s), true);
   EnableDlgItem(MDLG_OK, valid, true);
 }
 
@@ -187,13 +187,14 @@ i64 MTimeAndDatePickerDlgNew::i64OnPageNotify(u16 code, i64 lParam) {
     if (!cell->pDC || cell->i32Row < 0 || cell->i32Row >= ZONES) return 0;
     MRect rc = cell->rect;
     rc.left += 4;
-    cell->pDC->TextOut(&rc, const_cast<u8*>(T(FrameworkText(IDS_FIRST_ZONE + cell->i32Row))),
+    cell->pDC->TextOut(&rc, const_cast<u8*>(MfwText(FrameworkText(IDS_FIRST_ZONE + cell->i32Row))),
                        MFW_TA_LEFT | MFW_TA_VCENTER | MFW_TF_TRANSPARENT, cell->bSelected ? 255 : 0);
     return 0;
   }
   MWnd* from = reinterpret_cast<MWnd*>(lParam);
   const int id = MfwIsWindowAlive(from) ? from->m_u16Id : -1;
   if ((code == NN_CLICKED || code == NN_BUTTONREPEAT) && bStep(id)) {
+    m_u32ChangeTick = SysGetTicks();
     UpdateControls();
     return 0;
   }
@@ -201,14 +202,7 @@ i64 MTimeAndDatePickerDlgNew::i64OnPageNotify(u16 code, i64 lParam) {
   return MPageDlg::i64OnPageNotify(code, lParam);
 }
 
-// OK: a changed zone goes to the host and is stored; the clock is set to a
-// date that exists.
-void MTimeAndDatePickerDlgNew::vApply() {
-  const int zone = GetDlgItemSelectedItem(IDC_ZONE);
-  if (zone >= 0 && zone < ZONES && zone != theSystem.GetSystemTimeZone()) {
-    theSystem.SetSystemTimeZone(zone);
-    if (MdimoraAppData* data = ptGetAppData()) data->bSaveAll();
-  }
+MTime MTimeAndDatePickerDlgNew::tFields() const {
   MTime t;
   t.u8Second = m_u8Second;
   t.u8Minute = m_u8Minute;
@@ -217,5 +211,29 @@ void MTimeAndDatePickerDlgNew::vApply() {
   t.u8Month = m_u8Month;
   t.u16Year = m_u16Year;
   t.u8WeekDay = t.u8GetDayOfWeek();
-  if (t.u8WeekDay <= 7) RTCTimeSet(&t);
+  return t;
+}
+
+// OK: a changed zone goes to the host and is stored. The clock is set only
+// when the fields differ from those the dialog opened with (they stood still
+// while the clock ran on), to a date that exists: the fields as the user
+// left them plus the seconds since the last step.
+void MTimeAndDatePickerDlgNew::vApply() {
+  const int zone = GetDlgItemSelectedItem(IDC_ZONE);
+  if (zone >= 0 && zone < ZONES && zone != theSystem.GetSystemTimeZone()) {
+    theSystem.SetSystemTimeZone(zone);
+    if (MdimoraAppData* data = ptGetAppData()) data->bSaveAll();
+  }
+  MTime t = tFields();
+  if (t == m_tOpened || t.u8WeekDay > 7) return;
+  u32 s = (SysGetTickDiff(m_u32ChangeTick) + 500) / 1000;
+  tagMTIMEDIFF since{};
+  since.u8Seconds = static_cast<u8>(s % 60);
+  s /= 60;
+  since.u8Minutes = static_cast<u8>(s % 60);
+  s /= 60;
+  since.u8Hours = static_cast<u8>(s % 24);
+  since.u16Days = static_cast<u16>(s / 24);
+  t = t + since;
+  RTCTimeSet(&t);
 }

@@ -1,8 +1,10 @@
 // The date and time dialog (template 104): hour, minute, second, day, month
 // and year stepped with arrow buttons (held, they repeat every 200 ms), the
 // date line with its weekday, and the time zone. OK applies a changed zone
-// (stored with the configuration) and sets the panel's clock; both go
-// through the host layer. A day its month does not have shows "incorrect
+// (stored with the configuration) and, when the user changed a field, sets
+// the panel's clock to the fields plus the time that passed since the last
+// change, so an edit loses no time and a look at the clock leaves it as it
+// is; both go through the host layer. A day its month does not have shows "incorrect
 // Date" and keeps OK disabled; the year stays within the years the panel's
 // clock holds.
 #pragma once
@@ -62,6 +64,11 @@ class MTimeAndDatePickerDlgNew : public MPageDlg {
   u8 m_u8Hour, m_u8Minute, m_u8Second;
 
  protected:
+  // The fields as the dialog opened with them, and the tick of the last step.
+  MTime m_tOpened;
+  u32 m_u32ChangeTick = 0;
+  MTime tFields() const;
+
   i64 i64OnPageNotify(u16 code, i64 lParam) override;
 
  private:

@@ -15,6 +15,9 @@ enum {
   kGroups = 16,
   kScenes = 16,
   kLineAbove = 9,
+  // The dimming keys take at most four groups, as the dialog says: each step
+  // of a held key sends to every group on both buses.
+  kDimGroupsMax = 4,
 };
 const int kZoneBoxes[4] = {ONOFF_ZONE1, ONOFF_ZONE2, ONOFF_ZONE3, ONOFF_ZONE4};
 
@@ -208,6 +211,15 @@ i64 ONOFFConfigPage::i64OnPageNotify(u16 code, i64 lParam) {
         vSetRadio(id, true);
         if (bZones()) SetDlgItemCheck(ONOFF_SELECTED, false, true);
       } else if (!bZones() && id >= ONOFF_GROUP_FIRST && id <= ONOFF_GROUP_LAST) {
+        if (m_u16Id == ONOFF_DIM && GetDlgItemCheck(id)) {
+          int checked = 0;
+          for (int g = 0; g < kGroups; ++g) checked += GetDlgItemCheck(ONOFF_GROUP_FIRST + g) != 0;
+          if (checked > kDimGroupsMax) {
+            // A fifth group is not taken.
+            SetDlgItemCheck(id, false, true);
+            return 0;
+          }
+        }
         vSetRadio(0, true);
       } else if (bZones() && id == ONOFF_SELECTED) {
         vSetRadio(0, true);

@@ -81,7 +81,7 @@ i64 PowerUpConfigPage::i64OnPageNotify(u16 code, i64 lParam) {
       chooser.m_u16Index = m_u16Sequence;
       chooser.m_u8CaptionMode = SequenceSelect::CAPTION_LOAD;
       chooser.m_bSequences = chooser.m_bSchedules = chooser.m_bPlan = true;
-      if (chooser.CreateModal(this, SEQUENCESELECT_TEMPLATE, 8, nullptr) == MDLG_OK) {
+      if (chooser.CreateModal(this, SEQUENCESELECT_TEMPLATE, MDLG_CENTER, nullptr) == MDLG_OK) {
         m_u16Sequence = chooser.m_u16Index;
         vShowSequence(true);
       }

@@ -24,7 +24,7 @@ namespace {
 const u8* AppText(int id) {
   MApplication* app = theSystem.GetApp();
   const u8* t = app ? app->LoadStringResource(id) : nullptr;
-  return t ? t : reinterpret_cast<const u8*>("");
+  return t ? t : MfwText("");
 }
 const char* const kNames[2] = {"ConfigData.bin", "TestBook.bin"};
 

@@ -23,7 +23,6 @@ enum {
   kColourScenes = 8,
   kSeparatorGap = 3,
 };
-const u8* T(const char* s) { return reinterpret_cast<const u8*>(s); }
 
 bool bSceneList(u32 id) {
   return id == SCENECONFIG_SCENE || id == SCENECONFIG_FIRST || id == SCENECONFIG_LAST;
@@ -132,7 +131,7 @@ void SceneConfigPage::UpdateControls(bool redraw) {
     SetDlgItemCheck(id, false, redraw);
     EnableDlgItem(id, special, redraw);
   }
-  SetDlgItemText(SCENECONFIG_SELECTED, T(""), redraw);
+  SetDlgItemText(SCENECONFIG_SELECTED, MfwText(""), redraw);
   EnableDlgItem(SCENECONFIG_SELECTED, special, redraw);
 
   MdimoraAppData* data = ptGetAppData();
@@ -169,12 +168,15 @@ void SceneConfigPage::UpdateControls(bool redraw) {
       break;
   }
   if (special) {
-    SetDlgItemText(SCENECONFIG_SELECTED, T(shown), redraw);
+    SetDlgItemText(SCENECONFIG_SELECTED, MfwText(shown), redraw);
     EnableDlgItem(SCENECONFIG_SELECTED, active, redraw);
     const u8 colour = active ? kActiveColour : kPassiveColour;
     SetDlgItemTextColor(SCENECONFIG_SELECTED, colour, redraw);
     SetDlgItemBorderColor(SCENECONFIG_SELECTED, colour, redraw);
   }
+  // The list offers sequences or schedules only: for any other action it
+  // has nothing to choose and does not open.
+  EnableDlgItem(SCENECONFIG_SEQUENCE, active, redraw);
   // A parameter past the list (a damaged configuration) selects no row.
   SetDlgItemNumberOfItems(SCENECONFIG_SEQUENCE, rows);
   DlgItemScrollToListItem(SCENECONFIG_SEQUENCE, static_cast<int>(m_u32Param), true, false);
@@ -238,7 +240,8 @@ void SceneConfigPage::vOpenChooser() {
   chooser.m_bSequences = m_u32Action == SKA_SEQUENCE;
   chooser.m_bSchedules = m_u32Action == SKA_SCHEDULE;
   chooser.m_bPlan = false;
-  if (chooser.CreateModal(this, SEQUENCESELECT_TEMPLATE, 9, nullptr) != MDLG_OK) return;
+  if (chooser.CreateModal(this, SEQUENCESELECT_TEMPLATE, MDLG_CENTER | MDLG_NO_DIM, nullptr) != MDLG_OK)
+    return;
   m_u32Param = chooser.m_u16Index;
   UpdateControls(true);
 }
@@ -249,11 +252,14 @@ void SceneConfigPage::vDrawCell(tagMLISTCELL& cell, bool field) {
   const int r = cell.i32Row;
   char label[40] = "", name[200] = "";
   if (bSceneList(cell.u32Id)) {
+    // Scenes are numbered as everywhere else on the panel (the scene editor,
+    // the names, the layout card): from 1, or from 0 when so set.
+    const int first = data->m_u32NumberingFromOne == 1 ? 1 : 0;
     if (r < kScenes) {
-      std::snprintf(label, sizeof label, pszAppNumberFormat(kSceneString, "S%d"), r + 1);
+      std::snprintf(label, sizeof label, pszAppNumberFormat(kSceneString, "S%d"), r + first);
       std::snprintf(name, sizeof name, "%s", data->m_au8SceneName[r]);
     } else if (r < kScenes + kColourScenes) {
-      std::snprintf(label, sizeof label, pszAppNumberFormat(kColourSceneString, "CS%d"), r - kScenes + 1);
+      std::snprintf(label, sizeof label, pszAppNumberFormat(kColourSceneString, "CS%d"), r - kScenes + first);
       std::snprintf(name, sizeof name, "%s", data->m_au8ColorSceneName[r - kScenes]);
     }
   } else if (cell.u32Id == SCENECONFIG_PAUSE) {

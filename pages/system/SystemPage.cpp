@@ -23,7 +23,6 @@ std::string& WebAddress() {
   return address;
 }
 
-const u8* T(const char* s) { return reinterpret_cast<const u8*>(s); }
 }  // namespace
 
 SystemPage::SystemPage() = default;
@@ -70,9 +69,9 @@ void SystemPage::vFillControls() {
   std::snprintf(text, sizeof text, "%s V%d.%02d.%02d",
                 app ? reinterpret_cast<const char*>(app->tGetAppName()) : "", VERSION_MAJOR, VERSION_MINOR,
                 VERSION_BUILD);
-  SetDlgItemText(IDC_VERSION, T(text), false);
-  if (data) SetDlgItemText(IDC_SYSTEM_VERSION, T(data->m_au8VersionText), false);
-  SetDlgItemText(IDC_WEB_ADDRESS, T(WebAddress().c_str()), false);
+  SetDlgItemText(IDC_VERSION, MfwText(text), false);
+  if (data) SetDlgItemText(IDC_SYSTEM_VERSION, MfwText(data->m_au8VersionText), false);
+  SetDlgItemText(IDC_WEB_ADDRESS, MfwText(WebAddress().c_str()), false);
   if (!data) return;
   SetDlgItemText(IDC_NAME, data->pu8GetFriendlyName(), false);
   if (data->m_u32ApplicationType == APPTYPE_EMERGENCY) {
@@ -119,12 +118,12 @@ i64 SystemPage::i64OnPageNotify(u16 code, i64 lParam) {
         return 0;
       case IDC_APPLICATION: {
         MAppSettingsDlg dlg;
-        dlg.CreateModal(this, MAppSettingsDlg::IDD, 8, nullptr);
+        dlg.CreateModal(this, MAppSettingsDlg::IDD, MDLG_CENTER, nullptr);
         return 0;
       }
       case IDC_USB_BACKUP: {
         SaveBackupDlg dlg;
-        dlg.CreateModal(this, SaveBackupDlg::IDD, 8, nullptr);
+        dlg.CreateModal(this, SaveBackupDlg::IDD, MDLG_CENTER, nullptr);
         return 0;
       }
       default:

@@ -33,7 +33,7 @@ bool eMailDlg::OnInitDialog() {
   if (MTextCtrl* status = ptCtrl<MTextCtrl>(EMAIL_ID_STATUS)) {
     status->m_i32FontId = EMAIL_STATUS_FONT;
     status->m_u32Style |= EMAIL_STATUS_TOP;
-    status->SetWindowText(reinterpret_cast<const u8*>(""), false);
+    status->SetWindowText(MfwText(""), false);
   }
   bSetTimer(EMAIL_TIMER_STATUS, EMAIL_STATUS_MS);
   return ok;

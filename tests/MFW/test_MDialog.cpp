@@ -104,7 +104,7 @@ TEST_F(DialogTest, ButtonsAndKeysEndTheDialogWithTheirCode) {
         m_host.TapAt([&] { return tagMPOINT{dlg.m_rcWindow.left + 10, dlg.m_rcWindow.top + 50}; });
     }
     for (u32 k : c.keys) m_host.Key(k);
-    EXPECT_EQ(dlg.CreateModal(&m_host.MainWnd(), kDlg, 8, nullptr), c.result);
+    EXPECT_EQ(dlg.CreateModal(&m_host.MainWnd(), kDlg, MDLG_CENTER, nullptr), c.result);
     EXPECT_TRUE(m_host.ScriptDone());
     EXPECT_FALSE(m_host.PassLimitHit());
     EXPECT_FALSE(InTree(&dlg));
@@ -126,7 +126,7 @@ TEST_F(DialogTest, TheFrameworksTimePickerTemplateWithRealButtons) {
     m_host.When([&] { return theSystem.GetSysModalWnd() == &dlg; })
         .Call([&] { dlg.GetDlgItemWindowRect(100, &ok); })
         .TapWindow([&] { return dlg.GetDlgItem(button); });
-    EXPECT_EQ(dlg.CreateModal(&m_host.MainWnd(), 168, 8, nullptr), button);
+    EXPECT_EQ(dlg.CreateModal(&m_host.MainWnd(), 168, MDLG_CENTER, nullptr), button);
     EXPECT_EQ((std::vector<int>{dlg.m_rcWindow.left, dlg.m_rcWindow.top, dlg.m_rcWindow.right,
                                 dlg.m_rcWindow.bottom}),
               (std::vector<int>{190, 155, 609, 325}));
@@ -152,7 +152,8 @@ TEST_F(DialogTest, ACallersTextReplacesTheTemplatesCaption) {
     m_host.When([&] { return theSystem.GetSysModalWnd() == &dlg; })
         .Call([&] { shown = reinterpret_cast<const char*>(dlg.GetWindowText()); })
         .Key(0xFF1B);
-    EXPECT_EQ(dlg.CreateModal(&m_host.MainWnd(), kDlg, 8, reinterpret_cast<const u8*>(c.text)), 101);
+    EXPECT_EQ(dlg.CreateModal(&m_host.MainWnd(), kDlg, MDLG_CENTER, reinterpret_cast<const u8*>(c.text)),
+              101);
     EXPECT_EQ(shown, c.caption);
   }
 }
@@ -170,7 +171,7 @@ TEST_F(DialogTest, AVetoKeepsTheDialogRunningUntilItIsLifted) {
         dlg.m_bVeto = false;
       })
       .TapWindow([&] { return dlg.GetDlgItem(101); });
-  EXPECT_EQ(dlg.CreateModal(&m_host.MainWnd(), kDlg, 8, nullptr), 101);
+  EXPECT_EQ(dlg.CreateModal(&m_host.MainWnd(), kDlg, MDLG_CENTER, nullptr), 101);
   EXPECT_FALSE(m_host.PassLimitHit());
 }
 
@@ -183,7 +184,7 @@ class OuterDlg : public MDialog {
     MWnd* sender = reinterpret_cast<MWnd*>(lParam);
     if (code == NN_CLICKED && sender->m_u16Id == 102) {
       m_pOrder->push_back("open inner");
-      const int r = m_pInner->CreateModal(this, kInner, 8, nullptr);
+      const int r = m_pInner->CreateModal(this, kInner, MDLG_CENTER, nullptr);
       m_pOrder->push_back("inner returned " + std::to_string(r));
       return 0;
     }
@@ -204,13 +205,13 @@ TEST_F(DialogTest, NestedDialogsEndInReverseOrderAndTheOuterEndsWhenItsLoopResum
       .When([&] { return theSystem.GetSysModalWnd() == &inner; })
       .Call([&] {
         EXPECT_TRUE(outer.m_bDimmed);
-        outer.EndDialog(100);
+        outer.EndDialog(MDLG_OK);
         order.push_back("outer ended");
       })
       .Wait(100)
       .Call([&] { EXPECT_TRUE(InTree(&outer)); })
       .Key(0xFF1B);
-  EXPECT_EQ(outer.CreateModal(&m_host.MainWnd(), kDlg, 8, nullptr), 100);
+  EXPECT_EQ(outer.CreateModal(&m_host.MainWnd(), kDlg, MDLG_CENTER, nullptr), 100);
   EXPECT_EQ(inner.GetResult(), 101);
   EXPECT_EQ(order, (std::vector<std::string>{"open inner", "outer ended", "inner returned 101"}));
   EXPECT_TRUE(StackEmpty());
@@ -283,7 +284,7 @@ TEST_F(DialogTest, WhenTheHostStopsTheLoopTheDialogReturnsZeroAndIsGone) {
   m_host.SetPassLimit(200);
   MDialog dlg;
   Prepare(dlg);
-  EXPECT_EQ(dlg.CreateModal(&m_host.MainWnd(), kDlg, 8, nullptr), 0);
+  EXPECT_EQ(dlg.CreateModal(&m_host.MainWnd(), kDlg, MDLG_CENTER, nullptr), 0);
   EXPECT_TRUE(m_host.PassLimitHit());
   EXPECT_FALSE(InTree(&dlg));
   EXPECT_TRUE(StackEmpty());
@@ -295,7 +296,7 @@ TEST_F(DialogTest, AnEndDuringCreationEndsTheLoopAfterItsFirstPass) {
   Prepare(dlg);
   dlg.m_iEndInInit = 101;
   const int before = m_host.Passes();
-  EXPECT_EQ(dlg.CreateModal(&m_host.MainWnd(), kDlg, 9, nullptr), 101);
+  EXPECT_EQ(dlg.CreateModal(&m_host.MainWnd(), kDlg, MDLG_CENTER | MDLG_NO_DIM, nullptr), 101);
   EXPECT_LE(m_host.Passes() - before, 2);
   EXPECT_FALSE(InTree(&dlg));
   EXPECT_TRUE(StackEmpty());
@@ -305,13 +306,13 @@ TEST_F(DialogTest, ASecondEndDestroysTheDialogAtOnceAndItsCodeWins) {
   MDialog dlg;
   Prepare(dlg);
   m_host.When([&] { return theSystem.GetSysModalWnd() == &dlg; }).Call([&] {
-    dlg.EndDialog(100);
+    dlg.EndDialog(MDLG_OK);
     EXPECT_TRUE(InTree(&dlg));
-    dlg.EndDialog(101);
+    dlg.EndDialog(MDLG_CANCEL);
     EXPECT_FALSE(InTree(&dlg));
     EXPECT_TRUE(StackEmpty());
   });
-  EXPECT_EQ(dlg.CreateModal(&m_host.MainWnd(), kDlg, 8, nullptr), 101);
+  EXPECT_EQ(dlg.CreateModal(&m_host.MainWnd(), kDlg, MDLG_CENTER, nullptr), 101);
   EXPECT_FALSE(m_host.PassLimitHit());
 }
 
@@ -329,7 +330,7 @@ TEST_F(DialogTest, ADialogOfAControlOnAPageDimsThePage) {
         EXPECT_EQ(dlg.m_pParent, &control);
       })
       .Key(0xFF0D);
-  EXPECT_EQ(dlg.CreateModal(&control, kDlg, 8, nullptr), 100);
+  EXPECT_EQ(dlg.CreateModal(&control, kDlg, MDLG_CENTER, nullptr), 100);
   EXPECT_FALSE(page.m_bDimmed);
   page.DestroyWindow();
 }
@@ -341,9 +342,9 @@ TEST_F(DialogTest, TheDialogLeavesTheStackByIdentityEvenWithAWindowAboveIt) {
   m_host.When([&] { return theSystem.GetSysModalWnd() == &dlg; }).Call([&] {
     list.Create(&m_host.MainWnd(), 7, 10, 10, 50, 50, reinterpret_cast<const u8*>(""), 3);
     theSystem.SetSysModal(&list);
-    dlg.EndDialog(100);
+    dlg.EndDialog(MDLG_OK);
   });
-  EXPECT_EQ(dlg.CreateModal(&m_host.MainWnd(), kDlg, 8, nullptr), 100);
+  EXPECT_EQ(dlg.CreateModal(&m_host.MainWnd(), kDlg, MDLG_CENTER, nullptr), 100);
   EXPECT_NE(theSystem.GetSysModalWnd(), &dlg);
   for (MWnd* w : theSystem.m_pSysModalWnd) EXPECT_NE(w, &dlg);
   list.DestroyWindow();
@@ -353,7 +354,7 @@ TEST_F(DialogTest, ADialogDestroyedFromOutsideEndsItsLoop) {
   MDialog dlg;
   Prepare(dlg);
   m_host.When([&] { return theSystem.GetSysModalWnd() == &dlg; }).Call([&] { dlg.DestroyWindow(); });
-  EXPECT_EQ(dlg.CreateModal(&m_host.MainWnd(), kDlg, 8, nullptr), 0);
+  EXPECT_EQ(dlg.CreateModal(&m_host.MainWnd(), kDlg, MDLG_CENTER, nullptr), 0);
   EXPECT_FALSE(m_host.PassLimitHit());
   EXPECT_TRUE(StackEmpty());
   EXPECT_FALSE(m_host.MainWnd().m_bDimmed);
@@ -365,7 +366,7 @@ TEST_F(DialogTest, AModelessDialogIgnoresEndsAndKeysUntilItIsDestroyed) {
   EXPECT_TRUE(dlg.CreateModeless(&m_host.MainWnd(), kDlg, 8));
   EXPECT_EQ(theSystem.GetSysModalWnd(), &dlg);
   EXPECT_EQ(theSystem.GetFocus(), &dlg);
-  dlg.EndDialog(100);
+  dlg.EndDialog(MDLG_OK);
   m_host.Key(0xFF0D).Key(0xFF1B);
   ASSERT_TRUE(m_host.RunScript());
   EXPECT_TRUE(InTree(&dlg));
@@ -412,7 +413,7 @@ TEST_F(DialogTest, ADialogAtRestWaitsBetweenPassesAndItsTimersStillFireOnTime) {
   // Passes take no time of their own: only the waits move the clock.
   m_host.SetWaitsMoveClock(true);
   m_host.PassMs(0).When([&] { return dlg.m_ticks.size() >= 4; }).Key(0xFF1B);
-  EXPECT_EQ(dlg.CreateModal(&m_host.MainWnd(), kDlg, 9, nullptr), 101);
+  EXPECT_EQ(dlg.CreateModal(&m_host.MainWnd(), kDlg, MDLG_CENTER | MDLG_NO_DIM, nullptr), 101);
   ASSERT_GE(dlg.m_ticks.size(), 4u);
   EXPECT_EQ(std::vector<u32>(dlg.m_ticks.begin(), dlg.m_ticks.begin() + 4),
             (std::vector<u32>{25, 50, 75, 100}));
@@ -435,7 +436,7 @@ TEST_F(DialogTest, WithoutOwnerTheMainWindowOwnsTheDialog) {
   m_host.When([&] { return theSystem.GetSysModalWnd() == &dlg; })
       .Call([&] { EXPECT_EQ(dlg.m_pParent, &m_host.MainWnd()); })
       .Key(0xFF0D);
-  EXPECT_EQ(dlg.CreateModal(nullptr, kDlg, 8, nullptr), 100);
+  EXPECT_EQ(dlg.CreateModal(nullptr, kDlg, MDLG_CENTER, nullptr), 100);
 }
 
 }  // namespace

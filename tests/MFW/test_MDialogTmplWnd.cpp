@@ -20,7 +20,6 @@
 
 namespace {
 
-const u8* T(const char* s) { return reinterpret_cast<const u8*>(s); }
 std::string Text(const u8* s) { return s ? reinterpret_cast<const char*>(s) : "(null)"; }
 
 class TemplateTest : public ::testing::Test {
@@ -159,7 +158,7 @@ TEST_F(TemplateTest, WithoutTemplateTheWindowHasNoControlsAndEveryAccessFails) {
   EXPECT_EQ(Children(w), 0);
   EXPECT_EQ(w.GetDlgItem(10), nullptr);
   EXPECT_EQ(w.GetDlgItemFont(10), -1);
-  EXPECT_EQ(w.SetDlgItemText(10, T("x"), true), 0);
+  EXPECT_EQ(w.SetDlgItemText(10, MfwText("x"), true), 0);
   w.DestroyWindow();
 }
 
@@ -215,7 +214,7 @@ TEST_F(TemplateTest, ControlAccessFindsTheLastEntryWithTheIdAndFailsAlikeOtherwi
       {"GetDlgItem", [](MDialogTmplWnd& d, int id) { return d.GetDlgItem(id) ? 1 : 0; }, 0},
       {"GetDlgItemText", [](MDialogTmplWnd& d, int id) { return d.GetDlgItemText(id) ? 1 : 0; }, 0},
       {"SetDlgItemText(text)",
-       [](MDialogTmplWnd& d, int id) { return d.SetDlgItemText(id, T("abc"), false); }, 0},
+       [](MDialogTmplWnd& d, int id) { return d.SetDlgItemText(id, MfwText("abc"), false); }, 0},
       {"SetDlgItemText(string id)",
        [](MDialogTmplWnd& d, int id) { return d.SetDlgItemText(id, 100, false); }, 0},
       {"GetDlgItemStyle", [](MDialogTmplWnd& d, int id) { return d.GetDlgItemStyle(id) != 0; }, 0},
@@ -267,8 +266,8 @@ TEST_F(TemplateTest, TextAndEnableRedrawOnlyOnAChange) {
     std::function<void()> act;
     bool draws;
   } steps[] = {
-      {"same text", [&] { w.SetDlgItemText(30, T("abc"), true); }, false},
-      {"new text", [&] { w.SetDlgItemText(30, T("xyz"), true); }, true},
+      {"same text", [&] { w.SetDlgItemText(30, MfwText("abc"), true); }, false},
+      {"new text", [&] { w.SetDlgItemText(30, MfwText("xyz"), true); }, true},
       {"same state", [&] { w.EnableDlgItem(30, true, true); }, false},
       {"disabled", [&] { w.EnableDlgItem(30, false, true); }, true},
       {"changed, no redraw asked", [&] { w.EnableDlgItem(30, true, false); }, false},

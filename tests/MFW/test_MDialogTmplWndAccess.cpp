@@ -25,7 +25,6 @@
 
 namespace {
 
-const u8* T(const char* s) { return reinterpret_cast<const u8*>(s); }
 std::string Text(const u8* s) { return s ? reinterpret_cast<const char*>(s) : "(null)"; }
 
 // One control of each class; the id is the class code minus 20.
@@ -143,7 +142,7 @@ TEST_F(AccessTest, ClassBoundMembersFailAlikeOnOtherClassesUnknownIdsAndWithoutT
        0,
        {kValue}},
       {"SetDlgItemUnit",
-       [](MDialogTmplWnd& d, int id) { return d.SetDlgItemUnit(id, T("lx")); },
+       [](MDialogTmplWnd& d, int id) { return d.SetDlgItemUnit(id, MfwText("lx")); },
        0,
        {kValue}},
       {"GetDlgItemScrollIncrement",
@@ -311,7 +310,7 @@ TEST_F(AccessTest, AFailedMemberChangesNothing) {
     m_w.SetDlgItemMinMax(id, 77, 78);
     m_w.SetDlgItemMin(id, 77);
     m_w.SetDlgItemIncrement(id, 77);
-    m_w.SetDlgItemMagicValue(id, 77, T("never"));
+    m_w.SetDlgItemMagicValue(id, 77, MfwText("never"));
     m_w.SetDlgItemNumberOfColumns(id, 7);
     m_w.SetDlgItemNumberOfItems(id, 77);
     m_w.SetDlgItemScrollIncrement(id, 77);
@@ -356,9 +355,9 @@ TEST_F(AccessTest, ValueControlMembersWorkItsFields) {
   EXPECT_EQ(m_w.GetDlgItemIncrement(kValue), 5);
   EXPECT_EQ(m_w.SetDlgItemControlStyle(kValue, 0x12, false), 1);
   EXPECT_EQ(m_w.GetDlgItemControlStyle(kValue), 0x12u);
-  EXPECT_EQ(m_w.SetDlgItemUnit(kValue, T("lx")), 1);
+  EXPECT_EQ(m_w.SetDlgItemUnit(kValue, MfwText("lx")), 1);
   EXPECT_EQ(Text(value->m_au8Unit), "lx");
-  m_w.SetDlgItemMagicValue(kValue, -1, T("off"));
+  m_w.SetDlgItemMagicValue(kValue, -1, MfwText("off"));
   EXPECT_EQ(value->m_i32MagicValue, -1);
   EXPECT_EQ(Text(value->m_au8MagicText), "off");
   // Setting the control style redraws when asked, whatever the control.

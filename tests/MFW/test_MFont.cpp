@@ -9,10 +9,9 @@
 #include "MFont.h"
 #include "MResource.h"
 #include "MTextLayout.h"
+#include "MTypes.h"
 
 namespace {
-
-const u8* T(const char* s) { return reinterpret_cast<const u8*>(s); }
 
 class TinyFont : public testing::Test {
  protected:
@@ -29,8 +28,8 @@ class TinyFont : public testing::Test {
 TEST_F(TinyFont, Measuring) {
   EXPECT_EQ(m_font.u8Height, 6);
   EXPECT_EQ(m_font.u8Ascent, 5);
-  EXPECT_EQ(MfwGetTextLength(&m_font, T("ab c")), 4 + 4 + 2 + 4);
-  EXPECT_EQ(MfwGetTextLength(&m_font, T("\x01\xff")), 6);  // outside first..last: the default's width
+  EXPECT_EQ(MfwGetTextLength(&m_font, MfwText("ab c")), 4 + 4 + 2 + 4);
+  EXPECT_EQ(MfwGetTextLength(&m_font, MfwText("\x01\xff")), 6);  // outside first..last: the default's width
   EXPECT_EQ(MfwGetTextLength(&m_font, nullptr), 0);
   const struct {
     const char* text;
@@ -38,7 +37,7 @@ TEST_F(TinyFont, Measuring) {
   } cases[] = {{"abc", 0, 12, 6}, {"abc", 2, 8, 6}, {"abc", 9, 12, 6}, {"abc", -1, 0, 6}, {"", 0, 0, 0}};
   for (const auto& k : cases) {
     i32 w = -5, h = -5;
-    MfwGetTextExtent(&m_font, T(k.text), k.n, &w, &h);
+    MfwGetTextExtent(&m_font, MfwText(k.text), k.n, &w, &h);
     EXPECT_EQ(w, k.w) << k.text << " " << k.n;
     EXPECT_EQ(h, k.h) << k.text << " " << k.n;
   }
@@ -108,23 +107,24 @@ TEST_F(TinyFont, LineLayoutTable) {
       {"a one-letter first word breaks too", "a bbb", MFW_TF_FORMATRECT, 12, 100, {"a", "bbb"}},
       {"a leading blank is no break", " bbbbbbb", MFW_TF_FORMATRECT, 12, 100, {" bbbbbbb"}},
       {"newline inside a format rectangle", "ab\ncd", MFW_TF_FORMATRECT, 100, 100, {"ab", "cd"}},
-      {"two lines, then four characters and dots",
+      {"two lines, the last one shortened to fit with its dots",
        "aaa bbb ccc ddd",
        MFW_TF_FORMATRECT,
        12,
        10,
-       {"aaa", "bbbccc ..."}},
-      {"a line limit of at least one", "aaa bbb", MFW_TF_FORMATRECT, 12, 0, {"aaabbb..."}},
+       {"aaa", "bb..."}},
+      {"a line limit of at least one", "aaa bbb", MFW_TF_FORMATRECT, 12, 0, {"aa..."}},
+      {"a shortened line keeps its blanks", "a b c dddd", MFW_TF_FORMATRECT, 30, 0, {"a b c dd..."}},
   };
   for (const auto& k : cases) {
     const tagMTEXTLAYOUT lay{&m_font, MFW_TA_LEFT, k.format, 0, 0, k.width, k.height};
     Recorder rec;
     rec.font = &m_font;
-    const i32 n = MfwFormatTextLines(lay, 0, 0, T(k.text), &rec, nullptr);
+    const i32 n = MfwFormatTextLines(lay, 0, 0, MfwText(k.text), &rec, nullptr);
     EXPECT_EQ(rec.Lines(), k.lines) << k.what;
     EXPECT_EQ(n, static_cast<i32>(k.lines.size())) << k.what;
     // Counting draws nothing and gives the same count.
-    EXPECT_EQ(MfwFormatTextLines(lay, 0, 0, T(k.text), nullptr, nullptr), n) << k.what;
+    EXPECT_EQ(MfwFormatTextLines(lay, 0, 0, MfwText(k.text), nullptr, nullptr), n) << k.what;
   }
 }
 
@@ -146,7 +146,7 @@ TEST_F(TinyFont, LinePlacement) {
     Recorder rec;
     rec.font = &m_font;
     i32 endX = 0;
-    MfwFormatTextLines(lay, k.x, 7, T(k.text), &rec, &endX);
+    MfwFormatTextLines(lay, k.x, 7, MfwText(k.text), &rec, &endX);
     std::vector<i32> xs;
     std::vector<i32> ys;
     for (const auto& s : rec.startX) {
@@ -166,13 +166,13 @@ TEST_F(TinyFont, UnderlineAndFrame) {
   rec.font = &m_font;
   i32 endX = 0;
   tagMTEXTLAYOUT lay{&m_font, MFW_TA_LEFT, MFW_TF_UNDERLINE, 0, 0, 0, 0};
-  MfwFormatTextLines(lay, 10, 20, T("ab\nc"), &rec, &endX);
+  MfwFormatTextLines(lay, 10, 20, MfwText("ab\nc"), &rec, &endX);
   EXPECT_EQ(rec.calls, (std::vector<std::string>{"underline 10-18@25", "underline 10-14@29"}));
 
   Recorder framed;
   framed.font = &m_font;
   lay.u32Format = MFW_TF_FRAME;
-  MfwFormatTextLines(lay, 10, 20, T("ab"), &framed, &endX);
+  MfwFormatTextLines(lay, 10, 20, MfwText("ab"), &framed, &endX);
   // One "a" width of margin each side; the frame closes one row below the next line's top.
   EXPECT_EQ(framed.startX[20], 14);
   EXPECT_EQ(framed.calls, (std::vector<std::string>{"frame 10,20,26,25"}));

@@ -15,8 +15,6 @@
 
 namespace {
 
-const u8* T(const char* s) { return reinterpret_cast<const u8*>(s); }
-
 // Records what the custom-draw notification asks and moves its rectangle.
 struct DrawTarget : MCmdTarget {
   std::vector<tagMHTMLDRAW> seen;
@@ -54,7 +52,7 @@ class HtmlReader : public ::testing::Test {
     for (int guard = 0; guard < 1000; ++guard) {
       u8 word[HTML_WORD_MAX + 1];
       tagMRECT size;
-      EXPECT_TRUE(reader.ReadHtmlWord(T(page), &pos, &next, &line, &size, nullptr, &st, word));
+      EXPECT_TRUE(reader.ReadHtmlWord(MfwText(page), &pos, &next, &line, &size, nullptr, &st, word));
       std::string s(reinterpret_cast<char*>(word));
       if (dc.m_iFontId != 9) s += " f" + std::to_string(dc.m_iFontId);
       if (st.iImage) s += " @I" + std::to_string(st.iImage) + " w" + std::to_string(size.right);
@@ -168,7 +166,7 @@ TEST_F(HtmlReader, EmbeddedControlTakesItsAttributesAndRegistersForUpdates) {
   tagMHF st;
   int pos = 0, next = 0;
   tagMRECT line = {10, 20, 200, 40}, size;
-  reader.ReadHtmlWord(T(page), &pos, &next, &line, &size, nullptr, &st, nullptr);
+  reader.ReadHtmlWord(MfwText(page), &pos, &next, &line, &size, nullptr, &st, nullptr);
   EXPECT_EQ(st.iElementKind, HTML_KIND_CDRW);
   EXPECT_EQ(st.i64Element, 5);
   EXPECT_EQ(st.iType, 24);
@@ -189,13 +187,13 @@ TEST_F(HtmlReader, EmbeddedControlTakesItsAttributesAndRegistersForUpdates) {
   // The element ends with /a; reading the page again registers nothing twice.
   pos = next;
   u8 word[HTML_WORD_MAX + 1];
-  reader.ReadHtmlWord(T(page), &pos, &next, &line, &size, nullptr, &st, word);
+  reader.ReadHtmlWord(MfwText(page), &pos, &next, &line, &size, nullptr, &st, word);
   EXPECT_STREQ(reinterpret_cast<char*>(word), "after");
   EXPECT_EQ(st.iElementKind, HTML_KIND_NONE);
   EXPECT_EQ(st.iActive, 1);
   tagMHF again;
   pos = 0;
-  reader.ReadHtmlWord(T(page), &pos, &next, &line, &size, nullptr, &again, nullptr);
+  reader.ReadHtmlWord(MfwText(page), &pos, &next, &line, &size, nullptr, &again, nullptr);
   EXPECT_EQ(reader.m_atUpdate[1].iId, -1);
 }
 
@@ -240,7 +238,7 @@ TEST(HtmlReaderTag, ReadTagStopsAtItsDelimitersAndNineteenCharacters) {
   for (const Case& c : cases) {
     u8 token[HTML_TOKEN_MAX + 1];
     int pos = 0;
-    EXPECT_TRUE(r.ReadTag(T(c.text), &pos, token, c.mode));
+    EXPECT_TRUE(r.ReadTag(MfwText(c.text), &pos, token, c.mode));
     EXPECT_STREQ(reinterpret_cast<char*>(token), c.token) << c.text;
     EXPECT_EQ(pos, c.end) << c.text;
   }

@@ -14,8 +14,6 @@
 
 namespace {
 
-const u8* T(const char* s) { return reinterpret_cast<const u8*>(s); }
-
 MMessageBox* Box() {
   MWnd* w = theSystem.GetSysModalWnd();
   return w && w->m_u16ClassCode == MFW_CLASS_MESSAGEBOX ? static_cast<MMessageBox*>(w) : nullptr;
@@ -73,7 +71,7 @@ TEST_F(MessageBoxTest, TheStyleChoosesButtonsTheirPlacesAndTheResult) {
           EXPECT_EQ(reinterpret_cast<const char*>(b->GetWindowText()), std::string("Vantor"));
         })
         .TapWindow([&] { return Box() ? static_cast<MWnd*>(&Box()->m_aButtons[c.tap]) : nullptr; });
-    EXPECT_EQ(theSystem.ShowMessageBox(&m_host.MainWnd(), T("Proceed?"), c.style), c.result);
+    EXPECT_EQ(theSystem.ShowMessageBox(&m_host.MainWnd(), MfwText("Proceed?"), c.style), c.result);
     EXPECT_TRUE(checked);
     EXPECT_TRUE(m_host.ScriptDone());
     EXPECT_EQ(theSystem.GetSysModalWnd(), nullptr);
@@ -84,7 +82,7 @@ TEST_F(MessageBoxTest, TheStyleChoosesButtonsTheirPlacesAndTheResult) {
 
 TEST_F(MessageBoxTest, HeightFollowsTheTextAndPlacementTheStyle) {
   MWnd bottomOwner;
-  bottomOwner.Create(&m_host.MainWnd(), 9, 0, 400, 800, 80, T(""), 3);
+  bottomOwner.Create(&m_host.MainWnd(), 9, 0, 400, 800, 80, MfwText(""), 3);
   struct Case {
     u32 style;
     const char* text;
@@ -102,7 +100,7 @@ TEST_F(MessageBoxTest, HeightFollowsTheTextAndPlacementTheStyle) {
     SCOPED_TRACE(c.text);
     MRect got{};
     m_host.When([] { return Box() != nullptr; }).Call([&] { got = Box()->m_rcWindow; }).Key(0xFF1B);
-    EXPECT_EQ(theSystem.ShowMessageBox(c.owner, T(c.text), c.style), 101);
+    EXPECT_EQ(theSystem.ShowMessageBox(c.owner, MfwText(c.text), c.style), 101);
     EXPECT_EQ((std::vector<int>{got.left, got.top, got.right, got.bottom}),
               (std::vector<int>{c.want.left, c.want.top, c.want.right, c.want.bottom}));
   }
@@ -112,7 +110,8 @@ TEST_F(MessageBoxTest, HeightFollowsTheTextAndPlacementTheStyle) {
 TEST_F(MessageBoxTest, ReturnAndEscapeAnswerWhateverButtonsAreShown) {
   for (u32 key : {0xFF0Du, 0xFF1Bu}) {
     m_host.When([] { return Box() != nullptr; }).Key(key);
-    EXPECT_EQ(theSystem.ShowMessageBox(&m_host.MainWnd(), T("Yes or no?"), 0x253), key == 0xFF0D ? 100 : 101);
+    EXPECT_EQ(theSystem.ShowMessageBox(&m_host.MainWnd(), MfwText("Yes or no?"), 0x253),
+              key == 0xFF0D ? 100 : 101);
   }
   EXPECT_FALSE(m_host.PassLimitHit());
 }
@@ -137,7 +136,7 @@ TEST_F(MessageBoxTest, TheIconAndTheTextAreDrawnInTheClientArea) {
             MRect{client.left + 42, client.top + 50, client.left + 200, client.top + 60}, 146));
       })
       .Key(0xFF0D);
-  EXPECT_EQ(theSystem.ShowMessageBox(&m_host.MainWnd(), T("Saved."), 0x222), 100);
+  EXPECT_EQ(theSystem.ShowMessageBox(&m_host.MainWnd(), MfwText("Saved."), 0x222), 100);
 }
 
 TEST_F(MessageBoxTest, AStringIdWithoutStringShowsNothingAndAnswersCancel) {
@@ -170,13 +169,13 @@ TEST_F(MessageBoxTest, LabelsMissingInTheLanguageLeaveTheirButtonsOut) {
         for (MButton& b : Box()->m_aButtons) buttons += theSystem.m_WndList.IsWindowInList(&b);
       })
       .Key(0xFF1B);
-  EXPECT_EQ(theSystem.ShowMessageBox(&m_host.MainWnd(), T("No labels."), 0x261), 101);
+  EXPECT_EQ(theSystem.ShowMessageBox(&m_host.MainWnd(), MfwText("No labels."), 0x261), 101);
   EXPECT_EQ(buttons, 0);
 }
 
 TEST_F(MessageBoxTest, ABoxThatIsNeverAnsweredReturnsZeroWhenTheSystemStops) {
   m_host.SetPassLimit(100);
-  EXPECT_EQ(theSystem.ShowMessageBox(&m_host.MainWnd(), T("Nobody answers."), 0x222), 0);
+  EXPECT_EQ(theSystem.ShowMessageBox(&m_host.MainWnd(), MfwText("Nobody answers."), 0x222), 0);
   EXPECT_TRUE(m_host.PassLimitHit());
   EXPECT_EQ(theSystem.GetSysModalWnd(), nullptr);
 }

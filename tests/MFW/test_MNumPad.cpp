@@ -138,7 +138,7 @@ TEST(NumPad, TypedNumbersCaptionsAndResults) {
         host.TapWindow([&pad, s] { return pad.GetDlgItem(IdOf(s)); });
       host.Call([&] { seen.push_back(reinterpret_cast<const char*>(pad.GetCaptionText())); });
     }
-    EXPECT_EQ(pad.CreateModal(&host.MainWnd(), static_cast<u16>(c.tmpl), 8, nullptr), c.result);
+    EXPECT_EQ(pad.CreateModal(&host.MainWnd(), static_cast<u16>(c.tmpl), MDLG_CENTER, nullptr), c.result);
     EXPECT_FALSE(host.PassLimitHit());
     EXPECT_DOUBLE_EQ(pad.m_dValue, c.final);
     EXPECT_GE(seen.size(), c.captions.size());
@@ -197,7 +197,7 @@ TEST(NumPad, AMaskedCaptionKeepsItsTextAndStarsOnlyTheDigitsTyped) {
       host.Call(look);
     }
     host.TapWindow([&pad] { return pad.GetDlgItem(IdOf("OK")); });
-    EXPECT_EQ(pad.CreateModal(&host.MainWnd(), MNUMPAD_TEMPLATE, 8, nullptr), MDLG_OK);
+    EXPECT_EQ(pad.CreateModal(&host.MainWnd(), MNUMPAD_TEMPLATE, MDLG_CENTER, nullptr), MDLG_OK);
     EXPECT_EQ(seen, c.captions);
     EXPECT_LT(widest, frame.right - frame.left) << "the caption runs past the pad";
   }
@@ -246,7 +246,7 @@ TEST(NumPad, CaptionStripShowsTheValueAsItIsTyped) {
       .Key('8')
       .Call([&] { after = HeadlessHost::RegionHash(strip); })
       .Key(0xFF0D);
-  EXPECT_EQ(pad.CreateModal(&host.MainWnd(), MNUMPAD_TEMPLATE, 8, nullptr), MDLG_OK);
+  EXPECT_EQ(pad.CreateModal(&host.MainWnd(), MNUMPAD_TEMPLATE, MDLG_CENTER, nullptr), MDLG_OK);
   EXPECT_NE(before, after);
   EXPECT_DOUBLE_EQ(pad.m_dValue, 8);
 }
@@ -276,7 +276,7 @@ TEST(NumPad, TheTraceRecordsNoPositionOrKeyOfASecretEntry) {
         .TapWindow([&pad] { return pad.GetDlgItem(IdOf("3")); })
         .Key('8')
         .TapWindow([&pad] { return pad.GetDlgItem(IdOf("OK")); });
-    EXPECT_EQ(pad.CreateModal(&host.MainWnd(), MNUMPAD_TEMPLATE, 8, nullptr), MDLG_OK);
+    EXPECT_EQ(pad.CreateModal(&host.MainWnd(), MNUMPAD_TEMPLATE, MDLG_CENTER, nullptr), MDLG_OK);
     EXPECT_DOUBLE_EQ(pad.m_dValue, 38);
     HostTraceOpen("");
     const std::string t = trace();

@@ -299,7 +299,7 @@ TEST_F(ScrollbarTest, AFlatBarFromATemplateDrawsInsideItself) {
               ++(MfwPtInRect(bar, x, y) ? changedInside : changedOutside);
       })
       .Key(0xFF1B);
-  dlg.CreateModal(&host.MainWnd(), 450, 9, nullptr);
+  dlg.CreateModal(&host.MainWnd(), 450, MDLG_CENTER | MDLG_NO_DIM, nullptr);
   ASSERT_GT(bar.right - bar.left, 3 * (bar.bottom - bar.top)) << "a wide, flat bar";
   EXPECT_GT(changedInside, 0) << "the bar draws itself";
   EXPECT_EQ(changedOutside, 0) << "and nothing beside it";

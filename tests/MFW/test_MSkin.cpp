@@ -14,8 +14,6 @@
 
 namespace {
 
-const u8* T(const char* s) { return reinterpret_cast<const u8*>(s); }
-
 std::vector<int> IdsForward(MSkin& s) {
   std::vector<int> v;
   for (MSkinableCtrl* c = s.GetFirstControl(); c; c = s.GetNextControl(c)) v.push_back(c->m_i32Id);
@@ -30,20 +28,20 @@ std::vector<int> IdsBackward(MSkin& s) {
 TEST(MSkin, AddFillsTheFirstFreeSlotAndTheCountNeverShrinks) {
   MSkin s;
   for (int i = 0; i < MSKIN_CONTROLS; ++i)
-    EXPECT_EQ(s.AddControl(100 + i, 2, 0, 0, 10, 10, T("k"), 0, 0), i + 1);
+    EXPECT_EQ(s.AddControl(100 + i, 2, 0, 0, 10, 10, MfwText("k"), 0, 0), i + 1);
   // Full: the 51st changes nothing and returns the count.
-  EXPECT_EQ(s.AddControl(999, 2, 0, 0, 10, 10, T("x"), 0, 0), 50);
+  EXPECT_EQ(s.AddControl(999, 2, 0, 0, 10, 10, MfwText("x"), 0, 0), 50);
   EXPECT_EQ(s.GetIndexOfControlID(999), -1);
   // Freed slots are reused from the lowest; the count goes on from 50.
   s.RemoveControlIndex(7);
   s.RemoveControlID(103);
-  EXPECT_EQ(s.AddControl(500, 2, 0, 0, 10, 10, T("a"), 0, 0), 51);
+  EXPECT_EQ(s.AddControl(500, 2, 0, 0, 10, 10, MfwText("a"), 0, 0), 51);
   EXPECT_EQ(s.GetIndexOfControlID(500), 3);
-  EXPECT_EQ(s.AddControl(501, 2, 0, 0, 10, 10, T("b"), 0, 0), 52);
+  EXPECT_EQ(s.AddControl(501, 2, 0, 0, 10, 10, MfwText("b"), 0, 0), 52);
   EXPECT_EQ(s.GetIndexOfControlID(501), 7);
   EXPECT_EQ(s.RemoveAllControls(), 1);
   EXPECT_EQ(s.GetFirstControl(), nullptr);
-  EXPECT_EQ(s.AddControl(1, 2, 0, 0, 10, 10, T("c"), 0, 0), 53);
+  EXPECT_EQ(s.AddControl(1, 2, 0, 0, 10, 10, MfwText("c"), 0, 0), 53);
   EXPECT_EQ(s.GetIndexOfControlID(1), 0);
   // Indexes outside the slots are ignored.
   for (int bad : {-1, 50, 1 << 30}) EXPECT_EQ(s.RemoveControlIndex(bad), 1);
@@ -54,7 +52,7 @@ TEST(MSkin, AddedControlTakesItsValuesAndTheSkinsDefaults) {
   MSkin s;
   s.m_au8DefaultColors[2] = 77;
   const std::string longText(250, 'T');
-  s.AddControl(42, MSKC_TEXT | MSKC_DISABLED, 10, 20, 30, 40, T(longText.c_str()), 0, 5);
+  s.AddControl(42, MSKC_TEXT | MSKC_DISABLED, 10, 20, 30, 40, MfwText(longText.c_str()), 0, 5);
   MSkinableCtrl* c = s.ptFindControl(42);
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->m_u32Style, static_cast<u32>(MSKC_TEXT | MSKC_DISABLED | MSKC_VISIBLE));
@@ -99,7 +97,7 @@ TEST(MSkin, TextByStringIdComesFromTheApplication) {
 
 TEST(MSkin, WalksVisitTheUsedSlotsInBothDirections) {
   MSkin s;
-  for (int id : {1, 2, 3, 4}) s.AddControl(id, 2, 0, 0, 1, 1, T(""), 0, 0);
+  for (int id : {1, 2, 3, 4}) s.AddControl(id, 2, 0, 0, 1, 1, MfwText(""), 0, 0);
   s.RemoveControlIndex(1);
   EXPECT_EQ(IdsForward(s), (std::vector<int>{1, 3, 4}));
   EXPECT_EQ(IdsBackward(s), (std::vector<int>{4, 3, 1}));
@@ -113,11 +111,11 @@ TEST(MSkin, BackgroundLoadClearsTheLayer) {
   vSetHomePath(home.Path());
   WriteSolidPng(home.File("resource/page.png"), 800, 480, 0x102030);
   MSkin s;
-  ASSERT_TRUE(s.m_BackgroundLayer.LoadFromFile(T("page.png"), 1));
-  EXPECT_TRUE(s.LoadSkinBackgroundBitmap(T("page.png"), 1));
+  ASSERT_TRUE(s.m_BackgroundLayer.LoadFromFile(MfwText("page.png"), 1));
+  EXPECT_TRUE(s.LoadSkinBackgroundBitmap(MfwText("page.png"), 1));
   EXPECT_EQ(s.m_Background.m_Image.width, 800);
   EXPECT_TRUE(s.m_BackgroundLayer.m_Image.bIsEmpty());
-  EXPECT_FALSE(s.LoadSkinBackgroundBitmap(T("missing.png"), 1));
+  EXPECT_FALSE(s.LoadSkinBackgroundBitmap(MfwText("missing.png"), 1));
   EXPECT_TRUE(s.m_Background.m_Image.bIsEmpty());
   vSetHomePath("");
 }

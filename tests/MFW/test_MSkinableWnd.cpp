@@ -19,8 +19,6 @@
 
 namespace {
 
-const u8* T(const char* s) { return reinterpret_cast<const u8*>(s); }
-
 struct Note {
   u16 code;
   i64 id;
@@ -78,7 +76,7 @@ class SkinTest : public ::testing::Test {
         1,
         {{kKeyBmp, "key.bmp"}, {MSKW_BLINK_BMP_ON, "blink_on.bmp"}, {MSKW_BLINK_BMP_OFF, "blink_off.bmp"}});
     page.m_pu8ResourceBlob = blob.data();
-    page.Create(&host.MainWnd(), 5, 0, 0, 800, 480, T(""), MWS_VISIBLE | MWS_ENABLED);
+    page.Create(&host.MainWnd(), 5, 0, 0, 800, 480, MfwText(""), MWS_VISIBLE | MWS_ENABLED);
     EnableSystemSound(1);
     vSetInterfaceFrameSink(&clicks);
   }
@@ -98,11 +96,11 @@ class SkinTest : public ::testing::Test {
 };
 
 TEST_F(SkinTest, APressReachesTheTopmostPressableControlAndTheReleaseUsesThePressPoint) {
-  skin.AddControl(1, MSKC_TEXT, 100, 100, 200, 100, T(""), 0, 0);
-  skin.AddControl(2, MSKC_TEXT | MSKC_HIGHLIGHT, 150, 120, 200, 100, T(""), 0, 0);  // over 1
-  skin.AddControl(3, MSKC_LABEL | MSKC_BACKGROUND | MSKC_TEXT, 500, 100, 100, 100, T(""), 0, 0);
-  skin.AddControl(4, MSKC_IMAGE, 500, 300, 100, 100, T(""), kKeyBmp, 0);
-  skin.AddControl(5, MSKC_TEXT | MSKC_DISABLED, 100, 300, 100, 100, T(""), 0, 0);
+  skin.AddControl(1, MSKC_TEXT, 100, 100, 200, 100, MfwText(""), 0, 0);
+  skin.AddControl(2, MSKC_TEXT | MSKC_HIGHLIGHT, 150, 120, 200, 100, MfwText(""), 0, 0);  // over 1
+  skin.AddControl(3, MSKC_LABEL | MSKC_BACKGROUND | MSKC_TEXT, 500, 100, 100, 100, MfwText(""), 0, 0);
+  skin.AddControl(4, MSKC_IMAGE, 500, 300, 100, 100, MfwText(""), kKeyBmp, 0);
+  skin.AddControl(5, MSKC_TEXT | MSKC_DISABLED, 100, 300, 100, 100, MfwText(""), 0, 0);
   Show();
   // Both overlapping controls are drawn, the higher slot last.
   EXPECT_EQ(HeadlessHost::Pixel(120, 110), Colour(158));
@@ -140,7 +138,7 @@ TEST_F(SkinTest, APressReachesTheTopmostPressableControlAndTheReleaseUsesThePres
 }
 
 TEST_F(SkinTest, PressedAndLatchedControlsShowThePressedLook) {
-  skin.AddControl(1, MSKC_TEXT, 100, 100, 100, 100, T(""), 0, 0);
+  skin.AddControl(1, MSKC_TEXT, 100, 100, 100, 100, MfwText(""), 0, 0);
   Show();
   host.PenDown(150, 150).Call([] { EXPECT_EQ(HeadlessHost::Pixel(150, 150), Colour(219)); }).PenUp(150, 150);
   ASSERT_TRUE(host.RunScript());
@@ -153,8 +151,8 @@ TEST_F(SkinTest, PressedAndLatchedControlsShowThePressedLook) {
 }
 
 TEST_F(SkinTest, AHeldRepeatingControlRepeatsEveryDelayPlusOneTicks) {
-  skin.AddControl(10, MSKC_TEXT | MSKC_REPEAT, 100, 100, 100, 100, T(""), 0, 5);
-  skin.AddControl(11, MSKC_TEXT, 300, 100, 100, 100, T(""), 0, 5);  // no repeat style
+  skin.AddControl(10, MSKC_TEXT | MSKC_REPEAT, 100, 100, 100, 100, MfwText(""), 0, 5);
+  skin.AddControl(11, MSKC_TEXT, 300, 100, 100, 100, MfwText(""), 0, 5);  // no repeat style
   Show();
   for (int id : {10, 11}) {
     SCOPED_TRACE(id);
@@ -175,10 +173,10 @@ TEST_F(SkinTest, AHeldRepeatingControlRepeatsEveryDelayPlusOneTicks) {
 }
 
 TEST_F(SkinTest, LosingTheFocusStopsTheRepeatWithoutRedrawing) {
-  skin.AddControl(10, MSKC_TEXT | MSKC_REPEAT, 100, 100, 100, 100, T(""), 0, 1);
+  skin.AddControl(10, MSKC_TEXT | MSKC_REPEAT, 100, 100, 100, 100, MfwText(""), 0, 1);
   Show();
   MWnd other;
-  other.Create(&host.MainWnd(), 6, 700, 0, 10, 10, T(""), MWS_VISIBLE | MWS_ENABLED);
+  other.Create(&host.MainWnd(), 6, 700, 0, 10, 10, MfwText(""), MWS_VISIBLE | MWS_ENABLED);
   host.PenDown(150, 150)
       .Wait(250)
       .Call([&] {
@@ -194,7 +192,7 @@ TEST_F(SkinTest, LosingTheFocusStopsTheRepeatWithoutRedrawing) {
 }
 
 TEST_F(SkinTest, IdentificationKeysBlinkUntilLatched) {
-  skin.AddControl(MSKW_BLINK_CTRL_A, MSKC_TEXT, 0, 0, 400, 100, T(""), 0, 0);
+  skin.AddControl(MSKW_BLINK_CTRL_A, MSKC_TEXT, 0, 0, 400, 100, MfwText(""), 0, 0);
   Show();
   const int qx = 50, qy = 50;  // middle of the left quarter
   host.Tap(200, 50);
@@ -216,7 +214,7 @@ TEST_F(SkinTest, IdentificationKeysBlinkUntilLatched) {
 }
 
 TEST_F(SkinTest, OwnerDrawnControlsAreDrawnByTheOwner) {
-  skin.AddControl(20, MSKC_IMAGE | MSKC_OWNERDRAW, 100, 100, 50, 40, T(""), 0, 0);
+  skin.AddControl(20, MSKC_IMAGE | MSKC_OWNERDRAW, 100, 100, 50, 40, MfwText(""), 0, 0);
   Show();
   ASSERT_EQ(page.m_drawn.size(), 1u);
   EXPECT_EQ(page.m_drawn[0].i32Id, 20);
@@ -227,9 +225,9 @@ TEST_F(SkinTest, OwnerDrawnControlsAreDrawnByTheOwner) {
 }
 
 TEST_F(SkinTest, AccessorsFindControlsByIdAndIgnoreUnknownOnes) {
-  skin.AddControl(7, MSKC_TEXT, 10, 10, 20, 20, T("old"), 0, 0);
+  skin.AddControl(7, MSKC_TEXT, 10, 10, 20, 20, MfwText("old"), 0, 0);
   Show();
-  page.SetControlText(7, T(std::string(300, 'z').c_str()), false);
+  page.SetControlText(7, MfwText(std::string(300, 'z').c_str()), false);
   u8* text = nullptr;
   EXPECT_EQ(page.GetControlText(7, &text), 7);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(text)).size(), 199u);
@@ -271,7 +269,7 @@ TEST_F(SkinTest, PageAndSkinForgetEachOther) {
   // A skin attached before Create is cleared by it.
   Page early;
   early.SetSkin(&skin, false);
-  early.Create(&host.MainWnd(), 9, 0, 0, 10, 10, T(""), MWS_VISIBLE | MWS_ENABLED);
+  early.Create(&host.MainWnd(), 9, 0, 0, 10, 10, MfwText(""), MWS_VISIBLE | MWS_ENABLED);
   EXPECT_EQ(early.GetSkin(), nullptr);
   EXPECT_EQ(skin.m_pOwner, nullptr);
   early.DestroyWindow();
@@ -279,7 +277,7 @@ TEST_F(SkinTest, PageAndSkinForgetEachOther) {
   // The skin goes first: the page stops drawing it.
   {
     MSkin temp;
-    temp.AddControl(1, MSKC_TEXT, 0, 0, 10, 10, T(""), 0, 0);
+    temp.AddControl(1, MSKC_TEXT, 0, 0, 10, 10, MfwText(""), 0, 0);
     page.SetSkin(&temp, true);
   }
   EXPECT_EQ(page.GetSkin(), nullptr);
@@ -295,12 +293,12 @@ TEST_F(SkinTest, PageAndSkinForgetEachOther) {
 }
 
 TEST_F(SkinTest, APageRebuiltBetweenPressAndReleaseReportsNoRelease) {
-  skin.AddControl(1, MSKC_TEXT, 100, 100, 100, 100, T(""), 0, 0);
+  skin.AddControl(1, MSKC_TEXT, 100, 100, 100, 100, MfwText(""), 0, 0);
   Show();
   host.PenDown(150, 150)
       .Call([&] {
         skin.RemoveAllControls();
-        skin.AddControl(2, MSKC_TEXT, 300, 300, 10, 10, T(""), 0, 0);
+        skin.AddControl(2, MSKC_TEXT, 300, 300, 10, 10, MfwText(""), 0, 0);
       })
       .PenUp(150, 150);
   ASSERT_TRUE(host.RunScript());

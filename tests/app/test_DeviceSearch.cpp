@@ -67,13 +67,17 @@ void AddAddressed(CSimBus& bus, u8 shortAddress, u8 type = 6, u16 groups = 0) {
   bus.m_atGear.push_back(g);
 }
 
-// The search-address and COMPARE frames a FindDevice that finds R needs.
+// The search-address frames a FindDevice that finds R needs, with its
+// confirmation: the last probe is at an odd address, so an odd R ends on a
+// "yes" at R and asks R - 1 (one byte there and one back), an even R ends on
+// a "no" at R - 1 and asks R.
 size_t ExpectedSearchAddrFrames(u32 r) {
   if (r == 0) return 32;
   if (r == 1) return 33;
   const u32 m = r - 1;
   size_t n = 29 + (((m >> 16) & 1) == 0) + (((m >> 8) & 1) == 0);
   if ((r & 1) == 0) n += 1 + (r % 256 == 0) + (r % 65536 == 0);
+  if (r & 1) n += 2;
   return n;
 }
 
@@ -124,7 +128,9 @@ TEST(FindDevice, FindsTheLowestRandomAddressWithTheFramesItNeeds) {
     ASSERT_TRUE(rig.search.FindDevice(&found, &err));
     EXPECT_FALSE(err);
     EXPECT_EQ(found, r);
-    EXPECT_EQ(rig.busA.nFramesWith(0xA9), r <= 1 ? 26u : 25u);
+    // The first COMPARE, 24 probes and one that confirms (for 0 and 1 the
+    // probe at 0 is that one).
+    EXPECT_EQ(rig.busA.nFramesWith(0xA9), 26u);
     EXPECT_EQ(Count(rig.busA, {0xB1, 0xB3, 0xB5}), ExpectedSearchAddrFrames(r));
     // The search address is left on the gear found, so PROGRAM reaches it alone.
     EXPECT_EQ(rig.simA.m_atGear[0].u32Search, r);
@@ -139,12 +145,12 @@ TEST(FindDevice, NothingLeftCostsFourFramesAndErrorsAreNeverAYes) {
   EXPECT_FALSE(err);
   EXPECT_EQ(rig.busA.tFrames(), "B5FF B3FF B1FF A900");
 
-  // -1, -4, -5, -6 are errors; only an answer or a collision is a yes.
+  // -1, -4, -5, -6, -7 are errors; only an answer or a collision is a yes.
   const struct {
     i32 r;
     bool yes;
-  } results[] = {{255, true}, {0, true},   {-3, true},  {-1, false},
-                 {-2, false}, {-4, false}, {-5, false}, {-6, false}};
+  } results[] = {{255, true}, {0, true},   {-3, true},  {-1, false}, {-2, false},
+                 {-4, false}, {-5, false}, {-6, false}, {-7, false}};
   for (auto c : results) EXPECT_EQ(MDeviceSearch::bIsCompareYes(c.r), c.yes) << c.r;
 
   // A closed bus invents no device: it counts as a lost interface, the loop

@@ -282,11 +282,13 @@ TEST_F(DALILink, FaultsGiveTheirDefinedResult) {
   };
   std::vector<Case> cases;
   tagSimFaults f;
+  // A corrupted answer is garbled (-7), asked again by callers, and never
+  // taken for a missing interface.
   f.bChecksumError = true;
-  cases.push_back({"checksum error", f, -4});
+  cases.push_back({"checksum error", f, -7});
   f = tagSimFaults();
   f.bWrongBus = true;
-  cases.push_back({"wrong bus", f, -4});
+  cases.push_back({"wrong bus", f, -7});
   f = tagSimFaults();
   f.iForceStatus = 5;
   f.u8ForceSubCode = 3;
@@ -486,7 +488,7 @@ TEST_F(DALILink, ClosedPortAndReopen) {
   EXPECT_EQ(Send(busA, 160, 0, 3, 0), -5);
   const u8 b[1] = {0};
   EXPECT_FALSE(DALIPort.bWrite(b, 1, false, 0));
-  EXPECT_EQ(u8DaliOut(0x01A0, 0, 1, 0, 0), 3);
+  EXPECT_EQ(u8DaliOut(0x01A0, 0, 1, 0, 0), 4);
   // Close and open again at once: one reader parses every answer exactly once.
   for (int i = 0; i < 5; ++i) {
     ASSERT_TRUE(busA.bDaliBusOpen(0));

@@ -165,7 +165,8 @@ TEST_F(PortOpenAndUpdate, MissingDeviceShowsTheMessageWithoutAnUpdate) {
   EXPECT_EQ("", Open());
   EXPECT_EQ(std::vector<std::string>{kCouldNotOpen}, g_boxes);
   EXPECT_EQ(0, DALIPort.m_u8PortOpen);
-  EXPECT_EQ(DALI_INVALID_OR_NOT_SENT, u8DaliOut(0xFF05, 0, 1, 0, 0));
+  // Every frame fails as an interface error, never as a collision.
+  EXPECT_EQ(DALI_INTERFACE_ERROR, u8DaliOut(0xFF05, 0, 1, 0, 0));
   // Bus B never touches the port.
   EXPECT_TRUE(bDaliPortOpen(1));
   EXPECT_EQ(1u, g_boxes.size());

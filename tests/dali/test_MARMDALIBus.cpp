@@ -134,14 +134,15 @@ TEST(MARMDALIBus, SecondAddressMapsToEmergencyGearOnly) {
   EXPECT_EQ(bus.outs.size(), 1u);
 }
 
-TEST(MARMDALIBus, ClosedPortGivesInvalidAnswerNotAStaleOne) {
-  // The real port, never opened: nothing is sent and the result is -3 even
-  // after an earlier answer on the bus.
+TEST(MARMDALIBus, ClosedPortGivesAnInterfaceErrorNotAStaleOne) {
+  // The real port, never opened: nothing is sent and the result is the
+  // interface error -4 (never a collision's -3) even after an earlier answer
+  // on the bus.
   MARMDALIBus bus;
   bus.m_u8Open = 1;
   m_u16DALIAnswer[0] = 0x0142;
-  EXPECT_EQ(bus.i32SendDALICommand(160, 0, 3, 1, 255, 4), -3);
-  EXPECT_EQ(GetDALIAnswer(0), 0x0300);
-  EXPECT_EQ(u8DaliOut(0xFF05, 0, 0, 0, 0), 3);
+  EXPECT_EQ(bus.i32SendDALICommand(160, 0, 3, 1, 255, 4), -4);
+  EXPECT_EQ(GetDALIAnswer(0), 0x0400);
+  EXPECT_EQ(u8DaliOut(0xFF05, 0, 0, 0, 0), 4);
   EXPECT_EQ(GetDALIAnswer(5), 0);
 }

@@ -101,12 +101,19 @@ TEST(YnFrame, DecodingOfTheInterfaceAnswer) {
     u8 code, byte;
   };
   const Case cases[] = {
-      {0x22, 0, 0, 0x77, 0, 0},       {0x22, 0, 1, 0x77, 2, 0}, {0x22, 0, 2, 0x5A, 1, 0x5A},
+      {0x22, 0, 0, 0x77, 0, 0},
+      {0x22, 0, 1, 0x77, 2, 0},
+      {0x22, 0, 2, 0x5A, 1, 0x5A},
       {0x22, 0, 0xF2, 0x5A, 1, 0x5A},  // only the low nibble is the status
-      {0x22, 0, 5, 3, 3, 0},          {0x22, 0, 5, 0, 4, 0},    {0x22, 0, 3, 3, 3, 0},
-      {0x22, 0, 7, 3, 3, 0},          {0x22, 0, 8, 3, 4, 0},    {0x22, 0, 15, 0, 4, 0},
-      {0x22, 1, 2, 0x5A, 4, 0},  // another bus
-      {0x21, 0, 2, 0x5A, 4, 0},  // another command
+      {0x22, 0, 5, 3, 3, 0},
+      {0x22, 0, 5, 0, 4, 0},
+      {0x22, 0, 3, 3, 3, 0},
+      {0x22, 0, 7, 3, 3, 0},
+      {0x22, 0, 8, 3, 4, 0},
+      {0x22, 0, 15, 0, 4, 0},
+      // A frame that is no answer to the request is a garbled answer (5).
+      {0x22, 1, 2, 0x5A, 5, 0},  // another bus
+      {0x21, 0, 2, 0x5A, 5, 0},  // another command
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "status " << int(c.status) << " sub " << int(c.sub));
@@ -125,7 +132,7 @@ TEST(YnFrame, DecodingOfTheInterfaceAnswer) {
   shortFrame.u8Len = 3;
   shortFrame.au8Data[2] = 2;
   u8 byte;
-  EXPECT_EQ(u8DecodeDALIAnswer(shortFrame, 0, &byte), 4);
+  EXPECT_EQ(u8DecodeDALIAnswer(shortFrame, 0, &byte), 5);
 }
 
 namespace {

@@ -179,6 +179,36 @@ TEST_F(HttpCgiTest, PostBodyReachesTheProgram) {
   EXPECT_NE(std::string::npos, r.body.find("BODY:3000\n")) << r.body;
 }
 
+// A body whose length is no number, negative, or given twice with two
+// values has no known end: the request is refused before a program sees it.
+TEST_F(HttpCgiTest, ABodyOfUnknownLengthIsRefusedBeforeTheProgram) {
+  const struct {
+    const char* lengths;  // the request's Content-Length lines
+    int status;
+  } cases[] = {
+      {"Content-Length: -5\r\n", 400},
+      {"Content-Length: abc\r\n", 400},
+      {"Content-Length: 5x\r\n", 400},
+      {"Content-Length: +5\r\n", 400},
+      {"Content-Length: 5, 5\r\n", 400},
+      {"Content-Length:\r\n", 400},
+      {"Content-Length: 99999999999999999999999\r\n", 400},
+      {"Content-Length: 5\r\nContent-Length: 6\r\n", 400},
+      {"Content-Length: 5\r\ncontent-length: 5\r\n", 200},
+      {"Content-Length: 5 \r\n", 200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lengths);
+    HttpTestServer::Log().clear();
+    HttpReply r = srv.Raw(std::string("POST /test.cgi HTTP/1.0\r\n") + c.lengths + "\r\nhello");
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(HttpTestServer::LogHas("spawned CGI process"), c.status == 200);
+    if (c.status == 200) {
+      EXPECT_NE(std::string::npos, r.body.find("CONTENT_LENGTH:5\n")) << r.body;
+    }
+  }
+}
+
 TEST_F(HttpCgiTest, StatusLineFromTheProgramsHeader) {
   HttpReply loc = srv.Curl({}, "/location.cgi");
   EXPECT_EQ(0u, loc.raw.find("HTTP/1.0 302 Found\r\nLocation: /x\n")) << loc.raw;
@@ -252,50 +282,64 @@ bool Running(pid_t pid) {
   return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
 }
 
-// What a program leaves running when it ends goes with the kill timers: the
-// program leads a process group of its own, and the group is signalled.
+// What a program leaves running when it ends goes with the kill timers,
+// whether it stays in the program's process group or leaves it for a
+// session of its own.
 TEST_F(HttpCgiTest, WhatAProgramStartedEndsWithItsKill) {
-  const std::string pidFile = srv.m_dir.Path() + "held.pid";
-  srv.Write("hold.cgi",
-            "#!/bin/sh\necho 'Content-Type: text/plain'\necho\necho held\n"
-            "( trap '' INT TERM HUP; exec sleep 40 ) </dev/null >/dev/null 2>&1 &\necho $! > " +
-                pidFile + "\nexit 0\n",
-            0755);
-  HttpReply r = srv.Raw("GET /hold.cgi HTTP/1.0\r\n\r\n");
-  EXPECT_EQ(r.status, 200);
-  EXPECT_EQ(r.body, "held\n");
-  std::string pid;
-  for (int i = 0; i < 200 && pid.empty(); ++i) {
-    std::ifstream f(pidFile);
-    std::getline(f, pid);
-    if (pid.empty()) usleep(10000);
-  }
-  ASSERT_FALSE(pid.empty());
-  const pid_t held = static_cast<pid_t>(std::stoi(pid));
-  // The program itself has ended; what it started still runs and is watched.
-  for (int i = 0; i < 50; ++i) {
+  const struct {
+    const char* what;
+    const char* start;  // a shell command that leaves a process running
+  } cases[] = {
+      {"in the program's group", "exec sleep 40"},
+      {"in a session of its own", "exec setsid sleep 40"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HttpTestServer::Log().clear();
+    const std::string pidFile = srv.m_dir.Path() + "held.pid";
+    std::remove(pidFile.c_str());
+    srv.Write("hold.cgi",
+              std::string("#!/bin/sh\necho 'Content-Type: text/plain'\necho\necho held\n"
+                          "( trap '' INT TERM HUP; ") +
+                  c.start + " ) </dev/null >/dev/null 2>&1 &\necho $! > " + pidFile + "\nexit 0\n",
+              0755);
+    HttpReply r = srv.Raw("GET /hold.cgi HTTP/1.0\r\n\r\n");
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "held\n");
+    std::string pid;
+    for (int i = 0; i < 200 && pid.empty(); ++i) {
+      std::ifstream f(pidFile);
+      std::getline(f, pid);
+      if (pid.empty()) usleep(10000);
+    }
+    ASSERT_FALSE(pid.empty());
+    const pid_t held = static_cast<pid_t>(std::stoi(pid));
+    // The program itself has ended; what it started still runs and is watched.
+    for (int i = 0; i < 50; ++i) {
+      HttpTestServer::Pass();
+      usleep(2000);
+    }
+    EXPECT_TRUE(Running(held));
+    EXPECT_GT(httpd_child_count(), 0);
+    // Interrupt (ignored), then kill, as for the program itself.
+    hosttest::AdvanceMs(10001);
     HttpTestServer::Pass();
-    usleep(2000);
-  }
-  EXPECT_TRUE(Running(held));
-  EXPECT_GT(httpd_child_count(), 0);
-  // Interrupt (ignored), then kill, as for the program itself.
-  hosttest::AdvanceMs(10001);
-  HttpTestServer::Pass();
-  hosttest::AdvanceMs(5001);
-  HttpTestServer::Pass();
-  EXPECT_TRUE(HttpTestServer::LogHas("hard-killed CGI process"));
-  bool gone = false;
-  for (int i = 0; i < 500 && !gone; ++i) {
+    hosttest::AdvanceMs(5001);
     HttpTestServer::Pass();
-    gone = !Running(held);
-    if (!gone) usleep(2000);
+    EXPECT_TRUE(HttpTestServer::LogHas("hard-killed CGI process"));
+    bool gone = false;
+    for (int i = 0; i < 500 && !gone; ++i) {
+      HttpTestServer::Pass();
+      gone = !Running(held);
+      if (!gone) usleep(2000);
+    }
+    EXPECT_TRUE(gone) << "the program's child outlived the kill";
+    if (!gone) kill(held, SIGKILL);
+    for (int i = 0; i < 2000 && httpd_child_count() > 0; ++i) {
+      HttpTestServer::Pass();
+      usleep(1000);
+    }
+    EXPECT_EQ(0, httpd_child_count());
   }
-  EXPECT_TRUE(gone) << "the program's child outlived the kill";
-  for (int i = 0; i < 2000 && httpd_child_count() > 0; ++i) {
-    HttpTestServer::Pass();
-    usleep(1000);
-  }
-  EXPECT_EQ(0, httpd_child_count());
 }
 }  // namespace

@@ -4,12 +4,14 @@
 // shows is checked as that page shows it, with the texts its code sets), the
 // home screen's layouts, the emergency edition's main window pages, message
 // boxes, the keyboard and the numeric pads, drawn headless with the drawing
-// observer set. Three checks look at what each window drew:
+// observer set. Four checks look at what each window drew:
 //   text-fit   a text whose ink runs past its control's rectangle (cut off
 //              whenever a window overlaps the text, drawn over its neighbours
 //              otherwise), or whose wrapped lines run out of rows;
 //   image-fit  an image that reaches past its control's rectangle, or is
 //              wider or taller than it;
+//   margin     a framed button's caption touching its frame (no free pixel
+//              of the face between its ink and the frame line);
 //   overlap    a text drawn over an image of its own control (an image that
 //              covers the whole control is its face, not an icon), two sibling
 //              controls partly over each other, a control reaching out of its
@@ -18,7 +20,8 @@
 // that the window's pixels are its own drawing under the fading layer, and
 // its own drawing again once the box has closed. The device search's
 // progress dialog is also checked with the texts real runs against the
-// simulator set (text-fit, one run per end of a search).
+// simulator set (text-fit, one run per end of a search). Each combo box's
+// drop list is opened by a tap and its rows checked as well (text-fit).
 //
 // Each check writes <build>/<check>/<code>.txt, one line per finding, and a
 // screen of each window it flags (<build>/<check>/<code>/<window>.png). It
@@ -26,7 +29,8 @@
 // screen_checks_known.txt) does not hold.
 //
 // One language alone: ctest -R 'ScreenChecks.*/fr$', or VANTOR_FIT_LANG=fr
-// (every other language skips).
+// (every other language skips). VANTOR_FIT_SCREENS=1 saves the screen of
+// every window checked (<build>/fit-screens/<code>/<window>.png).
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -49,6 +53,7 @@
 #include "DevSearchDlg.h"
 #include "HomeLayouts.h"
 #include "LDisplay.h"
+#include "MComboBox.h"
 #include "MDC.h"
 #include "MDialogTmplWnd.h"
 #include "MKeybWnd.h"
@@ -224,6 +229,7 @@ std::string TextFitWhat(const Drawn& d) {
     if (ink.right > a.right) s << ", " << ink.right - a.right << " px past the right edge";
     if (ink.top < a.top) s << ", " << a.top - ink.top << " px past the top edge";
     if (ink.bottom > a.bottom) s << ", " << ink.bottom - a.bottom << " px past the bottom edge";
+    s << " (ink " << RectText(ink) << " in " << RectText(a) << ")";
   }
   return s.str();
 }
@@ -277,6 +283,22 @@ void Evaluate(MWnd& wnd, const std::string& where, u16 id, std::vector<Finding>&
     if (d.fit.u8Kind == MFW_FIT_TEXT && !OffScreenPlacement(d.fit))
       out.push_back({"text-fit", where, id, d.ctrlId, d.utf8, TextFitWhat(d)});
     if (d.fit.u8Kind == MFW_FIT_IMAGE) out.push_back({"image-fit", where, id, d.ctrlId, "", ImageFitWhat(d)});
+  }
+  // A framed button's caption touching its frame: its ink keeps a pixel
+  // of the face free inside the frame line on every side.
+  for (const Drawn& d : g_draw.drawn) {
+    auto* b = dynamic_cast<MButton*>(d.fit.pWnd);
+    if (d.fit.u8Kind != MFW_FIT_TEXT || !b || (b->m_u32Style & MWS_NOBORDER) || !d.fit.bFits) continue;
+    const MRect& w = b->m_rcWindow;
+    const MRect& ink = d.fit.rcInk;
+    const int m = 1 + std::max(1, static_cast<int>(b->m_i32BorderWidth));
+    if (!Inside(ink, w)) continue;  // drawn before the button moved away
+    if (ink.left >= w.left + m && ink.right <= w.right - m && ink.top >= w.top + m &&
+        ink.bottom <= w.bottom - m)
+      continue;
+    out.push_back({"margin", where, id, d.ctrlId, d.utf8,
+                   "control " + std::to_string(d.ctrlId) + " (" + d.ctrlClass + ")  text at " +
+                       RectText(ink) + " touches the frame of " + RectText(w)});
   }
   // A text over an icon of its own control: the same window, the same
   // control rectangle.
@@ -439,6 +461,13 @@ class ScreenCheckBase : public PageTest {
         if (page->bIsEmbedded()) m_embedded[page->m_u16Id] = page->m_rcWindow;
     std::vector<Finding> found;
     Evaluate(wnd, where, id, found);
+    // VANTOR_FIT_SCREENS=1: every window's screen, to be looked at.
+    if (const char* all = std::getenv("VANTOR_FIT_SCREENS"); all && *all == '1' && !m_lang.empty()) {
+      const std::string dir = std::string(VANTOR_BINARY_DIR) + "/fit-screens";
+      mkdir(dir.c_str(), 0755);
+      mkdir((dir + "/" + m_lang).c_str(), 0755);
+      HeadlessHost::SaveScreen(dir + "/" + m_lang + "/" + FileName(where) + ".png");
+    }
     if (only)
       found.erase(
           std::remove_if(found.begin(), found.end(), [&](const Finding& f) { return f.check != only; }),
@@ -468,8 +497,45 @@ class ScreenCheckBase : public PageTest {
     ++m_iChecked;
     Host().Run(2);
     End(wnd, id, where);
+    CheckDropLists(wnd, id, where);
     wnd.DestroyWindow();
     Host().Run(1);
+  }
+
+  // The drop list of each combo box the window shows, opened by a tap: the
+  // texts of its rows against their rows (text-fit only: a list lies over
+  // its neighbours by design).
+  void CheckDropLists(MWnd& wnd, u16 id, const std::string& where) {
+    std::vector<MWLElem*> branch;
+    if (MWLElem* root = theSystem.GetWndList()->FindWindow(&wnd)) Branch(root->m_pFirstChild, branch);
+    std::vector<MComboBox*> combos;
+    for (MWLElem* e : branch)
+      if (auto* c = dynamic_cast<MComboBox*>(e->m_pWnd))
+        if (c->IsWindowEnabled() && c->m_List.NoOfItems() > 0) combos.push_back(c);
+    for (MComboBox* c : combos) {
+      Begin();
+      Host().TapWindow([c] { return c; });
+      Host().RunScript();
+      Host().Run(2);
+      // A list with more rows than it shows scrolls: its last row may stand
+      // cut by the list's bottom edge, the scroll bar brings it in whole.
+      const MListCtrl& list = c->m_List;
+      const bool scrolls = static_cast<i64>(list.NoOfItems()) * (list.m_i32RowHeight + list.m_i32RowGap) >
+                           list.m_rcClient.bottom - list.m_rcClient.top + 1;
+      if (scrolls)
+        g_draw.drawn.erase(std::remove_if(g_draw.drawn.begin(), g_draw.drawn.end(),
+                                          [&](const Drawn& d) {
+                                            return d.fit.pWnd == &list &&
+                                                   d.fit.rcAvail.bottom == list.m_rcClient.bottom &&
+                                                   d.fit.rcInk.top >= d.fit.rcAvail.top;
+                                          }),
+                           g_draw.drawn.end());
+      ++m_iChecked;
+      End(wnd, id, where + " drop list " + std::to_string(c->m_u16Id), "text-fit");
+      c->HideList();
+      wnd.RedrawWindow();
+      Host().Run(1);
+    }
   }
 
   // The further cards of a sheet the window shows, each as it shows.
@@ -597,7 +663,9 @@ TEST_F(ScreenCheckMeasure, EachCheckFindsItsFaultAndOnlyThat) {
                         "CONTROL 109 text 140 30 40 14\nTEXT en \"a\"\n"
                         "CONTROL 110 text 150 34 40 14\nTEXT en \"b\"\n"
                         "CONTROL 111 text 180 104 20 12\nTEXT en \"c\"\n"
-                        "CONTROL 112 button 60 104 60 14\nTEXT en \"Side\"\n",
+                        "CONTROL 112 button 60 104 60 14\nTEXT en \"Side\"\n"
+                        "CONTROL 113 text 4 104 50 7\nTEXT en \"Og\"\n"
+                        "CONTROL 114 button 104 8 30 9\nTEXT en \"OK\"\n",
                         "fit.dlg"))
       << c.Errors()[0];
   ASSERT_TRUE(c.Build());
@@ -629,7 +697,8 @@ TEST_F(ScreenCheckMeasure, EachCheckFindsItsFaultAndOnlyThat) {
   b107->m_DC.PutBitmap(b107->m_rcWindow.left, b107->m_rcWindow.top, &tall, nullptr, false);
   // The first row over the caption: the template's controls moved up.
   MWnd* ok = dlg.GetDlgItem(100);
-  MRect up{ok->m_rcWindow.left, dlg.m_rcWindow.top + 4, ok->m_rcWindow.right, dlg.m_rcWindow.top + 24};
+  MRect up{ok->m_rcWindow.left, dlg.m_rcWindow.top + 4, ok->m_rcWindow.right,
+           dlg.m_rcWindow.top + 4 + ok->m_rcWindow.bottom - ok->m_rcWindow.top};
   ok->MoveWindow(&up, true);
   End(dlg, 7000, "fixture");
   dlg.DestroyWindow();
@@ -642,9 +711,12 @@ TEST_F(ScreenCheckMeasure, EachCheckFindsItsFaultAndOnlyThat) {
   }
   SCOPED_TRACE(all);
   // 101 wraps into more lines than it holds, 103 and 105 run past their
-  // right edge, 106 is one word wider than its control.
-  EXPECT_EQ(got["text-fit"], (std::set<u16>{101, 103, 105, 106}));
+  // right edge, 106 is one word wider than its control, 113 is one line
+  // lower than its capitals and descenders.
+  EXPECT_EQ(got["text-fit"], (std::set<u16>{101, 103, 105, 106, 113}));
   EXPECT_EQ(got["image-fit"], (std::set<u16>{107}));
+  // 114's caption fits, on the rows next to its frame.
+  EXPECT_EQ(got["margin"], (std::set<u16>{114}));
   // 111 ends on the dialog's right frame line.
   EXPECT_EQ(got["overlap"], (std::set<u16>{100, 108, 109, 111}));
 }
@@ -689,7 +761,7 @@ TEST_P(ScreenChecks, EveryWindowDrawsWholeAndInsideItsControls) {
     for (int pad : {static_cast<int>(MNUMPAD_TEMPLATE), static_cast<int>(MNUMPAD_TEMPLATE_EX)}) {
       CheckModal("numeric pad " + std::to_string(pad), [&] {
         MNumPad p;
-        p.CreateModal(&Host().MainWnd(), static_cast<u16>(pad), 8, nullptr);
+        p.CreateModal(&Host().MainWnd(), static_cast<u16>(pad), MDLG_CENTER, nullptr);
       });
     }
   }
@@ -759,13 +831,14 @@ TEST_P(ScreenChecks, EveryWindowDrawsWholeAndInsideItsControls) {
         ++m_iChecked;
         Host().Run(2);
         End(*card, row.templateId, where + " (embedded)");
+        CheckDropLists(*card, row.templateId, where + " (embedded)");
         card->DestroyWindow();
         Host().Run(1);
       } else {
         Check(*page, row.templateId, where, nullptr);
       }
     }
-  Report(lang, {"text-fit", "image-fit", "overlap"});
+  Report(lang, {"text-fit", "image-fit", "overlap", "margin"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ScreenChecks, testing::ValuesIn(AllLanguages()),
@@ -1056,7 +1129,7 @@ class BehindTheDialog : public ScreenCheckBase {
           wnd.DestroyWindow();
         });
     ++m_iChecked;
-    wnd.CreateModal(&Host().MainWnd(), id, 8, nullptr);
+    wnd.CreateModal(&Host().MainWnd(), id, MDLG_CENTER, nullptr);
     if (!boxShown)
       m_found.push_back({"behind-dialog", where, id, 0, "", "the box over the window never showed"});
     if (Host().PassLimitHit() || !Host().ScriptDone()) NewHost();

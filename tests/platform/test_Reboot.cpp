@@ -33,7 +33,7 @@ class OuterDlg : public MDialog {
   i64 OnNotify(u16 code, i64 lParam) override {
     MWnd* sender = reinterpret_cast<MWnd*>(lParam);
     if (code == NN_CLICKED && sender && sender->m_u16Id == 100) {
-      m_iInnerResult = m_inner.CreateModal(this, 168, 8, nullptr);
+      m_iInnerResult = m_inner.CreateModal(this, 168, MDLG_CENTER, nullptr);
       m_bAfterInner = true;
       return 0;
     }
@@ -54,7 +54,7 @@ TEST(Reboot, EndsTheLoopOfEveryOpenDialog) {
         passesAtReboot = host.Passes();
         SysReboot();
       });
-  EXPECT_EQ(outer.CreateModal(&host.MainWnd(), 168, 8, nullptr), 0);
+  EXPECT_EQ(outer.CreateModal(&host.MainWnd(), 168, MDLG_CENTER, nullptr), 0);
   EXPECT_TRUE(outer.m_bAfterInner);
   EXPECT_EQ(outer.m_iInnerResult, 0);
   EXPECT_FALSE(host.PassLimitHit());
@@ -68,7 +68,7 @@ TEST(Reboot, EndsTheLoopOfEveryOpenDialog) {
   // What the caller still does after the reboot opens no loop that waits.
   const int passes = host.Passes();
   MDialog after;
-  EXPECT_EQ(after.CreateModal(&host.MainWnd(), 168, 8, nullptr), 0);
+  EXPECT_EQ(after.CreateModal(&host.MainWnd(), 168, MDLG_CENTER, nullptr), 0);
   EXPECT_LE(host.Passes() - passes, 2);
   EXPECT_FALSE(host.PassLimitHit());
 }

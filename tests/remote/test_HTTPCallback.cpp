@@ -398,6 +398,115 @@ TEST_F(HttpCallbackRoad, RemoteActionsPressKeysAndDriveTheSequence) {
   EXPECT_EQ(s.m_i32NextEvent, 0);
 }
 
+// The panel's own remote page in a current browser acts whatever the
+// browser's referrer policy, and so does a client that is no browser; a
+// request that a page of another site makes a browser send does nothing,
+// whether by an image, a fetch, a form, a link or a frame, with or without
+// a referrer, from another port of the panel's own address, or from a name
+// that only resolves to the panel. The headers are those a current browser
+// sends in each case.
+TEST_F(HttpCallbackRoad, OnlyThePanelsOwnPagesAndNoBrowserClientsAct) {
+  const std::string built = std::string(VANTOR_BINARY_DIR) + "/HttpServerRes/";
+  for (const char* f : {"index.htm", "Qvelmobile.htm", "arrow.gif"}) {
+    WriteFile(docs + f, ReadFile(built + f));
+    chmod((docs + f).c_str(), 0644);
+  }
+  const std::string p = std::to_string(port);
+  const std::string self = "http://127.0.0.1:" + p;
+  const std::string other = "http://127.0.0.1:" + std::to_string(port == 8080 ? 8081 : 8080);
+  using H = std::vector<std::string>;
+  const H nav = {"Sec-Fetch-Mode: navigate", "Sec-Fetch-Dest: document", "Sec-Fetch-User: ?1"};
+  const H image = {"Sec-Fetch-Mode: no-cors", "Sec-Fetch-Dest: image"};
+  const H frame = {"Sec-Fetch-Mode: navigate", "Sec-Fetch-Dest: iframe"};
+  const H cors = {"Sec-Fetch-Mode: cors", "Sec-Fetch-Dest: empty"};
+  const H noCors = {"Sec-Fetch-Mode: no-cors", "Sec-Fetch-Dest: empty"};
+  auto with = [](H a, const H& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const struct {
+    const char* what;
+    H headers;
+    bool acts;
+  } cases[] = {
+      {"own page, its key",
+       with({"Sec-Fetch-Site: same-origin", "Referer: " + self + "/Qvelmobile.htm"}, nav), true},
+      {"own page, no-referrer", with({"Sec-Fetch-Site: same-origin"}, nav), true},
+      {"own page, origin only", with({"Sec-Fetch-Site: same-origin", "Referer: " + self + "/"}, nav), true},
+      {"own page, a script's fetch",
+       with({"Sec-Fetch-Site: same-origin", "Referer: " + self + "/Qvelmobile.htm"}, cors), true},
+      {"own page by the name localhost",
+       with({"Host: localhost:" + p, "Sec-Fetch-Site: same-origin",
+             "Referer: http://localhost:" + p + "/Qvelmobile.htm"},
+            nav),
+       true},
+      {"from the file list", with({"Sec-Fetch-Site: same-origin", "Referer: " + self + "/index.htm"}, nav),
+       true},
+      {"typed or bookmarked", with({"Sec-Fetch-Site: none"}, nav), true},
+      {"no browser", {}, true},
+      {"no browser, HTTP/1.0 without Host", {"Host:", "--http1.0"}, true},
+      {"other site, image",
+       with({"Sec-Fetch-Site: cross-site", "Referer: http://evil.example/x.html"}, image), false},
+      {"other site, image, no-referrer", with({"Sec-Fetch-Site: cross-site"}, image), false},
+      {"other site, fetch",
+       with({"Sec-Fetch-Site: cross-site", "Origin: http://evil.example",
+             "Referer: http://evil.example/x.html"},
+            cors),
+       false},
+      {"other site, fetch, no-referrer", with({"Sec-Fetch-Site: cross-site"}, noCors), false},
+      {"other site, form", with({"Sec-Fetch-Site: cross-site", "Referer: http://evil.example/x.html"}, nav),
+       false},
+      {"other site, form, no-referrer", with({"Sec-Fetch-Site: cross-site"}, nav), false},
+      {"other site, link, noreferrer", with({"Sec-Fetch-Site: cross-site"}, nav), false},
+      {"other site, iframe",
+       with({"Sec-Fetch-Site: cross-site", "Referer: http://evil.example/x.html"}, frame), false},
+      {"other site, iframe, no-referrer", with({"Sec-Fetch-Site: cross-site"}, frame), false},
+      {"another port", with({"Sec-Fetch-Site: same-site", "Referer: " + other + "/x.html"}, image), false},
+      {"another port, no-referrer", with({"Sec-Fetch-Site: same-site"}, image), false},
+      {"another port, a browser without Sec-Fetch", {"Referer: " + other + "/x.html"}, false},
+      {"another scheme, a browser without Sec-Fetch", {"Origin: https://127.0.0.1:" + p}, false},
+      {"a sandboxed page", {"Origin: null"}, false},
+      {"rebinding name",
+       with({"Host: evil.example:" + p, "Sec-Fetch-Site: same-origin",
+             "Referer: http://evil.example:" + p + "/x.html"},
+            image),
+       false},
+      {"rebinding name, no-referrer", with({"Host: evil.example:" + p, "Sec-Fetch-Site: same-origin"}, cors),
+       false},
+      {"rebinding name, a browser without Sec-Fetch, no-referrer", {"Host: evil.example"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> options;
+    for (const std::string& h : c.headers) {
+      if (h.compare(0, 2, "--") == 0) {
+        options.push_back(h);
+      } else {
+        options.push_back("-H");
+        options.push_back(h);
+      }
+    }
+    sim.vClearLog();
+    const HttpReply r = Curl(options, "/Qvelmobile.htm?action=off");
+    if (c.acts) {
+      EXPECT_EQ(r.status, 200);
+      EXPECT_NE(r.body.find("action=scene1"), std::string::npos) << "the remote page";
+      EXPECT_TRUE(Passes([&] {
+        return Frames(0).find("FE00") != std::string::npos && Frames(1).find("FE00") != std::string::npos;
+      })) << Frames(0)
+          << " / " << Frames(1);
+    } else {
+      EXPECT_EQ(r.status, 403);
+      Passes([] { return false; }, 20);
+      EXPECT_EQ(Frames(0), "");
+      EXPECT_EQ(Frames(1), "");
+    }
+  }
+  // Files are served whatever the page that asks for them.
+  EXPECT_EQ(Curl({"-H", "Host: evil.example", "-H", "Sec-Fetch-Site: cross-site"}, "/Qvelmobile.htm").status,
+            200);
+}
+
 // HTML pages of the document folder come back with their placeholders
 // replaced and the panel's texts escaped; other files are served as stored.
 TEST_F(HttpCallbackRoad, HtmlPagesHaveTheirPlaceholdersFilledAndEscaped) {
@@ -444,7 +553,23 @@ TEST_F(HttpCallbackRoad, UserResourcesArePackedBesideTheLoop) {
   const std::string folder = home.Path() + "user_resource/";
   mkdir(folder.c_str(), 0755);
   WriteFile(folder + "key.png", "not really a picture");
-  WriteFile(folder + "page2.xml", "<Site><LinkPin>77</LinkPin></Site>");
+  // The page files and the copies kept beside them: every one that holds
+  // link PINs is served with them blanked, wherever it lies in the folder.
+  const struct {
+    const char* name;
+    const char* stored;
+    const char* served;
+  } files[] = {
+      {"page2.xml", "<Site><LinkPin>77</LinkPin></Site>", "<Site><LinkPin>0</LinkPin></Site>"},
+      {"pages.xml.bak", "<Button><LinkPin>4711</LinkPin></Button>", "<Button><LinkPin>0</LinkPin></Button>"},
+      {"old/pages.xml", "<a><LinkPin>9</LinkPin><LinkPin>12</LinkPin></a>",
+       "<a><LinkPin>0</LinkPin><LinkPin>0</LinkPin></a>"},
+      {"old/deeper/page[1].xml", "<LinkPin>55</LinkPin>", "<LinkPin>0</LinkPin>"},
+      {"notes.txt", "no pins here", "no pins here"},
+  };
+  mkdir((folder + "old").c_str(), 0755);
+  mkdir((folder + "old/deeper").c_str(), 0755);
+  for (const auto& f : files) WriteFile(folder + f.name, f.stored);
   WriteFile(home.Path() + "user_resource.zip", "old");
   vSetHTTPArchiver(archiver.Gated());
   // The download waits for the archiver; meanwhile other requests are
@@ -473,12 +598,18 @@ TEST_F(HttpCallbackRoad, UserResourcesArePackedBesideTheLoop) {
   std::string list;
   EXPECT_EQ(HostExecWait({"tar", "-tzf", home.Path() + "got.tgz"}, &list), 0);
   EXPECT_NE(list.find("user_resource/key.png"), std::string::npos) << list;
-  std::string page;
-  EXPECT_EQ(HostExecWait({"tar", "-xzOf", home.Path() + "got.tgz", "user_resource/page2.xml"}, &page), 0);
-  EXPECT_EQ(page, "<Site><LinkPin>0</LinkPin></Site>");
-  EXPECT_EQ(ReadFile(folder + "page2.xml"), "<Site><LinkPin>77</LinkPin></Site>") << "stored file untouched";
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    std::string page;
+    EXPECT_EQ(HostExecWait({"tar", "-xzOf", home.Path() + "got.tgz", std::string("user_resource/") + f.name},
+                           &page),
+              0);
+    EXPECT_EQ(page, f.served);
+    EXPECT_EQ(ReadFile(folder + f.name), f.stored) << "stored file untouched";
+  }
+  EXPECT_EQ(list.find("served"), std::string::npos) << list;
   for (const char* left :
-       {"user_resource.tar", "user_resource.tar.new", "user_resource.zip", "user_resource.served-page2.xml"})
+       {"user_resource.tar", "user_resource.tar.new", "user_resource.zip", "user_resource.served"})
     EXPECT_NE(access((home.Path() + left).c_str(), F_OK), 0) << left;
 
   // The next requests of the next seconds get the same archive, made once.
@@ -496,10 +627,18 @@ TEST_F(HttpCallbackRoad, UserResourcesArePackedBesideTheLoop) {
   hosttest::AdvanceMs(6000);
   Get("/user_resource.tar");
   const std::string h = home.Path();
-  EXPECT_EQ(ReadFile(h + "argv"), "-zcf\n" + h + "user_resource.tar.new\n-C\n" + h +
-                                      "\n--anchored\n--exclude=user_resource/page2.xml\n"
-                                      "--transform=s,^user_resource\\.served-,user_resource/,\n"
-                                      "user_resource\nuser_resource.served-page2.xml\n");
+  std::string argv = ReadFile(h + "argv");
+  EXPECT_EQ(argv.substr(0, argv.find("--exclude")),
+            "-zcf\n" + h + "user_resource.tar.new\n-C\n" + h + "\n--anchored\n--no-wildcards\n");
+  for (const auto& f : files) {
+    const std::string name = f.name;
+    const bool staged = std::string(f.stored) != f.served;
+    EXPECT_EQ(argv.find("\n--exclude=user_resource/" + name + "\n") != std::string::npos, staged) << name;
+    EXPECT_EQ(argv.find("\nuser_resource.served/" + name + "\n") != std::string::npos, staged) << name;
+  }
+  EXPECT_NE(argv.find("\n--transform=s,^user_resource\\.served/,user_resource/,\nuser_resource\n"),
+            std::string::npos)
+      << argv;
 
   // A failing tar: an empty file, and no old archive served.
   vSetHTTPArchiver(archiver.Failing());

@@ -10,7 +10,7 @@
 //   HeadlessHost host;
 //   host.When([&] { return theSystem.GetSysModalWnd() == &dlg; })
 //       .TapWindow([&] { return dlg.GetDlgItem(100); });
-//   EXPECT_EQ(dlg.CreateModal(&host.MainWnd(), 168, 8, nullptr), 100);
+//   EXPECT_EQ(dlg.CreateModal(&host.MainWnd(), 168, MDLG_CENTER, nullptr), 100);
 //   EXPECT_FALSE(host.PassLimitHit());
 //
 // Steps run in order from the start of each pass: a predicate holds the rest

@@ -59,4 +59,4 @@ inline bool HasTimer(const MCmdTarget* t, u16 id) {
   return false;
 }
 
-inline const u8* T(const char* s) { return reinterpret_cast<const u8*>(s); }
+inline const u8* T(const char* s) { return MfwText(s); }

@@ -1,6 +1,7 @@
 #include "PageFixture.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "LHost.h"
 #include "LHostTest.h"
 #include "LPath.h"
+#include "MConfigData.h"
 #include "MDialogTmplWnd.h"
 #include "MMessageBox.h"
 #include "MResource.h"
@@ -23,6 +25,13 @@
 #ifndef VANTOR_SOURCE_DIR
 #define VANTOR_SOURCE_DIR "."
 #endif
+
+std::function<bool()> Slowly(std::function<bool()> pred) {
+  return [pred] {
+    usleep(2000);
+    return pred();
+  };
+}
 
 void PageTest::SetUp() {
   hosttest::Reset();
@@ -80,6 +89,18 @@ void PageTest::StartWithSimulator(const char* installation) {
   vNewDataModel();
   ASSERT_EQ(m_data->m_tDALIBusA.m_u8Open, 1);
   m_sim->vClearLog();
+}
+
+void PageTest::RestartWithoutInterface() {
+  vSetAppData(nullptr);
+  m_data.reset();
+  CRS232::vSetDevicePath("/nonexistent/vantor-serial");
+  m_data = std::make_unique<MdimoraAppData>();
+  m_data->bInit();
+  // What the program's start does with the stored configuration.
+  MConfigData::tLoad(*m_data);
+  m_data->vGetShortToGroupRelationGroupisUsedAndGroupContainRgbOrXyMask();
+  vSetAppData(m_data.get());
 }
 
 void PageTest::LinkBuildResources() {

@@ -16,6 +16,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,10 @@
 // in record order; blob is "application" or "framework".
 std::vector<std::string> BlobLanguages(const char* blob);
 
+// The serial link and a page's timers run on real time with the simulator:
+// a step that waits for them (a device search, say) sleeps a little in every
+// pass, so a run of some seconds takes a few thousand passes.
+std::function<bool()> Slowly(std::function<bool()> pred);
 // The topmost modal window's control of the id (template entry or message
 // box button), or null.
 MWnd* ptTopModalCtrl(int id);
@@ -50,6 +55,11 @@ class PageTest : public testing::Test {
   // interface simulator with this installation (the simulator's text form);
   // the bus log is cleared afterwards.
   void StartWithSimulator(const char* installation);
+  // The program started again on the same home (its stored files stay) with
+  // a serial device that never opens, as when the interface is missing at
+  // start; the simulator keeps running, so its log shows that nothing
+  // reaches the buses.
+  void RestartWithoutInterface();
 
   // The files the build made below resource/ (the images, the colour
   // strips, the framework's bitmaps) reachable as resource/ in the test's

@@ -537,6 +537,10 @@ bool CDaliSim::bLoadInstallation(const std::string& text, std::string* err) {
         }
       } else if (key == "keeprandom" && bNumber(val, 255, &n)) {
         g.u8KeepRandom = static_cast<u8>(n);
+      } else if (key == "programoffset" && bNumber(val, 63, &n)) {
+        g.u8ProgramOffset = static_cast<u8>(n);
+      } else if (key == "compareevery" && bNumber(val, 255, &n)) {
+        g.u8CompareEvery = static_cast<u8>(n);
       } else if (key == "testfail" && bNumber(val, 15, &n)) {
         g.u8TestResultFailure = static_cast<u8>(n);
       } else if (key == "colour") {

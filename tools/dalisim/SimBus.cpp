@@ -422,7 +422,8 @@ bool bSpecial(tagSimGear& g, u32 code, u8 data, u8* a) {
       return false;
     case DALI_COMPARE:
       *a = YES;
-      return g.bInitialise && !g.bWithdrawn && g.u32Random <= g.u32Search;
+      if (!g.bInitialise || g.bWithdrawn || g.u32Random > g.u32Search) return false;
+      return g.u8CompareEvery <= 1 || ++g.u32CompareSeen % g.u8CompareEvery == 0;
     case DALI_WITHDRAW:
       if (selected) g.bWithdrawn = true;
       return false;
@@ -440,7 +441,7 @@ bool bSpecial(tagSimGear& g, u32 code, u8 data, u8* a) {
         if (data == 255)
           g.u8Short = 255;
         else if ((data & 0x81) == 1)
-          g.u8Short = (data >> 1) & 63;
+          g.u8Short = static_cast<u8>((((data >> 1) & 63) + g.u8ProgramOffset) & 63);
       }
       return false;
     case DALI_VERIFY_SHORT_ADDRESS:
@@ -529,8 +530,17 @@ tagSimResult CSimBus::tFrame(u32 frame, int bits, u64 ms) {
 }
 
 void CSimBus::vGarble(tagSimResult& r) {
-  if (!m_u32GarbleEvery || !r.bAnswerExpected || r.iAnswers == 0) return;
-  if (++m_u32Backward % m_u32GarbleEvery) return;
+  if (!r.bAnswerExpected || r.iAnswers == 0) return;
+  bool garble = false;
+  if (m_u32GarbleIn && --m_u32GarbleIn == 0) {
+    garble = true;
+    if (m_u32GarbleCount > 1) {
+      --m_u32GarbleCount;
+      m_u32GarbleIn = 1;
+    }
+  }
+  if (m_u32GarbleEvery && ++m_u32Backward % m_u32GarbleEvery == 0) garble = true;
+  if (!garble) return;
   r.bGarbled = true;
   r.strText += " (answer garbled)";
 }

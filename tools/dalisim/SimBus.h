@@ -64,6 +64,13 @@ struct tagSimGear {
                                 // bits make QUERY DEVICE TYPE answer 0xFF
   u8 u8KeepRandom = 0;          // RANDOMISE keeps u32Random this many times (255 always)
   bool bIgnoreProgram = false;  // PROGRAM SHORT ADDRESS is not stored
+  // PROGRAM SHORT ADDRESS a stores a + this (modulo 64): a gear that takes
+  // another short address than the one programmed.
+  u8 u8ProgramOffset = 0;
+  // Answers only every n-th COMPARE it should answer (0 or 1: every one),
+  // as gear on a weak bus drop answers.
+  u8 u8CompareEvery = 0;
+  u32 u32CompareSeen = 0;
 };
 
 struct tagSimOstra {
@@ -99,8 +106,12 @@ class CSimBus {
   // no gear and gets no backward frame; 0 = none.
   u32 m_u32LoseFrameIn = 0;
   // Every n-th backward frame reaches the panel corrupted (a wrong checksum
-  // on the serial link; an interface error on a direct bus); 0 = none.
+  // on the serial link; a garbled answer on a direct bus); 0 = none.
   u32 m_u32GarbleEvery = 0;
+  // A burst: the n-th backward frame from now (1 = the next) and the
+  // m_u32GarbleCount - 1 after it arrive corrupted; 0 = none.
+  u32 m_u32GarbleIn = 0;
+  u32 m_u32GarbleCount = 1;
 
  private:
   tagSimResult tFrame16(u16 frame, u64 ms);

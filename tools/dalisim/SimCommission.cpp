@@ -47,7 +47,7 @@ u8 CSimDirectBus::u8PortOut(u32 frame, u32 type) {
       code = DALI_INVALID_OR_NOT_SENT;
     } else if (r.bGarbled) {
       status = 8;
-      code = DALI_INTERFACE_ERROR;
+      code = DALI_GARBLED_ANSWER;
     } else {
       status = 2;
       code = DALI_ANSWER;

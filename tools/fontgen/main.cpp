@@ -92,6 +92,20 @@ class Rasteriser {
     return std::min(f.ascent / asc, f.height / (asc + desc));
   }
 
+  // The cell rows character u takes at ppem with the baseline raised by
+  // raise rows (they may lie outside the cell); false when the face lacks it.
+  bool Rows(uint32_t u, const FontSpec& f, double ppem, int raise, int* top, int* bottom) {
+    const FT_UInt index = FT_Get_Char_Index(m_face, u);
+    if (index == 0) return false;
+    FT_Set_Transform(m_face, nullptr, nullptr);
+    FT_Set_Char_Size(m_face, 0, static_cast<FT_F26Dot6>(ppem * 64), 72, 72);
+    if (FT_Load_Glyph(m_face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return false;
+    const FT_GlyphSlot s = m_face->glyph;
+    *top = f.ascent - raise - s->bitmap_top;
+    *bottom = *top + static_cast<int>(s->bitmap.rows) - 1;
+    return true;
+  }
+
   // Draws character u into a cell of the font; false when the face lacks it.
   bool Render(uint32_t u, const FontSpec& f, double ppem, Glyph* g) {
     const FT_UInt index = FT_Get_Char_Index(m_face, u);
@@ -109,7 +123,7 @@ class Rasteriser {
       if (width > f.avgWidth && squeeze > 0.35) continue;
       g->width = std::min(width, f.avgWidth);
       g->ink.assign(static_cast<size_t>(f.height * g->width), 0);
-      const int top = f.ascent - s->bitmap_top;  // cell row of the bitmap's first row
+      const int top = f.ascent - m_iRaise - s->bitmap_top;  // cell row of the bitmap's first row
       for (unsigned r = 0; r < s->bitmap.rows; ++r) {
         for (unsigned c = 0; c < s->bitmap.width; ++c) {
           const int y = top + static_cast<int>(r), x = left + static_cast<int>(c);
@@ -124,6 +138,9 @@ class Rasteriser {
     }
     return false;
   }
+
+  // Rows the baseline lies above the ascent row.
+  int m_iRaise = 0;
 
  private:
   FT_Library m_lib = nullptr;
@@ -149,8 +166,39 @@ void Put32(Bytes* b, uint32_t v) {
   for (int k = 0; k < 4; ++k) b->push_back(static_cast<uint8_t>(v >> (8 * k)));
 }
 
+// The size and baseline of a font. Lines of text overlap by two rows (the
+// line step is the height less two), and a single line is centred on its
+// field by its whole cell, which is often taller than the field: the glyphs
+// leave the cell's bottom rows blank, as they leave its top rows above the
+// capitals, so descenders neither touch the next line's accents nor run
+// past the bottom of a field the height of the font's ink. The largest size
+// is taken at which the accented capitals and the descenders fit between
+// the cell's top row and its bottom margin, the baseline raised as needed.
+double Placement(Rasteriser& ras, const FontSpec& f, int* raise) {
+  static const uint32_t kTall[] = {0xC4, 0xC9, 0xD6, 0x401, 0x419};
+  static const uint32_t kDeep[] = {'g', 'j', 'p', 'q', 'y', 0x440, 0x443};
+  const int margin = f.height >= 20 ? 2 : 1;
+  const double full = ras.PixelSize(f);
+  for (double ppem = full; ppem > full * 0.75; ppem -= 0.125)
+    for (int r = 0; r <= 3; ++r) {
+      int top = 0, bottom = 0, hi = f.height, lo = -1;
+      for (uint32_t u : kTall)
+        if (ras.Rows(u, f, ppem, r, &top, &bottom)) hi = std::min(hi, top);
+      for (uint32_t u : kDeep)
+        if (ras.Rows(u, f, ppem, r, &top, &bottom)) lo = std::max(lo, bottom);
+      if (hi >= 0 && lo <= f.height - 1 - margin) {
+        *raise = r;
+        return ppem;
+      }
+    }
+  *raise = 0;
+  return full;
+}
+
 bool BuildFont(Rasteriser& ras, const FontSpec& f, Bytes* out) {
-  const double ppem = ras.PixelSize(f);
+  int raise = 0;
+  const double ppem = Placement(ras, f, &raise);
+  ras.m_iRaise = raise;
   const int n = f.last - f.first + 1;
   std::vector<Glyph> glyphs(static_cast<size_t>(n));
   std::vector<bool> drawn(static_cast<size_t>(n), false);

@@ -25,6 +25,8 @@ class HomeWnd : public MSkinableWnd, public MHomeScreenHost {
   MSkinableWnd* ptGetHomeWnd() override { return this; }
   u32 u32GetCurLayout() override { return layout; }
   void vRecomposeLayout() override { compositions++; }
+  // As the main window does: the action runs from a message of a later pass.
+  void vRunSceneKeyActionLater(int id) override { vPostMsg(MFWMSG_NOTIFY, 302, id); }
   i64 OnNotify(u16 code, i64 lParam) override {
     if (code == 302) released.push_back(static_cast<int>(lParam));
     return 0;

@@ -9,14 +9,18 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "AddressWnd.h"
 #include "DevSearchDlg.h"
 #include "GroupSelect.h"
 #include "HomeLayouts.h"
+#include "LHost.h"
+#include "LHostTest.h"
 #include "MDT8ColorPage.h"
 #include "MNumPad.h"
 #include "MSystemMgr.h"
+#include "MTimeAndDatePickerDlgNew.h"
 #include "MdimoraWnd.h"
 #include "PageFixture.h"
 #include "RgbWafDlg.h"
@@ -26,15 +30,6 @@
 using namespace homelayout;
 
 namespace {
-
-// The serial link runs on real time: a step that waits for the search
-// sleeps a little in every pass.
-std::function<bool()> Slowly(std::function<bool()> pred) {
-  return [pred] {
-    usleep(2000);
-    return pred();
-  };
-}
 
 class HomeWiring : public PageTest {
  protected:
@@ -380,6 +375,101 @@ TEST_F(HomeWiring, TheDT8ColourPageShowsOnItsLayoutAndItsKeysReachItsHandler) {
   TapKey(ID_NEXT);
   EXPECT_EQ(wnd.m_u32CurLayout, 0u);
   EXPECT_EQ(wnd.ptDT8Page(), nullptr);
+}
+
+// The date and time key of the settings menu: OK after only a look (or after
+// a field stepped and stepped back) leaves the panel's clock to run on as it
+// did; OK after an edit sets it to the fields plus the time since the edit,
+// so the edit loses none of it. The clock here is the host layer's test
+// clock; setting it is journalled as the panel's save-rtc script.
+TEST_F(HomeWiring, TheDateAndTimeDialogSetsTheClockOnlyAfterAnEdit) {
+  const struct {
+    const char* name;
+    std::vector<int> steps;  // arrows tapped right after the dialog opened
+    bool set;
+    int moved;  // seconds the fields were moved by the steps
+  } cases[] = {{"a look", {}, false, 0},
+               {"stepped and back",
+                {MTimeAndDatePickerDlgNew::IDC_MINUTE_UP, MTimeAndDatePickerDlgNew::IDC_MINUTE_DOWN},
+                false,
+                0},
+               {"a minute on", {MTimeAndDatePickerDlgNew::IDC_MINUTE_UP}, true, 60},
+               {"an hour back", {MTimeAndDatePickerDlgNew::IDC_HOUR_DOWN}, true, -3600}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (open) wnd.DestroyWindow();
+    open = false;
+    NewHost();
+    const time_t start = 1751284800;  // 30.06.2025 12:00:00 UTC
+    hosttest::SetWallClock(start);
+    hosttest::ClearJournal();
+    Open();
+    OpenSettingsMenu();
+    Host().Run(60);  // the framework's time follows the clock
+    const time_t opened = HostWallNow();
+    QueueTapKey(wnd.tFrameWnd(), ID_DATE_TIME_KEY);
+    WhenModal(MTimeAndDatePickerDlgNew::IDD);
+    for (int id : c.steps) TapIdOf(MTimeAndDatePickerDlgNew::IDD, id);
+    time_t edited = 0;
+    Host().Call([&] { edited = HostWallNow(); });
+    // Half a minute looking at the dialog.
+    Host().PassMs(500).Wait(30000).PassMs(HeadlessHost::kPassMs);
+    Host().Call([&] { SaveScreen(c.name); });
+    time_t ok = 0;
+    Host().Call([&] { ok = HostWallNow(); });
+    TapIdOf(MTimeAndDatePickerDlgNew::IDD, MDLG_OK);
+    ASSERT_TRUE(Host().RunScript());
+    const time_t after = HostWallNow();
+    bool journalled = false;
+    for (const std::string& l : hosttest::JournalLines()) journalled |= l == "/etc/init.d/save-rtc.sh";
+    EXPECT_EQ(journalled, c.set);
+    EXPECT_GE(ok - opened, 30);
+    if (c.set) {
+      // The fields (the time at the opening, moved) plus the time since the edit.
+      EXPECT_NEAR(static_cast<double>(after), static_cast<double>(opened + c.moved + (ok - edited)), 2.0);
+    } else {
+      EXPECT_NEAR(static_cast<double>(after), static_cast<double>(ok), 2.0);
+    }
+  }
+}
+
+// The DT8 colour page with the page numbers shown and the configuration
+// lock on (both set on the configuration cards): holding its page number
+// asks the PIN before the reordering starts, and behind the pad the number
+// keeps the colour of the dimmed footer instead of the black of a pressed
+// key, which the dark footer would swallow.
+TEST_F(HomeWiring, TheColourPagesHeldPageNumberStaysReadableBehindThePinPad) {
+  Data().m_u8ConfigLock = 1;
+  Data().vSetPageNumberingVisibiliety(true);
+  Open();
+  while (wnd.m_u32CurLayout != LAYOUT_DT8) TapKey(ID_NEXT);
+  MRect r{-1, -1, -1, -1};
+  wnd.tFrameWnd().GetControlRect(ID_PAGE_NUMBER, &r);
+  ASSERT_GE(r.left, 0);
+  const tagMPOINT at = tKeyCentre(wnd.tFrameWnd(), ID_PAGE_NUMBER);
+  // The number's ink against its ground: darker (black) or lighter.
+  int darker = -1, lighter = -1;
+  auto light = [](u32 p) { return static_cast<int>((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)); };
+  Host().PenDown(at.x, at.y).Wait(2000);
+  WhenModal(MNUMPAD_TEMPLATE).Wait(100).Call([&] {
+    SaveScreen("pad");
+    const int ground = light(HeadlessHost::Pixel(r.left + 1, r.top + 1));
+    darker = lighter = 0;
+    for (int y = r.top; y <= r.bottom; y++)
+      for (int x = r.left; x <= r.right; x++) {
+        const int l = light(HeadlessHost::Pixel(x, y));
+        darker += l < ground - 15;
+        lighter += l > ground + 15;
+      }
+  });
+  TapId(MDLG_CANCEL);
+  Host().PenUp(at.x, at.y);
+  ASSERT_TRUE(Host().RunScript());
+  EXPECT_EQ(darker, 0);
+  EXPECT_GT(lighter, 20);
+  // Esc kept the lock and started no reordering.
+  EXPECT_EQ(wnd.m_u8ReorderState, 0);
+  EXPECT_EQ(wnd.m_u32CurLayout, static_cast<u32>(LAYOUT_DT8));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "HomeLayouts.h"
 #include "KeyConfigFixture.h"
@@ -176,6 +177,67 @@ TEST_F(HomeKeyConfig, ThePowerUpActionChosenInItsDialogRunsAtTheNextStart) {
   Open();
   Host().Run(60);
   EXPECT_EQ(Frames(0), "FF05 FF05 FF05");
+}
+
+// The texts drawn while the held key's dialog runs.
+std::vector<std::string> g_drawn;
+void OnDrawnText(const tagMTEXTFIT* f) {
+  if (f->u8Kind == MFW_FIT_TEXT && f->pu8Text) g_drawn.push_back(reinterpret_cast<const char*>(f->pu8Text));
+}
+
+// A held scene key's dialog on a new panel, whose scenes count from 0: its
+// scene lists name scene 0 "S0" as the scene editor and the Layout card do,
+// and the list of sequences and schedules opens only for those two actions
+// (not as an empty bar for "Default" or "Circadian Start").
+TEST_F(HomeKeyConfig, TheHeldKeysDialogNumbersScenesAsThePanelAndOpensNoEmptyList) {
+  StartWithSimulator(kInstallation);
+  ASSERT_EQ(Data().m_u32NumberingFromOne, 0u);
+  std::snprintf(Data().m_au8SceneName[0], APP_TEXT_FIELD, "%s", "Morning");
+  Open();
+  g_drawn.clear();
+  MfwSetTextFitObserver(OnDrawnText);
+  Hold(ID_SCENE_FIRST, SCENECONFIG_TEMPLATE);
+  TapId(SCENECONFIG_DEFAULT);
+  auto sequences = [] {
+    return ptModalDialog(SCENECONFIG_TEMPLATE)
+               ? Combo(*ptModalDialog(SCENECONFIG_TEMPLATE), SCENECONFIG_SEQUENCE)
+               : nullptr;
+  };
+  // The actions and whether the list opens on a tap.
+  const struct {
+    int box;  // 0: as the key is (Default)
+    bool opens;
+    const char* name;
+  } actions[] = {{0, false, "default"},
+                 {SCENECONFIG_SPECIAL, true, "sequence"},
+                 {SCENECONFIG_CIRC_START, false, "circadian start"},
+                 {SCENECONFIG_SDL, true, "schedule"}};
+  std::vector<bool> opened;
+  for (const auto& a : actions) {
+    if (a.box) TapId(a.box);
+    Host().Wait(40);
+    Host().TapWindow([sequences]() -> MWnd* { return sequences(); });
+    Host().Wait(100).Call([&, a] {
+      opened.push_back(sequences() && sequences()->IsListShown());
+      SaveScreen(std::string("list ") + a.name);
+    });
+    // An open list is closed again before the next action is chosen.
+    Host().Call([sequences] {
+      if (sequences() && sequences()->IsListShown()) sequences()->HideList();
+    });
+    Host().Wait(40);
+  }
+  TapIdOf(SCENECONFIG_TEMPLATE, MDLG_CANCEL);
+  ASSERT_TRUE(Host().RunScript());
+  MfwSetTextFitObserver(nullptr);
+  EXPECT_EQ(opened, (std::vector<bool>{false, true, false, true}));
+  bool s0 = false, s1 = false;
+  for (const std::string& t : g_drawn) {
+    s0 |= t == "S0: Morning" || t == "S0";
+    s1 |= t == "S1: Morning";
+  }
+  EXPECT_TRUE(s0);
+  EXPECT_FALSE(s1);
 }
 
 }  // namespace

@@ -76,4 +76,20 @@ TEST_F(MainWnd, ABurstBetweenTwoPollsLeavesOnlyTheNewest) {
   EXPECT_EQ(data->m_i32ActiveSceneCmd, 0);
 }
 
+// A heard broadcast GO TO SCENE 3 runs the action of a scene key whose scene
+// field is 3 in a later pass: key 5003 starts sequence 2 and becomes the lit key.
+TEST_F(MainWnd, AHeardSceneRecallRunsTheActionOfTheSceneKeyThatNamesIt) {
+  data->vSetFactoryDefaults();
+  data->ptGetSequenceSlot(2)->bAddEntry(3600, 3, 16, EVENT_SCENE, 0, false);
+  data->m_atSceneKeyConfig[1] = {101, 3, 0, {0, 0, 0, 0, 0, 2}};
+  host.Run(2);
+  MdimoraAppData::ui32DALICmdHandler(0, 7, 0xFF13);
+  host.Run(4);
+  ASSERT_EQ(wnd.calls.size(), 1u);
+  EXPECT_EQ(data->m_i32SequenceMode, 1);
+  EXPECT_EQ(data->m_u16ActiveSequence, 2);
+  EXPECT_EQ(data->ptGetSequenceSlot(2)->m_u8State, SEQSTATE_RUNNING);
+  EXPECT_EQ(data->m_i32ActiveSceneCmd, 5003);
+}
+
 }  // namespace

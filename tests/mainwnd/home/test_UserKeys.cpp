@@ -200,7 +200,7 @@ TEST_F(UserKeysTest, AToggleKeyHeldTogglesOnceAndItsReleaseSendsNothing) {
 TEST_F(UserKeysTest, LinksFollowTheirPressAndTheSettingsAskTheLockPinWhateverTheKeySays) {
   Data().m_u64PageMask = 1ull << 33;
   Data().m_u8ConfigLock = 1;
-  Data().m_u32ConfigPin = 0;  // even a PIN of 0000 is asked for
+  Data().m_u32ConfigPin = 5;  // asked for although the key's own PIN is 0
   Show(
       Page(Key(89, 63, "Settings",
                "<Function><Type>5</Type></Function><Link><LinkPin>0</LinkPin>"
@@ -212,7 +212,9 @@ TEST_F(UserKeysTest, LinksFollowTheirPressAndTheSettingsAskTheLockPinWhateverThe
   // A wrong PIN: the pad closes and nothing else happens.
   ClickAndEnterPin(0, 7);
   EXPECT_TRUE(wnd.shown.empty());
-  ClickAndEnterPin(0, 0);
+  ClickAndEnterPin(0, 0);  // 0 is no PIN: it opens nothing
+  EXPECT_TRUE(wnd.shown.empty());
+  ClickAndEnterPin(0, 5);
   ASSERT_EQ(wnd.shown.size(), 1u);
   EXPECT_EQ(wnd.shown[0], 65u);
 

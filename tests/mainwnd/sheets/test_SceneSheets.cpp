@@ -8,12 +8,16 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ColorSceneWnd.h"
 #include "GroupSelect.h"
 #include "GroupWnd.h"
 #include "HomeLayouts.h"
+#include "MMessageBox.h"
 #include "MSystemMgr.h"
+#include "MWndList.h"
 #include "MdimoraWnd.h"
 #include "PageFixture.h"
 #include "SceneSelect.h"
@@ -160,24 +164,41 @@ TEST_F(SceneSheets, CardArrowsAndLoadingAScene) {
   EXPECT_EQ(Page().m_u8FirstGroup, 12);
 }
 
+// Leaving with an unsaved edit, by the home key or by the sheet's own close
+// key: both ask the same question; the close key goes back to the settings
+// menu and never leaves an empty page, and staying keeps the editor whole.
 TEST_F(SceneSheets, LeavingWithUnsavedChangesAsksToSave) {
   const struct {
     const char* name;
+    bool closeKey;        // the sheet's close key, else the footer's home key
     int answer;           // of the message box
     int chooser;          // 0 none, 100 OK, 101 Cancel
     bool leaves, stored;  // the main window left the sheet; scene 0 holds the edit
-  } cases[] = {{"no", PAGE_ANSWER_NO, 0, true, false},
-               {"cancel", PAGE_ANSWER_CANCEL, 0, false, false},
-               {"yes_then_cancel", PAGE_ANSWER_YES, 101, false, false},
-               {"yes", PAGE_ANSWER_YES, 100, true, true}};
+  } cases[] = {{"no", false, PAGE_ANSWER_NO, 0, true, false},
+               {"cancel", false, PAGE_ANSWER_CANCEL, 0, false, false},
+               {"yes_then_cancel", false, PAGE_ANSWER_YES, 101, false, false},
+               {"yes", false, PAGE_ANSWER_YES, 100, true, true},
+               {"close_no", true, PAGE_ANSWER_NO, 0, true, false},
+               {"close_cancel", true, PAGE_ANSWER_CANCEL, 0, false, false},
+               {"close_yes_then_cancel", true, PAGE_ANSWER_YES, 101, false, false},
+               {"close_yes", true, PAGE_ANSWER_YES, 100, true, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     NewHost();
+    theSystem.SetLanguage(1, false);
     Data().m_atScene[0].au8Level[1] = 10;
+    ASSERT_TRUE(Data().bSaveAll());
+    const std::string before = FileText(m_home.Path() + "ConfigData.bin");
     OpenFromHome(ID_MENU_SCENES, LAYOUT_SCENES);
     TapPage(GroupPage::ID_LEVEL_UP);
-    QueueTapFooter(wnd, ID_HOME);
-    Host().When([] { return ptModalCtrl(PAGE_ANSWER_YES) != nullptr; }).Call([&] {
+    if (c.closeKey)
+      Host().TapWindow([this] { return &Sheet().m_btnClose; });
+    else
+      QueueTapFooter(wnd, ID_HOME);
+    std::string question;
+    Host().When([] { return ptModalCtrl(PAGE_ANSWER_YES) != nullptr; }).Wait(40).Call([&] {
+      if (auto* box = dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()))
+        question = reinterpret_cast<const char*>(box->m_pu8Text);
       SaveScreen(std::string("ask_") + c.name);
     });
     TapId(c.answer);
@@ -186,8 +207,21 @@ TEST_F(SceneSheets, LeavingWithUnsavedChangesAsksToSave) {
       TapIdOf(SceneSelect::TEMPLATE_ID, c.chooser);
     }
     ASSERT_TRUE(Host().RunScript());
+    Host().Run(3);
+    EXPECT_EQ(question, "Save changes before closing?");
     EXPECT_EQ(wnd.m_u32CurLayout != LAYOUT_SCENES, c.leaves);
+    if (c.leaves) {
+      EXPECT_EQ(wnd.m_u32CurLayout, c.closeKey ? LAYOUT_SETTINGS : 0u);
+    }
+    // Staying keeps the editor with its page and the edit.
+    if (!c.leaves) {
+      ASSERT_NE(wnd.m_pActivePage, nullptr);
+      EXPECT_EQ(Sheet().GetPageWnd(), &Page());
+      EXPECT_TRUE(Page().SceneChanged());
+      SaveScreen(std::string("stayed_") + c.name);
+    }
     EXPECT_EQ(Data().m_atScene[0].au8Level[1], c.stored ? 13 : 10);
+    EXPECT_EQ(FileText(m_home.Path() + "ConfigData.bin") != before, c.stored);
     wnd.DestroyWindow();
   }
   // Unchanged: no question, the main window leaves.
@@ -195,6 +229,70 @@ TEST_F(SceneSheets, LeavingWithUnsavedChangesAsksToSave) {
   OpenFromHome(ID_MENU_SCENES, LAYOUT_SCENES);
   TapFooter(wnd, ID_HOME);
   EXPECT_EQ(wnd.m_u32CurLayout, 0u);
+  NewHost();
+  OpenFromHome(ID_MENU_SCENES, LAYOUT_SCENES);
+  Host().TapWindow([this] { return &Sheet().m_btnClose; });
+  ASSERT_TRUE(Host().RunScript());
+  EXPECT_EQ(wnd.m_u32CurLayout, LAYOUT_SETTINGS);
+}
+
+// The captions of the message box's keys as drawn, and whether each kept
+// clear of its key's frame (a few pixels inside it on both sides).
+std::vector<std::pair<std::string, bool>> g_keyCaptions;
+void OnKeyCaption(const tagMTEXTFIT* f) {
+  if (f->u8Kind != MFW_FIT_TEXT || !f->pu8Text || !f->pWnd || !dynamic_cast<MMessageBox*>(f->pWnd->m_pParent))
+    return;
+  const MRect& key = f->pWnd->m_rcWindow;
+  const bool clear = f->bFits && f->rcInk.left >= key.left + 3 && f->rcInk.right <= key.right - 3;
+  g_keyCaptions.push_back({reinterpret_cast<const char*>(f->pu8Text), clear});
+}
+
+// The question and its keys in the panel's languages: the question a text of
+// its own language, each key's caption within its key.
+TEST_F(SceneSheets, TheLeaveQuestionSpeaksThePanelsLanguage) {
+  const struct {
+    int language;
+    const char* code;
+    const char* question;
+    const char* cancel;
+  } cases[] = {{1, "en", "Save changes before closing?", "Cancel"},
+               {0, "de",
+                "\xC4nderungen vor dem Schlie\xDF"
+                "en speichern?",
+                "Abbrechen"},
+               {13, "ru",
+                "\xD1\xEE\xF5\xF0\xE0\xED\xE8\xF2\xFC \xE8\xE7\xEC\xE5\xED\xE5\xED\xE8\xFF "
+                "\xEF\xE5\xF0\xE5\xE4 \xE7\xE0\xEA\xF0\xFB\xF2\xE8\xE5\xEC?",
+                "\xCE\xF2\xEC\xE5\xED\xE0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    NewHost();
+    theSystem.SetLanguage(c.language, false);
+    OpenFromHome(ID_MENU_SCENES, LAYOUT_SCENES);
+    TapPage(GroupPage::ID_LEVEL_UP);
+    ASSERT_TRUE(Host().RunScript());
+    g_keyCaptions.clear();
+    MfwSetTextFitObserver(OnKeyCaption);
+    Host().TapWindow([this] { return &Sheet().m_btnClose; });
+    std::string question;
+    Host().When([] { return ptModalCtrl(PAGE_ANSWER_YES) != nullptr; }).Wait(40).Call([&] {
+      if (auto* box = dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()))
+        question = reinterpret_cast<const char*>(box->m_pu8Text);
+      SaveScreen(std::string("question_") + c.code);
+    });
+    TapId(PAGE_ANSWER_CANCEL);
+    ASSERT_TRUE(Host().RunScript());
+    MfwSetTextFitObserver(nullptr);
+    EXPECT_EQ(question, c.question);
+    bool cancelDrawn = false;
+    for (const auto& k : g_keyCaptions) {
+      EXPECT_TRUE(k.second) << k.first;
+      cancelDrawn |= k.first == c.cancel;
+    }
+    EXPECT_TRUE(cancelDrawn);
+    wnd.DestroyWindow();
+  }
+  theSystem.SetLanguage(1, false);
 }
 
 TEST_F(SceneSheets, AColourSceneChosenPreviewedAndStored) {

@@ -22,14 +22,19 @@
 #include "LDisplay.h"
 #include "LPath.h"
 #include "LayoutPage.h"
+#include "MAppText.h"
+#include "MCheckBox.h"
 #include "MComboBox.h"
 #include "MConfigData.h"
 #include "MDisplaySettingsWnd.h"
+#include "MMessageBox.h"
+#include "MNumPad.h"
 #include "MSystemMgr.h"
 #include "MWndList.h"
 #include "MdimoraWnd.h"
 #include "NamePage.h"
 #include "NamePageEm.h"
+#include "ONOFFConfigPage.h"
 #include "PageFixture.h"
 #include "ScheduleList.h"
 #include "SystemPage.h"
@@ -77,6 +82,56 @@ class ConfigurationSheet : public PageTest {
     Host().Run(3);
   }
   SystemWnd* Sheet() { return dynamic_cast<SystemWnd*>(wnd.m_pActivePage); }
+  // From the home screen (settings, then the configuration key of the
+  // menu) to the card of this kind, stepped with the footer's arrow.
+  void ToCard(int kind) {
+    TapKey(wnd, ID_SETTINGS);
+    TapKey(wnd, ID_MENU_CONFIGURATION);
+    Host().Run(3);
+    ASSERT_NE(Sheet(), nullptr);
+    for (int i = 0; i < 8 && Sheet()->i32CardKind(Sheet()->GetActivePage()) != kind; i++)
+      TapFooter(ID_FOOTER_NEXT);
+    ASSERT_EQ(Sheet()->i32CardKind(Sheet()->GetActivePage()), kind);
+  }
+  MDialogTmplWnd* CardPage() {
+    return Sheet() ? dynamic_cast<MDialogTmplWnd*>(Sheet()->GetPageWnd()) : nullptr;
+  }
+  // A tap on a control of the card's page (embedded, not modal).
+  HeadlessHost& TapCard(int id) {
+    return Host().TapWindow(
+        [this, id]() -> MWnd* { return CardPage() ? CardPage()->GetDlgItem(id) : nullptr; });
+  }
+  // The home cycle as the next key walks it from the layout shown round to
+  // it again.
+  std::vector<u32> Cycle() {
+    std::vector<u32> seen{wnd.m_u32CurLayout};
+    for (int i = 0; i < 70; i++) {
+      Host().Tap(731 + 34, 416 + 26);
+      EXPECT_TRUE(Host().RunScript());
+      if (wnd.m_u32CurLayout == seen[0]) break;
+      seen.push_back(wnd.m_u32CurLayout);
+    }
+    return seen;
+  }
+  // A power cut: the program starts again from the stored configuration
+  // (its defaults, then the stored file) with a new main window.
+  void Restart() {
+    wnd.DestroyWindow();
+    m_bOpen = false;
+    NewHost();
+    theSystem.SetLanguage(1, false);
+    Data().bInit();
+    Data().m_u8ConfigLock = 0;
+    ASSERT_EQ(MConfigData::tLoad(Data()), MConfigData::LOADED);
+    theSystem.SetLanguage(1, false);
+    Open();
+  }
+  // Digits typed on the numeric pad that is open, then OK.
+  void TypeOnPad(const std::string& digits) {
+    WhenModal(MNUMPAD_TEMPLATE);
+    for (char d : digits) TapIdOf(MNUMPAD_TEMPLATE, MNUMPAD_ID_DIGIT0 + (d - '0'));
+    TapIdOf(MNUMPAD_TEMPLATE, MDLG_OK);
+  }
   void WritePages(const std::string& name, const std::string& xml) {
     m_home.Write("user_resource/" + name, xml);
   }
@@ -261,16 +316,7 @@ TEST_F(ConfigurationSheet, AFactoryPanelKeepsItsWholePageCycleThroughTheSheet) {
   u8 factory[64];
   std::memcpy(factory, Data().m_au8LayoutOrder, sizeof factory);
   Open();
-  auto toCard = [&](int kind) {
-    TapKey(wnd, ID_SETTINGS);
-    TapKey(wnd, ID_MENU_CONFIGURATION);
-    Host().Run(3);
-    ASSERT_NE(Sheet(), nullptr);
-    for (int i = 0; i < 8 && Sheet()->i32CardKind(Sheet()->GetActivePage()) != kind; i++)
-      TapFooter(ID_FOOTER_NEXT);
-    ASSERT_EQ(Sheet()->i32CardKind(Sheet()->GetActivePage()), kind);
-  };
-  toCard(SystemWnd::CARD_LAYOUT);
+  ToCard(SystemWnd::CARD_LAYOUT);
   auto* layout = dynamic_cast<MDialogTmplWnd*>(Sheet()->GetPageWnd());
   ASSERT_NE(layout, nullptr);
   // Bits 0-3 and 7-14 of the factory cycle; 4 and 5 (eight scenes) are not
@@ -297,7 +343,7 @@ TEST_F(ConfigurationSheet, AFactoryPanelKeepsItsWholePageCycleThroughTheSheet) {
   EXPECT_EQ(0, std::memcmp(factory, stored.m_au8LayoutOrder, sizeof factory));
 
   // The user page card: user page 1 switched on joins the cycle at its end.
-  toCard(SystemWnd::CARD_USER_PAGES);
+  ToCard(SystemWnd::CARD_USER_PAGES);
   MDialogTmplWnd* users = dynamic_cast<MDialogTmplWnd*>(Sheet()->GetPageWnd());
   ASSERT_NE(users, nullptr);
   Host().TapWindow([&] { return users->GetDlgItem(1298); });
@@ -564,6 +610,167 @@ TEST_F(ConfigurationSheet, ReorderingKeepsTheOldOrderAndAddsNewLayoutsByNumber) 
     for (int l = 0; l < 64; l++) got[l] = Data().m_au8LayoutOrder[l];
     EXPECT_EQ(got, want);
   }
+}
+
+// A factory-fresh panel: "Cleaning" taken out of the cycle on the Layout card
+// stays out after a restart from the stored file and over any number of
+// visits to the configuration, and the card shows it unticked.
+TEST_F(ConfigurationSheet, ALayoutTakenOutOfTheCycleStaysOutAfterARestart) {
+  Open();
+  const std::vector<u32> factory = {0, 1, 2, 3, 7, 8, 9, 10, 11, 12, 13, 14};
+  EXPECT_EQ(Cycle(), factory);
+  const int cleaning = LayoutPage::s_ai32PageBox[13];
+  ToCard(SystemWnd::CARD_LAYOUT);
+  ASSERT_TRUE(CardPage()->GetDlgItemCheck(cleaning));
+  TapCard(cleaning);
+  ASSERT_TRUE(Host().RunScript());
+  ASSERT_FALSE(CardPage()->GetDlgItemCheck(cleaning));
+  TapFooter(ID_HOME);
+  const std::vector<u32> without = {0, 1, 2, 3, 7, 8, 9, 10, 11, 12, 14};
+  EXPECT_EQ(Cycle(), without);
+
+  Restart();
+  EXPECT_EQ(Cycle(), without);
+  for (int visit = 0; visit < 3; visit++) {
+    SCOPED_TRACE("visit " + std::to_string(visit));
+    ToCard(SystemWnd::CARD_LAYOUT);
+    EXPECT_FALSE(CardPage()->GetDlgItemCheck(cleaning));
+    EXPECT_TRUE(CardPage()->GetDlgItemCheck(LayoutPage::s_ai32PageBox[14]));
+    if (visit == 0) SaveScreen("layout_card_after_restart");
+    TapFooter(ID_HOME);
+    EXPECT_EQ(Cycle(), without);
+  }
+  Restart();
+  EXPECT_EQ(Cycle(), without);
+}
+
+// The PIN of the configuration lock changed on the Display card: an empty
+// pad, 0 and an eighth digit are refused with a message and keep the old
+// PIN; seven digits are taken. Then the lock: OK on an empty pad and eight
+// digits do not open it, the new PIN does.
+TEST_F(ConfigurationSheet, ANewPinHasOneToSevenDigitsAndNoEmptyPadOpensTheLock) {
+  Open();
+  const struct {
+    const char* name;
+    const char* typed;  // on the new-PIN pad (and again on the third when taken)
+    bool taken;
+    i32 pin;
+  } cases[] = {{"empty pad", "", false, 7395},
+               {"zero", "0", false, 7395},
+               {"zeros", "0000", false, 7395},
+               {"eight digits", "12345678", false, 7395},
+               {"seven digits", "1234567", true, 1234567}};
+  ToCard(SystemWnd::CARD_DISPLAY);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(CardPage(), nullptr);
+    // The lock box off first (switching off asks nothing), then on.
+    if (CardPage()->GetDlgItemCheck(DISPLAY_ID_CONFIG_LOCK)) {
+      TapCard(DISPLAY_ID_CONFIG_LOCK);
+      ASSERT_TRUE(Host().RunScript());
+    }
+    TapCard(DISPLAY_ID_CONFIG_LOCK);
+    TapIdOf(MMB_WINDOW_ID, MDLG_YES);
+    TypeOnPad("7395");
+    TypeOnPad(c.typed);
+    if (c.taken) TypeOnPad(c.typed);
+    std::string told;
+    if (!c.taken) {
+      WhenModal(MMB_WINDOW_ID).Wait(40).Call([&] {
+        if (auto* box = dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()))
+          told = reinterpret_cast<const char*>(box->m_pu8Text);
+        SaveScreen(std::string("refused ") + c.name);
+      });
+      TapIdOf(MMB_WINDOW_ID, MDLG_OK);
+    }
+    ASSERT_TRUE(Host().RunScript());
+    Host().Run(3);
+    EXPECT_EQ(Data().m_u32ConfigPin, c.pin);
+    EXPECT_EQ(told, c.taken ? "" : "A PIN has 1 to 7 digits\nand is not 0.\nThe PIN has not been changed.");
+    // The lock stays on either way.
+    EXPECT_EQ(Data().m_u8ConfigLock, 1);
+    EXPECT_TRUE(CardPage()->GetDlgItemCheck(DISPLAY_ID_CONFIG_LOCK));
+  }
+  TapFooter(ID_HOME);
+  MdimoraAppData stored;
+  stored.vSetFactoryDefaults();
+  ASSERT_EQ(MConfigData::tLoad(stored), MConfigData::LOADED);
+  EXPECT_EQ(stored.m_u32ConfigPin, 1234567);
+  EXPECT_EQ(stored.m_u8ConfigLock, 1);
+
+  const struct {
+    const char* typed;
+    bool opens;
+  } locks[] = {{"", false}, {"0", false}, {"12345678", false}, {"1234567", true}};
+  for (const auto& l : locks) {
+    SCOPED_TRACE(std::string("lock pad ") + l.typed);
+    ASSERT_NE(wnd.m_u32CurLayout, static_cast<u32>(LAYOUT_SETTINGS));
+    QueueTapKey(wnd, ID_SETTINGS);
+    TypeOnPad(l.typed);
+    ASSERT_TRUE(Host().RunScript());
+    Host().Run(2);
+    EXPECT_EQ(wnd.m_u32CurLayout == LAYOUT_SETTINGS, l.opens);
+  }
+
+  // A configuration an older panel stored with the PIN 0: after the start
+  // the empty pad still opens nothing, and the lock takes its factory PIN.
+  TapKey(wnd, ID_HOME);
+  Data().m_u32ConfigPin = 0;
+  ASSERT_TRUE(Data().bSaveAll());
+  Restart();
+  ASSERT_EQ(Data().m_u8ConfigLock, 1);
+  for (const char* typed : {"", "7395"}) {
+    SCOPED_TRACE(std::string("after the start ") + typed);
+    QueueTapKey(wnd, ID_SETTINGS);
+    TypeOnPad(typed);
+    ASSERT_TRUE(Host().RunScript());
+    Host().Run(2);
+    EXPECT_EQ(wnd.m_u32CurLayout == LAYOUT_SETTINGS, *typed != 0);
+  }
+}
+
+// The dimming keys' dialog, opened by ticking "Dim" on the Layout card, takes
+// the four groups it says it takes and refuses a fifth; the dimming key then
+// switches those four groups on both buses.
+TEST_F(ConfigurationSheet, TheDimKeysTakeTheFourGroupsTheirDialogNames) {
+  // The serial link runs on real time: the passes are many.
+  NewHost(50000000);
+  theSystem.SetLanguage(1, false);
+  StartWithSimulator(
+      "gear A short=1 type=6 groups=0,1,2,3,4 level=0\n"
+      "gear B short=2 type=6 groups=0,4 level=0\n");
+  Data().m_u8ConfigLock = 0;
+  Open();
+  ToCard(SystemWnd::CARD_LAYOUT);
+  // A new panel has the dimming keys: off, and on again opens the dialog.
+  ASSERT_TRUE(CardPage()->GetDlgItemCheck(LAYOUTPAGE_DIM));
+  TapCard(LAYOUTPAGE_DIM);
+  ASSERT_TRUE(Host().RunScript());
+  TapCard(LAYOUTPAGE_DIM);
+  std::string note;
+  WhenModal(ONOFF_DIM).Call(
+      [&] { note = reinterpret_cast<const char*>(ptModalCtrl(ONOFF_DIM_NOTE)->GetWindowText()); });
+  for (int g = 0; g < 5; g++) TapIdOf(ONOFF_DIM, ONOFF_GROUP_FIRST + g);
+  std::vector<bool> ticked;
+  Host().Wait(40).Call([&] {
+    for (int g = 0; g < 5; g++) {
+      MWnd* b = ptModalCtrl(ONOFF_GROUP_FIRST + g);
+      ticked.push_back(b && static_cast<MCheckBox*>(b)->GetCheck());
+    }
+    SaveScreen("dim_dialog");
+  });
+  TapIdOf(ONOFF_DIM, MDLG_OK);
+  ASSERT_TRUE(Host().RunScript());
+  EXPECT_EQ(note, "(4 groups max.)");
+  EXPECT_EQ(ticked, (std::vector<bool>{true, true, true, true, false}));
+  EXPECT_EQ(Data().m_i32DimKeyMode, KEYMODE_GROUPS);
+  EXPECT_EQ(Data().m_u32DimKeyGroupMask, 0x000Fu);
+  TapFooter(ID_HOME);
+  ASSERT_EQ(wnd.m_u32CurLayout, 0u);
+  Sim().vClearLog();
+  TapKey(wnd, ID_DIM_UP);
+  EXPECT_EQ(Frames(0), "8105 8305 8505 8705");
+  EXPECT_EQ(Frames(1), "8105 8305 8505 8705");
 }
 
 }  // namespace

@@ -113,6 +113,16 @@ class VarnixWnd : public PageTest {
     Host().Run(3);
     DevSearchDlg::s_u32PumpPasses = 2000;
   }
+  // The settings key, "Commissioning Test" and OK on its question: a
+  // function test of all units, started once the script runs.
+  void QueueCommissioningTest() {
+    TapKey(wnd, MVarnixWnd::ID_SETTINGS);
+    MRect r;
+    wnd.GetControlRect(MVarnixWnd::ID_COMMISSIONING_TEST, &r);
+    Host().Tap(r.left + 5, r.top + 5);
+    WhenModal(STARTTEST_ALL_TEMPLATE);
+    TapId(MDLG_OK);
+  }
   // n seconds on the wall clock, one time message each.
   void Seconds(int n) {
     for (int i = 0; i < n; ++i) {
@@ -207,6 +217,42 @@ TEST_F(VarnixWnd, StatusPageShowsOkOrErrorInTheStatusColour) {
       EXPECT_EQ(TextColour(id), c.colour) << id;
     SaveScreen(c.status);
   }
+}
+
+// The units line at the foot of the status page turns from the installed
+// units to ERROR in place when the commissioning test started by touches
+// finds A6's lamp failure: nothing of the old text stays (the line and the
+// rows round it are pixel for pixel what a fresh drawing of the page shows).
+TEST_F(VarnixWnd, TheUnitsLineTurnsToErrorWithoutLeavingPixelsOfTheOldText) {
+  StartEmergency();
+  Open();
+  QueueCommissioningTest();
+  ASSERT_TRUE(Host().RunScript());
+  TapKey(wnd, MVarnixWnd::ID_INFO);
+  EXPECT_EQ(Text(MVarnixWnd::ID_UNITS), "3 Emergency units installed");
+  const MRect line{0, 410, 799, MVarnixWnd::FOOTER_Y - 1};
+  const auto pixels = [&line] {
+    std::vector<u32> px;
+    for (int y = line.top; y <= line.bottom; ++y)
+      for (int x = line.left; x <= line.right; ++x) px.push_back(HeadlessHost::Pixel(x, y));
+    return px;
+  };
+  const std::vector<u32> ok = pixels();
+  Seconds(48);
+  Ms(600);
+  ASSERT_EQ(Text(MVarnixWnd::ID_UNITS), "ERROR");
+  SaveScreen("units_line_error");
+  const std::vector<u32> changed = pixels();
+  EXPECT_NE(changed, ok);
+  wnd.SetPageContent(MVarnixWnd::PAGE_STATUS, true);
+  Host().Run(2);
+  const std::vector<u32> fresh = pixels();
+  size_t diff = 0, first = 0;
+  for (size_t i = 0; i < fresh.size(); ++i)
+    if (fresh[i] != changed[i] && !diff++) first = i;
+  const int w = line.right - line.left + 1;
+  EXPECT_EQ(diff, 0u) << "first at " << line.left + static_cast<int>(first) % w << ","
+                      << line.top + static_cast<int>(first) / w;
 }
 
 TEST_F(VarnixWnd, SettingsAskTheMaskedPasswordAndOpenOnlyForTheConfigurationPin) {
@@ -687,12 +733,7 @@ TEST_F(VarnixWnd, TheMenuAndProtocolDialogsOpenByTheirKeys) {
 TEST_F(VarnixWnd, TheDateLineStaysDimmedWhileAMessageBoxIsOpen) {
   StartEmergency();
   Open();
-  TapKey(wnd, MVarnixWnd::ID_SETTINGS);
-  MRect r;
-  wnd.GetControlRect(MVarnixWnd::ID_COMMISSIONING_TEST, &r);
-  Host().Tap(r.left + 5, r.top + 5);
-  WhenModal(STARTTEST_ALL_TEMPLATE);
-  TapId(MDLG_OK);
+  QueueCommissioningTest();
   ASSERT_TRUE(Host().RunScript());
   ASSERT_TRUE(Data().bIsTestRunning(ADDR_BROADCAST, 0));
   TapKey(wnd, MVarnixWnd::ID_INFO);
@@ -700,6 +741,7 @@ TEST_F(VarnixWnd, TheDateLineStaysDimmedWhileAMessageBoxIsOpen) {
   std::string before, after;
   u64 dimmed = 0;
   bool same = false;
+  MRect r;
   wnd.GetControlRect(MVarnixWnd::ID_RUNNING, &r);
   Host().Tap(r.left + 5, r.top + 5);
   Host()

@@ -28,16 +28,6 @@ gear A short=none type=8 colour=tc random=0x100000 keeprandom=255
 gear B short=none type=1 random=0x777777 keeprandom=255
 )";
 
-// The serial link runs on real time, and so do the page's 200 ms ticks: a
-// step that waits for the search sleeps a little in every pass, so a run of
-// some seconds takes a few thousand passes.
-std::function<bool()> Slowly(std::function<bool()> pred) {
-  return [pred] {
-    usleep(2000);
-    return pred();
-  };
-}
-
 int g_iEditGroups = 0;
 void EditGroups() { ++g_iEditGroups; }
 

@@ -115,7 +115,7 @@ TEST_F(GroupScene, HoldingLevelUpStepsOnEveryTickAndNotOnTheRelease) {
   });
   TapId(GroupPage::ID_MASK + 1);
   Host().Call([&] { EXPECT_EQ(Text(page, GroupPage::ID_LEVEL_VALUE + 1), ""); });
-  Host().Call([&] { page.EndDialog(100); });
+  Host().Call([&] { page.EndDialog(MDLG_OK); });
   RunPage(page, GroupPage::TEMPLATE_ID);
   EXPECT_FALSE(Host().PassLimitHit());
   EXPECT_EQ(seen, (std::vector<int>{90, 93, 96, 99, 100}));
@@ -160,7 +160,7 @@ TEST_F(GroupScene, ColourTemperatureClicksAndTheNumericPad) {
     });
   }
   Host().Call([&] { SaveScreen(); });
-  Host().Call([&] { page.EndDialog(100); });
+  Host().Call([&] { page.EndDialog(MDLG_OK); });
   RunPage(page, GroupPage::TEMPLATE_ID);
   EXPECT_FALSE(Host().PassLimitHit());
   EXPECT_EQ(Sim().tGear(0, 1).tColour.u16Mirek, 333);  // 3000 K
@@ -177,7 +177,7 @@ TEST_F(GroupScene, ClearChangesOnlyTheWorkingCopy) {
     EXPECT_EQ(Text(page, GroupPage::ID_XY_VALUE + 3), "  MASK\nxy");
     SaveScreen();
   });
-  Host().Call([&] { page.EndDialog(100); });
+  Host().Call([&] { page.EndDialog(MDLG_OK); });
   RunPage(page, GroupPage::TEMPLATE_ID);
   const tagScene& w = page.m_tWorkScene;
   EXPECT_EQ(w.au32Tc[1], 65535u);
@@ -204,7 +204,7 @@ TEST_F(GroupScene, TheSwatchTakesTheColourPickedInTheSceneColourDialog) {
   Host().Call([&] { SaveScreen("colour"); });
   TapIdOf(SingleColorSceneDlg::TEMPLATE_ID, SingleColorSceneDlg::ID_BACK);
   Host().When([&] { return theSystem.GetSysModalWnd() == &page; }).Call([&] { SaveScreen(); });
-  Host().Call([&] { page.EndDialog(100); });
+  Host().Call([&] { page.EndDialog(MDLG_OK); });
   RunPage(page, GroupPage::TEMPLATE_ID);
   EXPECT_EQ(page.m_tWorkScene.au32RGB[3], u32ColorStripFormula(600, 40));
   EXPECT_NE(page.m_tWorkScene.au32DisplayColor[3], 0x800080u);
@@ -299,7 +299,7 @@ TEST_F(GroupScene, TheXyDialogAndTheColourModeOfARow) {
     EXPECT_FALSE(page.GetDlgItem(GroupPage::ID_XY_VALUE + 3)->IsWindowVisible());
     SaveScreen();
   });
-  Host().Call([&] { page.EndDialog(100); });
+  Host().Call([&] { page.EndDialog(MDLG_OK); });
   RunPage(page, GroupPage::TEMPLATE_ID);
   EXPECT_FALSE(Host().PassLimitHit());
   EXPECT_EQ(page.m_tWorkScene.au8ColorMode[3], COLORCAP_XY | COLORCAP_TC | COLORMODE_TC);

@@ -61,7 +61,7 @@ TEST_F(ZoneColour, OffReachesTheOwnerBeforeTheDialogEnds) {
   TapId(ZoneColorWnd::ID_OFF);
   TapId(ZoneColorWnd::ID_RGBW);
   TapId(MDLG_OK);
-  EXPECT_EQ(dlg.CreateModal(&owner, ZONECOLORWND_TEMPLATE, 8, nullptr), MDLG_OK);
+  EXPECT_EQ(dlg.CreateModal(&owner, ZONECOLORWND_TEMPLATE, MDLG_CENTER, nullptr), MDLG_OK);
   EXPECT_EQ(seen, std::vector<u32>{0u});
   EXPECT_TRUE(running);
   EXPECT_EQ(dlg.m_u32Color, 0u);

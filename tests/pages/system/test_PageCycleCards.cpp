@@ -121,7 +121,7 @@ TEST_F(PageCycleCards, WithoutTheSchedulerPageEveryToggleStopsTheActiveSequence)
   // With the scheduler page in the cycle the sequence runs on.
   TapCtrl(page, LAYOUTPAGE_SCHEDULER);
   ASSERT_TRUE(Host().RunScript());
-  Data().vStartSequence(65535, -1);
+  Data().vStartSequence(APP_ACTIVE_SEQUENCE, -1);
   ASSERT_TRUE(Data().bIsSequenceRunning());
   TapCtrl(page, 945);
   ASSERT_TRUE(Host().RunScript());

@@ -165,7 +165,8 @@ TEST_F(DateAndTime, ADayTheMonthLacksShowsIncorrectDateAndKeepsOkDisabled) {
     EXPECT_EQ(line, c.line);
     EXPECT_EQ(ok, valid);
     EXPECT_EQ(result, valid ? MDLG_OK : MDLG_CANCEL);
-    EXPECT_EQ(JournalHas("/etc/init.d/save-rtc.sh"), valid);
+    // Nothing was stepped: OK leaves the clock as it is.
+    EXPECT_FALSE(JournalHas("/etc/init.d/save-rtc.sh"));
   }
 }
 

@@ -1,0 +1,349 @@
+// The home screen of the program itself while other bus masters talk: a
+// factory-fresh home, the program's own start on the interface simulator,
+// frames injected at the simulator as if from another controller, and taps
+// through the framework's pen messages with the program's own flags. The
+// frames the panel sends are read at the simulator, the scheduler page's
+// screens saved as PNG in the build tree.
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "AppSimFixture.h"
+#include "HomeLayouts.h"
+#include "LDisplay.h"
+#include "LNetServices.h"
+#include "MDialogTmplWnd.h"
+#include "MSystemMgr.h"
+#include "MdimoraApp.h"
+#include "SequenceStatus.h"
+#include "SystemWnd.h"
+
+using namespace homelayout;
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+// Another master's frame on bus A: group 1 RECALL MAX LEVEL.
+const u32 kHeardFrame = 0x8305;
+const int kHeardEveryMs = 200;
+// The pen flags the program's window posts (MFW/CSimuApp.cpp).
+const u16 kPenFlags = 64;
+
+class HomeUnderHeardFrames : public SimFixture {
+ protected:
+  void SetUp() override {
+    StartSim(kAppInstallation);
+    ASSERT_FALSE(std::filesystem::exists(home.Path() + "ConfigData.bin"));
+    // The program's images beside it, as scripts/run has them.
+    std::error_code ec;
+    std::filesystem::create_directory_symlink(std::string(VANTOR_BINARY_DIR) + "/resource",
+                                              home.Path() + "resource", ec);
+    ASSERT_FALSE(ec) << ec.message();
+    // The screen's back buffer, as the program's window host makes it.
+    ASSERT_TRUE(bPlatformCreateBackBuffer(800, 480));
+    theSystem.vResetForTest();
+    vSetHTTPListenSettings("127.0.0.1", 0);
+    ASSERT_EQ(MfwFrameworkStart(0, nullptr, 0), 0);
+    data = &GetApp()->m_tAppData;
+    // The start's own traffic (power-up, presence) settles first.
+    Run(300);
+    sim.vClearLog();
+  }
+  void TearDown() override {
+    MfwFrameworkStop();
+    vPlatformDestroyBackBuffer();
+    vSetHTTPListenSettings("", 80);
+    StopSim();
+  }
+  MdimoraWnd& Wnd() { return GetApp()->m_tMainWnd; }
+
+  // Passes of the system loop every 20 ms for ms; while frames are heard,
+  // one is injected whenever its time has come.
+  void Run(int ms) {
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
+    do {
+      if (hearing && Clock::now() >= nextHeard) {
+        sim.vInject(0, kHeardFrame);
+        ++injected;
+        nextHeard += std::chrono::milliseconds(kHeardEveryMs);
+      }
+      MfwFrameworkStepRun();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (Clock::now() < end);
+  }
+  // Frames heard from now on: the first after 'first' ms, then every 200 ms.
+  void Hear(int first) {
+    hearing = true;
+    nextHeard = Clock::now() + std::chrono::milliseconds(first);
+  }
+  // The centre of a skin key of the page shown (the DT8 page carries its own).
+  i64 KeyAt(int id) {
+    MRect r{-1, -1, -1, -1};
+    Wnd().tFrameWnd().GetControlRect(id, &r);
+    EXPECT_GE(r.left, 0) << "no key " << id << " on layout " << Wnd().m_u32CurLayout;
+    return Pack((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+  static i64 Pack(int x, int y) { return x | static_cast<i64>(y) << 16; }
+  static i64 CentreOf(const MWnd& w) {
+    return Pack((w.m_rcWindow.left + w.m_rcWindow.right) / 2, (w.m_rcWindow.top + w.m_rcWindow.bottom) / 2);
+  }
+  // Pen down, held for ms, pen up, and the passes that carry out the release.
+  void Touch(i64 at, int ms = 60) {
+    MfwPostMessage(MFWMSG_PENDOWN, kPenFlags, at);
+    Run(ms);
+    MfwPostMessage(MFWMSG_PENUP, kPenFlags, at);
+    Run(100);
+  }
+  void TapKey(int id, int ms = 60) { Touch(KeyAt(id), ms); }
+  // A footer button of the embedded page (a child window of the main window).
+  void TapFooter(int id) {
+    for (MButton& b : Wnd().m_atFooterButton)
+      if (b.m_u16Id == id && b.IsWindowVisible()) return Touch(CentreOf(b));
+    ADD_FAILURE() << "no footer button " << id;
+  }
+  void NextUntil(u32 layout) {
+    for (int i = 0; i < 20 && Wnd().m_u32CurLayout != layout; i++) TapKey(ID_NEXT);
+    ASSERT_EQ(Wnd().m_u32CurLayout, layout);
+  }
+  int Count(int bus, const std::string& frame) {
+    int n = 0;
+    const std::string all = " " + Frames(bus) + " ";
+    for (size_t p = all.find(" " + frame + " "); p != std::string::npos;
+         p = all.find(" " + frame + " ", p + 1))
+      ++n;
+    return n;
+  }
+  // The frames the panel sent on a bus, without its repeats of the heard one.
+  std::string Sent(int bus) {
+    std::string s;
+    for (const tagSimLogEntry& e : sim.tBusLog()) {
+      if (e.iBus != bus || e.bInjected || e.u32Frame == kHeardFrame) continue;
+      char b[16];
+      std::snprintf(b, sizeof b, "%s%04X", s.empty() ? "" : " ", e.u32Frame);
+      s += b;
+    }
+    return s;
+  }
+  std::string SaveScreen(const std::string& name) {
+    const std::string dir = std::string(VANTOR_BINARY_DIR) + "/screens";
+    mkdir(dir.c_str(), 0755);
+    const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
+    const std::string path = dir + "/" + t->test_suite_name() + "." + t->name() + "." + name + ".png";
+    if (cairo_surface_t* s = ptGetBackBufferSurface()) cairo_surface_write_to_png(s, path.c_str());
+    return path;
+  }
+
+  MdimoraAppData* data = nullptr;
+  bool hearing = false;
+  Clock::time_point nextHeard;
+  int injected = 0;
+};
+
+// Taps of 100 ms and more on a scene key while another master's frame is
+// heard every 200 ms, one of them during each press: every tap recalls its
+// scene on both buses.
+TEST_F(HomeUnderHeardFrames, EveryTapOnASceneKeySendsItsSceneWhileFramesAreHeard) {
+  ASSERT_EQ(Wnd().m_u32CurLayout, 0u);
+  const struct {
+    int holdMs;
+    int firstHeardMs;  // after the pen went down
+  } taps[] = {{100, 30}, {100, 60}, {250, 30}, {250, 120}, {250, 210}};
+  const int kTaps = 4;
+  for (const auto& t : taps) {
+    SCOPED_TRACE("held " + std::to_string(t.holdMs) + " ms, first frame heard after " +
+                 std::to_string(t.firstHeardMs) + " ms");
+    sim.vClearLog();
+    for (int i = 0; i < kTaps; i++) {
+      const int before = injected;
+      const i64 at = KeyAt(ID_SCENE_FIRST + 1);  // "Scene B": GO TO SCENE 1
+      MfwPostMessage(MFWMSG_PENDOWN, kPenFlags, at);
+      Hear(t.firstHeardMs);
+      Run(t.holdMs);
+      ASSERT_GT(injected, before) << "no frame was heard during the press";
+      MfwPostMessage(MFWMSG_PENUP, kPenFlags, at);
+      Run(150);
+      hearing = false;
+      Run(100);
+    }
+    EXPECT_EQ(Count(0, "FF11"), kTaps) << sim.tBusLogText();
+    EXPECT_EQ(Count(1, "FF11"), kTaps) << sim.tBusLogText();
+  }
+}
+
+// Holding a dimming key while frames are heard dims: three repeats are
+// counted, then ON AND STEP UP and UP on every further repeat, and nothing
+// when the key is let go; the page is composed again after the release.
+TEST_F(HomeUnderHeardFrames, HoldingTheDimKeyDimsWhileFramesAreHeard) {
+  ASSERT_EQ(Wnd().m_u32CurLayout, 0u);
+  const i64 at = KeyAt(ID_DIM_UP);
+  MfwPostMessage(MFWMSG_PENDOWN, kPenFlags, at);
+  Hear(50);
+  Run(1500);
+  ASSERT_GE(injected, 6);
+  const std::string held = Sent(0);
+  MfwPostMessage(MFWMSG_PENUP, kPenFlags, at);
+  hearing = false;
+  Run(300);
+  EXPECT_EQ(held.rfind("FF08 FF01", 0), 0u) << held;
+  EXPECT_EQ(Sent(0), held) << "the release of a hold sends nothing";
+  EXPECT_EQ(Sent(1).rfind("FF08 FF01", 0), 0u) << Sent(1);
+  // The key is not left pressed, and a tap on it now is a click again.
+  sim.vClearLog();
+  TapKey(ID_DIM_UP);
+  EXPECT_EQ(Sent(0), "FF05");
+}
+
+// The scene keys and the OFF key recall with fade time 0 after a user key
+// stored another fade time in a group or in one device: FADE TIME goes out
+// again (on the bus the user key reached), and once more the next time only
+// when another fade time was stored meanwhile.
+TEST_F(HomeUnderHeardFrames, SceneAndOffKeysSendTheirFadeTimeAgainAfterAUserKeysFade) {
+  auto key = [](int y, const char* address) {
+    return "<Button><Name>" + std::string(address) +
+           "</Name><Coordinates><UpperLeftX>89</UpperLeftX><UpperLeftY>" + std::to_string(y) +
+           "</UpperLeftY><BottomRightX>400</BottomRightX><BottomRightY>" + std::to_string(y + 80) +
+           "</BottomRightY></Coordinates><Function><Type>0</Type></Function>"
+           "<OnCmd><Cmd>5</Cmd><FadeTime>3</FadeTime></OnCmd><OffCmd><Cmd>5</Cmd><FadeTime>3</FadeTime>"
+           "</OffCmd><Destination><Address>" +
+           address + "</Address></Destination></Button>";
+  };
+  home.Write("user_resource/pages.xml",
+             "<Configuration><Site><SiteNumber>1</SiteNumber><SiteName>Hall</SiteName>" + key(63, "G0") +
+                 key(145, "A4") + "</Site></Configuration>");
+  // The user page joins the cycle on the configuration's user page card.
+  TapKey(ID_SETTINGS);
+  ASSERT_EQ(Wnd().m_u32CurLayout, static_cast<u32>(LAYOUT_SETTINGS));
+  TapKey(ID_MENU_CONFIGURATION);
+  auto* sheet = dynamic_cast<SystemWnd*>(Wnd().m_pActivePage);
+  ASSERT_NE(sheet, nullptr);
+  for (int i = 0; i < 8 && sheet->i32CardKind(sheet->GetActivePage()) != SystemWnd::CARD_USER_PAGES; i++)
+    TapFooter(ID_FOOTER_NEXT);
+  ASSERT_EQ(sheet->i32CardKind(sheet->GetActivePage()), SystemWnd::CARD_USER_PAGES);
+  auto* card = dynamic_cast<MDialogTmplWnd*>(sheet->GetPageWnd());
+  ASSERT_NE(card, nullptr);
+  MWnd* box = card->GetDlgItem(1298);
+  ASSERT_NE(box, nullptr);
+  Touch(CentreOf(*box));
+  TapFooter(ID_HOME);
+  ASSERT_EQ(Wnd().m_u32CurLayout, 0u);
+  TapKey(ID_SCENE_FIRST);  // the broadcast fade time 0 is known from now on
+
+  const struct {
+    const char* what;
+    int userKey;
+    const char* userA;
+    const char* userB;
+    int homeKey;
+    const char* homeA;
+    const char* homeB;
+    const char* againA;  // the same home key once more
+  } cases[] = {
+      {"group, scene key", 10001, "A303 812E 812E 8105", "A303 812E 812E 8105", ID_SCENE_FIRST,
+       "A300 FF2E FF2E FF10", "A300 FF2E FF2E FF10", "FF10"},
+      {"short address, scene key", 10002, "A303 092E 092E 0905", "", ID_SCENE_FIRST, "A300 FF2E FF2E FF10",
+       "FF10", "FF10"},
+      {"group, OFF", 10001, "A303 812E 812E 8105", "A303 812E 812E 8105", ID_OFF, "A300 FF2E FF2E FE00",
+       "A300 FF2E FF2E FE00", "FE00"},
+      {"short address, OFF", 10002, "A303 092E 092E 0905", "", ID_OFF, "A300 FF2E FF2E FE00", "FE00", "FE00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TapKey(ID_PREV);
+    ASSERT_EQ(Wnd().m_u32CurLayout, 32u);
+    sim.vClearLog();
+    TapKey(c.userKey);
+    EXPECT_EQ(Frames(0), c.userA);
+    EXPECT_EQ(Frames(1), c.userB);
+    TapKey(ID_NEXT);
+    ASSERT_EQ(Wnd().m_u32CurLayout, 0u);
+    sim.vClearLog();
+    TapKey(c.homeKey);
+    EXPECT_EQ(Frames(0), c.homeA);
+    EXPECT_EQ(Frames(1), c.homeB);
+    sim.vClearLog();
+    TapKey(c.homeKey);
+    EXPECT_EQ(Frames(0), c.againA);
+  }
+}
+
+// Another controller stores a fade time in a group, in one device or in all
+// gear of bus A: the next scene key sends fade time 0 again on bus A (bus B
+// heard nothing).
+TEST_F(HomeUnderHeardFrames, AFadeTimeHeardForAGroupOrOneDeviceIsSentAgainByTheNextSceneKey) {
+  const struct {
+    const char* target;
+    u32 store;
+  } heard[] = {{"group 2", 0x852E}, {"short address 4", 0x092E}, {"broadcast", 0xFF2E}};
+  TapKey(ID_SCENE_FIRST);
+  for (const auto& h : heard) {
+    SCOPED_TRACE(h.target);
+    sim.vClearLog();
+    TapKey(ID_SCENE_FIRST);
+    ASSERT_EQ(Frames(0), "FF10");
+    sim.vInject(0, 0xA305);  // DTR 5
+    sim.vInject(0, h.store);
+    Run(200);
+    sim.vClearLog();
+    TapKey(ID_SCENE_FIRST);
+    EXPECT_EQ(Frames(0), "A300 FF2E FF2E FF10");
+    EXPECT_EQ(Frames(1), "FF10");
+  }
+}
+
+// On the scheduler page a heard start frame shows the pause key and the
+// running status at once, a heard stop frame the play key and "paused"; the
+// next tap on the key then does what its picture says.
+TEST_F(HomeUnderHeardFrames, HeardStartAndStopFramesShowOnTheSchedulerKeyAtOnce) {
+  theSystem.SetLanguage(1, false);  // English
+  NextUntil(LAYOUT_SCHEDULER);
+  Run(200);
+  auto image = [&] {
+    MSkinableCtrl* c = Wnd().GetSkin()->ptFindControl(ID_START_PAUSE);
+    return c ? c->m_i32ImageId : -1;
+  };
+  auto status = [&] {
+    u8* t = nullptr;
+    Wnd().GetControlText(ID_SEQ_STATUS, &t);
+    return std::string(t ? reinterpret_cast<const char*>(t) : "");
+  };
+  auto sequencerText = [&] {
+    return std::string(reinterpret_cast<const char*>(data->m_tSequencer.GetSequenceText(-1, 255)));
+  };
+  ASSERT_EQ(image(), MSequenceStatus::IMG_PLAY);
+  SaveScreen("before");
+
+  const struct {
+    const char* what;
+    u32 frame;
+    bool running;
+    int image;
+    const char* text;
+  } heard[] = {
+      {"start", 0x060074, true, MSequenceStatus::IMG_PAUSE, "Loop"},
+      {"stop", 0x06AB76, false, MSequenceStatus::IMG_PLAY, "paused"},
+      {"start_again", 0x061274, true, MSequenceStatus::IMG_PAUSE, "Loop"},
+  };
+  for (const auto& h : heard) {
+    SCOPED_TRACE(h.what);
+    sim.vInject(0, h.frame, 24);
+    for (int i = 0; i < 20 && data->bIsSequenceRunning() != h.running; i++) Run(20);
+    ASSERT_EQ(data->bIsSequenceRunning(), h.running);
+    Run(40);
+    EXPECT_EQ(image(), h.image);
+    EXPECT_EQ(status(), sequencerText());
+    EXPECT_NE(status().find(h.text), std::string::npos) << status();
+    SaveScreen(h.what);
+  }
+  // Pause shown: a tap pauses.
+  TapKey(ID_START_PAUSE);
+  EXPECT_FALSE(data->bIsSequenceRunning());
+  EXPECT_EQ(image(), MSequenceStatus::IMG_PLAY);
+}
+
+}  // namespace
