@@ -474,9 +474,9 @@ TEST_F(EmergencyJourney, NamesTypedOnAUsbKeyboardReplaceTheOfferedTextAndALongPa
   m_host->TapAt(
       [names] { return tListRowPoint(dynamic_cast<MListCtrl*>(names->GetDlgItem(NAMEPAGEEM_ID_UNITS)), 0); });
   m_host->TapWindow([names] { return names->GetDlgItem(NAMEPAGEEM_ID_EDIT_UNIT); });
-  m_host->When([] { return dynamic_cast<MKeybWnd*>(theSystem.GetSysModalWnd()) != nullptr; }).Call([&] {
-    Screen("keyboard");
-  });
+  m_host->When([] { return dynamic_cast<MKeybWnd*>(theSystem.GetSysModalWnd()) != nullptr; })
+      .Wait(60)
+      .Call([&] { Screen("keyboard"); });
   QueueTyped(
       "Flur S\xFC"
       "d");
