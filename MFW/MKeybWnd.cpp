@@ -567,7 +567,7 @@ void MKeybWnd::KeyAction(u32 code) {
     m_bShift = false;
     DrawKeyField(true);
   }
-  TypeChar(ch, false);
+  TypeChar(ch);
 }
 
 void MKeybWnd::RemoveSelection() {
@@ -581,10 +581,10 @@ void MKeybWnd::RemoveSelection() {
   m_i32SelStart = m_i32SelEnd = 0;
 }
 
-void MKeybWnd::TypeChar(u8 ch, bool keepSelection) {
+void MKeybWnd::TypeChar(u8 ch) {
   if (!ch) return;
   const int limit = std::min(m_i32MaxLen - 1, static_cast<int>(MKEYB_MAX_TEXT));
-  const bool replace = !keepSelection && bHasSelection();
+  const bool replace = bHasSelection();
   // A selection that the character replaces makes room for it.
   int after = m_i32TextLen + 1;
   if (replace) after -= std::min(m_i32SelEnd, m_i32TextLen) - m_i32SelStart + 1;
@@ -640,7 +640,8 @@ void MKeybWnd::HandleEscape() {
 void MKeybWnd::OnChar(u16 flags, u32 key) {
   if (!(flags & 1)) return;
   if (key > 0 && key < 256) {
-    TypeChar(static_cast<u8>(key), true);
+    // A typed key replaces the selection, as a tap on the key does.
+    TypeChar(static_cast<u8>(key));
     return;
   }
   switch (key) {

@@ -126,7 +126,8 @@ class MKeybWnd : public MDialog {
   void HandleEscape();
   void HandleBack();
   void HandleDelete();
-  void TypeChar(u8 ch, bool keepSelection);
+  // Types one character at the cursor; it replaces the selection when there is one.
+  void TypeChar(u8 ch);
   void KeyAction(u32 code);
   bool bHasSelection() const { return m_i32SelStart > 0 && m_i32SelEnd > 0 && m_i32SelStart != m_i32SelEnd; }
   void RemoveSelection();

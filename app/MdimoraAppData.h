@@ -570,6 +570,8 @@ class MdimoraAppData {
     void vSetStatusFieldDirty() override { m_pData->m_bStatusFieldDirty = 1; }
     u32 u32GetMailFlags() override { return m_pData->m_u32MailConditions; }
     void vSendResultMail() override { m_pData->vSendMail(nullptr, nullptr); }
+    bool bSendResultMailIfRoom() override;
+    void vNoteResultMailWaiting(bool waiting) override;
     bool bGetSchedule(tagTestSchedule* s) override;
     std::string strFriendlyName() override;
     bool bNumberingFromOne() override { return m_pData->m_u32NumberingFromOne == 1; }

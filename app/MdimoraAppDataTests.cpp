@@ -107,6 +107,17 @@ void MdimoraAppData::vStoreTestResult(int selection, int index, u8* fileName) {
   }
 }
 
+bool MdimoraAppData::TestMachineHost::bSendResultMailIfRoom() {
+  if (!bMailSenderHasRoom()) return false;
+  // The e-mail page's status tells how the transfer ended.
+  m_pData->vSendMail(nullptr, &MMailSettingsForm::ResultMailCallback);
+  return true;
+}
+
+void MdimoraAppData::TestMachineHost::vNoteResultMailWaiting(bool waiting) {
+  MMailSettingsForm::vNoteResultMailWaiting(waiting);
+}
+
 bool MdimoraAppData::TestMachineHost::bGetSchedule(tagTestSchedule* s) {
   s->u32FunctionTestInterval = m_pData->m_u32FunctionTestSchedule;
   s->u32DurationTestInterval = m_pData->m_u32DurationTestSchedule;

@@ -24,7 +24,12 @@ const u32 kDALIAnswerTimeoutMs = 1000;
 // Time-outs in a row that mark the interface absent, and the probe period then.
 const u32 kTimeoutsToAbsent = 3;
 const i64 kProbePeriodMs = 1000;
-const u8 kVersionQuery = 0x14, kVersionAnswer = 0x20;
+// The probe of an absent interface is a bus request (a query of every gear,
+// which changes nothing), so that only an interface whose buses answer again
+// counts as back; one that answers its version but no bus request stays
+// absent. Its sequence byte is its own: no command's answer is taken for it.
+const u32 kProbeFrame = 0xFF91;  // broadcast QUERY CONTROL GEAR PRESENT
+const u8 kProbeSequence = 0xFF;
 
 // The link's reports go to standard error, one line each.
 void vLinkLog(const char* text) {
@@ -39,7 +44,8 @@ LDALI::LDALI()
       m_u32StaleAnswers(0),
       m_u8Link(LINK_PRESENT),
       m_u32Timeouts(0),
-      m_i64NextProbeMs(0) {
+      m_i64NextProbeMs(0),
+      m_u32Probes(0) {
   m_tBootloader.vSetTxRxFunction(&LDALI::bYnSendReceive, this);
 }
 
@@ -79,12 +85,25 @@ void LDALI::vOnReaderIdle() {
   vSendProbe();
 }
 
-// A version query: whatever the interface answers marks it present.
+// A bus request on bus A and bus B in turn: any answer to it marks the
+// interface present.
 void LDALI::vSendProbe() {
+  const u8 bus = static_cast<u8>(m_u32Probes.fetch_add(1) & 1);
   YnFRAME f;
-  f.u8Cmd = kVersionQuery;
-  f.u8Len = 1;
-  f.au8Data[0] = 0;
+  f.u8Cmd = YN_CMD_DALI;
+  f.u8Len = 11;
+  const u8 req[11] = {kProbeSequence,
+                      bus,
+                      0,
+                      3,
+                      0,
+                      0,
+                      static_cast<u8>(kProbeFrame >> 8),
+                      static_cast<u8>(kProbeFrame),
+                      0,
+                      0,
+                      0};
+  std::memcpy(f.au8Data, req, sizeof req);
   u8 wire[YN_MAX_WIRE];
   const u32 n = u32YnBuildFrame(f, wire);
   bWriteBytes(wire, n);
@@ -101,12 +120,12 @@ void LDALI::vOnLinkLost(const char* why) {
 }
 
 void LDALI::vOnLinkBack() {
-  // The link's start-up: the version query goes out at once, and its answer
-  // (or any other frame) brings the buses back.
+  // The link's start-up: the probe goes out at once, and its answer brings
+  // the buses back.
   m_i64NextProbeMs = i64ReaderNowMs();
   m_u8Link = LINK_ABSENT;
   char text[256];
-  std::snprintf(text, sizeof text, "DALI interface device %s open again: asking for its version",
+  std::snprintf(text, sizeof text, "DALI interface device %s open again: asking its buses",
                 tDeviceName().c_str());
   vLinkLog(text);
 }
@@ -127,23 +146,21 @@ bool LDALI::bIsAnswerFrame(const YnFRAME& request, const YnFRAME& frame, i32 /*r
 }
 
 void LDALI::vOnFrameNotTaken(const YnFRAME& frame, i32 /*result*/) {
-  if (frame.u8Cmd != YN_CMD_DALI) return;
+  // The probe's answers are awaited by nobody.
+  if (frame.u8Cmd != YN_CMD_DALI || (frame.u8Len >= 1 && frame.au8Data[0] == kProbeSequence)) return;
   const u32 n = m_u32StaleAnswers.fetch_add(1) + 1;
   debugmsg("DALI interface: stale answer (sequence %u) dropped, %u so far\n",
            frame.u8Len >= 1 ? frame.au8Data[0] : 0u, n);
 }
 
 void LDALI::vOnYnFrameReceived(const YnFRAME& frame) {
+  // Only an answer to a bus request brings an absent interface back: its
+  // version answers and the frames it hears say nothing about whether it
+  // carries bus requests.
   u8 absent = LINK_ABSENT;
-  if (m_u8Link.compare_exchange_strong(absent, LINK_PRESENT)) {
+  if (frame.u8Cmd == YN_CMD_DALI && m_u8Link.compare_exchange_strong(absent, LINK_PRESENT)) {
     m_u32Timeouts = 0;
-    char text[160];
-    if (frame.u8Cmd == kVersionAnswer && frame.u8Len >= 3)
-      std::snprintf(text, sizeof text, "DALI interface back: firmware %u.%u.%u; DALI bus A open, bus B open",
-                    frame.au8Data[0], frame.au8Data[1], frame.au8Data[2]);
-    else
-      std::snprintf(text, sizeof text, "DALI interface back: DALI bus A open, bus B open");
-    vLinkLog(text);
+    vLinkLog("DALI interface back: DALI bus A open, bus B open");
   }
   if (frame.u8Cmd != YN_CMD_MONITOR || frame.u8Len < 7) return;
   const u8* d = frame.au8Data;
@@ -259,7 +276,8 @@ u8 u8DaliOut(u32 frame, u32 /*u32Unused*/, u32 type, u32 bus, u32 /*u32Unused2*/
                         0,
                         0};
     memcpy(f.au8Data, req, sizeof req);
-    ++DALIPort.m_u8Sequence;
+    // The probe's sequence byte is never a command's.
+    if (++DALIPort.m_u8Sequence == kProbeSequence) DALIPort.m_u8Sequence = 0;
     // A time-out is an interface error; an answer with a checksum error is
     // a garbled one: the interface did answer.
     if (DALIPort.bSendAndReceiveFrame(&f, kDALIAnswerTimeoutMs))

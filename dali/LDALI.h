@@ -55,10 +55,11 @@ class LDALI : public CRS232Yn, public IInterfaceFrameSink {
   enum { LINK_PRESENT = 0, LINK_ABSENT = 1, LINK_LOST = 2 };
   bool bInterfacePresent() const { return m_u8Link.load() == LINK_PRESENT; }
   u8 u8LinkState() const { return m_u8Link.load(); }
-  // GUI thread, after each DALI exchange: whether it ended without any frame
-  // from the interface. The third time-out in a row marks it absent; one
-  // probe a second then looks for it, and the first frame it sends marks it
-  // present again.
+  // GUI thread, after each DALI exchange: whether it ended without its
+  // answer. The third time-out in a row marks it absent (an interface that
+  // still answers its version but no bus request too); one probe a second, a
+  // bus request, then looks for it, and the first answer to a bus request
+  // marks it present again.
   void vNoteExchange(bool timedOut);
   // 951 (16-bit frame) gives code 7, 952 (24-bit frame) code 6; hands the
   // frame to the bus's callback on the reader thread. Returns 0.
@@ -93,6 +94,7 @@ class LDALI : public CRS232Yn, public IInterfaceFrameSink {
   std::atomic<u8> m_u8Link;            // LINK_PRESENT, LINK_ABSENT or LINK_LOST
   std::atomic<u32> m_u32Timeouts;      // time-outs in a row (the reader clears it)
   std::atomic<i64> m_i64NextProbeMs;   // when the next probe of an absent interface goes out
+  std::atomic<u32> m_u32Probes;        // probes sent (even: bus A, odd: bus B)
 };
 
 extern LDALI DALIPort;

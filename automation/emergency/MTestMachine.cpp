@@ -1,8 +1,10 @@
 #include "MTestMachine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "LDALI.h"
 #include "LDevice.h"
 #include "LFile.h"
 #include "LHost.h"
@@ -123,11 +125,18 @@ u32 MTestMachineHost::u32SendDALICommand(u8 bus, u32 cmd, u32 value, u8 addrType
   return send(1, addr);
 }
 
+bool MTestMachineHost::bInterfaceAbsent() { return DALIPort.m_u8PortOpen && !DALIPort.bInterfacePresent(); }
+
 void MTestMachineHost::vSetFrameLightColour(u32 colour) {
   LCDBacklightSetFeature(52, static_cast<int>(colour));
 }
 
-MTestMachine::MTestMachine() : m_bResultChanged(0), m_bMailPending(0), m_pHost(nullptr) {
+MTestMachine::MTestMachine()
+    : m_bResultChanged(0),
+      m_bMailPending(0),
+      m_bMailWaiting(0),
+      m_i64LastStartedMinute(-1),
+      m_pHost(nullptr) {
   std::memset(static_cast<void*>(m_atDevice), 0, sizeof m_atDevice);
   for (tagDeviceTest& d : m_atDevice) d.m_tStart = kMTimeEpoch;
 }
@@ -137,7 +146,10 @@ MTestMachine::~MTestMachine() {}
 void MTestMachine::Init() {
   m_bResultChanged = 1;
   m_bMailPending = 0;
+  m_bMailWaiting = 0;
+  m_bMailWaitStored = 0;
   m_i64LastScheduleMinute = -1;
+  m_i64LastStartedMinute = -1;
   std::memset(m_au8DoneNotCleared, 0, sizeof m_au8DoneNotCleared);
   for (tagDeviceTest& d : m_atDevice) {
     d.m_i32State = TESTSTATE_IDLE;
@@ -160,6 +172,14 @@ void MTestMachine::Init() {
   const size_t n = std::fread(stored, 1, sizeof stored, f);
   std::fclose(f);
   if (n != kStatusFileSize) return;
+  // The padding bytes of the first records carry the schedule's last started
+  // minute (plus one, 0 none; records 0-3, little-endian) and whether a result
+  // mail waits (record 4); older files hold zeros there.
+  u32 started = 0;
+  for (int i = 0; i < 4; ++i) started |= static_cast<u32>(stored[i * sizeof(tagDeviceTest) + 23]) << (8 * i);
+  m_i64LastStartedMinute = static_cast<i64>(started) - 1;
+  m_bMailWaiting = stored[4 * sizeof(tagDeviceTest) + 23] & 1;
+  m_bMailWaitStored = m_bMailWaiting;
   for (int i = 0; i < kDevices; ++i) {
     const u8* r = stored + i * sizeof(tagDeviceTest);
     const i32 state = i32Get(r);
@@ -249,6 +269,9 @@ bool MTestMachine::SaveTestStatusToFile() {
     r[23] = 0;
     vPutI32(r + 24, d.m_i32Retries);
   }
+  const u32 started = m_i64LastStartedMinute >= 0 ? static_cast<u32>(m_i64LastStartedMinute + 1) : 0;
+  for (int i = 0; i < 4; ++i) file[i * sizeof(tagDeviceTest) + 23] = static_cast<u8>(started >> (8 * i));
+  file[4 * sizeof(tagDeviceTest) + 23] = m_bMailWaiting ? 1 : 0;
   return HostWriteFileAtomic(g_FileTestStatus.getString(), file, sizeof file);
 }
 
@@ -470,7 +493,8 @@ int MTestMachine::SafeQuery(int deviceType, int query, int value, int addrType, 
     r = static_cast<i32>(m_pHost->u32SendDALICommand(0, static_cast<u32>(query), static_cast<u32>(value),
                                                      static_cast<u8>(addrType), static_cast<u8>(addr),
                                                      kQueryFlags));
-    if (r >= 0) break;
+    // An absent interface fails every try at once and tells nothing more.
+    if (r >= 0 || m_pHost->bInterfaceAbsent()) break;
   }
   return r;
 }
@@ -482,7 +506,11 @@ void MTestMachine::vEvaluate(int device) {
   const int type = d.m_i32Type;
   u32 result = 0, raw = 0;
 
+  // A query that failed because the interface is absent says nothing about
+  // the unit: it stays due and is evaluated again once the interface is back.
+  auto absent = [this](int answer) { return answer < 0 && m_pHost && m_pHost->bInterfaceAbsent(); };
   const int mode = SafeQuery(1, DT1_QUERY_EMERGENCY_MODE, 0, 3, device);
+  if (absent(mode)) return;
   if (type == TEST_COMMUNICATION) {
     if (mode >= 0) {
       d.m_i32State = TESTSTATE_IDLE;
@@ -494,6 +522,7 @@ void MTestMachine::vEvaluate(int device) {
     const int status = SafeQuery(1, DT1_QUERY_EMERGENCY_STATUS, 0, 3, device);
     const int failure = SafeQuery(1, DT1_QUERY_FAILURE_STATUS, 0, 3, device);
     const int duration = type == TEST_DURATION ? SafeQuery(1, DT1_QUERY_DURATION_RESULT, 0, 3, device) : 0;
+    if (absent(status) || absent(failure) || absent(duration)) return;
     if (status < 0 || failure < 0) {
       d.m_u8Faulty = 1;
       result = TESTRESULT_COMMUNICATION;
@@ -556,10 +585,12 @@ void MTestMachine::vEvaluate(int device) {
 }
 
 int MTestMachine::CheckTests(bool minuteChanged) {
-  if (minuteChanged)
+  // The first tick after the start takes its own minute as checked, whatever
+  // the tick is told: a restart inside a scheduled minute starts nothing.
+  if (m_i64LastScheduleMinute < 0)
+    m_i64LastScheduleMinute = i64MinuteOf(tNow());
+  else if (minuteChanged)
     CheckForScheduledTests();
-  else if (m_i64LastScheduleMinute < 0)
-    m_i64LastScheduleMinute = i64MinuteOf(tNow());  // the minute the tick started in counts as seen
 
   for (int n = 0; n < kDevices; ++n) {
     if (!bUnit(n, nullptr)) continue;
@@ -573,6 +604,12 @@ int MTestMachine::CheckTests(bool minuteChanged) {
         break;
       case TESTSTATE_RETRY:
         if (--d.m_i32Countdown <= 0) {
+          // Nothing is asked or started while the interface is absent: the
+          // retry goes out once it is back.
+          if (m_pHost->bInterfaceAbsent()) {
+            d.m_i32Countdown = 0;
+            break;
+          }
           // A test that has ended meanwhile is evaluated as it is: starting it
           // again would reset its done flag and lose the result.
           const int status = SafeQuery(1, DT1_QUERY_EMERGENCY_STATUS, 0, 3, n);
@@ -609,9 +646,35 @@ int MTestMachine::CheckTests(bool minuteChanged) {
     m_bMailPending = 0;
     const int faulty = GetNoOfFaultyBallasts();
     const u32 flags = m_pHost ? m_pHost->u32GetMailFlags() : 0;
-    if (m_pHost && ((faulty == 0 && (flags & 1)) || (faulty > 0 && (flags & 2)))) m_pHost->vSendResultMail();
+    if (m_pHost && ((faulty == 0 && (flags & 1)) || (faulty > 0 && (flags & 2)))) {
+      // One mail for a result that waits and a newer one: the report holds
+      // the newest result of every unit either way.
+      m_bMailWaiting = 1;
+      vTrySendWaitingMail();
+    }
+  } else if (m_bMailWaiting) {
+    vTrySendWaitingMail();
   }
   return 1;
+}
+
+void MTestMachine::vTrySendWaitingMail() {
+  if (!m_pHost || !m_bMailWaiting) return;
+  if (m_pHost->bSendResultMailIfRoom()) {
+    m_bMailWaiting = 0;
+    if (m_bMailWaitStored) {
+      m_bMailWaitStored = 0;
+      m_pHost->vNoteResultMailWaiting(false);
+      SaveTestStatusToFile();
+    }
+    return;
+  }
+  // Told once, and kept in TestStatus.bin so that it survives a restart.
+  if (!m_bMailWaitStored) {
+    m_bMailWaitStored = 1;
+    m_pHost->vNoteResultMailWaiting(true);
+    SaveTestStatusToFile();
+  }
 }
 
 void MTestMachine::CheckForScheduledTests() {
@@ -619,16 +682,29 @@ void MTestMachine::CheckForScheduledTests() {
   if (!m_pHost || !m_pHost->bGetSchedule(&s)) return;
   const MTime now = tNow();
   const i64 minute = i64MinuteOf(now);
-  const i64 last = m_i64LastScheduleMinute;
-  m_i64LastScheduleMinute = minute;
-  bool started = false;
+  // Every minute up to 'seen' has had its chance: the newest one checked and
+  // the newest one that started a test (also from before a restart). A clock
+  // set back by up to a day starts nothing until it passes them again; one set
+  // back further was plainly wrong before and starts afresh from now.
+  i64 seen = std::max(m_i64LastScheduleMinute, m_i64LastStartedMinute);
+  if (m_i64LastScheduleMinute < 0 || seen - minute > kMinutesPerDay) {
+    seen = minute;
+    if (m_i64LastStartedMinute > minute) m_i64LastStartedMinute = -1;
+  }
+  m_i64LastScheduleMinute = std::max(seen, minute);
+  if (minute <= seen) return;
   // Minutes the tick did not see (a pass that blocked, the clock set forward)
-  // are caught up in order, each once. A step back, or forward by more than a
-  // day, catches nothing up.
-  if (last >= 0 && minute > last + 1 && minute - last <= kMinutesPerDay)
-    for (i64 m = last + 1; m < minute; ++m) started = bStartScheduledAt(s, tMinute(m)) || started;
-  if (minute != last) started = bStartScheduledAt(s, now) || started;
-  // Scheduled tests survive a restart like those started by hand.
+  // are caught up in order, each once; a gap of more than a day catches
+  // nothing up.
+  const i64 from = minute - seen <= kMinutesPerDay ? seen + 1 : minute;
+  bool started = false;
+  for (i64 m = from; m <= minute; ++m)
+    if (bStartScheduledAt(s, m == minute ? now : tMinute(m))) {
+      started = true;
+      m_i64LastStartedMinute = m;
+    }
+  // Scheduled tests survive a restart like those started by hand, and so does
+  // the minute that started them.
   if (started) SaveTestStatusToFile();
 }
 

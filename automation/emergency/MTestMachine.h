@@ -94,6 +94,18 @@ class MTestMachineHost {
   virtual u32 u32GetMailFlags() { return 0; }
   // Sends the result mail (no subject, no callback).
   virtual void vSendResultMail() {}
+  // Hands the result mail to the mail sender when it has room for it; false
+  // when it has none (the machine keeps the mail and asks again later).
+  virtual bool bSendResultMailIfRoom() {
+    vSendResultMail();
+    return true;
+  }
+  // The result mail waits for room in the mail sender (true) or went to it
+  // after waiting (false): the e-mail page's status and the trace say so.
+  virtual void vNoteResultMailWaiting(bool waiting) { (void)waiting; }
+  // The interface is open but not answering (marked absent or lost by the
+  // link): queries fail at once and say nothing about the units.
+  virtual bool bInterfaceAbsent();
   // The frame-light colour 0xRRGGBB (0 = off); the default sets feature 52
   // of the backlight, which the interface shows at once.
   virtual void vSetFrameLightColour(u32 colour);
@@ -168,6 +180,11 @@ class MTestMachine {
   tagDeviceTest m_atDevice[kDevices];
   u8 m_bResultChanged;  // a result was stored or the machine was initialised
   u8 m_bMailPending;    // a result mail is due once no test runs
+  u8 m_bMailWaiting;    // a result mail found the mail sender full and waits
+  // The newest local minute (minutes since 1970) at which the schedule
+  // started a test; -1 none. Kept in TestStatus.bin, so a restart or a clock
+  // set back onto that minute starts nothing a second time.
+  i64 m_i64LastStartedMinute;
 
  private:
   // The installed emergency unit with this number, or null.
@@ -195,7 +212,11 @@ class MTestMachine {
   MTestMachineHost* m_pHost;
   // Per device: the done flag was still set after the reset before its test.
   u8 m_au8DoneNotCleared[kDevices] = {};
-  // The last local minute the schedule was checked for (minutes since 1970);
-  // -1 before the first check.
+  // The newest local minute the schedule was checked for (minutes since
+  // 1970); -1 before the first tick, which takes its own minute as checked.
   i64 m_i64LastScheduleMinute = -1;
+  // Hands a waiting result mail to the sender when it has room.
+  void vTrySendWaitingMail();
+  // The waiting mail has been told and stored in TestStatus.bin.
+  u8 m_bMailWaitStored = 0;
 };

@@ -1,5 +1,6 @@
 #include "MTestMail.h"
 
+#include <cstdio>
 #include <mutex>
 
 #include "MMailQueue.h"
@@ -20,10 +21,31 @@ bool bSendTestMail(MTestReport& report, const tagMailSettings& s, const char* su
 }
 
 namespace {
+// The status of the e-mail page: what the last mail (the test mail or a
+// result mail) came to, set on the mail sender's thread or the GUI thread and
+// shown by the page's timer.
+enum { STATUS_TEST_MAIL, STATUS_RESULT_MAIL, STATUS_RESULT_WAITING, STATUS_RESULT_SENT_AFTER_WAITING };
 std::mutex g_mtxStatus;
-std::string g_strStatus;
+int g_iStatusKind = STATUS_TEST_MAIL;
+std::string g_strStatus;  // the sender's text for the two mail kinds
+bool g_bStatusShown = false;
 bool g_bStatusChanged = false;
+
+void vSetStatus(int kind, const char* text) {
+  std::lock_guard<std::mutex> lock(g_mtxStatus);
+  g_iStatusKind = kind;
+  g_strStatus = text ? text : "";
+  g_bStatusShown = true;
+  g_bStatusChanged = true;
+}
+
+// The sender's own texts in the current language; libcurl's stay as they are.
+std::string strSenderText(const std::string& text) {
+  return text == g_pszMailQueueFull ? strTestText(19123) : text;
+}
 }  // namespace
+
+bool bMailSenderHasRoom() { return MMailQueue::tGet().bHasRoom(); }
 
 void MMailSettingsForm::vLoad(const tagMailSettings& s) {
   m_bIfOk = (s.u32Flags & 1) != 0;
@@ -60,22 +82,45 @@ bool MMailSettingsForm::bUpdate(tagMailSettings* s) const {
   return changed;
 }
 
-void MMailSettingsForm::ResultCallback(int, const char* text) {
-  std::lock_guard<std::mutex> lock(g_mtxStatus);
-  g_strStatus = std::string("Send test mail:\n") + (text ? text : "");
-  g_bStatusChanged = true;
+void MMailSettingsForm::ResultCallback(int, const char* text) { vSetStatus(STATUS_TEST_MAIL, text); }
+
+void MMailSettingsForm::ResultMailCallback(int, const char* text) { vSetStatus(STATUS_RESULT_MAIL, text); }
+
+void MMailSettingsForm::vNoteResultMailWaiting(bool waiting) {
+  std::fprintf(stderr,
+               waiting ? "[mail] result mail waits: %s\n" : "[mail] result mail handed to the sender%s\n",
+               waiting ? g_pszMailQueueFull : " after waiting");
+  vSetStatus(waiting ? STATUS_RESULT_WAITING : STATUS_RESULT_SENT_AFTER_WAITING, nullptr);
 }
 
 bool MMailSettingsForm::bTakeStatus(std::string* text) {
-  std::lock_guard<std::mutex> lock(g_mtxStatus);
-  if (!g_bStatusChanged) return false;
-  g_bStatusChanged = false;
-  if (text) *text = g_strStatus;
+  int kind;
+  std::string raw;
+  bool shown;
+  {
+    std::lock_guard<std::mutex> lock(g_mtxStatus);
+    if (!g_bStatusChanged) return false;
+    g_bStatusChanged = false;
+    kind = g_iStatusKind;
+    raw = g_strStatus;
+    shown = g_bStatusShown;
+  }
+  if (!text) return true;
+  if (!shown) {
+    text->clear();
+  } else if (kind == STATUS_TEST_MAIL) {
+    *text = strTestText(19120) + "\n" + strSenderText(raw);
+  } else if (kind == STATUS_RESULT_MAIL) {
+    *text = strTestText(19121) + "\n" + strSenderText(raw);
+  } else {
+    *text = strTestText(19121) + "\n" + strTestText(kind == STATUS_RESULT_WAITING ? 19122 : 19124);
+  }
   return true;
 }
 
 void MMailSettingsForm::vClearStatus() {
   std::lock_guard<std::mutex> lock(g_mtxStatus);
   g_strStatus.clear();
+  g_bStatusShown = false;
   g_bStatusChanged = false;
 }

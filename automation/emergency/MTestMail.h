@@ -24,6 +24,9 @@ struct tagMailSettings {
 bool bSendTestMail(MTestReport& report, const tagMailSettings& settings, const char* subject,
                    MAILRESULTCALLBACK callback);
 
+// The mail sender would take a mail now (its queue is not full).
+bool bMailSenderHasRoom();
+
 // The e-mail settings page's logic: the values its controls show, which of
 // them is enabled, what leaving the page stores, and the status text of the
 // test mail, which the page's 500 ms timer shows once it has changed.
@@ -43,6 +46,11 @@ class MMailSettingsForm {
 
   // The result of the test mail: "Send test mail:\n" and libcurl's text.
   static void ResultCallback(int ok, const char* text);
+  // The result of a result mail: "Result mail:\n" and libcurl's text.
+  static void ResultMailCallback(int ok, const char* text);
+  // A result mail waits for room in the mail sender, or has been handed to
+  // it after waiting: the status says so and the trace gets one line.
+  static void vNoteResultMailWaiting(bool waiting);
   // The status text when it changed since the last call (the timer tick).
   static bool bTakeStatus(std::string* text);
   static void vClearStatus();

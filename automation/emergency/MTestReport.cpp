@@ -96,16 +96,28 @@ const char* pszTestReportEnglish(u16 id) {
       return "The file '%s' has been written to the USB memory stick successfully.";
     case 5284:
       return "CT";
+    case 19120:
+      return "Send test mail:";
+    case 19121:
+      return "Result mail:";
+    case 19122:
+      return "Waiting until the mail queue has room";
+    case 19123:
+      return "Too many mails waiting to be sent";
+    case 19124:
+      return "Now being sent";
     default:
       return "";
   }
 }
 
-std::string MTestReportHost::strString(u16 id) {
+std::string strTestText(u16 id) {
   if (MApplication* app = theSystem.GetApp())
     if (const u8* s = app->LoadStringResource(id)) return reinterpret_cast<const char*>(s);
   return pszTestReportEnglish(id);
 }
+
+std::string MTestReportHost::strString(u16 id) { return strTestText(id); }
 
 namespace {
 

@@ -29,8 +29,12 @@ class MTestReportHost {
 
 enum { REPORT_NEWEST_PER_DEVICE = 0, REPORT_ALL = 1, REPORT_ONE = 2 };
 
-// The English texts of the report's resource strings (empty for others).
+// The English texts of the report's and the mail status's resource strings
+// (empty for others).
 const char* pszTestReportEnglish(u16 id);
+// One of those strings in the current language (the application's
+// resources), or the English text.
+std::string strTestText(u16 id);
 
 class MTestReport {
  public:

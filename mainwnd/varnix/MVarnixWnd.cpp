@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "CommToolDlg.h"
 #include "DevSearchDlg.h"
 #include "MApplication.h"
 #include "MClassCodes.h"
 #include "MDC.h"
+#include "MFont.h"
 #include "MPicker.h"
 #include "MResource.h"
 #include "MSystemMgr.h"
@@ -66,6 +68,26 @@ struct tagFOOTERIMAGE {
   u32 u32Image, u32FooterImage;
 };
 const tagFOOTERIMAGE kFooterImages[] = {{5031, 5415}, {5024, 5416}};
+
+// The friendly name on one line of the status page's name field: a longer
+// one ends in "..." after as much of it as fits, so that it never wraps over
+// the line of "System Status:" below it.
+std::string strNameLine(const char* name, size_t max) {
+  std::string line(name, strnlen(name, max));
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  tagFONT font;
+  if (!MfwSelectFont(&font, MSKIN_DEFAULT_FONT, 0)) return line;
+  const i32 width = 800 - 16;
+  if (MfwGetTextLength(&font, MfwText(line.c_str())) <= width) return line;
+  const i32 dots = 3 * MfwCharWidth(&font, '.');
+  i32 w = 0;
+  size_t n = 0;
+  while (n < line.size() && w + MfwCharWidth(&font, static_cast<u8>(line[n])) + dots <= width)
+    w += MfwCharWidth(&font, static_cast<u8>(line[n++]));
+  line.resize(n);
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line + "...";
+}
 
 // The device search sheet while page 76 shows it, and the window its "Edit
 // Groups" goes back to.
@@ -185,7 +207,8 @@ void MVarnixWnd::vComposeStatusPage() {
   char name[APP_FRIENDLY_NAME + 200];
   MApplication* app = theSystem.GetApp();
   const u8* title = app ? app->LoadStringResource(ID_SYSTEM_NAME) : nullptr;
-  std::snprintf(name, sizeof name, "%.*s\n \n%s", APP_FRIENDLY_NAME, d ? d->m_au8FriendlyName : "",
+  const std::string line = d ? strNameLine(d->m_au8FriendlyName, APP_FRIENDLY_NAME) : std::string();
+  std::snprintf(name, sizeof name, "%s\n \n%s", line.c_str(),
                 title ? reinterpret_cast<const char*>(title) : "");
   s.AddControl(ID_SYSTEM_NAME, kLabel, 0, 15, 800, 65, MfwText(name), 0, 0);
   s.AddControl(ID_SYSTEM_STATUS, kLabel, 0, 80, 800, 336, STR_OK, 0, 0);

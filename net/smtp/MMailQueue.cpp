@@ -31,6 +31,11 @@ bool MMailQueue::bPost(tagMailJob job) {
   return false;
 }
 
+bool MMailQueue::bHasRoom() {
+  std::lock_guard<std::mutex> lock(m_mtx);
+  return m_tJobs.size() < kMaxWaiting;
+}
+
 bool MMailQueue::bIdle() {
   std::lock_guard<std::mutex> lock(m_mtx);
   return m_tJobs.empty() && !m_bSending;

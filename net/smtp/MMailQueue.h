@@ -32,6 +32,8 @@ class MMailQueue {
   // result is false. The callback of a sent message runs on the sender's
   // thread once the transfer has ended.
   bool bPost(tagMailJob job);
+  // A message posted now would be queued (the queue is not full).
+  bool bHasRoom();
   // No message waits and none is being sent.
   bool bIdle();
   // Waits up to ms for the queue to become idle (tests); true when it is.

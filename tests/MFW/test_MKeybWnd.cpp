@@ -164,6 +164,8 @@ TEST_F(KeybTest, PenAndUsbEditing) {
        100,
        {U('x'), U(0xFF51), U(0xFF51), U(0xFFFF), U(0xFF08), U(0xFF53), U('y')},
        "abxy"},
+      {"select all, then USB keys replace it as a tap does", "A0: ?", 0x1002, 25, {U('F'), U('l')}, "Fl"},
+      {"a pen selection, then a USB key", "abcd", 2, 100, {T(2, 3), U('x')}, "axd"},
       {"Back at the start and Delete at the end do nothing",
        "ab",
        2,

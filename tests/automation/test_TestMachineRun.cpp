@@ -2,7 +2,9 @@
 // of a start and of an evaluation, the coding of the answers, the retries,
 // pending tests, communication tests, stops, the mail condition and the
 // faulty flags restored from the whole book.
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "EmergencyFixture.h"
 #include "MTestTick.h"
@@ -381,10 +383,14 @@ TEST_F(EmergencyTest, TheScheduleStartsDurationOrFunctionTestsByDateAndInterval)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     machine.StopTest(false, 255, 255);
-    machine.Init();  // each case as on a panel just started: no minutes to catch up
+    // Each case on a new panel whose first tick came the minute before.
+    std::remove((dir.Path() + "TestStatus.bin").c_str());
+    machine.Init();
     host.schedule.u32FunctionTestInterval = c.ft;
     host.schedule.u32DurationTestInterval = c.dt;
     host.schedule.tCommTestTime = Time(2026, 1, 1, 0, 30);
+    SetNow(c.year, c.month, c.day, static_cast<u8>(c.hour - 1), 59);
+    machine.CheckTests(false);
     SetNow(c.year, c.month, c.day, c.hour, 0);
     machine.CheckTests(true);
     EXPECT_EQ(machine.IsTestRunning(3, 1), c.type >= 0);
@@ -521,6 +527,7 @@ TEST_F(EmergencyTest, MinutesTheTickMissedAreCaughtUpOnceWithinADay) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     machine.StopTest(false, 255, 0);
+    std::remove((dir.Path() + "TestStatus.bin").c_str());  // a new panel
     machine.Init();
     SetNow(2026, 6, c.day, c.hour, c.minute);
     machine.CheckTests(true);
@@ -535,6 +542,56 @@ TEST_F(EmergencyTest, MinutesTheTickMissedAreCaughtUpOnceWithinADay) {
       SetNow(2026, 6, c.nowDay, c.nowHour, static_cast<u8>(c.nowMinute + 1));
       machine.CheckTests(true);
       EXPECT_FALSE(machine.IsTestRunning(3, 1));
+    }
+  }
+}
+
+TEST_F(EmergencyTest, AScheduledMinuteStartsItsTestOnceWhateverTheClockAndRestartsDo) {
+  // G1 on Mondays at 08:10; each step sets the clock and runs one tick, or
+  // restarts the machine (a new object on the same TestStatus.bin).
+  host.Unit(0, 1, 1 << 10);
+  host.schedule.u32FunctionTestInterval = 1;
+  host.schedule.atGroupTime[0] = Time(2026, 6, 8, 8, 10);
+  for (int i = 1; i < 6; ++i) host.schedule.atGroupTime[i] = Time(2026, 6, 9, 23, 0);
+  host.schedule.tCommTestTime = Time(2026, 6, 8, 3, 0);
+  struct Step {
+    int restart;  // 1: restart first
+    u8 day, hour, minute;
+    bool starts;
+  };
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"in time", {{0, 8, 8, 9, false}, {0, 8, 8, 10, true}, {0, 8, 8, 11, false}}},
+      {"a restart inside the minute", {{0, 8, 8, 9, false}, {0, 8, 8, 10, true}, {1, 8, 8, 10, false}}},
+      {"a restart, then the clock set back onto it",
+       {{0, 8, 8, 9, false}, {0, 8, 8, 10, true}, {1, 8, 8, 12, false}, {0, 8, 8, 10, false}}},
+      {"a restart with the clock set back, then the minute again",
+       {{0, 8, 8, 9, false}, {0, 8, 8, 10, true}, {1, 8, 8, 9, false}, {0, 8, 8, 10, false}}},
+      {"the clock set back onto it", {{0, 8, 8, 9, false}, {0, 8, 8, 10, true}, {0, 8, 8, 10, false}}},
+      {"set back, then forward over it again",
+       {{0, 8, 8, 9, false}, {0, 8, 8, 10, true}, {0, 8, 7, 0, false}, {0, 8, 8, 30, false}}},
+      {"set back more than a day: a new week's minute still starts",
+       {{0, 8, 8, 9, false}, {0, 8, 8, 10, true}, {0, 1, 8, 9, false}, {0, 1, 8, 10, true}}},
+      {"a restart just before the minute", {{0, 8, 8, 8, false}, {1, 8, 8, 9, false}, {0, 8, 8, 10, true}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    machine.StopTest(false, 255, 0);
+    std::remove((dir.Path() + "TestStatus.bin").c_str());
+    machine.Init();
+    int n = 0;
+    for (const Step& st : c.steps) {
+      SCOPED_TRACE(n++);
+      if (st.restart) {
+        machine.StopTest(false, 255, 0);  // the test was cancelled before
+        machine.Init();
+      }
+      SetNow(2026, 6, st.day, st.hour, st.minute);
+      machine.CheckTests(true);
+      EXPECT_EQ(machine.IsTestRunning(3, 1), st.starts);
+      machine.StopTest(false, 255, 0);
     }
   }
 }

@@ -588,6 +588,7 @@ TEST(DALIPortRequest, RequestBytesAndSequence) {
   // firmware check of bDaliPortOpen.
   ASSERT_TRUE(DALIPort.bOpen(1, 38400));
   DALIPort.m_u8PortOpen = 1;
+  // The sequence byte counts on and wraps, leaving out 255, the probe's own.
   DALIPort.m_u8Sequence = 254;
   EXPECT_EQ(u8DaliOut(0x01A0, 0, 1, 1, 0), 1);
   EXPECT_EQ(GetDALIAnswer(1), 0x0142);
@@ -602,8 +603,8 @@ TEST(DALIPortRequest, RequestBytesAndSequence) {
   };
   std::vector<u8> want;
   for (auto& f :
-       {frame({254, 1, 0, 3, 0, 0, 0x01, 0xA0, 0, 0, 0}), frame({255, 0, 0, 4, 0, 0x03, 0x0F, 0x31, 0, 0, 0}),
-        frame({0, 0, 0, 3, 0, 0, 0xFF, 0x05, 0, 0, 0})})
+       {frame({254, 1, 0, 3, 0, 0, 0x01, 0xA0, 0, 0, 0}), frame({0, 0, 0, 4, 0, 0x03, 0x0F, 0x31, 0, 0, 0}),
+        frame({1, 0, 0, 3, 0, 0, 0xFF, 0x05, 0, 0, 0})})
     want.insert(want.end(), f.begin(), f.end());
   EXPECT_EQ(peer.Bytes(), want);
 }

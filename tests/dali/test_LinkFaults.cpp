@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -82,7 +83,8 @@ TEST_F(LinkFaults, AHungUpLinkIsReopenedAndTheBusesWorkAgain) {
   ASSERT_TRUE(Within(5000, [] { return DALIPort.bInterfacePresent(); }));
   EXPECT_EQ(QueryLevel(busA, 3), 200);
   EXPECT_EQ(QueryLevel(busB, 4), 100);
-  EXPECT_EQ(Frames(0), "07A0");
+  // The probe that found it is a bus request (a query of every gear).
+  EXPECT_EQ(Frames(0), "FF91 07A0");
   EXPECT_EQ(Frames(1), "09A0");
 }
 
@@ -113,7 +115,7 @@ TEST_F(LinkFaults, AHangUpWhileACommandWaitsIsHandledByTheReader) {
   sim.vSetFaults(tagSimFaults());
   ASSERT_TRUE(Within(5000, [] { return DALIPort.bInterfacePresent(); }));
   EXPECT_EQ(QueryLevel(busA, 3), 200);
-  EXPECT_EQ(Frames(0), "07A0");
+  EXPECT_EQ(Frames(0), "FF91 07A0");
 }
 
 TEST_F(LinkFaults, ASilentInterfaceIsMarkedAbsentAfterThreeTimeOutsAndFoundAgain) {
@@ -131,13 +133,44 @@ TEST_F(LinkFaults, ASilentInterfaceIsMarkedAbsentAfterThreeTimeOutsAndFoundAgain
   for (int i = 0; i < 10; ++i) EXPECT_EQ(QueryLevel(busB, 4), -4);
   EXPECT_LT(MsSince(t0), 200);
 
-  // The first answer to a probe marks it present again.
+  // The first answer to a probe, a bus request on bus A or B, marks it
+  // present again.
   sim.vClearLog();
   sim.vSetSilent(false);
   ASSERT_TRUE(Within(2500, [] { return DALIPort.bInterfacePresent(); }));
   EXPECT_EQ(QueryLevel(busB, 4), 100);
-  EXPECT_EQ(Frames(1), "09A0");
-  EXPECT_EQ(Frames(0), "");
+  EXPECT_EQ(Frames(0) + "|" + Frames(1), Frames(0).empty() ? "|FF91 09A0" : "FF91|09A0");
+}
+
+TEST_F(LinkFaults, AnInterfaceThatAnswersOnlyItsVersionStaysAbsentForBusRequests) {
+  // Bus requests go unanswered while the interface still answers its version
+  // (a DALI side without bus power): after the three time-outs that mark it
+  // absent, every command fails at once, and the version answers never bring
+  // it back. Its probes are bus requests, on bus A and B in turn.
+  tagSimFaults busless;
+  busless.bNoAnswer = true;
+  sim.vSetFaults(busless);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(QueryLevel(busA, 3), -4);
+  ASSERT_EQ(DALIPort.u8LinkState(), LDALI::LINK_ABSENT);
+  ASSERT_TRUE(DALIPort.m_tBootloader.bReadVersion()) << "the version is still answered";
+  sim.vClearLog();
+  const Clock::time_point t0 = Clock::now();
+  long slowest = 0;
+  while (MsSince(t0) < 2600) {
+    const Clock::time_point t1 = Clock::now();
+    EXPECT_EQ(QueryLevel(busB, 4), -4);
+    slowest = std::max(slowest, MsSince(t1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_LT(slowest, 100);
+  EXPECT_EQ(DALIPort.u8LinkState(), LDALI::LINK_ABSENT);
+  EXPECT_NE(Frames(0).find("FF91"), std::string::npos);
+  EXPECT_NE(Frames(1).find("FF91"), std::string::npos);
+  EXPECT_EQ(Frames(1).find("09A0"), std::string::npos) << "no command reached the bus";
+
+  sim.vSetFaults(tagSimFaults());
+  ASSERT_TRUE(Within(2500, [] { return DALIPort.bInterfacePresent(); }));
+  EXPECT_EQ(QueryLevel(busB, 4), 100);
 }
 
 TEST_F(LinkFaults, AnAnswerBetweenTimeOutsKeepsTheInterfacePresent) {

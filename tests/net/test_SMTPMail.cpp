@@ -237,76 +237,7 @@ TEST_F(Mail, TheResultMailCarriesTheNewestResultsAsItsBody) {
   vSetHomePath("");
 }
 
-namespace {
-
-// A server on loopback that stalls: it accepts and never greets, or it goes
-// through the dialogue up to the end of the message and then says nothing.
-// It serves one connection and stops at its deadline at the latest.
-class StalledServer {
- public:
-  enum Mode { NEVER_GREETS, SILENT_AFTER_DATA };
-  explicit StalledServer(Mode mode) : m_eMode(mode) {
-    m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(m_fd, 4);
-    socklen_t n = sizeof a;
-    getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &n);
-    m_port = ntohs(a.sin_port);
-    m_thread = std::thread([this] { Serve(); });
-  }
-  ~StalledServer() {
-    m_bStop = true;
-    m_thread.join();
-    close(m_fd);
-  }
-  int Port() const { return m_port; }
-  bool GotMessage() const { return m_bGotMessage; }
-
- private:
-  void Serve() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    int c = -1;
-    std::string in;
-    while (!m_bStop && std::chrono::steady_clock::now() < deadline) {
-      pollfd p{c < 0 ? m_fd : c, POLLIN, 0};
-      if (poll(&p, 1, 50) <= 0) continue;
-      if (c < 0) {
-        c = accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (c >= 0 && m_eMode == SILENT_AFTER_DATA) Say(c, "220 stall ESMTP\r\n");
-        continue;
-      }
-      char buf[4096];
-      const ssize_t n = read(c, buf, sizeof buf);
-      if (n <= 0) break;
-      if (m_eMode == NEVER_GREETS || m_bGotMessage) continue;
-      in.append(buf, static_cast<size_t>(n));
-      for (size_t nl; !m_bInData && (nl = in.find("\r\n")) != std::string::npos; in.erase(0, nl + 2)) {
-        const std::string line = in.substr(0, nl);
-        if (line.rfind("EHLO", 0) == 0)
-          Say(c, "250 stall\r\n");
-        else if (line == "DATA") {
-          Say(c, "354 go on\r\n");
-          m_bInData = true;
-        } else
-          Say(c, "250 OK\r\n");
-      }
-      if (m_bInData && in.find("\r\n.\r\n") != std::string::npos) m_bGotMessage = true;
-    }
-    if (c >= 0) close(c);
-  }
-  static void Say(int fd, const char* s) { (void)!write(fd, s, std::strlen(s)); }
-
-  Mode m_eMode;
-  int m_fd = -1, m_port = 0;
-  bool m_bInData = false;
-  std::atomic<bool> m_bStop{false}, m_bGotMessage{false};
-  std::thread m_thread;
-};
-
-}  // namespace
+namespace {}  // namespace
 
 TEST_F(Mail, AStalledServerEndsTheMailWithinItsTimeOutsAndTheCallerNeverWaits) {
   // Short time-outs: connection 1 s, transfer 3 s, each answer 1 s. The

@@ -115,7 +115,7 @@ int PageTest::RunPage(MDialog& page, u16 templateId, u32 flags) {
   return page.CreateModal(&m_host->MainWnd(), templateId, flags, nullptr);
 }
 
-MWnd* PageTest::ptModalCtrl(int id) {
+MWnd* ptTopModalCtrl(int id) {
   MWnd* top = theSystem.GetSysModalWnd();
   if (!top) return nullptr;
   if (auto* box = dynamic_cast<MMessageBox*>(top)) {
@@ -126,6 +126,8 @@ MWnd* PageTest::ptModalCtrl(int id) {
   if (auto* t = dynamic_cast<MDialogTmplWnd*>(top)) return t->GetDlgItem(id);
   return nullptr;
 }
+
+MWnd* PageTest::ptModalCtrl(int id) { return ptTopModalCtrl(id); }
 
 HeadlessHost& PageTest::TapId(int id) {
   return m_host->When([id] { return ptModalCtrl(id) != nullptr; }).TapWindow([id] {
@@ -190,20 +192,21 @@ void PageTest::TapFooter(MWnd& wnd, int id) {
   ASSERT_TRUE(m_host->RunScript());
 }
 
+tagMPOINT tListRowPoint(MListCtrl* l, int row) {
+  if (!l) return tagMPOINT{-1, -1};
+  const MRect& r = l->m_rcWindow;
+  for (int y = r.top; y <= r.bottom; ++y) {
+    int hit = -1, col = -1;
+    bool header = false;
+    MRect cell;
+    if (l->CalculateClick(r.left + 20, y, &hit, &col, &header, &cell) && !header && hit == row)
+      return tagMPOINT{r.left + 20, y + 2};
+  }
+  return tagMPOINT{-1, -1};
+}
+
 HeadlessHost& PageTest::QueueTapRow(std::function<MListCtrl*()> list, int row) {
-  return m_host->TapAt([list, row] {
-    MListCtrl* l = list();
-    if (!l) return tagMPOINT{-1, -1};
-    const MRect& r = l->m_rcWindow;
-    for (int y = r.top; y <= r.bottom; ++y) {
-      int hit = -1, col = -1;
-      bool header = false;
-      MRect cell;
-      if (l->CalculateClick(r.left + 20, y, &hit, &col, &header, &cell) && !header && hit == row)
-        return tagMPOINT{r.left + 20, y + 2};
-    }
-    return tagMPOINT{-1, -1};
-  });
+  return m_host->TapAt([list, row] { return tListRowPoint(list(), row); });
 }
 
 HeadlessHost& PageTest::PostFooterKey(MWnd& page, int key) {

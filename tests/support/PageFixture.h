@@ -39,6 +39,12 @@ std::vector<std::string> BlobLanguages(const char* blob);
 // a step that waits for them (a device search, say) sleeps a little in every
 // pass, so a run of some seconds takes a few thousand passes.
 std::function<bool()> Slowly(std::function<bool()> pred);
+// The topmost modal window's control of the id (template entry or message
+// box button), or null.
+MWnd* ptTopModalCtrl(int id);
+// A point on a row of a list, 20 pixels in, on the row's first line below
+// the header; (-1, -1) when the list has no such row.
+tagMPOINT tListRowPoint(MListCtrl* list, int row);
 
 class PageTest : public testing::Test {
  protected:

@@ -5,6 +5,7 @@
 // start line on standard output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -110,6 +111,32 @@ TEST_F(InterfaceRoad, ASilentInterfaceStopsHoldingTheScreenAndIsFoundAgain) {
 
   sim.vClearLog();
   sim.vSetSilent(false);
+  ASSERT_TRUE(Passes([] { return DALIPort.bInterfacePresent(); }));
+  TapSceneKey();
+  EXPECT_TRUE(SceneRecalledOnBothBuses()) << sim.tBusLogText();
+}
+TEST_F(InterfaceRoad, AnInterfaceThatAnswersOnlyItsVersionNeverHoldsATapOnceMarkedAbsent) {
+  Start();
+  ASSERT_TRUE(Passes([] { return true; }));
+  // Bus requests go unanswered while the version still is (a DALI side
+  // without bus power).
+  tagSimFaults busless;
+  busless.bNoAnswer = true;
+  sim.vSetFaults(busless);
+  for (int i = 0; i < 3 && DALIPort.u8LinkState() != LDALI::LINK_ABSENT; ++i) TapSceneKey();
+  ASSERT_EQ(DALIPort.u8LinkState(), LDALI::LINK_ABSENT);
+  // Its probes, one a second, get no answer: no tap waits a time-out again.
+  long slowest = 0;
+  const Clock::time_point start = Clock::now();
+  while (MsSince(start) < 3500) {
+    slowest = std::max(slowest, TapSceneKey());
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+  EXPECT_LT(slowest, 500);
+  EXPECT_EQ(DALIPort.u8LinkState(), LDALI::LINK_ABSENT);
+
+  sim.vClearLog();
+  sim.vSetFaults(tagSimFaults());
   ASSERT_TRUE(Passes([] { return DALIPort.bInterfacePresent(); }));
   TapSceneKey();
   EXPECT_TRUE(SceneRecalledOnBothBuses()) << sim.tBusLogText();

@@ -231,11 +231,13 @@ TEST_F(EMailTestMail, TheTestMailArrivesAndItsOutcomeIsShown) {
     bool arrives;
     const char* status;
   } cases[] = {
-      {"plain server", server, "", true, "Send test mail:\nNo error"},
+      // The page runs in the panel's factory language, German: the status's
+      // own words are translated, libcurl's text is as libcurl gives it.
+      {"plain server", server, "", true, "Testmail senden:\nNo error"},
       // A login never goes over a plain connection: the sender refuses it.
       {"login on a plain server", server, "hall2", false, nullptr},
       {"closed port", "127.0.0.1:" + std::to_string(FreeLoopbackPort()), "", false,
-       "Send test mail:\nCouldn't connect to server"},
+       "Testmail senden:\nCouldn't connect to server"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -266,10 +268,10 @@ TEST_F(EMailTestMail, TheTestMailArrivesAndItsOutcomeIsShown) {
     if (c.status) {
       EXPECT_EQ(after, c.status);
     } else {
-      EXPECT_EQ(after.rfind("Send test mail:\n", 0), 0u) << after;
+      EXPECT_EQ(after.rfind("Testmail senden:\n", 0), 0u) << after;
     }
     if (!c.arrives) {
-      EXPECT_NE(after, "Send test mail:\nNo error");
+      EXPECT_NE(after, "Testmail senden:\nNo error");
     }
     // The typed settings were stored before the mail went out.
     EXPECT_EQ(Data().tGetMailSettings().strServer, c.server);
