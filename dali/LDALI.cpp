@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "LTrace.h"
+#include "MDALIBus.h"
+#include "MDALICommand.h"
 
 LDALI DALIPort;
 std::atomic<DALICMDHANDLER> g_DALICmdHandler[2] = {{nullptr}, {nullptr}};
@@ -30,6 +32,22 @@ const i64 kProbePeriodMs = 1000;
 // absent. Its sequence byte is its own: no command's answer is taken for it.
 const u32 kProbeFrame = 0xFF91;  // broadcast QUERY CONTROL GEAR PRESENT
 const u8 kProbeSequence = 0xFF;
+
+// The interface's kinds of a heard frame (low nibble of its report): 3, 5
+// and 6 are 16-bit forward frames, 4 a 24-bit frame; 0 for the kinds that are
+// not handed on.
+u16 u16HeardKind(u8 interfaceKind) {
+  switch (interfaceKind) {
+    case 3:
+    case 5:
+    case 6:
+      return DALI_HEARD_16BIT;
+    case 4:
+      return DALI_HEARD_24BIT;
+    default:
+      return 0;
+  }
+}
 
 // The link's reports go to standard error, one line each.
 void vLinkLog(const char* text) {
@@ -165,35 +183,24 @@ void LDALI::vOnYnFrameReceived(const YnFRAME& frame) {
   if (frame.u8Cmd != YN_CMD_MONITOR || frame.u8Len < 7) return;
   const u8* d = frame.au8Data;
   if (d[1] > 1) return;
-  u16 message;
-  switch (d[2] & 15) {
-    case 3:
-    case 5:
-    case 6:
-      message = 951;
-      break;
-    case 4:
-      message = 952;
-      break;
-    default:
-      return;
-  }
+  const u16 kind = u16HeardKind(d[2] & 15);
+  if (!kind) return;
   u32 value =
       static_cast<u32>(d[3]) << 24 | static_cast<u32>(d[4]) << 16 | static_cast<u32>(d[5]) << 8 | d[6];
-  i32OnReceiveDALI(message, value, d[1]);
+  i32OnReceiveDALI(kind == DALI_HEARD_24BIT ? DALI_PSEUDO_DEVICE24 : DALI_PSEUDO_RAW, value, d[1]);
 }
 
 i32 LDALI::i32OnReceiveDALI(u16 message, u32 frame, u8 bus) {
-  u16 code;
-  if (message == 951)
-    code = 7;
-  else if (message == 952)
-    code = 6;
+  u16 kind;
+  if (message == DALI_PSEUDO_RAW)
+    kind = DALI_HEARD_16BIT;
+  else if (message == DALI_PSEUDO_DEVICE24)
+    kind = DALI_HEARD_24BIT;
   else
     return 0;
   if (bus > 1) return 0;
   DALICMDHANDLER fn = g_DALICmdHandler[bus].load();
-  if (fn) fn(code, frame);
+  if (fn) fn(kind, frame);
   return 0;
 }
 

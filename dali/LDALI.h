@@ -30,7 +30,8 @@ enum {
   DALI_GARBLED_ANSWER = 5,
 };
 
-// Monitor callback of a bus: code 7 = a 16-bit frame, 6 = a 24-bit frame.
+// Monitor callback of a bus: code DALI_HEARD_16BIT or DALI_HEARD_24BIT (the
+// kinds of a heard frame, dali/MDALICommand.h) and the frame.
 typedef int (*DALICMDHANDLER)(u16 code, u32 frame);
 
 class LDALI : public CRS232Yn, public IInterfaceFrameSink {
@@ -61,8 +62,10 @@ class LDALI : public CRS232Yn, public IInterfaceFrameSink {
   // bus request, then looks for it, and the first answer to a bus request
   // marks it present again.
   void vNoteExchange(bool timedOut);
-  // 951 (16-bit frame) gives code 7, 952 (24-bit frame) code 6; hands the
-  // frame to the bus's callback on the reader thread. Returns 0.
+  // The message is the pseudo-command of the frame's kind: DALI_PSEUDO_RAW
+  // (a 16-bit frame) gives DALI_HEARD_16BIT, DALI_PSEUDO_DEVICE24 (a 24-bit
+  // frame) DALI_HEARD_24BIT; hands the frame with its kind to the bus's
+  // callback on the reader thread. Returns 0.
   virtual i32 i32OnReceiveDALI(u16 message, u32 frame, u8 bus);
 
   // Frames without answer to the interface (frame light, click sound). The

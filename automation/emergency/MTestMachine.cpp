@@ -319,13 +319,13 @@ bool MTestMachine::bAnyNotIdle() {
 }
 
 void MTestMachine::vSendToUnit(const tagUnit& u, u32 cmd, u32 flags) {
-  u.ptBus->i32SendDALICommand(DALI_ENABLE_DEVICE_TYPE, 1, 255, 255, kQueryFlags, kSpacing);
-  u.ptBus->i32SendDALICommand(cmd, 0, 3, u.u8Short, flags, kSpacing);
+  u.ptBus->i32SendDALICommand(DALI_ENABLE_DEVICE_TYPE, 1, ADDR_BROADCAST, 255, kQueryFlags, kSpacing);
+  u.ptBus->i32SendDALICommand(cmd, 0, ADDR_SHORT, u.u8Short, flags, kSpacing);
 }
 
 void MTestMachine::vSendToAll(u8 addrType, u8 addr, u32 cmd, u32 flags) {
   for (u8 bus = 0; bus < 2; ++bus) {
-    m_pHost->u32SendDALICommand(bus, DALI_ENABLE_DEVICE_TYPE, 1, 255, 255, kQueryFlags);
+    m_pHost->u32SendDALICommand(bus, DALI_ENABLE_DEVICE_TYPE, 1, ADDR_BROADCAST, 255, kQueryFlags);
     m_pHost->u32SendDALICommand(bus, cmd, 0, addrType, addr, flags);
   }
 }
@@ -364,10 +364,12 @@ bool MTestMachine::StartTest_Device(int type, u8 device) {
   tagDeviceTest& d = m_atDevice[device];
   if (d.m_i32State == TESTSTATE_IDLE || d.m_i32State == TESTSTATE_RETRY) {
     if (type != TEST_COMMUNICATION) {
-      vSendToUnit(u, type == TEST_DURATION ? DT1_RESET_DURATION_TEST_DONE : DT1_RESET_FUNCTION_TEST_DONE,
+      vSendToUnit(u,
+                  type == TEST_DURATION ? DALI_DT1_RESET_DURATION_TEST_DONE_FLAG
+                                        : DALI_DT1_RESET_FUNCTION_TEST_DONE_FLAG,
                   kStartStopFlags);
       vCheckDoneFlagCleared(device, type);
-      vSendToUnit(u, type == TEST_DURATION ? DT1_START_DURATION_TEST : DT1_START_FUNCTION_TEST,
+      vSendToUnit(u, type == TEST_DURATION ? DALI_DT1_START_DURATION_TEST : DALI_DT1_START_FUNCTION_TEST,
                   kStartStopFlags);
     }
     vArm(device, type);
@@ -389,11 +391,14 @@ bool MTestMachine::StartTest_Group(int type, u8 group) {
     return any;
   }
   if (type != TEST_COMMUNICATION) {
-    vSendToAll(2, group, type == TEST_DURATION ? DT1_RESET_DURATION_TEST_DONE : DT1_RESET_FUNCTION_TEST_DONE,
+    vSendToAll(ADDR_GROUP, group,
+               type == TEST_DURATION ? DALI_DT1_RESET_DURATION_TEST_DONE_FLAG
+                                     : DALI_DT1_RESET_FUNCTION_TEST_DONE_FLAG,
                kStartStopFlags);
     for (int d = 0; d < kDevices; ++d)
       if (bInGroup(d, group)) vCheckDoneFlagCleared(d, type);
-    vSendToAll(2, group, type == TEST_DURATION ? DT1_START_DURATION_TEST : DT1_START_FUNCTION_TEST,
+    vSendToAll(ADDR_GROUP, group,
+               type == TEST_DURATION ? DALI_DT1_START_DURATION_TEST : DALI_DT1_START_FUNCTION_TEST,
                kStartStopFlags);
   }
   for (int d = 0; d < kDevices; ++d)
@@ -411,11 +416,14 @@ bool MTestMachine::StartTest_Broadcast(int type) {
     return any;
   }
   if (type != TEST_COMMUNICATION) {
-    vSendToAll(255, 255, type == TEST_DURATION ? DT1_RESET_DURATION_TEST_DONE : DT1_RESET_FUNCTION_TEST_DONE,
+    vSendToAll(ADDR_BROADCAST, 255,
+               type == TEST_DURATION ? DALI_DT1_RESET_DURATION_TEST_DONE_FLAG
+                                     : DALI_DT1_RESET_FUNCTION_TEST_DONE_FLAG,
                kStartStopFlags);
     for (int d = 0; d < kDevices; ++d)
       if (bUnit(d, nullptr)) vCheckDoneFlagCleared(d, type);
-    vSendToAll(255, 255, type == TEST_DURATION ? DT1_START_DURATION_TEST : DT1_START_FUNCTION_TEST,
+    vSendToAll(ADDR_BROADCAST, 255,
+               type == TEST_DURATION ? DALI_DT1_START_DURATION_TEST : DALI_DT1_START_FUNCTION_TEST,
                kStartStopFlags);
   }
   for (int d = 0; d < kDevices; ++d)
@@ -446,7 +454,7 @@ bool MTestMachine::StopTest(bool, u8 addrType, u8 addr) {
 void MTestMachine::StopTest_Device(u8 device) {
   if (device >= kDevices) return;
   tagUnit u;
-  if (bUnit(device, &u)) vSendToUnit(u, DT1_STOP_TEST, kStartStopFlags);
+  if (bUnit(device, &u)) vSendToUnit(u, DALI_DT1_STOP_TEST, kStartStopFlags);
   vSetIdle(device);
 }
 
@@ -463,21 +471,21 @@ void MTestMachine::vCheckDoneFlagCleared(int device, int type) {
   // Gear that missed the reset still reports the last test done; its next
   // "done" would be the old test's, so the unit is marked until a reset is
   // seen to take.
-  const int status = SafeQuery(1, DT1_QUERY_EMERGENCY_STATUS, 0, 3, device);
+  const int status = SafeQuery(1, DALI_DT1_QUERY_EMERGENCY_STATUS, 0, 3, device);
   const int doneBit = type == TEST_FUNCTION ? 0x02 : 0x04;
   m_au8DoneNotCleared[device] = status >= 0 && (status & doneBit) ? 1 : 0;
 }
 
 void MTestMachine::StopTest_Group(u8 group) {
   if (!m_pHost || group > 15) return;
-  vSendToAll(2, group, DT1_STOP_TEST, kStartStopFlags);
+  vSendToAll(ADDR_GROUP, group, DALI_DT1_STOP_TEST, kStartStopFlags);
   for (int d = 0; d < kDevices; ++d)
     if (bInGroup(d, group)) vSetIdle(d);
 }
 
 void MTestMachine::StopTest_Broadcast() {
   if (!m_pHost) return;
-  vSendToAll(255, 255, DT1_STOP_TEST, kStartStopFlags);
+  vSendToAll(ADDR_BROADCAST, 255, DALI_DT1_STOP_TEST, kStartStopFlags);
   for (int d = 0; d < kDevices; ++d)
     if (bUnit(d, nullptr)) vSetIdle(d);
 }
@@ -509,7 +517,7 @@ void MTestMachine::vEvaluate(int device) {
   // A query that failed because the interface is absent says nothing about
   // the unit: it stays due and is evaluated again once the interface is back.
   auto absent = [this](int answer) { return answer < 0 && m_pHost && m_pHost->bInterfaceAbsent(); };
-  const int mode = SafeQuery(1, DT1_QUERY_EMERGENCY_MODE, 0, 3, device);
+  const int mode = SafeQuery(1, DALI_DT1_QUERY_EMERGENCY_MODE, 0, 3, device);
   if (absent(mode)) return;
   if (type == TEST_COMMUNICATION) {
     if (mode >= 0) {
@@ -519,9 +527,10 @@ void MTestMachine::vEvaluate(int device) {
     d.m_u8Faulty = 1;
     result = TESTRESULT_COMMUNICATION;
   } else {
-    const int status = SafeQuery(1, DT1_QUERY_EMERGENCY_STATUS, 0, 3, device);
-    const int failure = SafeQuery(1, DT1_QUERY_FAILURE_STATUS, 0, 3, device);
-    const int duration = type == TEST_DURATION ? SafeQuery(1, DT1_QUERY_DURATION_RESULT, 0, 3, device) : 0;
+    const int status = SafeQuery(1, DALI_DT1_QUERY_EMERGENCY_STATUS, 0, 3, device);
+    const int failure = SafeQuery(1, DALI_DT1_QUERY_FAILURE_STATUS, 0, 3, device);
+    const int duration =
+        type == TEST_DURATION ? SafeQuery(1, DALI_DT1_QUERY_DURATION_TEST_RESULT, 0, 3, device) : 0;
     if (absent(status) || absent(failure) || absent(duration)) return;
     if (status < 0 || failure < 0) {
       d.m_u8Faulty = 1;
@@ -612,7 +621,7 @@ int MTestMachine::CheckTests(bool minuteChanged) {
           }
           // A test that has ended meanwhile is evaluated as it is: starting it
           // again would reset its done flag and lose the result.
-          const int status = SafeQuery(1, DT1_QUERY_EMERGENCY_STATUS, 0, 3, n);
+          const int status = SafeQuery(1, DALI_DT1_QUERY_EMERGENCY_STATUS, 0, 3, n);
           const int doneBit = d.m_i32Type == TEST_FUNCTION ? 0x02 : d.m_i32Type == TEST_DURATION ? 0x04 : 0;
           if (status >= 0 && (status & doneBit) && !m_au8DoneNotCleared[n])
             d.m_i32State = TESTSTATE_DUE;

@@ -13,6 +13,7 @@
 #pragma once
 #include "LString.h"
 #include "LTypes.h"
+#include "MDALICommand.h"
 #include "MTime.h"
 
 class MARMDALIBus;
@@ -31,24 +32,6 @@ enum : u32 {
   TESTRESULT_CHARGER = 8,
   TESTRESULT_TESTFAILURE = 16,
   TESTRESULT_NEVERDONE = 0x110,
-};
-
-// Device-type-1 command codes of the bus layer (IEC 62386-202).
-enum : u32 {
-  DT1_REST = 224,
-  DT1_INHIBIT = 225,
-  DT1_RELIGHT = 226,
-  DT1_START_FUNCTION_TEST = 227,
-  DT1_START_DURATION_TEST = 228,
-  DT1_STOP_TEST = 229,
-  DT1_RESET_FUNCTION_TEST_DONE = 230,
-  DT1_RESET_DURATION_TEST_DONE = 231,
-  DT1_STORE_PROLONG_TIME = 239,
-  DT1_START_IDENTIFICATION = 240,
-  DT1_QUERY_DURATION_RESULT = 243,
-  DT1_QUERY_EMERGENCY_MODE = 250,
-  DT1_QUERY_FAILURE_STATUS = 252,
-  DT1_QUERY_EMERGENCY_STATUS = 253,
 };
 
 // One device's test record; also the 28-byte record of TestStatus.bin.

@@ -2,12 +2,8 @@
 
 #include "MARMDALIBus.h"
 #include "MDALIBus.h"
+#include "MDALICommand.h"
 #include "MTestMachine.h"
-
-namespace {
-const u32 kOff = 0;
-const u32 kRecallMax = 5;
-}  // namespace
 
 int i32EmergencyTick(MTestMachine& machine, MTestMachineHost& host, const tagEmergencyTickSettings& s,
                      i32& lampTick, bool minuteChanged) {
@@ -25,10 +21,10 @@ int i32EmergencyTick(MTestMachine& machine, MTestMachineHost& host, const tagEme
     lampTick = 60;
     // Lamp 1 lights while every unit is fine, lamp 2 while a unit is faulty.
     if (MARMDALIBus* a = host.ptGetDALIBus(0)) {
-      a->i32SendDALICommand(faulty == 0 ? kRecallMax : kOff, 0, 3, s.au8IndicatorLampAddr[0],
-                            DALI_FLAG_STANDARD, 4);
-      a->i32SendDALICommand(faulty == 0 ? kOff : kRecallMax, 0, 3, s.au8IndicatorLampAddr[1],
-                            DALI_FLAG_STANDARD, 4);
+      a->i32SendDALICommand(faulty == 0 ? DALI_RECALL_MAX_LEVEL : DALI_OFF, 0, ADDR_SHORT,
+                            s.au8IndicatorLampAddr[0], DALI_FLAG_STANDARD, 4);
+      a->i32SendDALICommand(faulty == 0 ? DALI_OFF : DALI_RECALL_MAX_LEVEL, 0, ADDR_SHORT,
+                            s.au8IndicatorLampAddr[1], DALI_FLAG_STANDARD, 4);
     }
   }
   return machine.CheckTests(minuteChanged);

@@ -504,8 +504,8 @@ void MVarnixWnd::vIdentify(u8 bus, u8 on, i32& tick) {
   }
   if (--tick > 0) return;
   tick = IDENT_TICKS;
-  d->u32SendDALICommand(bus, 272, 1, ADDR_BROADCAST, 0, 255);
-  d->u32SendDALICommand(bus, 240, 0, ADDR_BROADCAST, 0, 0x100);
+  d->u32SendDALICommand(bus, DALI_ENABLE_DEVICE_TYPE, 1, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD);
+  d->u32SendDALICommand(bus, DALI_DT1_START_IDENTIFICATION, 0, ADDR_BROADCAST, 0, DALI_FLAG_TWICE);
 }
 
 void MVarnixWnd::OnTimer(u16 id) {

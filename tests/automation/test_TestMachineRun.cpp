@@ -60,8 +60,8 @@ TEST_F(EmergencyTest, TheAnswersAreCodedIntoResultsAndFaultyFlags) {
       {"silent unit, communication test", TEST_COMMUNICATION, -1, true, 0xFFFFFFFF, 4, 1, 0},
       // A mode or duration that is never answered is stored as 0, not as the
       // low byte of the error.
-      {"mode unanswered", TEST_FUNCTION, 0, false, DT1_QUERY_EMERGENCY_MODE, 0, 0, 0},
-      {"duration unanswered", TEST_DURATION, 0, false, DT1_QUERY_DURATION_RESULT, 0, 0, 0},
+      {"mode unanswered", TEST_FUNCTION, 0, false, DALI_DT1_QUERY_EMERGENCY_MODE, 0, 0, 0},
+      {"duration unanswered", TEST_DURATION, 0, false, DALI_DT1_QUERY_DURATION_TEST_RESULT, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -90,10 +90,10 @@ TEST_F(EmergencyTest, TheAnswersAreCodedIntoResultsAndFaultyFlags) {
     } else {
       EXPECT_EQ((e[0].u32Raw >> 8) & 0xFF, static_cast<u32>(c.failure));
     }
-    if (c.failQuery == DT1_QUERY_EMERGENCY_MODE) {
+    if (c.failQuery == DALI_DT1_QUERY_EMERGENCY_MODE) {
       EXPECT_EQ((e[0].u32Raw >> 16) & 0xFF, 0u);
     }
-    if (c.failQuery == DT1_QUERY_DURATION_RESULT) {
+    if (c.failQuery == DALI_DT1_QUERY_DURATION_TEST_RESULT) {
       EXPECT_EQ(e[0].u32Raw >> 24, 0u);
     }
   }

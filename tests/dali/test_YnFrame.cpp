@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "LDALI.h"
+#include "MDALICommand.h"
 #include "YnFrame.h"
 
 namespace {
@@ -158,9 +159,13 @@ TEST(YnFrame, FramesHeardOnTheBusesReachTheirCallback) {
     u16 code;
   };
   const Case cases[] = {
-      {1, 4, 0, 1, 6}, {1, 3, 0, 1, 7},    {0, 5, 1, 0, 7},
-      {0, 6, 1, 0, 7}, {0, 0x13, 1, 0, 7},  // only the low nibble is the kind
-      {1, 7, 0, 0, 0}, {2, 3, 0, 0, 0},
+      {1, 4, 0, 1, DALI_HEARD_24BIT},
+      {1, 3, 0, 1, DALI_HEARD_16BIT},
+      {0, 5, 1, 0, DALI_HEARD_16BIT},
+      {0, 6, 1, 0, DALI_HEARD_16BIT},
+      {0, 0x13, 1, 0, DALI_HEARD_16BIT},  // only the low nibble is the kind
+      {1, 7, 0, 0, 0},
+      {2, 3, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "bus " << c.bus << " kind " << c.kind);
