@@ -6,7 +6,7 @@
 // the report texts and the simulator's bus log show the outcome.
 #include <cstring>
 
-#include "../app/AppSimFixture.h"
+#include "AppSimFixture.h"
 #include "MTestReport.h"
 #include "TestBookEntries.h"
 
