@@ -215,7 +215,9 @@ void MColorPickerCtrl::UpdateControls(bool redraw) {
 
 void MColorPickerCtrl::UpdateColor(bool redraw) {
   const u32 c = m_u32Color;
-  if (redraw && IsWindowVisible()) {
+  // The swatch lies beside the value controls; on the palette card it would
+  // cover half the palette, whose fields must stay visible to be aimed at.
+  if (redraw && IsWindowVisible() && m_i32Card != 0) {
     const MRect& p = m_rcPage;
     MRect swatch{p.left, p.top + 1 + ((p.bottom - p.top) / 5) / 5, p.left - 5 + (p.right - p.left) / 2,
                  p.bottom};

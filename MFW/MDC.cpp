@@ -281,15 +281,21 @@ i32 MDC::InvertRect(tagMRECT* rect) {
 }
 
 i32 MDC::PutBitmap(i64 x, i64 y, MBitmap* bmp, MRect* src, bool bDouble) {
-  const i64 ax = bDouble ? x / 2 : x;
-  const i64 ay = bDouble ? y / 2 : y;
-  if (CheckClippingArea(ax, ay, ax + 1, ay + 1)) return 0;
   if (!bmp || bmp->bIsEmpty()) return 0;
   const MRect dst = {static_cast<i32>(x), static_cast<i32>(y), 0, 0};
-  vBlit(m_rcClip, bDouble ? 2 : 1, dst, bDouble ? 0x109 : 9, bmp, m_iRop, src);
-  if (!bDouble)
-    vReportImage(dst, 9, src ? src->right - src->left : bmp->m_Image.width,
-                 src ? src->bottom - src->top : bmp->m_Image.height);
+  const i32 w = src ? src->right - src->left : bmp->m_Image.width;
+  const i32 h = src ? src->bottom - src->top : bmp->m_Image.height;
+  if (bDouble) {
+    const i64 ax = x / 2, ay = y / 2;
+    if (CheckClippingArea(ax, ay, ax + 1, ay + 1)) return 0;
+    vBlit(m_rcClip, 2, dst, 0x109, bmp, m_iRop, src);
+    return 1;
+  }
+  // The parts of the image that no window covers: a window lying over a
+  // corner of it (a dialog, say) neither loses the image nor gets painted.
+  const MRect area{dst.left, dst.top, dst.left + std::max(w, 1) - 1, dst.top + std::max(h, 1) - 1};
+  if (!bBlitVisibleParts(area, dst, 9, bmp, m_iRop, src)) return 0;
+  vReportImage(dst, 9, w, h);
   return 1;
 }
 
@@ -314,14 +320,15 @@ i32 MDC::PutBitmap(i64 x, i64 y, i32 id, bool, MRect* src) {
 }
 
 i32 MDC::PutBitmap(MRect* dst, MBitmap* bmp, u32 flags, u8 trans, MRect* src) {
-  if (!dst || !bmp || CheckClippingArea(dst)) return 0;
+  if (!dst || !bmp) return 0;
   const bool whole = !src || (src->left == src->right && src->top == src->bottom);
   MBitmap scaled;
   if ((flags & MDC_BMP_FIT) && whole &&
       LCDScaleBitmapToFit(&bmp->m_Image, dst->right - dst->left, dst->bottom - dst->top, &scaled.m_Image))
     bmp = &scaled;
   flags &= ~static_cast<u32>(MDC_BMP_FIT);
-  vBlit(m_rcClip, 1, *dst, flags, bmp, trans == 255 ? MDC_ROP_DARKEN : m_iRop, src);
+  if (!bBlitVisibleParts(rcNormalised(*dst), *dst, flags, bmp, trans == 255 ? MDC_ROP_DARKEN : m_iRop, src))
+    return 0;
   vReportImage(*dst, flags, whole ? bmp->m_Image.width : src->right - src->left,
                whole ? bmp->m_Image.height : src->bottom - src->top);
   return 1;
@@ -331,6 +338,24 @@ i32 MDC::PutBitmap(MRect* dst, i32 id, u32 flags, u8 trans, MRect* src) {
   MBitmap bmp;
   if (!dst || !bLoadOwnerBitmap(&bmp, id)) return 0;
   return PutBitmap(dst, &bmp, flags, trans, src);
+}
+
+bool MDC::bBlitVisibleParts(const MRect& area, const MRect& dst, u32 flags, const MBitmap* bmp, i32 rop,
+                            const MRect* src) {
+  const MRect clip = rcNormalised(m_rcClip);
+  const MRect r{std::max(area.left, clip.left), std::max(area.top, clip.top),
+                std::min(area.right, clip.right), std::min(area.bottom, clip.bottom)};
+  if (!CheckClippingArea(area.left, area.top, area.right, area.bottom)) {
+    vBlit(m_rcClip, 1, dst, flags, bmp, rop, src);
+    return true;
+  }
+  if (r.left > r.right || r.top > r.bottom) return false;
+  bool drawn = false;
+  vForVisibleParts(r, [&](const MRect& p) {
+    vBlit(p, 1, dst, flags, bmp, rop, src);
+    drawn = true;
+  });
+  return drawn;
 }
 
 i32 MDC::PutBitmap_fade(MRect* dst, MBitmap* bmp, u32 flags, u8 trans, MRect* src) {

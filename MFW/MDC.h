@@ -172,6 +172,11 @@ class MDC {
   // Calls part for each piece of the normalised rectangle r (edges inclusive)
   // that no rectangle of the covering list lies over, within the global clip.
   void vForVisibleParts(MRect r, const std::function<void(const MRect&)>& part);
+  // Hands the image placed at dst to the platform over the parts of the
+  // normalised area that no window covers, within the context's rectangle;
+  // false when nothing of it is visible.
+  bool bBlitVisibleParts(const MRect& area, const MRect& dst, u32 flags, const MBitmap* bmp, i32 rop,
+                         const MRect* src);
   // Fills left..right, top..bottom inclusive.
   void vFillPart(i32 left, i32 top, i32 right, i32 bottom, u8 colour);
   // Measures the text TextOut just laid out at ax, ay and tells the text-fit

@@ -232,6 +232,11 @@ void MDialog::vPaintCorners(MDC* dc) {
 void MDialog::OnDrawCaption(MDC* dc, MRect*) {
   if (m_u32Style & MWS_NOBORDER) return;
   vPaintCorners(dc);
+  vDrawCaptionStrip(dc);
+}
+
+void MDialog::vDrawCaptionStrip(MDC* dc) {
+  if (m_u32Style & MWS_NOBORDER) return;
   const i32 savedFont = dc->SetFont(kCaptionFont, 0);
   const i32 savedMode = dc->m_bTransparentText;
   const u8 savedText = dc->m_u8TextColor;

@@ -76,6 +76,11 @@ class MDialog : public MDialogTmplWnd {
   bool m_bSysModal;
   MCmdTarget* m_pNotifyTarget;
 
+ protected:
+  // The caption strip alone, for a dialog whose caption text changes while
+  // the rest of it stays: the border and its corners are not touched.
+  void vDrawCaptionStrip(MDC* dc);
+
  private:
   void vRedrawIfShown(bool redraw);
   // A dialog on the system-modal stack lies over windows whose drawing stops

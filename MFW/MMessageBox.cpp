@@ -200,7 +200,10 @@ int MSystemMgr::ShowMessageBox(MWnd* owner, const u8* text, u32 style) {
   MMessageBox box;
   box.SetMBTextP(text, style);
   if (owner->m_pApp) box.SetWindowText(owner->m_pApp->tGetAppName(), false);
-  return box.CreateModal(owner, MMB_WINDOW_ID, style, nullptr);
+  // The style word is also the flags word of the modal run, but its low bits
+  // name the icon: an exclamation or a question must not leave the window
+  // behind it bright, as if its keys were live. Every box dims its owner.
+  return box.CreateModal(owner, MMB_WINDOW_ID, style & ~static_cast<u32>(MDLG_NO_DIM), nullptr);
 }
 
 int MSystemMgr::ShowMessageBox(MWnd* owner, int stringId, u32 style) {

@@ -97,9 +97,12 @@ void MNumPad::vAppendDigit(int d) {
 void MNumPad::vRedrawCaption() {
   if (!IsWindowVisible() || !MfwIsWindowAlive(this)) return;
   const MRect saved = m_DC.m_rcClip;
-  m_DC.m_rcClip = m_rcWindow;
-  MRect r = m_rcWindow;
-  OnDrawCaption(&m_DC, &r);
+  // Inside the border: the strip is drawn before the border when the whole
+  // pad is drawn, and alone it would cover the border's inner line.
+  const MRect& w = m_rcWindow;
+  const i32 bw = m_i32BorderWidth;
+  m_DC.m_rcClip = MRect{w.left + bw, w.top + bw, w.right - bw - 1, w.bottom - bw - 1};
+  vDrawCaptionStrip(&m_DC);
   m_DC.m_rcClip = saved;
 }
 

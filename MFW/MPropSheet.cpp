@@ -171,7 +171,10 @@ int MPropSheet::SetActivePage(int page, int sub, bool redraw) {
     ResizeButtons();
     m_pPageWnd = OnCreatePropPage(m_i32Page, m_i32SubPage);
     if (m_pPageWnd) m_ScrollBar.SetNotificationWindow(m_pPageWnd);
-    if (m_bButtonColumn) m_btnHelp.EnableWindow(GetHelpPageID(m_i32Page, m_i32SubPage) >= 1, true);
+    // The help key always answers: a page without help of its own opens the
+    // help's page that says so, instead of a key that looks live and does
+    // nothing.
+    if (m_bButtonColumn) m_btnHelp.EnableWindow(true, true);
   }
   return m_i32Page;
 }

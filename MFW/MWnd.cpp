@@ -322,9 +322,26 @@ void MWnd::vRedrawDimmed(MWnd* root) {
   // draw themselves.
   MWnd* const outer = s_pDrawingDimmed;
   s_pDrawingDimmed = root;
-  vDrawWindow();
-  if (root == this)
+  if (root == this) {
+    vDrawWindow();
     if (MWLElem* e = theSystem.GetWndList()->FindWindow(this)) vDrawBranch(e->m_pFirstChild);
+  } else {
+    // A window inside the dimmed one: its rectangle drawn again as the dimmed
+    // window draws it, clipped to the rectangle, so that the one layer over
+    // it meets what lies under the window's unpainted pixels (rounded
+    // corners, image edges) undimmed, as everywhere else.
+    const MRect saved = g_GlobalClipRect;
+    MRect clip = m_rcWindow;
+    if (saved.left || saved.top || saved.right || saved.bottom)
+      clip = {std::max(clip.left, saved.left), std::max(clip.top, saved.top),
+              std::min(clip.right, saved.right), std::min(clip.bottom, saved.bottom)};
+    if (clip.left <= clip.right && clip.top <= clip.bottom) {
+      g_GlobalClipRect = clip;
+      root->vDrawWindow();
+      if (MWLElem* e = theSystem.GetWndList()->FindWindow(root)) vDrawBranch(e->m_pFirstChild);
+      g_GlobalClipRect = saved;
+    }
+  }
   s_pDrawingDimmed = outer;
   vLayFadingLayer(m_rcWindow, *root);
 }

@@ -116,6 +116,19 @@ void MWndList::PostMessageToAllWindows(u16 msg, u16 wParam, i64 lParam) {
   for (MWLElem* e = m_pFirst; e; e = e->m_pNext) vPostToSubtree(e, msg, wParam, lParam);
 }
 
+void MWndList::vPostRedrawToSubtree(MWLElem* e, bool drawnByDimmed) {
+  // A window in a dimmed branch draws its own branch with it under one
+  // fading layer; a window below it that drew itself again afterwards would
+  // only repeat that. Modal windows inside the branch lie on top and draw
+  // themselves.
+  MWnd* w = e->m_pWnd;
+  if (!drawnByDimmed || theSystem.bIsSysModal(w)) {
+    w->vPostMsg(MFWMSG_REDRAW, 0, 0);
+    drawnByDimmed = w->ptDimmedRoot() != nullptr;
+  }
+  for (MWLElem* c = e->m_pFirstChild; c; c = c->m_pNext) vPostRedrawToSubtree(c, drawnByDimmed);
+}
+
 static bool ContainsRect(const MRect& outer, const MRect& r) {
   return r.left >= outer.left && r.right <= outer.right && r.top >= outer.top && r.bottom <= outer.bottom;
 }
@@ -130,10 +143,10 @@ void MWndList::PostUpdateMessage(MRect* r, MWnd* w) {
       }
   }
   if (!e) {
-    PostMessageToAllWindows(MFWMSG_REDRAW, 0, 0);
+    for (MWLElem* t = m_pFirst; t; t = t->m_pNext) vPostRedrawToSubtree(t, false);
     return;
   }
-  vPostToSubtree(e, MFWMSG_REDRAW, 0, 0);
+  vPostRedrawToSubtree(e, false);
 
   // System-modal windows above the one that holds E lie over it.
   int n = theSystem.m_pSysModalWnd[0] ? theSystem.m_i32SysModalTop + 1 : 0;
@@ -143,9 +156,9 @@ void MWndList::PostUpdateMessage(MRect* r, MWnd* w) {
     if (m && IsWindowChildOfElem(m, e->m_pWnd)) start = i + 1;
   }
   for (int i = start; i < n; ++i)
-    if (MWLElem* m = FindWindow(theSystem.m_pSysModalWnd[i])) vPostToSubtree(m, MFWMSG_REDRAW, 0, 0);
+    if (MWLElem* m = FindWindow(theSystem.m_pSysModalWnd[i])) vPostRedrawToSubtree(m, false);
 
-  for (MWLElem* s = e->m_pNext; s; s = s->m_pNext) vPostToSubtree(s, MFWMSG_REDRAW, 0, 0);
+  for (MWLElem* s = e->m_pNext; s; s = s->m_pNext) vPostRedrawToSubtree(s, false);
 }
 
 void MWndList::vFreeSubtree(MWLElem* e) {

@@ -53,4 +53,7 @@ class MWndList {
   void vUnlink(MWLElem* e);
   void vFreeSubtree(MWLElem* e);
   void vPostToSubtree(MWLElem* e, u16 msg, u16 wParam, i64 lParam);
+  // The redraw message to e and its subtree, less the windows that a dimmed
+  // window above them draws with its own branch (drawnByDimmed: e is one).
+  void vPostRedrawToSubtree(MWLElem* e, bool drawnByDimmed);
 };

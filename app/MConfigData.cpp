@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "LDevice.h"
 #include "LFlashFile.h"
@@ -110,6 +111,12 @@ void MConfigData::vHoldForThisRun(i32 runMode, i32 storedMode, i32 runLanguage, 
 }
 
 bool MConfigData::bStore(MdimoraAppData& data) {
+  // The stored file already holds what the restart reads: the running
+  // configuration is not written over it, and nothing failed.
+  if (FlashFile_HeldForRestart()) {
+    debugmsg("Save: the stored configuration is kept for the restart, not saved\n");
+    return false;
+  }
   u8* block = FlashFile_Open(2, 0, nullptr);
   if (!block) return false;
   // The mode and language of a start option are not the panel's own: the
@@ -236,6 +243,13 @@ bool MConfigData::bRestoredCopy(const u8* block, u32 size, const MdimoraAppData&
     return true;
   }
   return rewritten;
+}
+
+std::string MConfigData::strDeviceNameOf(const u8* block, u32 size) {
+  std::string name;
+  std::vector<u8> scratch(FLASH_DATASTORE_SIZE);
+  bRewrite(block, size, scratch.data(), [&name](MdimoraAppData& d) { name = d.m_au8FriendlyName; });
+  return name;
 }
 
 MConfigData::Result MConfigData::tLoad(MdimoraAppData& data) {

@@ -10,6 +10,8 @@
 // file is kept aside as ConfigData.bin.damaged.<n> before any later save could
 // overwrite it; a file that is not a regular file is damaged too.
 #pragma once
+#include <string>
+
 #include "LTypes.h"
 
 class MdimoraAppData;
@@ -44,6 +46,9 @@ class MConfigData {
   // stored as it is. A block the loader would not take: out is all zeros
   // and the result false.
   static bool bRestoredCopy(const u8* block, u32 size, const MdimoraAppData& current, u8* out);
+
+  // The device name a block holds; empty for a block the loader would not take.
+  static std::string strDeviceNameOf(const u8* block, u32 size);
 
   // The language index a loaded file ends with in an application mode.
   static int i32MapLanguage(int appMode, int index);

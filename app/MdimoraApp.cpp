@@ -19,10 +19,32 @@
 #include "MTime.h"
 #include "ScreenSaverDlg.h"
 #include "UserPage.h"
+#include "UserResourceFile.h"
 #include "XmlConfigData.h"
 
 namespace {
 MdimoraApp dimoraApp;
+// The reason a pages.xml that is there was refused at the start (its string
+// id), 0 when it was taken or is missing.
+int g_i32PagesRefused = 0;
+
+int i32PagesXmlRefusal() {
+  TiXmlDocument doc;
+  switch (i32LoadUserResourceXml(GetUserResourcePath(), "pages.xml", USER_PAGE_MAX_BYTES, doc)) {
+    case XMLFILE_OK:
+      return doc.FirstChildElement("Configuration") ? 0 : MdimoraApp::IDS_XML_NO_ROOT;
+    case XMLFILE_MISSING:
+      return 0;
+    case XMLFILE_TOO_LARGE:
+      return MdimoraApp::IDS_XML_TOO_LARGE;
+    case XMLFILE_TOO_DEEP:
+      return MdimoraApp::IDS_XML_TOO_DEEP;
+    case XMLFILE_PARSE_ERROR:
+      return MdimoraApp::IDS_XML_NOT_XML;
+    default:
+      return MdimoraApp::IDS_XML_UNREADABLE;
+  }
+}
 MdimoraApp::SCREENSAVERRUNNER g_pfnScreenSaver = ScreenSaverDlg::i32Run;
 bool g_bExitHookInstalled = false;
 }  // namespace
@@ -53,9 +75,10 @@ void MdimoraApp::vSetScreenSaverRunner(SCREENSAVERRUNNER run) { g_pfnScreenSaver
 bool MdimoraApp::bOnInitApplication() {
   m_pu8AppBlob = g_au8AppResource;
   vSetAppName(LoadStringResource(10));
-  // English until a stored configuration names the language; --language
-  // names it from the start, so a new panel's default names are in it too.
-  theSystem.SetLanguage(tGetHostOptions().i32Language >= 0 ? tGetHostOptions().i32Language : 1, false);
+  // English until a stored configuration names the language. The default
+  // names are made in it too, also in a run with --language: that run's
+  // saves store them, and the next plain start shows the stored language.
+  theSystem.SetLanguage(1, false);
   theSystem.m_bRoundButtons = false;
 
   // The reader thread calls into the data model: stop it before static
@@ -97,7 +120,10 @@ bool MdimoraApp::bOnInitApplication() {
   m_pMainWnd = main;
   m_pHelpWnd = &m_tHelpWnd;
   m_i32HelpWndId = HELP_WINDOW_ID;
-  if (*FlashFile_GetKeptAside(2) || *FlashFile_GetKeptAside(1)) vPostMsg(MSG_TELL_KEPT_ASIDE, 0, 0);
+  g_i32PagesRefused = i32PagesXmlRefusal();
+  if (*FlashFile_GetKeptAside(2) || *FlashFile_GetKeptAside(1) ||
+      !tGetConfigDataXmlRefusal().strKeptAs.empty() || g_i32PagesRefused)
+    vPostMsg(MSG_TELL_KEPT_ASIDE, 0, 0);
 
   const std::string docs = GetHomePath(0) + "HttpServerRes/";
   HTTPServerConfigure(strHTTPBindSetting().c_str(), i32HTTPPortSetting());
@@ -136,6 +162,26 @@ void MdimoraApp::vTellKeptAside() {
     theSystem.ShowMessageBox(nullptr, reinterpret_cast<const u8*>(text),
                              MMB_CENTER | MMB_OKONLY | MMB_ICON_EXCLAMATION);
   }
+  // Then an import file that was refused, and a user page file, with why.
+  const tagXMLREFUSAL& xml = tGetConfigDataXmlRefusal();
+  if (!xml.strKeptAs.empty()) {
+    int reason = IDS_XML_UNREADABLE;
+    if (xml.i32State == XmlConfigData::LOAD_TOO_LARGE) reason = IDS_XML_TOO_LARGE;
+    if (xml.i32State == XmlConfigData::LOAD_PARSE_ERROR) reason = IDS_XML_NOT_XML;
+    if (xml.i32State == XmlConfigData::LOAD_NO_ROOT) reason = IDS_XML_NO_ROOT;
+    vTellRefused(IDS_XML_REFUSED, reason, xml.strKeptAs.c_str());
+  }
+  if (g_i32PagesRefused) vTellRefused(IDS_PAGES_REFUSED, g_i32PagesRefused, "");
+}
+
+void MdimoraApp::vTellRefused(int message, int reason, const char* keptAs) {
+  const u8* format = LoadStringResource(message);
+  const u8* why = LoadStringResource(reason);
+  char text[400];
+  std::snprintf(text, sizeof text, format ? reinterpret_cast<const char*>(format) : "%s %s",
+                why ? reinterpret_cast<const char*>(why) : "", keptAs);
+  theSystem.ShowMessageBox(nullptr, reinterpret_cast<const u8*>(text),
+                           MMB_CENTER | MMB_OKONLY | MMB_ICON_EXCLAMATION);
 }
 
 MWnd* MdimoraApp::ptMainWindowOfMode() {

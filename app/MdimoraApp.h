@@ -22,6 +22,15 @@ class MdimoraApp : public MApplication {
     SCREEN_SAVER_ID = 1,
     IDS_CONFIG_KEPT_ASIDE = 7330,
     IDS_TEST_BOOK_KEPT_ASIDE = 7331,
+    // A refused ConfigData.xml: the message, and its reasons by load state.
+    IDS_XML_REFUSED = 19162,
+    IDS_XML_TOO_LARGE = 19163,
+    IDS_XML_UNREADABLE = 19164,
+    IDS_XML_NOT_XML = 19165,
+    IDS_XML_NO_ROOT = 19166,
+    // A refused pages.xml, and the reason only it has.
+    IDS_PAGES_REFUSED = 19167,
+    IDS_XML_TOO_DEEP = 19168,
   };
 
   MdimoraApp();
@@ -39,6 +48,9 @@ class MdimoraApp : public MApplication {
   // One message box (OK) per stored file the start found damaged and kept
   // aside, naming the copy.
   void vTellKeptAside();
+  // One box for a refused file: message's text with the reason's text and
+  // the name the file was kept aside as.
+  void vTellRefused(int message, int reason, const char* keptAs);
 
   // The main window of the data model's application mode: the emergency
   // edition's in mode 3, the home screen in every other.

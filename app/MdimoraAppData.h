@@ -219,9 +219,13 @@ class MdimoraAppData {
   void vSetBtPIN(u8* pin);
   i32 i32GetNoOfExtenders() { return 0; }
   static u8 tGetColor(u8 index);
-  // The host name a friendly name gives: letters and digits kept, any other
-  // run of characters one '-', at most 63 characters; empty when none is left.
+  // The host name a friendly name gives: letters and digits kept, a Latin
+  // letter with marks written without them ("Büro" as "Buero"), any other run
+  // of characters one '-', at most 63 characters; empty when none is left.
   static void vHostNameOf(const char* name, char* out, size_t size);
+  // Gives the host the host name of a friendly name (the host keeps its own
+  // when the name has no letter or digit).
+  static void vSetHostNameOf(const char* name);
 
   // ---- sequences and small settings (MdimoraAppDataSequence.cpp) --------------
   u8* pu8GetActiveSequenceName();

@@ -237,30 +237,62 @@ void MdimoraAppData::vEditDeviceNamesStartingAtCurrentPos(DALIDEVPOS* pos, int t
   }
 }
 
+namespace {
+// The letters of a Latin character (code point 0xC0-0xFF) in the host-name
+// alphabet, as they are written without their marks ("ü" as "ue"); null for
+// a sign that is no letter.
+const char* pszPlainLetters(unsigned cp) {
+  static const char* const kUpper[32] = {"A",  "A",     "A", "A", "Ae", "A", "Ae", "C", "E",  "E", "E",
+                                         "E",  "I",     "I", "I", "I",  "D", "N",  "O", "O",  "O", "O",
+                                         "Oe", nullptr, "O", "U", "U",  "U", "Ue", "Y", "Th", "ss"};
+  if (cp >= 0xC0 && cp < 0xE0) return kUpper[cp - 0xC0];
+  if (cp >= 0xE0 && cp <= 0xFF) {
+    static const char* const kLower[32] = {"a",  "a",     "a", "a", "ae", "a", "ae", "c", "e",  "e", "e",
+                                           "e",  "i",     "i", "i", "i",  "d", "n",  "o", "o",  "o", "o",
+                                           "oe", nullptr, "o", "u", "u",  "u", "ue", "y", "th", "y"};
+    return kLower[cp - 0xE0];
+  }
+  return nullptr;
+}
+}  // namespace
+
 void MdimoraAppData::vHostNameOf(const char* name, char* out, size_t size) {
   if (!out || size == 0) return;
   size_t n = 0;
   bool dash = false;
   const size_t limit = size - 1 < 63 ? size - 1 : 63;
-  for (const char* p = name ? name : ""; *p && n < limit; ++p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (c < 128 && std::isalnum(c)) {
-      if (dash && n > 0 && n + 1 < limit) out[n++] = '-';
-      dash = false;
-      out[n++] = static_cast<char>(c);
-    } else {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(name ? name : "");
+  while (*p && n < limit) {
+    // A name typed on the panel is in code page 1252; one from a file or the
+    // network may be UTF-8: a two-byte sequence of the Latin range reads as
+    // its character.
+    unsigned cp = *p++;
+    if ((cp == 0xC3 || cp == 0xC2) && *p >= 0x80 && *p < 0xC0) cp = ((cp & 0x1F) << 6) | (*p++ & 0x3F);
+    char one[2] = {static_cast<char>(cp), 0};
+    const char* letters = cp < 128 && std::isalnum(static_cast<int>(cp)) ? one : pszPlainLetters(cp);
+    if (!letters) {
       dash = true;
+      continue;
     }
+    const size_t len = std::strlen(letters);
+    if (n + (dash && n > 0 ? 1 : 0) + len > limit) break;
+    if (dash && n > 0) out[n++] = '-';
+    dash = false;
+    for (size_t i = 0; i < len; ++i) out[n++] = letters[i];
   }
   out[n] = 0;
+}
+
+void MdimoraAppData::vSetHostNameOf(const char* name) {
+  char host[64];
+  vHostNameOf(name, host, sizeof host);
+  if (host[0]) SetHostName(reinterpret_cast<u8*>(host));
 }
 
 void MdimoraAppData::vSetFriendlyName(u8* name) {
   if (!name) return;
   std::snprintf(m_au8FriendlyName, sizeof m_au8FriendlyName, "%s", reinterpret_cast<const char*>(name));
-  char host[64];
-  vHostNameOf(m_au8FriendlyName, host, sizeof host);
-  if (host[0]) SetHostName(reinterpret_cast<u8*>(host));
+  vSetHostNameOf(m_au8FriendlyName);
 }
 
 void MdimoraAppData::vSetBtPIN(u8* pin) {

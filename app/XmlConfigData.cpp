@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "LFile.h"
+#include "LFlashFile.h"
 #include "LPath.h"
 #include "LTrace.h"
 #include "MdimoraAppData.h"
@@ -149,8 +150,20 @@ XmlConfigData::XmlConfigData() : m_strPath(GetXmlConfigDataPath() + kFileName) {
   if (!m_ptRootElement) m_i32LoadState = LOAD_NO_ROOT;
 }
 
+namespace {
+tagXMLREFUSAL g_tRefusal;
+}
+
+const tagXMLREFUSAL& tGetConfigDataXmlRefusal() { return g_tRefusal; }
+
 XmlConfigData::~XmlConfigData() {
   if (m_ptRootElement) m_tDocument.Clear();
+  if (m_i32LoadState != LOAD_OK && m_i32LoadState != LOAD_MISSING) {
+    // Refused unread or unparsed: the installer's file stays for a look.
+    g_tRefusal.i32State = m_i32LoadState;
+    g_tRefusal.strKeptAs = StoredKeepAside(m_strPath.getString(), "refused");
+    return;
+  }
   if (m_bKeepFile) return;
   // Removed directly: the name never passes through a shell.
   if (::unlink(m_strPath.c_str()) != 0 && errno != ENOENT)
@@ -360,6 +373,7 @@ bool bGetConfigDataXmlRgbPlusMinus(MdimoraAppData& data, XmlConfigData& xml, boo
 }
 
 bool bConfigDataXml(MdimoraAppData& data, const std::function<bool()>& save) {
+  g_tRefusal = tagXMLREFUSAL();
   std::string problems;
   bool result = true;
   {

@@ -43,8 +43,9 @@ class XmlConfigData {
 
   // Loads home + "ConfigData.xml"; the root is its "Configuration" element.
   XmlConfigData();
-  // Deletes the file, whether it was there, readable or not, unless it is to
-  // be kept.
+  // Deletes a file that was read, unless it is to be kept; a file that was
+  // refused (too large, unreadable, not XML, no "Configuration" root) is
+  // kept aside as ConfigData.xml.refused.<n> instead, never deleted unread.
   virtual ~XmlConfigData();
   XmlConfigData(const XmlConfigData&) = delete;
   XmlConfigData& operator=(const XmlConfigData&) = delete;
@@ -93,6 +94,14 @@ class XmlConfigData {
 // built-in circadian defaults. Whatever the file holds that cannot be read or
 // is out of range changes nothing and is reported once.
 bool bConfigDataXml(MdimoraAppData& data, const std::function<bool()>& save);
+
+// The last start's refused ConfigData.xml: its load state (LOAD_OK and
+// LOAD_MISSING when none was refused) and the name it was kept aside as.
+struct tagXMLREFUSAL {
+  int i32State = XmlConfigData::LOAD_MISSING;
+  std::string strKeptAs;
+};
+const tagXMLREFUSAL& tGetConfigDataXmlRefusal();
 
 // The RGB +/- key table from the "RgbButton" element; returns result.
 bool bGetConfigDataXmlRgbPlusMinus(MdimoraAppData& data, XmlConfigData& xml, bool result,

@@ -1,12 +1,12 @@
 // Memory image with its Intel HEX and S-record imports and exports.
 #include "C_MemoryBlock.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "LHost.h"
 
 namespace {
 
@@ -27,39 +27,6 @@ bool bIsLineEnd(u8 c) { return c == 0 || c == '\r' || c == '\n'; }
 int iScale(int mode) {
   return mode == C_MemoryBlock::kModeWord ? 2 : mode == C_MemoryBlock::kModeDWord ? 4 : 1;
 }
-
-// A text file written beside its final name and renamed over it when every
-// line went out, so a failed export leaves no half file under that name.
-class CExportFile {
- public:
-  explicit CExportFile(const u8* path)
-      : m_tPath(path ? reinterpret_cast<const char*>(path) : ""), m_tTemp(m_tPath + ".new") {}
-  ~CExportFile() {
-    if (m_pFile) {
-      fclose(m_pFile);
-      remove(m_tTemp.c_str());
-    }
-  }
-  bool bOpen(const char* how) {
-    if (m_tPath.empty()) return false;
-    m_pFile = fopen(m_tTemp.c_str(), how);
-    return m_pFile != nullptr;
-  }
-  FILE* pFile() { return m_pFile; }
-  // False when a write failed or the file could not be completed.
-  bool bFinish() {
-    bool ok = fflush(m_pFile) == 0 && !ferror(m_pFile) && fsync(fileno(m_pFile)) == 0;
-    ok = fclose(m_pFile) == 0 && ok;
-    m_pFile = nullptr;
-    if (ok) ok = rename(m_tTemp.c_str(), m_tPath.c_str()) == 0;
-    if (!ok) remove(m_tTemp.c_str());
-    return ok;
-  }
-
- private:
-  std::string m_tPath, m_tTemp;
-  FILE* m_pFile = nullptr;
-};
 
 }  // namespace
 
@@ -398,8 +365,10 @@ bool C_MemoryBlock::bExportText(const u8* path, int kind, int mode, int first, i
   if ((kind == 1 && lastAddress > 0xFFFF) || (kind == 2 && lastAddress > 0xFFFFFF))
     return SetErrorNr(kErrNotFitting);
 
-  CExportFile file(path);
-  if (!file.bOpen("w")) return SetErrorNr(kErrCreateFile);
+  // Written beside its final name and put in place when every line went
+  // out, so a failed export leaves no half file under that name.
+  HostAtomicFile file(path ? reinterpret_cast<const char*>(path) : "");
+  if (!file.bOpen()) return SetErrorNr(kErrCreateFile);
   FILE* f = file.pFile();
   i64 linear = 0;
   for (i64 b = from; b <= to;) {
@@ -442,7 +411,7 @@ bool C_MemoryBlock::bExportText(const u8* path, int kind, int mode, int first, i
   }
   static const char* const kEnd[] = {":00000001FF", "S9030000FC", "S904000000FB", "S90500000000FA"};
   fprintf(f, "%s\n", kEnd[kind]);
-  if (!file.bFinish()) return SetErrorNr(kErrWriteFile);
+  if (!file.bCommit()) return SetErrorNr(kErrWriteFile);
   return SetErrorNr(kErrNone);
 }
 
@@ -477,10 +446,10 @@ bool C_MemoryBlock::ExportMotorolaS37(const u8* path, int mode, int first, int l
 bool C_MemoryBlock::ExportBinary(const u8* path, int first, int last) {
   i64 from, to;
   if (!bEntryRange(1, first, last, from, to)) return SetErrorNr(kErrNoData);
-  CExportFile file(path);
-  if (!file.bOpen("wb")) return SetErrorNr(kErrCreateFile);
+  HostAtomicFile file(path ? reinterpret_cast<const char*>(path) : "");
+  if (!file.bOpen()) return SetErrorNr(kErrCreateFile);
   const size_t n = static_cast<size_t>(to - from + 1);
-  if (fwrite(m_pu8Bytes + from, 1, n, file.pFile()) != n || !file.bFinish()) return SetErrorNr(kErrWriteFile);
+  if (!file.bWrite(m_pu8Bytes + from, n) || !file.bCommit()) return SetErrorNr(kErrWriteFile);
   return SetErrorNr(kErrNone);
 }
 

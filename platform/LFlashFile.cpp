@@ -109,6 +109,12 @@ i64 i64LoadFile(const tagAREA& a, u32 max, i64& fileSize) {
   return (i64)n;
 }
 
+// The rights of an area's file: the configuration holds the PINs, the
+// service and mail logins, so only its owner may read it.
+unsigned iAreaMode(int area) { return area == 2 ? 0600u : 0644u; }
+
+bool g_bHeldForRestart = false;
+
 void vReport(const char* what, const LString& path) {
   std::fprintf(stderr, "[flash] %s: %s\n", what, path.c_str());
 }
@@ -116,6 +122,8 @@ void vReport(const char* what, const LString& path) {
 }  // namespace
 
 void HWSystemInit() {
+  // Every start begins with the stored files open to writes.
+  g_bHeldForRestart = false;
   const std::string home = GetHomePath(0);
   strTestBookFile = home + "TestBook.bin";
   strDataStoreFile = home + "ConfigData.bin";
@@ -164,10 +172,11 @@ u8* FlashFile_Open(int area, int mode, u32* len) {
 }
 
 int FlashFile_BlockWrite(int area, u32 offset, const u8* data, u32 len, bool erase) {
-  // Once a reboot is under way the files hold what the next start reads (a
-  // restored ConfigData.bin, for one); nothing written now may replace it.
-  if (HostRebootPending() && (area == 1 || area == 2)) {
-    vReport("reboot under way, not written", area == 2 ? strDataStoreFile : strTestBookFile);
+  // Once the files hold what the next start reads (a restored ConfigData.bin,
+  // for one), nothing written before the restart may replace them.
+  if (FlashFile_HeldForRestart() && (area == 1 || area == 2)) {
+    vReport(HostRebootPending() ? "reboot under way, not written" : "kept for the restart, not written",
+            area == 2 ? strDataStoreFile : strTestBookFile);
     return 0;
   }
   if (area == 2) {
@@ -182,7 +191,7 @@ int FlashFile_BlockWrite(int area, u32 offset, const u8* data, u32 len, bool era
     if (len) std::memcpy(block.data() + offset, data, len);
     (void)erase;  // the block is always fresh
     const std::string path = strDataStoreFile.getString();
-    if (!HostWriteFileAtomic(path, block.data(), block.size(), 0600)) {
+    if (!HostWriteFileAtomic(path, block.data(), block.size(), iAreaMode(2))) {
       vReport("file could not be written, the old one is kept", strDataStoreFile);
       return 0;
     }
@@ -198,7 +207,7 @@ int FlashFile_BlockWrite(int area, u32 offset, const u8* data, u32 len, bool era
     u8* image = pu8AlignedImage(TestBookBuffer);
     if (erase) std::memset(image + offset / FLASH_BLOCK_SIZE * FLASH_BLOCK_SIZE, 0xFF, FLASH_BLOCK_SIZE);
     if (len) std::memmove(image + offset, data, len);
-    if (!HostWriteFileAtomic(strTestBookFile.getString(), image, FLASH_TESTBOOK_FILE)) {
+    if (!HostWriteFileAtomic(strTestBookFile.getString(), image, FLASH_TESTBOOK_FILE, iAreaMode(1))) {
       vReport("file could not be written, the old one is kept", strTestBookFile);
       return 0;
     }
@@ -206,6 +215,21 @@ int FlashFile_BlockWrite(int area, u32 offset, const u8* data, u32 len, bool era
   }
   return 0;
 }
+
+int FlashFile_WriteForRestart(int area, const u8* data, u32 len) {
+  tagAREA a;
+  if ((area != 1 && area != 2) || !bGetArea(area, a) || FlashFile_HeldForRestart()) return 0;
+  if (!HostWriteFileAtomic(a.pPath->getString(), data, len, iAreaMode(area))) {
+    vReport("file could not be written, the old one is kept", *a.pPath);
+    return 0;
+  }
+  FlashFile_HoldForRestart();
+  return 1;
+}
+
+void FlashFile_HoldForRestart(bool hold) { g_bHeldForRestart = hold; }
+
+bool FlashFile_HeldForRestart() { return g_bHeldForRestart || HostRebootPending(); }
 
 int FlashFile_Close(int) {
   vSystemReturnHandling(HostRunCommand({"sync"}));
@@ -223,14 +247,11 @@ const char* FlashFile_GetKeptAside(int area) {
   return (area == 1 || area == 2) ? g_astrKeptAside[area].c_str() : "";
 }
 
-int FlashFile_KeepAside(int area) {
-  tagAREA a;
-  if ((area != 1 && area != 2) || !bGetArea(area, a)) return 0;
-  const std::string path = a.pPath->getString();
+std::string StoredKeepAside(const std::string& path, const char* kind) {
   const size_t slash = path.rfind('/');
-  if (path.empty() || slash == std::string::npos) return 0;
+  if (path.empty() || slash == std::string::npos || !kind) return std::string();
   const std::string dir = path.substr(0, slash + 1);
-  const std::string prefix = path.substr(slash + 1) + ".damaged.";
+  const std::string prefix = path.substr(slash + 1) + "." + kind + ".";
 
   // The numbers of the copies already kept aside; the new one gets the next.
   std::vector<u64> kept;
@@ -251,13 +272,21 @@ int FlashFile_KeepAside(int area) {
   struct stat st;
   while (::lstat((dir + prefix + std::to_string(next)).c_str(), &st) == 0) ++next;
   const std::string aside = prefix + std::to_string(next);
-  if (std::rename(path.c_str(), (dir + aside).c_str()) != 0) return 0;
-  g_astrKeptAside[area] = aside;
-  vReport("damaged file kept aside as", LString(dir + aside));
+  if (std::rename(path.c_str(), (dir + aside).c_str()) != 0) return std::string();
+  vReport((std::string(kind) + " file kept aside as").c_str(), LString(dir + aside));
 
   // Only the newest copies stay.
   kept.push_back(next);
   for (size_t i = 0; i + FLASH_KEPT_ASIDE_COPIES < kept.size(); ++i)
     ::unlink((dir + prefix + std::to_string(kept[i])).c_str());
+  return aside;
+}
+
+int FlashFile_KeepAside(int area) {
+  tagAREA a;
+  if ((area != 1 && area != 2) || !bGetArea(area, a)) return 0;
+  const std::string aside = StoredKeepAside(a.pPath->getString(), "damaged");
+  if (aside.empty()) return 0;
+  g_astrKeptAside[area] = aside;
   return 1;
 }

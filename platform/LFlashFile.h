@@ -14,6 +14,8 @@
 // safely (a new file beside it, flushed, renamed over it), so a power cut
 // leaves the old or the new file, and a write that fails is reported.
 #pragma once
+#include <string>
+
 #include "LString.h"
 #include "LTypes.h"
 
@@ -62,6 +64,20 @@ u8* FlashFile_Open(int area, int mode, u32* len);
 // be written (the old file is kept), or the area cannot be written.
 int FlashFile_BlockWrite(int area, u32 offset, const u8* data, u32 len, bool erase);
 
+// Replaces the file of area 1 or 2 whole with a restored one (len bytes, the
+// rights the area's own write-backs give it) and closes both areas to every
+// later write until the restart, so the next start reads what was restored.
+// 1 when the file was written.
+int FlashFile_WriteForRestart(int area, const u8* data, u32 len);
+// Closes areas 1 and 2 to every later write until the restart: what a page
+// just stored (a new application mode, the factory settings) is what the
+// next start reads, whatever saves in between. A start (and a test's fresh
+// machine) opens them again with hold false.
+void FlashFile_HoldForRestart(bool hold = true);
+// True once the areas wait for the restart (a restore, a store before a
+// restart, or a reboot under way); write-backs then return 0 and write nothing.
+bool FlashFile_HeldForRestart();
+
 // 1; the files are already on disk when a write-back returns.
 int FlashFile_Close(int area);
 
@@ -77,6 +93,10 @@ i64 FlashFile_GetLoadedFileSize(int area);
 // number already there, so no earlier copy is ever replaced; of the numbered
 // copies only the newest FLASH_KEPT_ASIDE_COPIES stay. 1 when renamed.
 int FlashFile_KeepAside(int area);
+// The same for any stored file: renames it to "<file>.<kind>.<n>" beside it
+// ("damaged", "refused"), keeping the newest FLASH_KEPT_ASIDE_COPIES copies;
+// the new name (without folder), or empty when it could not be renamed.
+std::string StoredKeepAside(const std::string& path, const char* kind);
 // The file name (without folder) under which the file found by the last load
 // of area 1 or 2 was kept aside; empty when it was not.
 const char* FlashFile_GetKeptAside(int area);

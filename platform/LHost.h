@@ -10,6 +10,7 @@
 //   LHostTest.cpp    - unit tests: a fake millisecond clock that tests advance
 //                      (sleeps advance it), and a journal of commands.
 #pragma once
+#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -56,9 +57,35 @@ bool HostWriteHostFile(const std::string& hostPath, const void* data, size_t len
 // Replaces a file whole and safely: writes "<path>.new", flushes it to disk and
 // renames it over the old file, so a power cut leaves the old or the new one.
 // 'path' is a real path (already mapped); 'mode' gives the new file's rights
-// from the moment it is created. Returns false, leaving the old file, when any
-// step fails.
-bool HostWriteFileAtomic(const std::string& path, const void* data, size_t len, unsigned mode = 0644);
+// from the moment it is created (0600 for a file that holds a PIN, a code or
+// a password). The new file is always made afresh: whatever has its name
+// before (a stale file, a link, a FIFO) is removed first, and the file is
+// created only when nothing has its name any more, never through a link nor
+// waiting on a FIFO. With syncAfter the whole file system is flushed as well
+// (a USB stick that may be pulled right after). Returns false, leaving the
+// old file, when any step fails.
+bool HostWriteFileAtomic(const std::string& path, const void* data, size_t len, unsigned mode = 0644,
+                         bool syncAfter = false);
+
+// The same replacement written piece by piece (an export of many lines):
+// bOpen makes the new file, pFile takes the writes, bCommit puts it in
+// place; a file that is not committed is removed and leaves the old one.
+class HostAtomicFile {
+ public:
+  explicit HostAtomicFile(const std::string& path, unsigned mode = 0644);
+  ~HostAtomicFile();
+  HostAtomicFile(const HostAtomicFile&) = delete;
+  HostAtomicFile& operator=(const HostAtomicFile&) = delete;
+  bool bOpen();
+  FILE* pFile() { return m_pFile; }
+  bool bWrite(const void* data, size_t len);
+  bool bCommit(bool syncAfter = false);
+
+ private:
+  std::string m_strPath, m_strTemp;
+  unsigned m_uMode;
+  FILE* m_pFile = nullptr;
+};
 
 // ---- network state ---------------------------------------------------------
 // Read-only queries of the host's network state (platform/LHostNet.h tells
@@ -78,6 +105,13 @@ time_t HostWallNow();      // the panel's real-time clock, seconds since 1970
 // loop sleeps until then when nothing else is due sooner.
 u32 HostWallMsToNextSecond();
 bool HostSetWallClock(time_t t);  // sets the panel's real-time clock
+// The machine's own clocks, the same in every build: the panel's and the
+// desktop's seams answer the calls above with them (the desktop adds its
+// offset), the tests' seam when a test runs on real time.
+u32 HostRealMonotonicMs();
+void HostRealSleepMs(u32 ms);
+struct timespec HostRealWallTime();
+u32 HostRealMsToNextSecond();
 
 // ---- reboot -----------------------------------------------------------------
 // Reboots the host. On the panel "shutdown -r now" runs and the system ends

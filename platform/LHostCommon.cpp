@@ -2,11 +2,13 @@
 // the host files below it and the safe replacement of a file.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 
+#include "LDevice.h"
 #include "LHost.h"
 
 namespace {
@@ -56,39 +58,85 @@ bool HostWriteHostFile(const std::string& hostPath, const void* data, size_t len
   return HostWriteFileAtomic(path, data, len, mode);
 }
 
-bool HostWriteFileAtomic(const std::string& path, const void* data, size_t len, unsigned mode) {
-  if (path.empty()) return false;
-  std::string tmp = path + ".new";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
-  if (fd < 0) return false;
-  // A left-over temporary file keeps its old rights: set them explicitly.
-  ::fchmod(fd, static_cast<mode_t>(mode));
-  const char* p = static_cast<const char*>(data);
-  size_t left = len;
-  bool ok = true;
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      ok = false;
-      break;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
+HostAtomicFile::HostAtomicFile(const std::string& path, unsigned mode)
+    : m_strPath(path), m_strTemp(path.empty() ? std::string() : path + ".new"), m_uMode(mode) {}
+
+HostAtomicFile::~HostAtomicFile() {
+  if (!m_pFile) return;
+  std::fclose(m_pFile);
+  ::unlink(m_strTemp.c_str());
+}
+
+bool HostAtomicFile::bOpen() {
+  if (m_strPath.empty() || m_pFile) return false;
+  // A left-over of an earlier write is removed, whatever it is: unlink takes
+  // a link or a FIFO itself, never what it names. The new file is then made
+  // only where nothing has its name, not through a link, and not waiting on
+  // a FIFO put there in between.
+  ::unlink(m_strTemp.c_str());
+  const int fd = ::open(m_strTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                        static_cast<mode_t>(m_uMode));
+  if (fd < 0) {
+    std::fprintf(stderr, "[host] %s cannot be made afresh, %s is not written\n", m_strTemp.c_str(),
+                 m_strPath.c_str());
+    return false;
   }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
-    ::unlink(tmp.c_str());
+  // The rights as asked, whatever the process's mask.
+  ::fchmod(fd, static_cast<mode_t>(m_uMode));
+  m_pFile = ::fdopen(fd, "wb");
+  if (!m_pFile) {
+    ::close(fd);
+    ::unlink(m_strTemp.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool HostAtomicFile::bWrite(const void* data, size_t len) {
+  return m_pFile && (len == 0 || std::fwrite(data, 1, len, m_pFile) == len);
+}
+
+bool HostAtomicFile::bCommit(bool syncAfter) {
+  if (!m_pFile) return false;
+  bool ok = std::fflush(m_pFile) == 0 && !std::ferror(m_pFile) && ::fsync(::fileno(m_pFile)) == 0;
+  ok = std::fclose(m_pFile) == 0 && ok;
+  m_pFile = nullptr;
+  if (!ok || ::rename(m_strTemp.c_str(), m_strPath.c_str()) != 0) {
+    ::unlink(m_strTemp.c_str());
     return false;
   }
   // Make the rename itself durable.
-  std::string dir = path;
-  size_t slash = dir.find_last_of('/');
-  dir = (slash == std::string::npos) ? "." : (slash == 0 ? "/" : dir.substr(0, slash));
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const size_t slash = m_strPath.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : m_strPath.substr(0, slash));
+  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);
   }
+  if (syncAfter) vSystemReturnHandling(HostRunCommand({"sync"}));
   return true;
 }
+
+bool HostWriteFileAtomic(const std::string& path, const void* data, size_t len, unsigned mode,
+                         bool syncAfter) {
+  HostAtomicFile file(path, mode);
+  return file.bOpen() && file.bWrite(data, len) && file.bCommit(syncAfter);
+}
+
+u32 HostRealMonotonicMs() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<u32>(static_cast<u64>(ts.tv_sec) * 1000u + static_cast<u64>(ts.tv_nsec) / 1000000u);
+}
+
+void HostRealSleepMs(u32 ms) { ::usleep(static_cast<useconds_t>(ms) * 1000u); }
+
+// Seconds and their fraction from one clock, so that a wait until the next
+// second ends when the seconds have moved on (time() may lag by a tick).
+struct timespec HostRealWallTime() {
+  struct timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return ts;
+}
+
+u32 HostRealMsToNextSecond() { return 1000u - static_cast<u32>(HostRealWallTime().tv_nsec / 1000000); }

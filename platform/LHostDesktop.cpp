@@ -71,27 +71,13 @@ int HostRunCommandOutput(const std::vector<std::string>& argv, std::string& out)
   return Record(argv);
 }
 
-u32 HostMonotonicMs() {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<u32>(static_cast<u64>(ts.tv_sec) * 1000u + static_cast<u64>(ts.tv_nsec) / 1000000u);
-}
+u32 HostMonotonicMs() { return HostRealMonotonicMs(); }
 
-void HostSleepMs(u32 ms) { ::usleep(static_cast<useconds_t>(ms) * 1000u); }
+void HostSleepMs(u32 ms) { HostRealSleepMs(ms); }
 
-// Seconds and their fraction from one clock, so that a wait until the next
-// second ends when HostWallNow() has moved on (time() may lag by a tick).
-time_t HostWallNow() {
-  struct timespec ts;
-  clock_gettime(CLOCK_REALTIME, &ts);
-  return ts.tv_sec + OffsetRef();
-}
+time_t HostWallNow() { return HostRealWallTime().tv_sec + OffsetRef(); }
 
-u32 HostWallMsToNextSecond() {
-  struct timespec ts;
-  clock_gettime(CLOCK_REALTIME, &ts);
-  return 1000u - static_cast<u32>(ts.tv_nsec / 1000000);
-}
+u32 HostWallMsToNextSecond() { return HostRealMsToNextSecond(); }
 
 bool HostSetWallClock(time_t t) {
   long off = static_cast<long>(t - ::time(nullptr));

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "LFlashFile.h"
 #include "LHostLoop.h"
 
 namespace {
@@ -84,11 +85,6 @@ DefaultRootDir& RootDir() {
 // any test runs.
 [[maybe_unused]] const bool s_bRootMade = !RootDir().Path().empty();
 
-u32 RealMs() {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<u32>(static_cast<u64>(ts.tv_sec) * 1000u + static_cast<u64>(ts.tv_nsec) / 1000000u);
-}
 }  // namespace
 
 int HostRunCommand(const std::vector<std::string>& argv) {
@@ -102,7 +98,7 @@ int HostRunCommandOutput(const std::vector<std::string>& argv, std::string& out)
   return S().result;
 }
 
-u32 HostMonotonicMs() { return S().realTime ? RealMs() : S().tick; }
+u32 HostMonotonicMs() { return S().realTime ? HostRealMonotonicMs() : S().tick; }
 
 void HostSleepMs(u32 ms) {
   if (S().realTime) {
@@ -168,7 +164,10 @@ bool HostRebootPending() { return S().reboot; }
 void HostRestartIfRebooted(char**) {}
 
 namespace hosttest {
-void Reset() { S() = State(); }
+void Reset() {
+  S() = State();
+  FlashFile_HoldForRestart(false);  // a fresh machine, as after a restart
+}
 void AdvanceMs(u32 ms) {
   S().tick += ms;
   S().wallMs += ms;

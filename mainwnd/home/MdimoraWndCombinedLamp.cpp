@@ -13,6 +13,8 @@ namespace {
 const u32 kRecallMax = 5, kRecallMin = 6;
 
 // The lamp's channels and name: normal, and while the lamp is edited.
+const int kAddressFont = 7;
+
 void vTextColours(MdimoraWnd& w, int id, bool learn, bool redraw) {
   if (learn)
     w.SetControlTextColor(id, 146, 255, 146, redraw);
@@ -34,6 +36,9 @@ void MdimoraWnd::vComposeCombinedLampAddrPage(MdimoraAppData* d) {
   s.m_PressedOverlay.LoadFromFile(MfwText("IDB_COMBINED_LAMP_B.png"), 1);
   for (const tagHOMEKEY& k : kCombinedLampKeys)
     s.AddControl(k.iId, k.u32Style, k.x, k.y, k.w, k.h, MfwText(""), 0, k.iDelay);
+  // The address keys are narrow: their texts ("A63", "n.a.") keep a margin
+  // to the frame in a smaller font.
+  for (int ch = 0; ch < 3; ch++) SetControlFont(ID_CL_TEXT_FIRST + ch, kAddressFont, false);
   // The save key shows its face from the page's images (at rest and lit):
   // the footer's save picture, drawn to fit the flat key, would leave most of
   // it bare. The back key's picture is made for it. Both images cover the

@@ -581,9 +581,12 @@ void vCreateUserPageSelectorButtons(MSkinableWnd& parent, MButton& prev, MButton
   if (!address_selector.present) return;
   const u16* r = address_selector.rect;
   prev.Create(&parent, USER_SELECTOR_PREV, r[0] - 70, r[1], 68, 53, MfwText(""), 139);
-  prev.SetBitmaps_passive_pressed(MfwText("IDB_LEFT.png"), MfwText("IDB_LEFT_2.png"), 5, 1);
+  // Faces without a ground of the bar's colour: the selector stands on the
+  // page's own background.
+  prev.SetBitmaps_passive_pressed(MfwText("IDB_SELECTOR_LEFT.png"), MfwText("IDB_SELECTOR_LEFT_2.png"), 5, 1);
   next.Create(&parent, USER_SELECTOR_NEXT, r[2] + 2, r[1], 68, 53, MfwText(""), 139);
-  next.SetBitmaps_passive_pressed(MfwText("IDB_RIGHT.png"), MfwText("IDB_RIGHT_2.png"), 5, 1);
+  next.SetBitmaps_passive_pressed(MfwText("IDB_SELECTOR_RIGHT.png"), MfwText("IDB_SELECTOR_RIGHT_2.png"), 5,
+                                  1);
   for (MButton* b : {&prev, &next}) {
     b->m_u32Style |= 0x8000;
     b->SetAutoRepeat(400);

@@ -133,10 +133,19 @@ void MVarnixWnd::DisplayTime(bool redraw) {
   now.vGetSystemTime();
   u8 text[120] = {0};
   now.GetString(text, TIME_FLAGS, sizeof text);
-  // Behind a modal dialog the window is drawn dimmed: the new text is kept
-  // and shown when the window is drawn again after the dialog.
+  // Behind a modal dialog the new text is kept and shown when the window is
+  // drawn again after the dialog.
   SetControlText(ID_DATE_TIME, text,
-                 redraw && m_i32Page == PAGE_STATUS && GetSkin() == &m_tSkin && !m_bDimmed);
+                 redraw && m_i32Page == PAGE_STATUS && GetSkin() == &m_tSkin && bDrawsNow());
+}
+
+// Whether the window may draw on the screen itself: not while it is hidden
+// or dimmed, nor while a modal window (a message box that dims nothing, say)
+// lies over it, which such a draw would cover.
+bool MVarnixWnd::bDrawsNow() {
+  if (!IsWindowVisible() || m_bDimmed) return false;
+  MWnd* top = theSystem.GetSysModalWnd();
+  return !top || top == this || !MfwIsWindowAlive(top);
 }
 
 void MVarnixWnd::UpdateMainStatus() {
@@ -164,7 +173,7 @@ void MVarnixWnd::UpdateMainStatus() {
   }
   SetControlText(ID_UNITS, MfwText(units), false);
   SetControlTextColor(ID_UNITS, colour, colour, colour, false);
-  if (IsWindowVisible() && GetSkin() == &m_tSkin && !m_bDimmed)
+  if (GetSkin() == &m_tSkin && bDrawsNow())
     for (int id : {ID_SYSTEM_STATUS, ID_SYSTEM_NAME, ID_DATE_TIME, ID_UNITS}) RedrawControl(id);
 }
 
@@ -529,7 +538,7 @@ void MVarnixWnd::vEraseStatusText() {
     area.bottom = std::max(area.bottom, m_rcStatusText.bottom);
   }
   m_rcStatusText = MRect{-1, -1, -1, -1};
-  if (!IsWindowVisible() || m_bDimmed) return;
+  if (!bDrawsNow()) return;
   const MRect saved = m_DC.m_rcClip;
   m_DC.m_rcClip = area;
   MSkinableWnd::OnEraseBkGnd(&m_DC);
@@ -557,7 +566,7 @@ void MVarnixWnd::DrawStatusField() {
   // The two images are drawn over the field's background, one at a time,
   // with the text again over them.
   m_u8RunBlink = m_u8RunBlink ? 0 : 1;
-  if (!IsWindowVisible() || m_bDimmed) return;
+  if (!bDrawsNow()) return;
   vEraseStatusText();
   vDrawRunningField(&m_DC);
 }

@@ -92,6 +92,7 @@ class MVarnixWnd : public MSkinableWnd {
   void SetPageContent(int page, bool redraw);
   // The date and time text of page 0 (drawn only while page 0 is shown).
   void DisplayTime(bool redraw);
+  bool bDrawsNow();
   // "OK" or "ERROR" and the number of units on page 0, in the status colour.
   void UpdateMainStatus();
   // The running indicator and the test text in the footer (pages 0-2).

@@ -169,6 +169,10 @@ void InterfacesFile::vSetValue(int line, const std::string& value) {
   l = head + value + (Ending(l).empty() ? "\n" : Ending(l));
 }
 
+void InterfacesFile::vRemoveLine(int line) {
+  if (line >= 0 && line < static_cast<int>(m_lines.size())) m_lines.erase(m_lines.begin() + line);
+}
+
 void InterfacesFile::vInsertKey(int header, const std::string& key, const std::string& value) {
   if (header < 0 || header >= static_cast<int>(m_lines.size())) return;
   const int end = i32StanzaEnd(header);

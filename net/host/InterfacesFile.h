@@ -31,6 +31,8 @@ class InterfacesFile {
 
   void vSetMethod(int header, const std::string& method);
   void vSetValue(int line, const std::string& value);
+  // Removes the line (an option given up, such as the gateway).
+  void vRemoveLine(int line);
   // Adds "<indent><key> <value>" after the stanza's last option line.
   void vInsertKey(int header, const std::string& key, const std::string& value);
   // Appends "auto <ifName>" and "iface <ifName> inet <method>"; returns the

@@ -94,26 +94,81 @@ int get_netfile(const char* ifName, const char* key, char* out, size_t size) {
   return 1;
 }
 
+namespace {
+u32 u32Of(const u8 v[4]) {
+  return static_cast<u32>(v[0]) << 24 | static_cast<u32>(v[1]) << 16 | static_cast<u32>(v[2]) << 8 | v[3];
+}
+
+std::string DottedOf(u32 v) {
+  return Dotted(static_cast<u8>(v >> 24), static_cast<u8>(v >> 16), static_cast<u8>(v >> 8),
+                static_cast<u8>(v));
+}
+
+// The value of a dotted key of eth0's stanza; false when it has none that
+// reads as one.
+bool bGetDotted(const char* key, u8 out[4]) {
+  char text[100] = "";
+  return get_netfile(kEth0, key, text, sizeof text) && ParseDotted(text, out);
+}
+
+// The network, and the broadcast address where the stanza gives one, of the
+// address under its netmask.
+void vWriteNetwork(const u8 address[4], const u8 mask[4]) {
+  const u32 a = u32Of(address), m = u32Of(mask);
+  set_netfile(kEth0, "network ", DottedOf(a & m).c_str());
+  char text[100] = "";
+  if (get_netfile(kEth0, "broadcast ", text, sizeof text))
+    set_netfile(kEth0, "broadcast ", DottedOf(a | ~m).c_str());
+}
+}  // namespace
+
+int i32CheckNetEntry(const u8 address[4], const u8 mask[4]) {
+  const u32 m = u32Of(mask);
+  // Ones from the top, then zeros: the inverted mask plus one is a power of two.
+  if (m == 0 || ((~m + 1) & ~m) != 0) return NETENTRY_BAD_MASK;
+  if (!address || (~m) <= 1) return NETENTRY_OK;
+  const u32 host = u32Of(address) & ~m;
+  return host == 0 || host == ~m ? NETENTRY_NETWORK_OR_BROADCAST : NETENTRY_OK;
+}
+
 int SetIpAddress(u8 a, u8 b, u8 c, u8 d) {
   set_netfile(kEth0, "address ", Dotted(a, b, c, d).c_str());
+  // The /24 default when the stanza has no netmask or it does not read as one
+  // (a netmask it has stays as it is).
+  u8 m[4] = {255, 255, 255, 0};
   char mask[100] = "";
   const bool hasMask = get_netfile(kEth0, "netmask ", mask, sizeof mask) && mask[0];
-  // The network is the address under its netmask (the /24 default when the
-  // stanza has none or it does not read as one).
-  u8 m[4] = {255, 255, 255, 0};
   if (hasMask) ParseDotted(mask, m);
-  set_netfile(kEth0, "network ", Dotted(a & m[0], b & m[1], c & m[2], d & m[3]).c_str());
+  const u8 address[4] = {a, b, c, d};
+  vWriteNetwork(address, m);
   if (!hasMask) set_netfile(kEth0, "netmask ", "255.255.255.0");
   return RestartAll();
 }
 
 int SetNetMask(u8 a, u8 b, u8 c, u8 d) {
   set_netfile(kEth0, "netmask ", Dotted(a, b, c, d).c_str());
+  const u8 mask[4] = {a, b, c, d};
+  u8 address[4];
+  if (bGetDotted("address ", address)) vWriteNetwork(address, mask);
   return RestartAll();
 }
 
 int SetGateway(u8 a, u8 b, u8 c, u8 d) {
-  set_netfile(kEth0, "gateway ", Dotted(a, b, c, d).c_str());
+  if ((a | b | c | d) != 0) {
+    set_netfile(kEth0, "gateway ", Dotted(a, b, c, d).c_str());
+    return RestartAll();
+  }
+  // No gateway: the line goes, as ifupdown would take 0.0.0.0 for one.
+  InterfacesFile f;
+  if (f.bLoad(kInterfaces)) {
+    const int header = f.i32FindHeader(kEth0);
+    const int line = header < 0 ? -1 : f.i32FindKey(header, "gateway ");
+    if (line >= 0) {
+      f.vRemoveLine(line);
+      if (!f.bSave(kInterfaces))
+        std::fprintf(stderr, "[net] %s could not be written: left as it was\n", kInterfaces);
+    }
+  }
   return RestartAll();
 }
 

@@ -9,8 +9,17 @@
 
 #include "LTypes.h"
 
+// Whether an entry can be written: a netmask is ones followed by zeros (at
+// least one; a /32 mask is all ones), and an address is neither the
+// network nor the broadcast address of its netmask (masks of /31 and /32
+// have neither).
+enum { NETENTRY_OK = 0, NETENTRY_BAD_MASK = 1, NETENTRY_NETWORK_OR_BROADCAST = 2 };
+int i32CheckNetEntry(const u8 address[4], const u8 mask[4]);
+
 // Each writes the value into eth0's stanza and restarts networking; the
-// result is the exit status of "ifup -a".
+// result is the exit status of "ifup -a". A new address or netmask rewrites
+// the network (and the broadcast address, where the stanza gives one) from
+// both; a gateway of 0.0.0.0 removes the gateway line (no gateway).
 int SetIpAddress(u8 a, u8 b, u8 c, u8 d);
 int SetNetMask(u8 a, u8 b, u8 c, u8 d);
 int SetGateway(u8 a, u8 b, u8 c, u8 d);

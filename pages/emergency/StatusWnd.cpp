@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "MAppText.h"
 #include "MApplication.h"
 #include "MDC.h"
 #include "MListCtrl.h"
@@ -20,8 +21,8 @@ const tagPAGECTRL kUsed[] = {
     {STATUSWND_ID_ERROR, MFW_CLASS_BUTTON},
 };
 // The columns' widths: the label with its test group, the name, the test
-// and its date; the status takes the rest.
-const int kColumnWidth[3] = {120, 200, 230};
+// and its date; the status takes the rest, room for a failure's words.
+const int kColumnWidth[3] = {120, 180, 170};
 const int kHeaderString[4] = {229, 232, 233, 236};  // "Addr", "Name", "Test", "Status"
 const u8 kGridColour = 0xFF;
 // Ink on the green and red rows, white on the selected one.
@@ -31,7 +32,10 @@ const u8 kSelectedTextColour = 0xFF;
 const int kCellFont = 7;
 // The headings' accented capitals stay inside the 20-pixel heading row.
 const int kHeaderFont = 5;
-const int kResultFont = 10;
+// The status cell's words, in the row's size and a row clear of each grid
+// line: the font's cell is 16 rows high and its capitals start at the top.
+const int kResultFont = 7;
+const int kResultInset = 2;
 const int kCellInset = 5;
 // The test book holds at most this many entries (640 KiB of 44-byte records).
 const int kMaxRows = static_cast<int>(MTestBook::kImageSize / sizeof(TestEntry));
@@ -181,24 +185,68 @@ void StatusWnd::vDrawCell(tagMLISTCELL* cell) {
       break;
     }
     default:
+      dc->SetFont(kResultFont);
+      r.top += kResultInset;
+      r.bottom -= kResultInset - 1;
+      text.top = r.top;
+      text.bottom = r.bottom;
       if (e.u32Result == 0) {
-        dc->SetFont(kResultFont);
         dc->TextOut(&r, reinterpret_cast<u8*>(const_cast<char*>("OK")),
                     MFW_TA_CENTER | MFW_TA_VCENTER | MFW_TF_TRANSPARENT, fg);
-      } else {
-        // One icon per cause from the right edge leftwards.
+        return;
+      }
+      {
+        // What failed in words, readable from a step away, and right of them
+        // one image per cause from the right edge leftwards; where the words
+        // and the images do not both fit, the words alone.
+        int causes = 0;
+        for (int bit = 0; bit < 5; ++bit) causes += (e.u32Result >> bit) & 1;
+        const int images = causes * STATUSWND_ICON_STEP;
+        vFailureText(dc, e.u32Result, text.right - text.left - images - kCellInset, buf, sizeof buf);
+        const bool withImages = dc->GetTextLength(reinterpret_cast<const u8*>(buf)) <=
+                                text.right - text.left - images - kCellInset;
+        if (!withImages) vFailureText(dc, e.u32Result, text.right - text.left - kCellInset, buf, sizeof buf);
         int x = r.right;
-        for (int bit = 0; bit < 5; ++bit) {
+        for (int bit = 0; bit < 5 && withImages; ++bit) {
           if (!(e.u32Result & (1u << bit))) continue;
           x -= STATUSWND_ICON_STEP;
           MRect icon{x, r.top, x + STATUSWND_ICON_STEP - 1, r.bottom};
           dc->PutBitmap(&icon, STATUSWND_IMAGE_ERROR_FIRST + bit, MFW_TA_CENTER | MFW_TA_VCENTER, 0, nullptr);
         }
+        text.right = x - kCellInset;
+        dc->TextOut(&text, reinterpret_cast<u8*>(buf), MFW_TA_LEFT | MFW_TA_VCENTER | MFW_TF_TRANSPARENT, fg);
       }
       return;
   }
   dc->SetFont(kCellFont);
   dc->TextOut(&text, reinterpret_cast<u8*>(buf), MFW_TA_LEFT | MFW_TA_VCENTER | MFW_TF_TRANSPARENT, fg);
+}
+
+// The causes of a failed result in words ("Lamp Error, Battery Failure"),
+// as many as fit the width, the rest counted ("Lamp Error +2").
+void StatusWnd::vFailureText(MDC* dc, u32 result, int width, char* out, size_t size) {
+  // Lamp, battery, communication, charger, test: the bits of the result.
+  static const int kCauseString[5] = {5268, 5270, 5267, 5269, 5277};
+  static const char* const kCauseEnglish[5] = {"Lamp Error", "Battery Failure", "Communication Error",
+                                               "Charger Failure", "Test Failure"};
+  out[0] = 0;
+  int shown = 0, left = 0;
+  for (int bit = 0; bit < 5; ++bit) {
+    if (!(result & (1u << bit))) continue;
+    const char* cause = pszAppText(kCauseString[bit], kCauseEnglish[bit]);
+    char next[320];
+    std::snprintf(next, sizeof next, "%s%s%s", out, shown ? ", " : "", cause);
+    if (shown && dc->GetTextLength(reinterpret_cast<const u8*>(next)) > width) {
+      ++left;
+      continue;
+    }
+    std::snprintf(out, size, "%s", next);
+    ++shown;
+  }
+  if (left) {
+    const size_t n = std::strlen(out);
+    std::snprintf(out + n, size - n, " +%d", left);
+  }
 }
 
 void StatusWnd::vStartTestOnRow(int row) {

@@ -4,8 +4,11 @@
 // starts a new test on that row's unit. The page keeps no rows of its own:
 // each row is read from the test book when the list draws it.
 #pragma once
+#include <cstddef>
+
 #include "MPageDlg.h"
 
+class MDC;
 class MTestBook_Varnix;
 
 enum {
@@ -49,6 +52,7 @@ class StatusWnd : public MPageDlg {
  private:
   MTestBook_Varnix* ptBook();
   void vDrawCell(tagMLISTCELL* cell);
+  static void vFailureText(MDC* dc, u32 result, int width, char* out, size_t size);
   void vStartTestOnRow(int row);
   void vSaveReport();
   void vNextError();

@@ -144,6 +144,19 @@ void EthernetDlg::vPickAddress(int field) {
   if (!MfwIsWindowAlive(this)) return;
   m_bPicking = false;
   if (result != MDLG_OK) return;
+  // An entry that would cut the panel off the network is refused whole.
+  const u8 kDefaultMask[4] = {255, 255, 255, 0};
+  const bool hasMask = mask[0] | mask[1] | mask[2] | mask[3];
+  int check = NETENTRY_OK;
+  if (field == IDC_IP)
+    check = i32CheckNetEntry(picker.m_au8Ip, hasMask ? mask : kDefaultMask);
+  else if (field == IDC_MASK)
+    check = i32CheckNetEntry((ip[0] | ip[1] | ip[2] | ip[3]) ? ip : nullptr, picker.m_au8Ip);
+  if (check != NETENTRY_OK) {
+    theSystem.ShowMessageBox(this, check == NETENTRY_BAD_MASK ? IDS_BAD_NETMASK : IDS_NETWORK_OR_BROADCAST,
+                             REFUSAL_STYLE);
+    return;
+  }
   if (field == IDC_IP)
     SetIpAddressRestart(picker.m_au8Ip);
   else if (field == IDC_MASK)

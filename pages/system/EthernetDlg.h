@@ -25,6 +25,9 @@ class EthernetDlg : public MPageDlg {
     IDB_NETHOOD_PROBLEM = 282,
     IDS_CONNECTED = 3024,
     IDS_UNPLUGGED = 3022,
+    IDS_BAD_NETMASK = 19160,
+    IDS_NETWORK_OR_BROADCAST = 19161,
+    REFUSAL_STYLE = 0x221,
   };
 
   EthernetDlg();

@@ -1,6 +1,7 @@
 #include "MAppSettingsDlg.h"
 
 #include "LDevice.h"
+#include "LFlashFile.h"
 #include "MApplication.h"
 #include "MSystemMgr.h"
 #include "MTextLayout.h"
@@ -83,6 +84,7 @@ void MAppSettingsDlg::vApply() {
   if (type == data->m_u32ApplicationType) return;
   if (theSystem.ShowMessageBox(this, IDS_ASK_CHANGE, ASK_STYLE) != MDLG_OK) return;
   data->m_u32ApplicationType = type;
-  data->bSaveAll();
+  // What was stored is what the restart reads, whatever saves before it.
+  if (data->bSaveAll()) FlashFile_HoldForRestart();
   SysReboot();
 }

@@ -1,8 +1,5 @@
 #include "SaveBackupDlg.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -48,33 +45,6 @@ bool bReadRegularFile(const std::string& path, size_t limit, std::vector<u8>& ou
   if (std::ferror(f)) ok = false;
   std::fclose(f);
   return ok;
-}
-
-// Writes a file on the stick as a new file beside it that is renamed over
-// it; neither name is followed when it is a link.
-bool bWriteStickFile(const std::string& path, const u8* data, size_t len) {
-  const std::string tmp = path + ".new";
-  ::unlink(tmp.c_str());
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = true;
-  size_t done = 0;
-  while (ok && done < len) {
-    const ssize_t n = ::write(fd, data + done, len - done);
-    if (n <= 0)
-      ok = false;
-    else
-      done += static_cast<size_t>(n);
-  }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  // The stick may be pulled right after the message: flush its file system.
-  vSystemReturnHandling(HostRunCommand({"sync"}));
-  return true;
 }
 
 // Keeps the panel's own file as "<file>.bak" before a restore replaces it;
@@ -194,10 +164,17 @@ int SaveBackupDlg::i32Load(const char* name, const std::string& local, const std
     vTell(IDS_READ_ERROR, name);
     return 0;
   }
-  if (!HostWriteFileAtomic(local, bytes.data(), bytes.size())) {
+  // From here until the restart nothing the running panel saves replaces
+  // the restored file.
+  if (!FlashFile_WriteForRestart(config ? 2 : 1, bytes.data(), static_cast<u32>(bytes.size()))) {
     vTell(IDS_READ_ERROR, name);
     return 0;
   }
+  // The host is named after the restored device name, as the next start
+  // runs with it (the running panel keeps its own until then).
+  if (config)
+    MdimoraAppData::vSetHostNameOf(
+        MConfigData::strDeviceNameOf(bytes.data(), static_cast<u32>(bytes.size())).c_str());
   vTell(IDS_REBOOT, name);
   SysReboot();
   return 0;
@@ -219,7 +196,9 @@ int SaveBackupDlg::i32Save(int file, const char* name, const std::string& local,
     }
     bytes.swap(shared);
   }
-  if (!bWriteStickFile(stick, bytes.data(), bytes.size())) {
+  // Neither name on the stick is followed when it is a link, and the stick
+  // may be pulled right after the message: its file system is flushed.
+  if (!HostWriteFileAtomic(stick, bytes.data(), bytes.size(), 0644, true)) {
     vTell(IDS_WRITE_ERROR, name);
     return 0;
   }

@@ -123,6 +123,7 @@ i64 SystemPage::i64OnPageNotify(u16 code, i64 lParam) {
       }
       case IDC_USB_BACKUP: {
         SaveBackupDlg dlg;
+        dlg.SetMDialogBackgroundColor(BACKUP_BACKGROUND, false);
         dlg.CreateModal(this, SaveBackupDlg::IDD, MDLG_CENTER, nullptr);
         return 0;
       }
@@ -146,7 +147,9 @@ void SystemPage::vFactoryReset() {
     if (theSystem.ShowMessageBox(nullptr, IDS_ASK_DELETE_TEST_BOOK, ASK_YES_NO_STYLE) == MDLG_YES)
       DeleteTestBookFile();
   }
-  data->bSaveAll();
+  MdimoraAppData::vSetHostNameOf(data->m_au8FriendlyName);
+  // What was stored is what the restart reads, whatever saves before it.
+  if (data->bSaveAll()) FlashFile_HoldForRestart();
   SysReboot();
 }
 

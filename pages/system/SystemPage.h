@@ -33,6 +33,7 @@ class SystemPage : public MPageDlg {
     IDS_ASK_FACTORY_RESET = 5228,
     IDS_ASK_DELETE_TEST_BOOK = 5282,
     ASK_YES_NO_STYLE = 0x253,
+    BACKUP_BACKGROUND = 255,  // the USB backup dialog stands out white
     VERSION_MAJOR = 1,
     VERSION_MINOR = 8,
     VERSION_BUILD = 31,

@@ -183,20 +183,20 @@ TEST_F(DrawingContext, InvertRectInvertsInsideTheContextsRectangle) {
   }
 }
 
-TEST_F(DrawingContext, PointBitmapsTestOnlyTheirTopLeftCorner) {
+TEST_F(DrawingContext, PointBitmapsDrawTheirVisibleParts) {
   TempDir dir;
   MBitmap bmp;
   ASSERT_TRUE(bmp.m_Image.LoadFromFile(
       reinterpret_cast<const u8*>(WriteSolidPng(dir.File("b.png"), 10, 10, 0x0000FF).c_str())));
-  // The top-left 2 x 2 block visible: drawn whole, limited by the context's
-  // rectangle only.
+  // Partly inside the global clip: the part inside, within the context's
+  // rectangle.
   g_GlobalClipRect = {0, 0, 101, 101};
   dc.m_rcClip = {0, 0, 105, 799};
   EXPECT_EQ(dc.PutBitmap(100, 100, &bmp, nullptr, false), 1);
-  EXPECT_EQ(PixelsOf(0x0000FF), Block(100, 100, 105, 109));
-  // The corner outside: nothing.
+  EXPECT_EQ(PixelsOf(0x0000FF), Block(100, 100, 101, 101));
+  // Wholly outside: nothing.
   FreshBackBuffer();
-  EXPECT_EQ(dc.PutBitmap(101, 100, &bmp, nullptr, false), 0);
+  EXPECT_EQ(dc.PutBitmap(102, 100, &bmp, nullptr, false), 0);
   EXPECT_TRUE(DrawnPixels().empty());
   g_GlobalClipRect = {0, 0, 0, 0};
   // A part of the image.
@@ -315,12 +315,13 @@ TEST_F(DrawingContext, RectangleBitmapsAlignAndDarkenWithTrans255) {
   EXPECT_EQ(dc.PutBitmap(&dst, &white, 0, 3, nullptr), 1);
   EXPECT_EQ(BackBufferPixel(5, 5), 0xFFFFFFu);
 
-  // Not wholly visible: nothing; the fading layer goes over the part that
-  // is visible.
+  // Not wholly visible: the part that is visible, as the fading layer.
   g_GlobalClipRect = {0, 0, 104, 104};
   MRect lower = {100, 100, 200, 200};
-  EXPECT_EQ(dc.PutBitmap(&lower, &blue, 0, 0, nullptr), 0);
-  EXPECT_EQ(BackBufferPixel(100, 100), 0xFF0000u);
+  EXPECT_EQ(dc.PutBitmap(&lower, &blue, 0, 0, nullptr), 1);
+  EXPECT_EQ(BackBufferPixel(103, 103), 0x0000FFu);
+  EXPECT_EQ(BackBufferPixel(106, 106), 0xFF0000u);
+  dc.FillSolidRect(&back, 0xE0, 2);
   EXPECT_EQ(dc.PutBitmap_fade(&lower, &blue, 9, 0, nullptr), 1);
   EXPECT_EQ(BackBufferPixel(103, 103), 0x0000FFu);
   EXPECT_EQ(BackBufferPixel(106, 106), 0xFF0000u);

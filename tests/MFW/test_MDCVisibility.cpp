@@ -201,23 +201,22 @@ TEST_F(Covering, AtMostFiftyCoveringRectangles) {
   for (auto& w : covers) w->DestroyWindow();
 }
 
-TEST_F(Covering, PointBitmapsTestTheirTopLeftCorner) {
+TEST_F(Covering, BitmapsDrawOnlyWhereNothingCoversThem) {
   TempDir dir;
   MBitmap bmp;
   ASSERT_TRUE(bmp.m_Image.LoadFromFile(
       reinterpret_cast<const u8*>(WriteSolidPng(dir.File("b.png"), 20, 20, 0x0000FF).c_str())));
-  // The top-left 2 x 2 block visible: drawn whole, also over S.
+  // A corner under S: the image less S's pixels, also for the rectangle form.
   EXPECT_EQ(dc.PutBitmap(290, 240, &bmp, nullptr, false), 1);
-  EXPECT_EQ(PixelsOf(0x0000FF), Block(290, 240, 309, 259));
-  // The block touches S: nothing.
+  EXPECT_EQ(PixelsOf(0x0000FF), Less(Block(290, 240, 309, 259), {S.m_rcWindow}));
   FreshBackBuffer();
-  EXPECT_EQ(dc.PutBitmap(299, 249, &bmp, nullptr, false), 0);
+  MRect dst = {290, 240, 310, 260};
+  EXPECT_EQ(dc.PutBitmap(&dst, &bmp, 0, 0, nullptr), 1);
+  EXPECT_EQ(PixelsOf(0x0000FF), Less(Block(290, 240, 309, 259), {S.m_rcWindow}));
+  // Wholly under S: nothing.
+  FreshBackBuffer();
+  EXPECT_EQ(dc.PutBitmap(310, 260, &bmp, nullptr, false), 0);
   EXPECT_TRUE(DrawnPixels().empty());
-  // The rectangle forms test their whole rectangle.
-  MRect dst = {280, 230, 300, 250};
-  EXPECT_EQ(dc.PutBitmap(&dst, &bmp, 0, 0, nullptr), 0);
-  EXPECT_EQ(dc.PutBitmap_fade(&dst, &bmp, 9, 0, nullptr), 1);
-  EXPECT_EQ(BackBufferPixel(285, 235), 0x0000FFu);
 }
 
 TEST_F(Covering, ShapesUnderACover) {

@@ -38,9 +38,10 @@ TEST_F(MessageBoxTest, TheStyleChoosesButtonsTheirPlacesAndTheResult) {
     int result;
     bool dims, framed;
   } cases[] = {
-      {0x231, {"OK", "Cancel"}, {58, 251}, 0, 100, false, true},
-      {0x231, {"OK", "Cancel"}, {58, 251}, 1, 101, false, true},
-      {0x261, {"yes", "no", "Cancel"}, {10, 155, 300}, 1, 103, false, true},
+      // An odd icon (exclamation, question) dims as every other box does.
+      {0x231, {"OK", "Cancel"}, {58, 251}, 0, 100, true, true},
+      {0x231, {"OK", "Cancel"}, {58, 251}, 1, 101, true, true},
+      {0x261, {"yes", "no", "Cancel"}, {10, 155, 300}, 1, 103, true, true},
       {0x272, {"Cancel"}, {155}, 0, 101, true, true},
       {0x210, {"discard", "retry", "ignore"}, {10, 155, 300}, 1, 111, true, true},
       {0x240, {"retry", "Cancel"}, {58, 251}, 0, 111, true, true},

@@ -167,7 +167,7 @@ TEST_F(PropSheetTest, RollingCardsWrapAndNoPagesEndTheHitTest) {
 
 TEST_F(PropSheetTest, HelpButtonAndHiddenSheet) {
   Open();
-  EXPECT_FALSE(m_sheet.m_btnHelp.IsWindowEnabled()) << "page 0 has no help";
+  EXPECT_TRUE(m_sheet.m_btnHelp.IsWindowEnabled()) << "page 0 has no help: the page that says so";
   m_sheet.SetActivePage(1, 0, true);
   EXPECT_TRUE(m_sheet.m_btnHelp.IsWindowEnabled());
   m_sheet.ShowWindow(false, false);

@@ -336,7 +336,8 @@ class AppStartOnAFreshHome : public SimFixture {
 
 // --application-mode and --language hold for the run: saves during the run
 // keep the stored mode and language, so the next plain start is the panel
-// it was; a language chosen during the run is stored as usual.
+// it was, its default names included; a language chosen during the run is
+// stored as usual.
 TEST_F(AppStartOnAFreshHome, StartOptionsHoldForTheirRunOnly) {
   tagHOSTOPTIONS run;
   run.i32ApplicationMode = 3;
@@ -352,6 +353,10 @@ TEST_F(AppStartOnAFreshHome, StartOptionsHoldForTheirRunOnly) {
   EXPECT_EQ(data->m_u32ApplicationType, 0u);
   EXPECT_EQ(theSystem.GetLanguage(), 1);
   EXPECT_EQ(theSystem.GetApp()->m_pMainWnd, &GetApp()->m_tMainWnd);
+  // The default names the run stored are in the stored language, as the
+  // screen that shows them.
+  EXPECT_STREQ(reinterpret_cast<const char*>(data->m_au8SceneName[0]), "Scene A");
+  EXPECT_STREQ(reinterpret_cast<const char*>(data->m_au8GroupName[0]), "Group A");
   Stop();
 
   // Chosen on the display page during a run with the option: stored.

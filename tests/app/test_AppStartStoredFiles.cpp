@@ -20,6 +20,7 @@
 #include "LFlashFile.h"
 #include "LHostTest.h"
 #include "LNetServices.h"
+#include "LOptions.h"
 #include "MMessageBox.h"
 #include "MSystemMgr.h"
 #include "MdimoraApp.h"
@@ -65,12 +66,15 @@ class StartOnPreparedHome : public SimFixture {
   // The program's start on the home as it stands, up to its first screen:
   // the message boxes it shows once it is up (as many as the test expects)
   // are read, saved as PNGs and answered with OK.
-  void Start(const std::string& screen, int boxes) {
+  void Start(const std::string& screen, int boxes, int applicationMode = -1, u32 readAfterMs = 60) {
     m_vTold.clear();
+    tagHOSTOPTIONS options;
+    options.i32ApplicationMode = applicationMode;
+    vSetHostOptions(options);
     m_host = std::make_unique<HeadlessHost>();
     hosttest::UseRealTime(true);  // the serial link runs on real time
     for (int i = 1; i <= boxes; i++) {
-      m_host->When([] { return ptBox() != nullptr; }).Wait(60).Call([this, screen, i] {
+      m_host->When([] { return ptBox() != nullptr; }).Wait(readAfterMs).Call([this, screen, i] {
         m_vTold.push_back(ptBox()->m_pu8Text ? reinterpret_cast<const char*>(ptBox()->m_pu8Text) : "");
         HeadlessHost::SaveScreen(std::string(VANTOR_BINARY_DIR) + "/screens/StartOnPreparedHome." + screen +
                                  "." + std::to_string(i) + ".png");
@@ -94,6 +98,7 @@ class StartOnPreparedHome : public SimFixture {
     MfwFrameworkStop();
     StopHTTPServer();
     vSetHTTPListenSettings("", 80);
+    vSetHostOptions(tagHOSTOPTIONS{});
     m_host.reset();
   }
   // The message box on top, if one is.
@@ -196,23 +201,27 @@ TEST_F(StartOnPreparedHome, ADamagedTestBookIsKeptAsideAndTheInstallerIsTold) {
 // A FIFO in place of a stored file is never opened for a read that waits:
 // the start goes on, says so in a log line each, and treats ConfigData.bin
 // and TestBook.bin as damaged (kept aside as they are), ConfigData.xml as
-// unreadable (removed, as every import file is) and TestStatus.bin as missing.
+// unreadable (kept aside and told, as every refused import file is) and TestStatus.bin as missing.
 // The downloads of the stored files never wait on one either.
 TEST_F(StartOnPreparedHome, AFifoInPlaceOfAStoredFileNeverHoldsTheStart) {
   const char* names[] = {"ConfigData.xml", "ConfigData.bin", "TestBook.bin", "TestStatus.bin"};
   for (const char* n : names) ASSERT_EQ(::mkfifo(home.File(n).c_str(), 0644), 0) << n;
   ::alarm(120);  // a start that waits on a FIFO ends the test binary instead of hanging it
   testing::internal::CaptureStderr();
-  Start("fifo", 2);
+  Start("fifo", 3);
   const std::string log = testing::internal::GetCapturedStderr();
   for (const char* n : names)
     EXPECT_NE(log.find(std::string("not a regular file, not read: ") + home.File(n) + "\n"),
               std::string::npos)
         << n << "\n"
         << log;
-  ASSERT_EQ(m_vTold.size(), 2u);
+  ASSERT_EQ(m_vTold.size(), 3u);
   EXPECT_EQ(m_vTold[0], Told(kConfigTold, "ConfigData.bin.damaged.1"));
   EXPECT_EQ(m_vTold[1], Told(kBookTold, "TestBook.bin.damaged.1"));
+  EXPECT_EQ(m_vTold[2],
+            "The file ConfigData.xml was not imported: it cannot be read. It was kept aside as "
+            "ConfigData.xml.refused.1.");
+  EXPECT_TRUE(IsFifo(home.File("ConfigData.xml.refused.1")));
   EXPECT_TRUE(IsFifo(home.File("ConfigData.bin.damaged.1")));
   EXPECT_TRUE(IsFifo(home.File("TestBook.bin.damaged.1")));
   EXPECT_FALSE(home.Exists("ConfigData.xml"));
@@ -230,6 +239,78 @@ TEST_F(StartOnPreparedHome, AFifoInPlaceOfAStoredFileNeverHoldsTheStart) {
   EXPECT_TRUE(Get("/TestBook.bin") == std::string(FLASH_TESTBOOK_FILE, '\0'));
   EXPECT_TRUE(Get("/ConfigData.bin") == std::string(FLASH_DATASTORE_SIZE, '\0'));
   ::alarm(0);
+}
+
+// The emergency edition tells of its damaged test book as the home screen
+// does: the box is drawn over the status page, and a tap on its OK answers it.
+TEST_F(StartOnPreparedHome, TheEmergencyEditionDrawsTheDamagedFileBox) {
+  home.Write("TestBook.bin", std::string(100, 'n'));
+  Start("emergency-book", 1, APPTYPE_EMERGENCY, 3000);
+  ASSERT_EQ(m_vTold.size(), 1u);
+  EXPECT_EQ(m_vTold[0], Told(kBookTold, "TestBook.bin.damaged.1"));
+}
+
+// A ConfigData.xml the import refuses is kept aside under a new name with
+// what it held, never deleted unread, and the installer is told which file,
+// why, and where it went; the panel runs on as it would without it.
+TEST_F(StartOnPreparedHome, ARefusedConfigDataXmlIsKeptAsideAndTheInstallerIsTold) {
+  std::string nested;
+  for (int i = 0; i < 2000; i++) nested += "<a>";
+  const struct {
+    const char* what;
+    std::string file;
+    const char* why;
+  } cases[] = {
+      {"larger than an import may be", std::string(300 * 1024, ' '), "it is too large."},
+      {"too deeply nested", "<Configuration>" + nested + "</Configuration>", "it is too large."},
+      {"not XML", "<Configuration><CircadianDayLight>", "it is not well-formed XML."},
+      {"another root", "<Settings><CircadianDayLight/></Settings>",
+       "it has no root element \"Configuration\"."},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Stop();
+    home.Write("ConfigData.xml", c.file);
+    Start(std::string("xml-refused-") + std::to_string(++n), 1);
+    const std::string aside = "ConfigData.xml.refused." + std::to_string(n);
+    ASSERT_EQ(m_vTold.size(), 1u);
+    EXPECT_EQ(m_vTold[0], "The file ConfigData.xml was not imported: " + std::string(c.why) +
+                              " It was kept aside as " + aside + ".");
+    EXPECT_FALSE(home.Exists("ConfigData.xml"));
+    EXPECT_TRUE(home.Read(aside) == c.file);
+    EXPECT_STREQ(Data().m_au8FriendlyName, "Vantor");
+  }
+}
+
+// A pages.xml the user pages cannot take is told once the panel is up,
+// naming the file and why; the file stays as the installer put it.
+TEST_F(StartOnPreparedHome, ARefusedPagesXmlIsToldOnScreen) {
+  std::string deep;
+  for (int i = 0; i < 100; i++) deep += "<a>";
+  const struct {
+    const char* what;
+    std::string file;
+    const char* why;
+  } cases[] = {
+      {"larger than a user page file may be",
+       "<Configuration>" + std::string(200 * 1024, ' ') + "</Configuration>", "it is too large."},
+      {"too deeply nested", "<Configuration>" + deep + "</Configuration>", "it is nested too deeply."},
+      {"not XML", "<Configuration><Site>", "it is not well-formed XML."},
+      {"another root", "<Pages><Site/></Pages>", "it has no root element \"Configuration\"."},
+  };
+  ::mkdir(home.File("user_resource").c_str(), 0755);
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Stop();
+    home.Write("user_resource/pages.xml", c.file);
+    Start(std::string("pages-refused-") + std::to_string(++n), 1);
+    ASSERT_EQ(m_vTold.size(), 1u);
+    EXPECT_EQ(m_vTold[0],
+              "The file pages.xml was not loaded: " + std::string(c.why) + " The user pages are not shown.");
+    EXPECT_TRUE(home.Read("user_resource/pages.xml") == c.file);
+  }
 }
 
 }  // namespace

@@ -174,7 +174,13 @@ TEST_F(Devices, FriendlyNameAndHostName) {
       {"  -Hall_2- ", "Hall-2"},
       {"x; reboot", "x-reboot"},
       {"---", ""},
-      {"Küche", "K-che"},
+      {"Küche", "Kueche"},
+      {"Büro Süd 1", "Buero-Sued-1"},
+      {"B\xfc"
+       "ro S\xfc"
+       "d 1",
+       "Buero-Sued-1"},  // as the panel's keyboard types it
+      {"Straße ÀÉÎÕÜ × ÷ æ", "Strasse-AEIOUe-ae"},
   };
   home.File("host/etc/hostname");  // the host's /etc folder
   for (const auto& c : cases) {

@@ -1,5 +1,6 @@
 // Arbitrary bytes as ConfigData.xml through the start-up import into a data
-// model: the file is always removed, and the solstice times and the curve
+// model: the file never stays under its name (read and removed, or refused
+// and kept aside), and the solstice times and the curve
 // stay within their ranges whatever the file holds.
 #include <unistd.h>
 

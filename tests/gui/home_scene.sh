@@ -21,15 +21,7 @@ sleep 2
 before=$(wc -l <"$tmp/bus.log")
 # What the start drew is on the screen: the face of the first scene key (left
 # of its text) shows the key image, not the window's blank background.
-face=$(xwd -id "$win" -silent | python3 -c '
-import struct, sys
-d = sys.stdin.buffer.read()
-h = struct.unpack(">25I", d[:100])
-size, order, bpl, ncolors = h[0], h[7], h[12], h[19]
-x, y = 150, 240
-off = size + 12 * ncolors + y * bpl + 4 * x
-v = struct.unpack("<I" if order == 0 else ">I", d[off:off + 4])[0]
-print("%06x" % (v & 0xFFFFFF))')
+face=$(pixel 150 240)
 case "$face" in
   ""|dcdad5|000000|ffffff) echo "the first scene key has no face on the screen (pixel $face)"; exit 1 ;;
 esac

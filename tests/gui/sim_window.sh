@@ -41,3 +41,16 @@ wait_window() {
     exit 1
   fi
 }
+
+# pixel X Y: the colour of a pixel of the window $win, as six hex digits.
+pixel() {
+  xwd -id "$win" -silent | python3 -c '
+import struct, sys
+x, y = int(sys.argv[1]), int(sys.argv[2])
+d = sys.stdin.buffer.read()
+h = struct.unpack(">25I", d[:100])
+size, order, bpl, ncolors = h[0], h[7], h[12], h[19]
+off = size + 12 * ncolors + y * bpl + 4 * x
+v = struct.unpack("<I" if order == 0 else ">I", d[off:off + 4])[0]
+print("%06x" % (v & 0xFFFFFF))' "$1" "$2"
+}

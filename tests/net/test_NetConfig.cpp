@@ -89,8 +89,10 @@ TEST_F(NetConfig, EditsTouchOnlyTheEth0Stanza) {
       {"gateway added to the stanza, not eth1's changed", kStatic, [] { SetGateway(192, 168, 0, 254); },
        staticHead + "\taddress 192.168.0.23\n\tnetmask 255.255.0.0\n\tgateway 192.168.0.254\n" + staticTail,
        kRestart},
-      {"netmask replaced in place", kStatic, [] { SetNetMask(255, 255, 255, 128); },
-       staticHead + "\taddress 192.168.0.23\n\tnetmask 255.255.255.128\n" + staticTail, kRestart},
+      {"netmask replaced in place, the network under it follows", kStatic,
+       [] { SetNetMask(255, 255, 255, 128); },
+       staticHead + "\taddress 192.168.0.23\n\tnetmask 255.255.255.128\n\tnetwork 192.168.0.0\n" + staticTail,
+       kRestart},
       {"dhcp stanza then an empty line: gateway inserted after the header", kDhcp,
        [] { SetGateway(192, 168, 0, 1); },
        "auto lo\niface lo inet loopback\nauto eth0\niface eth0 inet dhcp\n\tgateway 192.168.0.1\n" +
@@ -122,7 +124,7 @@ TEST_F(NetConfig, EditsTouchOnlyTheEth0Stanza) {
          SetIpAddressNetMaskGateway(a, m, g);
        },
        "auto eth0\niface eth0 inet static\n  address 172.16.9.9\n  netmask 255.255.0.0\n  network "
-       "172.16.9.0\n"
+       "172.16.0.0\n"
        "  gateway 172.16.0.1\n" +
            sDual.substr(sDual.find("iface eth0 inet6")),
        {"ifdown -a", "ifup -a", "ifdown -a", "ifup -a", "ifdown -a", "ifup -a"}},

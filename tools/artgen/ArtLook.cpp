@@ -1,6 +1,13 @@
 #include "ArtLook.h"
 
+#include "LDisplay.h"
+
 namespace artlook {
+
+RGB ScreenRgb(unsigned char rgb332) {
+  const u32 bgr = TranslateColor(rgb332);  // red in the low byte
+  return {(bgr & 0xFF) / 255.0, (bgr >> 8 & 0xFF) / 255.0, (bgr >> 16 & 0xFF) / 255.0};
+}
 
 void Set(cairo_t* cr, RGB c, double a) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
 

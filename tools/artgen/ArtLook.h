@@ -24,8 +24,13 @@ constexpr RGB kInk = {0.11, 0.11, 0.20};
 constexpr RGB kBlack = {0, 0, 0};
 constexpr RGB kWhite = {1, 1, 1};
 constexpr RGB kAccent = {0.13, 0.33, 0.62};
-constexpr RGB kWindow = {159 / 255.0, 159 / 255.0, 191 / 255.0};    // 146: window background
-constexpr RGB kInactive = {127 / 255.0, 127 / 255.0, 191 / 255.0};  // 110: an inactive card
+// A framework colour byte as the screen shows it (each RGB332 field widened
+// by repeating its bits), so an image laid on a window of that colour shows
+// no box of another shade.
+RGB ScreenRgb(unsigned char rgb332);
+inline const RGB kWindow = ScreenRgb(146);    // window background
+inline const RGB kInactive = ScreenRgb(110);  // an inactive card
+inline const RGB kFrame = ScreenRgb(219);     // a dialog's border
 constexpr RGB kGrey = {127 / 255.0, 127 / 255.0, 127 / 255.0};
 constexpr RGB kLightGrey = {191 / 255.0, 191 / 255.0, 191 / 255.0};
 // Icon colours, at or below the dialog background in every channel.

@@ -63,9 +63,9 @@ void DrawPower(cairo_t* cr, int w, int h) {
 // to radius 132, pure hue out to 177).
 template <bool active>
 void DrawDt8Page(cairo_t* cr, int w, int h) {
-  Set(cr, {0.16, 0.16, 0.24});
-  cairo_paint(cr);
-  // The page covers the main window and carries its home bar.
+  // The ground stays transparent: round the keys and the wheel the page's
+  // own background shows, as on the home pages. The page covers the main
+  // window and carries its home bar.
   DrawHomeBar(cr, active);
   const RGB face = active ? RGB{0.55, 0.62, 0.85} : RGB{0.30, 0.32, 0.45};
   struct Key {
@@ -73,6 +73,18 @@ void DrawDt8Page(cairo_t* cr, int w, int h) {
   } keys[] = {{10, 68, 76, 318, 1},  {710, 68, 78, 158, 2}, {710, 226, 78, 159, 3}, {250, 416, 68, 53, 4},
               {510, 416, 68, 53, 5}, {622, 314, 77, 77, 6}, {318, 416, 192, 53, 0}};
   for (const Key& k : keys) {
+    // Under the key only its own face: the bar's keys lit in the active
+    // image must not show at the key's edges.
+    cairo_save(cr);
+    cairo_rectangle(cr, k.x, k.y, k.w, k.h);
+    cairo_clip(cr);
+    if (k.y >= 416) {
+      DrawHomeBar(cr, false);
+    } else {
+      cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+      cairo_paint(cr);
+    }
+    cairo_restore(cr);
     ArtRoundedPath(cr, k.x + 2, k.y + 2, k.w - 4, k.h - 4, 8);
     Set(cr, face);
     cairo_fill_preserve(cr);

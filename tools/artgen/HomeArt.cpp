@@ -185,11 +185,16 @@ void DrawFooterBar(cairo_t* cr, int, int) {
 // pages: it has no face of its own.
 void DrawNavigationKeys(cairo_t* cr, int, int) { HomeBar(cr, false); }
 
-template <int kId, bool kLit>
+// kBare: the face alone, for a button that draws no background of its own
+// (the user pages' selector arrows), so round its corners the page shows
+// through; the others are opaque in the bar's colour, as the button fills
+// its background white.
+template <int kId, bool kLit, bool kBare = false>
 void DrawButton(cairo_t* cr, int w, int h) {
-  // Opaque in the bar's colour: the button fills its background white.
-  Set(cr, kBar);
-  cairo_paint(cr);
+  if (!kBare) {
+    Set(cr, kBar);
+    cairo_paint(cr);
+  }
   Face(cr, {kId, 1, 0, 0, w, h, 0, 0}, kLit);
 }
 
@@ -302,6 +307,10 @@ const std::vector<tagARTIMAGE> kHome = {
     {"IDB_LEFT_2.png", 68, 53, &DrawButton<ID_PREV, true>},
     {"IDB_RIGHT.png", 68, 53, &DrawButton<ID_NEXT, false>},
     {"IDB_RIGHT_2.png", 68, 53, &DrawButton<ID_NEXT, true>},
+    {"IDB_SELECTOR_LEFT.png", 68, 53, &DrawButton<ID_PREV, false, true>},
+    {"IDB_SELECTOR_LEFT_2.png", 68, 53, &DrawButton<ID_PREV, true, true>},
+    {"IDB_SELECTOR_RIGHT.png", 68, 53, &DrawButton<ID_NEXT, false, true>},
+    {"IDB_SELECTOR_RIGHT_2.png", 68, 53, &DrawButton<ID_NEXT, true, true>},
     {"IDB_LOAD.png", 68, 53, &DrawButton<kImageLoad, false>},
     {"IDB_LOAD_2.png", 68, 53, &DrawButton<kImageLoad, true>},
     {"IDB_SAVE.png", 68, 53, &DrawButton<kImageSave, false>},

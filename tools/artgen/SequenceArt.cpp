@@ -8,31 +8,32 @@
 #include <cstdio>
 
 #include "ArtGen.h"
+#include "ArtLook.h"
 
 namespace {
 
-struct RGB {
-  double r, g, b;
-};
-constexpr RGB kInk = {0.11, 0.11, 0.20};
-constexpr RGB kWhite = {1, 1, 1};
-constexpr RGB kAccent = {0.13, 0.33, 0.62};
-// Colour 146, the pages' background, as the screen shows it (each RGB332
-// field widened by repeating its bits), so the controls a page lays on a
-// picture with their own 146 background show no box of another shade.
-constexpr RGB kWindow = {146 / 255.0, 146 / 255.0, 170 / 255.0};
-constexpr RGB kFrame = {223 / 255.0, 223 / 255.0, 255 / 255.0};  // 219
+using artlook::kAccent;
+using artlook::kFrame;
+using artlook::kInk;
+using artlook::kWhite;
+using artlook::kWindow;
+using artlook::RGB;
+using artlook::Set;
 constexpr RGB kGrid = {0.45, 0.45, 0.55};
 constexpr RGB kWarm = {0.95, 0.55, 0.15};
 constexpr RGB kCool = {0.35, 0.60, 0.95};
 
-void Set(cairo_t* cr, RGB c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
-
 // Digits as seven strokes, 6 x 10 pixels from x, y (top left); the images
-// are drawn without a font, so the build needs none.
+// are drawn without a font, so the build needs none. The strokes lie on
+// whole pixels, in the ink and line width the caller set: a stroke between
+// two pixel rows would show only as a pale blend of ink and ground.
 void Digits(cairo_t* cr, double x, double y, const char* text) {
   static const unsigned char kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
   const double w = 6, h = 5;
+  x = std::floor(x) + 0.5;
+  y = std::floor(y) + 0.5;
+  const cairo_line_cap_t cap = cairo_get_line_cap(cr);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
   for (const char* c = text; *c; ++c, x += w + 3) {
     if (*c < '0' || *c > '9') continue;
     const unsigned char m = kSegments[*c - '0'];
@@ -45,6 +46,7 @@ void Digits(cairo_t* cr, double x, double y, const char* text) {
     }
   }
   cairo_stroke(cr);
+  cairo_set_line_cap(cr, cap);
 }
 
 // An event tile: a rounded card with a small pin at its foot that points at
@@ -247,7 +249,9 @@ void DrawDaylight(cairo_t* cr, int w, int h) {
     cairo_stroke(cr);
     char t[8];
     snprintf(t, sizeof t, "%d", hr);
+    Set(cr, kInk);
     Digits(cr, X(hr * 60) - (hr >= 10 ? 8 : 3), bottom + 8, t);
+    Set(cr, kGrid);
   }
   for (int k = 2000; k <= 6000; k += 500) {
     cairo_move_to(cr, X(0) - 4, Y(k) + 0.5);
@@ -255,7 +259,9 @@ void DrawDaylight(cairo_t* cr, int w, int h) {
     cairo_stroke(cr);
     char t[8];
     snprintf(t, sizeof t, "%d", k);
+    Set(cr, kInk);
     Digits(cr, 18, Y(k) - 5, t);
+    Set(cr, kGrid);
   }
   // The midsummer curve of the factory settings, hour by hour.
   static const double kCurve[25] = {2700, 2700, 2700, 2700, 3450, 4000, 4500, 4900, 5200,

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "../../pages/scenes/ScenePageTest.h"
+#include "BackBuffer.h"
 #include "MDT8ColorPage.h"
 
 namespace {
@@ -103,6 +104,15 @@ TEST_F(DT8ColorPage, OnOffKeyAndWheelSendToTheTarget) {
   Data().vSetStatusFlagsGroup(3, 1, 255);
   Tap(p, MDT8ColorPage::ID_NEXT);
   EXPECT_TRUE(p.IsControlStyleSet(MDT8ColorPage::ID_ON_OFF, MSKC_LATCHED));
+  // The lit key shows its own lit face to its edges: no column of the home
+  // bar's lit keys' yellow (238, 204, 89) at its left edge.
+  {
+    MRect r{};
+    p.GetControlRect(MDT8ColorPage::ID_ON_OFF, &r);
+    for (int x = r.left; x < r.left + 3; ++x)
+      for (int y = r.top + 10; y < r.bottom - 10; ++y)
+        EXPECT_NE(BackBufferPixel(x, y), 0xEECC59u) << x << "," << y;
+  }
   Sim().vClearLog();
   Tap(p, MDT8ColorPage::ID_ON_OFF);
   EXPECT_EQ(Frames(0), "8600");

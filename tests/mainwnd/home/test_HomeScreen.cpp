@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "BackBuffer.h"
 #include "HomeLayouts.h"
 #include "LDevice.h"
 #include "LDisplay.h"
@@ -548,6 +549,15 @@ TEST_F(HomeScreen, AHeardFrameKeepsTheUserPagesSelectorGroup) {
   EXPECT_EQ(selector(), "Hall");
   EXPECT_EQ(asUserKeys[0].dest_group, 1);
   SaveScreen("selector_kept");
+  // The selector's arrow keys stand on the page itself: their corners show
+  // what lies beside them, no plate of another colour.
+  for (int id : {USER_SELECTOR_PREV, USER_SELECTOR_NEXT}) {
+    MButton* b = ptFooterButton(wnd, id);
+    ASSERT_NE(b, nullptr) << id;
+    const MRect& r = b->m_rcWindow;
+    EXPECT_EQ(BackBufferPixel(r.left, r.top + 1), BackBufferPixel(r.left - 3, r.top + 1)) << id;
+    EXPECT_EQ(BackBufferPixel(r.right - 1, r.bottom - 2), BackBufferPixel(r.right + 2, r.bottom - 2)) << id;
+  }
   Sim().vClearLog();
   TapKey(wnd, 10001);
   EXPECT_EQ(Frames(0), "8305");
@@ -829,6 +839,19 @@ TEST_F(HomeScreen, TheCombinedLampPageAssignsAndLightsTheChannels) {
   };
   EXPECT_EQ(text(ID_CL_NAME), "L0");
   EXPECT_EQ(text(ID_CL_TEXT_FIRST), "n.a.");
+  // The text keeps a margin to the key's rounded frame (2 pixels inside the
+  // key's rectangle) on both sides.
+  {
+    MRect r{};
+    wnd.GetControlRect(ID_CL_TEXT_FIRST, &r);
+    int first = r.right, last = r.left;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x)
+        if (HeadlessHost::IsPixel(x, y, 255)) first = std::min(first, x), last = std::max(last, x);
+    ASSERT_LT(first, last) << "the text is drawn";
+    EXPECT_GE(first - r.left, 9);
+    EXPECT_GE(r.right - 1 - last, 9);
+  }
 
   TapKey(wnd, ID_CL_NEXT_FIRST);  // red: A3 comes up
   TapKey(wnd, ID_CL_NEXT_FIRST + 1);

@@ -6,8 +6,11 @@
 // sequence, and the daylight page's switches sit on its picture.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <vector>
 
+#include "BackBuffer.h"
 #include "DaylightWnd.h"
 #include "HeadlessHost.h"
 #include "HomeLayouts.h"
@@ -93,6 +96,73 @@ TEST_F(SequencePagesHome, TheDaylightSwitchesSitOnThePicturesOwnColour) {
     for (int y : {r.top + 1, (r.top + r.bottom) / 2, r.bottom - 1})
       EXPECT_EQ(HeadlessHost::Pixel(r.right - 2, y), HeadlessHost::Pixel(r.right + 3, y)) << "row " << y;
   }
+}
+
+// The contrast ratio of two screen colours (0xRRGGBB), from their relative
+// luminance.
+double Contrast(u32 a, u32 b) {
+  auto luminance = [](u32 rgb) {
+    double l = 0;
+    const double weight[3] = {0.2126, 0.7152, 0.0722};
+    for (int i = 0; i < 3; ++i) {
+      const double c = (rgb >> (16 - 8 * i) & 0xFF) / 255.0;
+      l += weight[i] * (c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+    }
+    return l;
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The daylight page reached from home: every mark of the picture left of
+// and below its plot (the kelvin and hour labels) has, at its strongest
+// pixel, a contrast of at least 4.5:1 against the picture's ground.
+TEST_F(SequencePagesHome, TheDaylightPicturesLabelsStandOutFromItsGround) {
+  TapKey(wnd, ID_SETTINGS);
+  TapKey(wnd, ID_MENU_CIRCADIAN);
+  ASSERT_EQ(wnd.m_u32CurLayout, LAYOUT_CIRCADIAN);
+  Host().Run(3);
+  SaveScreen("daylight labels");
+  const u32 ground = HeadlessHost::Rgb(146);
+  // The plot: the white rectangle of the picture.
+  int left = 800, top = 480, right = -1, bottom = -1;
+  for (int y = 0; y < 405; ++y)
+    for (int x = 0; x < 800; ++x)
+      if (BackBufferPixel(x, y) == 0xFFFFFFu) {
+        left = std::min(left, x), top = std::min(top, y);
+        right = std::max(right, x), bottom = std::max(bottom, y);
+      }
+  ASSERT_GT(right, left);
+  // The marks: pixels off the ground left of the plot and below it, joined
+  // into blots by their neighbours.
+  auto inLabels = [&](int x, int y) {
+    return y >= 0 && y < 405 && x >= 0 && x < 800 &&
+           ((x < left - 7 && y >= top - 10 && y <= bottom + 10) || (y > bottom + 7 && x <= right + 10));
+  };
+  std::vector<char> seen(800 * 405, 0);
+  int blots = 0;
+  for (int y = 0; y < 405; ++y)
+    for (int x = 0; x < 800; ++x) {
+      if (!inLabels(x, y) || seen[y * 800 + x] || BackBufferPixel(x, y) == ground) continue;
+      double strongest = 0;
+      std::vector<std::pair<int, int>> todo{{x, y}};
+      seen[y * 800 + x] = 1;
+      while (!todo.empty()) {
+        const auto [px, py] = todo.back();
+        todo.pop_back();
+        strongest = std::max(strongest, Contrast(BackBufferPixel(px, py), ground));
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = px + dx, ny = py + dy;
+            if (!inLabels(nx, ny) || seen[ny * 800 + nx] || BackBufferPixel(nx, ny) == ground) continue;
+            seen[ny * 800 + nx] = 1;
+            todo.push_back({nx, ny});
+          }
+      }
+      ++blots;
+      EXPECT_GE(strongest, 4.5) << "the mark at " << x << "," << y;
+    }
+  EXPECT_GE(blots, 22) << "the kelvin and hour labels";
 }
 
 TEST_F(SequencePagesHome, HomeAsksBeforeLeavingAnEditedSequence) {

@@ -11,12 +11,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
 
+#include "BackBuffer.h"
 #include "CommToolDlg.h"
 #include "DevSearchDlg.h"
 #include "LHostTest.h"
@@ -28,6 +30,7 @@
 #include "MNumPad.h"
 #include "MPicker.h"
 #include "MSystemMgr.h"
+#include "MTestBook.h"
 #include "MVarnixWnd.h"
 #include "PageFixture.h"
 #include "PageFooter.h"
@@ -369,6 +372,44 @@ TEST_F(VarnixWnd, AFunctionTestStartedByTouchesEndsInTheTestProtocol) {
   EXPECT_EQ(wnd.m_tStatusWnd.GetDlgItemNumberOfItems(STATUSWND_ID_LIST), 3);
   Host().Run(2);
   SaveScreen("protocol");
+  // The status cells: "OK" stands clear of both grid lines of its row; a
+  // failed row says in words what failed, left of its cause images.
+  {
+    auto* list = dynamic_cast<MListCtrl*>(wnd.m_tStatusWnd.GetDlgItem(STATUSWND_ID_LIST));
+    ASSERT_NE(list, nullptr);
+    const MRect& cl = list->m_rcClient;
+    const int h = list->m_i32RowHeight, left = cl.left + 120 + 180 + 170 + 5, right = cl.right - 2;
+    const u32 grid = HeadlessHost::Rgb(list->m_u8GridColor);
+    int okRows = 0, failedRows = 0;
+    for (int row = 0; row < 3; ++row) {
+      SCOPED_TRACE(row);
+      // The row's first pixel row: h rows of its own, then a grid line.
+      const int top = cl.top + list->m_i32HeaderHeight + row * (h + 1);
+      const u32 ground = BackBufferPixel(cl.left + 2, top + h / 2);
+      auto ink = [&](int y, int from, int to) {
+        int n = 0;
+        for (int x = from; x < to; ++x) n += BackBufferPixel(x, y) != ground && BackBufferPixel(x, y) != grid;
+        return n;
+      };
+      const u8* entry = wnd.m_tStatusWnd.ptRowEntry(row);
+      ASSERT_NE(entry, nullptr);
+      u32 result = 0;
+      std::memcpy(&result, entry + offsetof(TestEntry, u32Result), sizeof result);
+      if (result == 0) {
+        ++okRows;
+        EXPECT_EQ(ink(top, left, right), 0) << "the row under the upper grid line";
+        EXPECT_EQ(ink(top + h - 1, left, right), 0) << "the row over the lower grid line";
+      } else {
+        ++failedRows;
+        // At the cell's left: a line of text across the row.
+        int inked = 0;
+        for (int y = top + 1; y < top + h - 1; ++y) inked += ink(y, left, left + 40);
+        EXPECT_GT(inked, 40) << "the failure's text";
+      }
+    }
+    EXPECT_GT(okRows, 0);
+    EXPECT_GT(failedRows, 0);
+  }
 
   // Cancelling tests: the question comes only while tests run; Yes stops them.
   ASSERT_TRUE(Data().bStartTest(TEST_DURATION, ADDR_SHORT, 5));
@@ -728,6 +769,37 @@ TEST_F(VarnixWnd, TheMenuAndProtocolDialogsOpenByTheirKeys) {
     EXPECT_TRUE(opened);
     EXPECT_EQ(theSystem.GetSysModalWnd(), nullptr);
   }
+}
+
+// The protocol's "send" with no USB stick: the error box stands over the
+// protocol dimmed, as every dialog does.
+TEST_F(VarnixWnd, TheUsbErrorOfTheProtocolDimsThePageBehindIt) {
+  StartEmergency();
+  Open();
+  TapKey(wnd, MVarnixWnd::ID_PROTOCOL);
+  ASSERT_EQ(wnd.m_pActivePage, &wnd.m_tStatusWnd);
+  Host().Run(2);
+  MWnd* title = wnd.m_tStatusWnd.GetDlgItem(STATUSWND_ID_TITLE);
+  ASSERT_NE(title, nullptr);
+  const int gx = title->m_rcWindow.right + 20, gy = title->m_rcWindow.top + 2;
+  const u32 bright = BackBufferPixel(gx, gy);
+  u32 underBox = bright;
+  std::string text;
+  TapCtrl(wnd.m_tStatusWnd, STATUSWND_ID_SEND);
+  TapIdOf(SAVERESULT_TEMPLATE, MDLG_OK);
+  Host()
+      .When([] { return dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()) != nullptr; })
+      .Wait(40)
+      .Call([&] {
+        underBox = BackBufferPixel(gx, gy);
+        text =
+            reinterpret_cast<const char*>(static_cast<MMessageBox*>(theSystem.GetSysModalWnd())->m_pu8Text);
+        SaveScreen("usb error");
+      });
+  TapId(MDLG_OK);
+  ASSERT_TRUE(Host().RunScript());
+  EXPECT_EQ(text, "Error writing to the USB memory stick!");
+  EXPECT_NE(underBox, bright) << "the protocol behind the box is dimmed";
 }
 
 TEST_F(VarnixWnd, TheDateLineStaysDimmedWhileAMessageBoxIsOpen) {

@@ -14,6 +14,7 @@
 #include "LHost.h"
 #include "LHostTest.h"
 #include "MBitmapCtrl.h"
+#include "MMessageBox.h"
 #include "MResource.h"
 #include "MSystemMgr.h"
 #include "NetState.h"
@@ -327,4 +328,91 @@ TEST_F(EthernetPage, WithDhcpOnTheAddressesStayAndTheBoxSwitchesTheMethod) {
   ASSERT_TRUE(Host().RunScript());
   EXPECT_EQ(Read("etc/network/interfaces"), "auto eth0\niface eth0 inet dhcp\n");
   EXPECT_EQ(hosttest::JournalLines(), (std::vector<std::string>{"ifdown -a", "ifup -a"}));
+}
+
+// What the page writes for an entry, from the host's address 192.168.0.23/24
+// and a stanza that gives the network and the broadcast address: an entry
+// that would cut the panel off the network is refused with a message and
+// writes nothing; an accepted address or netmask rewrites the network and the
+// broadcast address with it; a gateway of 0.0.0.0 takes the gateway line away.
+TEST_F(EthernetPage, EntriesThatWouldCutThePanelOffAreRefusedAndTheRestKeepTheStanzaWhole) {
+  const char kBefore[] =
+      "auto eth0\niface eth0 inet static\n\taddress 192.168.0.23\n\tnetmask 255.255.255.0\n"
+      "\tnetwork 192.168.0.0\n\tbroadcast 192.168.0.255\n\tgateway 192.168.0.1\n";
+  const char kBadMask[] =
+      "The netmask is not valid: its ones must come first, without a gap. Nothing was changed.";
+  const char kNotAHost[] =
+      "The address is the network or broadcast address of its netmask. Nothing was changed.";
+  const struct {
+    const char* what;
+    int field;
+    u8 entry[4];
+    const char* told;   // the refusal shown, or null
+    const char* after;  // the file after OK (null: as before)
+  } cases[] = {
+      {"a netmask with a gap", EthernetDlg::IDC_MASK, {255, 0, 255, 0}, kBadMask, nullptr},
+      {"a netmask of zeros", EthernetDlg::IDC_MASK, {0, 0, 0, 0}, kBadMask, nullptr},
+      {"a netmask that makes the address its broadcast address",
+       EthernetDlg::IDC_MASK,
+       {255, 255, 255, 248},
+       kNotAHost,
+       nullptr},
+      {"the network address", EthernetDlg::IDC_IP, {192, 168, 0, 0}, kNotAHost, nullptr},
+      {"the broadcast address", EthernetDlg::IDC_IP, {192, 168, 0, 255}, kNotAHost, nullptr},
+      {"a wider netmask",
+       EthernetDlg::IDC_MASK,
+       {255, 255, 0, 0},
+       nullptr,
+       "auto eth0\niface eth0 inet static\n\taddress 192.168.0.23\n\tnetmask 255.255.0.0\n"
+       "\tnetwork 192.168.0.0\n\tbroadcast 192.168.255.255\n\tgateway 192.168.0.1\n"},
+      {"an address in another network",
+       EthernetDlg::IDC_IP,
+       {192, 168, 7, 9},
+       nullptr,
+       "auto eth0\niface eth0 inet static\n\taddress 192.168.7.9\n\tnetmask 255.255.255.0\n"
+       "\tnetwork 192.168.7.0\n\tbroadcast 192.168.7.255\n\tgateway 192.168.0.1\n"},
+      {"no gateway",
+       EthernetDlg::IDC_GATEWAY,
+       {0, 0, 0, 0},
+       nullptr,
+       "auto eth0\niface eth0 inet static\n\taddress 192.168.0.23\n\tnetmask 255.255.255.0\n"
+       "\tnetwork 192.168.0.0\n\tbroadcast 192.168.0.255\n"},
+  };
+  const u8 ip[4] = {192, 168, 0, 23}, mask[4] = {255, 255, 255, 0}, gw[4] = {192, 168, 0, 1};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("etc/network/interfaces", kBefore);
+    SetHost(ip, mask, gw, "1\n");
+    hosttest::ClearJournal();
+    Open();
+    std::string told;
+    Host()
+        .TapWindow([&] { return m_page.GetDlgItem(c.field); })
+        .When([&] { return Picker() != nullptr; })
+        .Call([&] {
+          for (int i = 0; i < 4; ++i) Picker()->SetDlgItemValue(IPPickerDlg::IDC_FIRST + i, c.entry[i], true);
+        })
+        .TapWindow([&] { return Picker() ? Picker()->GetDlgItem(MDLG_OK) : nullptr; });
+    if (c.told) {
+      Host()
+          .When([] { return dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()) != nullptr; })
+          .Wait(60)
+          .Call([&] {
+            auto* box = dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd());
+            told = box->m_pu8Text ? reinterpret_cast<const char*>(box->m_pu8Text) : "";
+            SaveScreen(std::string("refused-") + (c.field == EthernetDlg::IDC_MASK ? "mask" : "address"));
+          })
+          .TapWindow([] {
+            auto* box = dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd());
+            return box ? static_cast<MWnd*>(&box->m_aButtons[0]) : nullptr;
+          });
+    }
+    ASSERT_TRUE(Host().RunScript());
+    EXPECT_EQ(told, c.told ? c.told : "");
+    EXPECT_EQ(Read("etc/network/interfaces"), c.after ? c.after : kBefore);
+    const std::vector<std::string> restart = {"ifdown -a", "ifup -a"};
+    EXPECT_EQ(hosttest::JournalLines(), c.after ? restart : std::vector<std::string>());
+    m_page.DestroyWindow();
+    m_bOpen = false;
+  }
 }

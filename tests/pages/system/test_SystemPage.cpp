@@ -10,12 +10,14 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "ConfigRows.h"
+#include "LDevice.h"
 #include "LFlashFile.h"
 #include "LHost.h"
 #include "LHostTest.h"
@@ -236,6 +238,7 @@ TEST_F(SystemPages, FactoryResetKeepsAnEmergencyPanelAndAsksAboutItsTestBook) {
     ASSERT_TRUE(Data().bSaveAll());
     m_strStored = Config();
     const std::string book = m_home.Write("TestBook.bin", "book");
+    std::remove(HostPath("/etc/hostname").c_str());
     SystemPage page;
     TapId(SystemPage::IDC_FACTORY_RESET);
     for (int a : c.answers) Answer(a);
@@ -247,6 +250,8 @@ TEST_F(SystemPages, FactoryResetKeepsAnEmergencyPanelAndAsksAboutItsTestBook) {
     EXPECT_EQ(hosttest::RebootRequested(), c.reset);
     EXPECT_EQ(Stored(), c.reset);
     EXPECT_EQ(Exists(book), !c.testBookGone);
+    // The host name follows the factory device name.
+    EXPECT_EQ(FileText(HostPath("/etc/hostname")), c.reset ? "Vantor" : "");
     if (c.reset) {
       // What the panel starts with after the restart.
       const std::string stored = Config();
@@ -374,6 +379,62 @@ TEST_F(SystemPages, BackupWithoutAStickOrFileTellsSoAndChangesNothing) {
   }
 }
 
+// A FIFO, a link or a stale file named like the temporary file of a save,
+// on the panel or on the stick, is removed and never followed or waited on:
+// the backup's save writes both files, the panel's with the owner's rights
+// only, and what a link named stays as it was.
+TEST_F(SystemPages, WhatLiesUnderATemporaryFilesNameIsNeverFollowedNorWaitedOn) {
+  const struct {
+    const char* name;
+    std::function<void(const std::string&, const std::string&)> put;  // temporary file, link target
+  } kinds[] = {
+      {"fifo", [](const std::string& tmp, const std::string&) { ASSERT_EQ(::mkfifo(tmp.c_str(), 0666), 0); }},
+      {"link", [](const std::string& tmp,
+                  const std::string& target) { ASSERT_EQ(::symlink(target.c_str(), tmp.c_str()), 0); }},
+      {"stale file",
+       [](const std::string& tmp, const std::string&) {
+         std::ofstream(tmp) << "left over";
+         ::chmod(tmp.c_str(), 0666);
+       }},
+  };
+  ::alarm(60);  // a save that waits on a FIFO ends the binary instead of hanging it
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.name);
+    hosttest::Reset();
+    NewHost();
+    theSystem.SetLanguage(1, false);
+    m_vMessages.clear();
+    const std::string stick = MountStick();
+    const std::string target = m_home.Write(std::string("target-") + k.name, "not the panel's");
+    ::chmod(target.c_str(), 0644);
+    for (const std::string& tmp : {ConfigPath() + ".new", stick + "ConfigData.bin.new"}) {
+      ::unlink(tmp.c_str());
+      k.put(tmp, target);
+    }
+    std::snprintf(Data().m_au8FriendlyName, sizeof Data().m_au8FriendlyName, "Saved %s", k.name);
+    SaveBackupDlg dlg;
+    TapId(SaveBackupDlg::IDC_SAVE);
+    Answer(MDLG_OK);
+    TapIdOf(SaveBackupDlg::IDD, MDLG_CANCEL);
+    RunPage(dlg, SaveBackupDlg::IDD);
+    ASSERT_EQ(m_vMessages.size(), 1u);
+    EXPECT_EQ(m_vMessages[0],
+              "The file 'ConfigData.bin' has been written to the USB memory stick successfully.");
+    EXPECT_EQ(FileText(target), "not the panel's");
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    ASSERT_EQ(::lstat(ConfigPath().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_NE(Config().find(std::string("Saved ") + k.name), std::string::npos);
+    EXPECT_NE(FileText(stick + "ConfigData.bin").find(std::string("Saved ") + k.name), std::string::npos);
+    for (const std::string& tmp : {ConfigPath() + ".new", stick + "ConfigData.bin.new"})
+      EXPECT_FALSE(Exists(tmp)) << tmp;
+  }
+  ::alarm(0);
+}
+
 TEST_F(SystemPages, SavedConfigurationGoesToTheStickWithItsSecretsBlanked) {
   const std::string stick = MountStick();
   tagMailSettings mail = Data().tGetMailSettings();
@@ -433,6 +494,72 @@ TEST_F(SystemPages, LoadedConfigurationReplacesTheStoredOneAndRestarts) {
   // Nothing the program still does after the restart was asked overwrites it.
   EXPECT_FALSE(Data().bSaveAll());
   EXPECT_TRUE(Config() == backup);
+}
+
+// From the moment the restored file is written, while "Reboot." is open and
+// after, no save of the running panel replaces it (the sequence state a
+// remote action or the sequencer stores, a page's own save), none tells of
+// a failure, and the file is the owner's alone, as every save leaves it.
+std::vector<std::string> g_vPlatformBoxes;
+int RecordPlatformBox(const char* text) {
+  g_vPlatformBoxes.push_back(text);
+  return 1;
+}
+
+TEST_F(SystemPages, WhileTheRestartIsDueNoSaveReplacesTheRestoredConfiguration) {
+  const struct {
+    const char* name;
+    std::function<void(MdimoraAppData&)> save;
+  } savers[] = {
+      {"sequence started and its state stored",
+       [](MdimoraAppData& d) {
+         d.m_tSequencer.StartSequence(APP_ACTIVE_SEQUENCE, -1);
+         d.vStoreSequenceState(true);
+       }},
+      {"a page's save", [](MdimoraAppData& d) { d.bSaveAll(); }},
+  };
+  vSetMessageBoxHook(RecordPlatformBox);
+  for (const auto& c : savers) {
+    SCOPED_TRACE(c.name);
+    hosttest::Reset();
+    NewHost();
+    theSystem.SetLanguage(1, false);
+    m_vMessages.clear();
+    g_vPlatformBoxes.clear();
+    const std::string stick = MountStick();
+    std::snprintf(Data().m_au8FriendlyName, sizeof Data().m_au8FriendlyName, "From the stick");
+    ASSERT_TRUE(Data().bSaveAll());
+    const std::string backup = Config();
+    ASSERT_TRUE(HostWriteFileAtomic(stick + "ConfigData.bin", backup.data(), backup.size()));
+    std::snprintf(Data().m_au8FriendlyName, sizeof Data().m_au8FriendlyName, "Running");
+    ASSERT_TRUE(Data().bSaveAll());
+    ::chmod(ConfigPath().c_str(), 0644);  // as an older build left it
+
+    SaveBackupDlg dlg;
+    TapId(SaveBackupDlg::IDC_LOAD);
+    Host()
+        .When([] { return dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()) != nullptr; })
+        .Call([this, &c] { c.save(Data()); });
+    Answer(MDLG_OK);
+    RunPage(dlg, SaveBackupDlg::IDD);
+    ASSERT_EQ(m_vMessages.size(), 1u);
+    EXPECT_EQ(m_vMessages[0], "Reboot.");
+    EXPECT_TRUE(hosttest::RebootRequested());
+    c.save(Data());  // and once more before the process ends
+    EXPECT_TRUE(Config() == backup);
+    EXPECT_TRUE(g_vPlatformBoxes.empty()) << g_vPlatformBoxes[0];
+    struct stat st {};
+    ASSERT_EQ(::stat(ConfigPath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // What the restart reads.
+    const auto loaded = ptLoadedRows(Config());
+    ASSERT_TRUE(loaded);
+    EXPECT_STREQ(loaded->m_au8FriendlyName, "From the stick");
+    // The host is named after it already; the running panel keeps its name.
+    EXPECT_EQ(FileText(HostPath("/etc/hostname")), "From-the-stick");
+    EXPECT_STREQ(Data().m_au8FriendlyName, "Running");
+  }
+  vSetMessageBoxHook(nullptr);
 }
 
 TEST_F(SystemPages, RestoringTheStickCopyKeepsThePanelsPinsAndMailPassword) {

@@ -1,0 +1,317 @@
+// What lies behind a dialog comes back whole when the dialog closes: the
+// sequence page behind the timeline settings and their time picker, the home
+// keys behind the PIN pad; each reached from a factory-fresh panel's home
+// screen by taps, the screen compared pixel by pixel before and after.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "BackBuffer.h"
+#include "BacklightFramelightDlg.h"
+#include "DaylightWnd.h"
+#include "EthernetDlg.h"
+#include "HomeLayouts.h"
+#include "MColorPickerCtrl.h"
+#include "MDisplaySettingsWnd.h"
+#include "MMessageBox.h"
+#include "MNumPad.h"
+#include "MPicker.h"
+#include "MSystemMgr.h"
+#include "MdimoraWnd.h"
+#include "PageFixture.h"
+#include "SaveBackupDlg.h"
+#include "SequencePage.h"
+#include "SequenceWnd.h"
+#include "SystemPage.h"
+#include "SystemWnd.h"
+#include "TimelinePage.h"
+
+using namespace homelayout;
+
+namespace {
+
+typedef std::vector<u32> Screen;
+
+Screen Grab() {
+  Screen s(800 * 480);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 800; ++x) s[y * 800 + x] = BackBufferPixel(x, y);
+  return s;
+}
+
+// The pixels that differ between two screens, as "x,y" of the first few and
+// their number; empty when they are equal.
+std::string Differences(const Screen& a, const Screen& b) {
+  int n = 0;
+  std::string first;
+  for (int i = 0; i < 800 * 480; ++i)
+    if (a[i] != b[i] && n++ < 8) first += " " + std::to_string(i % 800) + "," + std::to_string(i / 800);
+  return n ? std::to_string(n) + " pixels differ:" + first : "";
+}
+
+class ScreensBehindDialogs : public PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    theSystem.SetLanguage(1, false);
+    wnd.Create(&Host().App(), 124, 0, 0, 800, 480, reinterpret_cast<const u8*>(""), 3);
+    Host().Run(3);
+  }
+  void TearDown() override {
+    wnd.DestroyWindow();
+    PageTest::TearDown();
+  }
+  // The configuration sheet's card of this page, reached from home by the
+  // settings and configuration keys and the footer's next key; null when
+  // no card shows it.
+  template <class Page>
+  Page* ptConfigurationCard() {
+    Data().m_u8ConfigLock = 0;
+    TapKey(wnd, ID_SETTINGS);
+    TapKey(wnd, ID_MENU_CONFIGURATION);
+    Host().Run(3);
+    auto* sheet = dynamic_cast<SystemWnd*>(wnd.m_pActivePage);
+    if (!sheet) return nullptr;
+    for (int i = 0; i < 5 && !dynamic_cast<Page*>(sheet->GetPageWnd()); ++i) {
+      TapFooter(wnd, ID_FOOTER_NEXT);
+      Host().Run(3);
+    }
+    Host().Run(3);
+    return dynamic_cast<Page*>(sheet->GetPageWnd());
+  }
+  MdimoraWnd wnd;
+};
+
+// The sequence page, its timeline settings opened by the page's settings key
+// and the time picker by a tap on the duration: Cancel on the picker gives
+// back the settings over the same dimmed page, Cancel on the settings the
+// page as it was before them.
+TEST_F(ScreensBehindDialogs, TheSequencePageComesBackWholeAfterTheTimePicker) {
+  Data().m_u8ConfigLock = 0;
+  TapKey(wnd, ID_SETTINGS);
+  TapKey(wnd, ID_MENU_SEQUENCES);
+  ASSERT_EQ(wnd.m_u32CurLayout, LAYOUT_SEQUENCES);
+  auto* sheet = dynamic_cast<SequenceWnd*>(wnd.m_pActivePage);
+  ASSERT_NE(sheet, nullptr);
+  SequencePage& page = *sheet->ptPage();
+  Host().Run(3);
+  const Screen plain = Grab();
+  Screen underSettings, underPicker;
+  TapCtrl(page, SequencePage::ID_SETTINGS);
+  WhenModal(TIMELINEPAGE_TEMPLATE).Wait(60).Call([&] {
+    underSettings = Grab();
+    SaveScreen("timeline settings");
+  });
+  TapIdOf(TIMELINEPAGE_TEMPLATE, TimelinePage::ID_DURATION);
+  WhenModal(MPICK_TMPL_TIME).Wait(60).Call([&] { SaveScreen("time picker"); });
+  TapIdOf(MPICK_TMPL_TIME, MDLG_CANCEL);
+  WhenModal(TIMELINEPAGE_TEMPLATE).Wait(60).Call([&] {
+    underPicker = Grab();
+    SaveScreen("timeline settings again");
+  });
+  TapIdOf(TIMELINEPAGE_TEMPLATE, MDLG_CANCEL);
+  ASSERT_TRUE(Host().RunScript());
+  Host().Run(3);
+  SaveScreen("page again");
+  ASSERT_FALSE(underPicker.empty());
+  EXPECT_EQ(Differences(underSettings, underPicker), "");
+  EXPECT_EQ(Differences(plain, Grab()), "");
+}
+
+// The daylight page's edit key opens the circadian settings; Cancel gives
+// back the page as it was, the key without a pressed look.
+TEST_F(ScreensBehindDialogs, TheDaylightPageComesBackWholeAfterItsSettings) {
+  Data().m_u8ConfigLock = 0;
+  TapKey(wnd, ID_SETTINGS);
+  TapKey(wnd, ID_MENU_CIRCADIAN);
+  auto* sheet = dynamic_cast<DaylightWnd*>(wnd.m_pActivePage);
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_NE(sheet->ptPage(), nullptr);
+  Host().Run(3);
+  const Screen page = Grab();
+  TapCtrl(*sheet->ptPage(), DaylightDlg::ID_EDIT);
+  WhenModal(DAYLIGHTMENU_TEMPLATE).Wait(60).Call([&] { SaveScreen("circadian settings"); });
+  TapIdOf(DAYLIGHTMENU_TEMPLATE, MDLG_CANCEL);
+  ASSERT_TRUE(Host().RunScript());
+  Host().Run(3);
+  SaveScreen("page again");
+  EXPECT_EQ(Differences(page, Grab()), "");
+}
+
+// The settings key of a locked panel asks the PIN over the home screen:
+// Cancel gives back the home keys with their texts and images, and a wrong
+// PIN the same after its message.
+TEST_F(ScreensBehindDialogs, TheHomeKeysComeBackWholeAfterThePinPad) {
+  Data().m_u8ConfigLock = 1;
+  wnd.m_u8Locked = 1;
+  Host().Run(3);
+  const Screen home = Grab();
+  Screen padShown, padTyped;
+  MRect pad{};
+  QueueTapKey(wnd, ID_SETTINGS);
+  WhenModal(MNUMPAD_TEMPLATE).Wait(60).Call([&] {
+    padShown = Grab();
+    pad = theSystem.GetSysModalWnd()->m_rcWindow;
+    SaveScreen("pin pad");
+  });
+  TapId(MNUMPAD_ID_DIGIT0 + 1);
+  Host().Wait(60).Call([&] {
+    padTyped = Grab();
+    SaveScreen("pin pad typed");
+  });
+  TapId(MDLG_CANCEL);
+  ASSERT_TRUE(Host().RunScript());
+  // A typed digit changes the caption's text, not the frame: its corners
+  // and the lines beside them stay as they were drawn.
+  ASSERT_FALSE(padTyped.empty());
+  for (int x : {pad.left, pad.right - 6})
+    for (int y : {pad.top, pad.bottom - 6})
+      for (int dy = 0; dy < 7; ++dy)
+        for (int dx = 0; dx < 7; ++dx) {
+          const int i = (y + dy) * 800 + x + dx;
+          EXPECT_EQ(padShown[i], padTyped[i]) << "corner pixel " << x + dx << "," << y + dy;
+        }
+  Host().Run(3);
+  SaveScreen("home again");
+  EXPECT_NE(wnd.m_u32CurLayout, static_cast<u32>(LAYOUT_SETTINGS));
+  EXPECT_EQ(Differences(home, Grab()), "");
+}
+
+// The frame light's colour, from home: settings, configuration, the display
+// card's "Framelight", a colour key. On the palette card a tapped field
+// leaves every field of the palette in its own colour; after the value card
+// and back, another tap the same. OK gives back the frame-light dialog as it
+// was before the picker, its icons included.
+TEST_F(ScreensBehindDialogs, ThePaletteStaysWholeAndTheFrameLightDialogComesBack) {
+  auto* display = ptConfigurationCard<MDisplaySettingsWnd>();
+  ASSERT_NE(display, nullptr);
+  auto picker = [] { return static_cast<MColorPickerCtrl*>(ptModalCtrl(FRAMELIGHT_ID_PICKER)); };
+  // Every field of the palette shows its own colour (its centre pixel).
+  auto paletteWhole = [&](const char* when) {
+    MColorPickerCtrl* p = picker();
+    ASSERT_NE(p, nullptr);
+    const MRect& r = p->m_rcPage;
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    int wrong = 0;
+    for (int row = 0; row < MCP_ROWS; ++row)
+      for (int col = 0; col < MCP_COLUMNS; ++col) {
+        const int x = r.left + col * w / MCP_COLUMNS + w / (2 * MCP_COLUMNS);
+        const int y = r.top + row * h / MCP_ROWS + h / (2 * MCP_ROWS);
+        wrong += !HeadlessHost::IsPixel(x, y, static_cast<u8>(p->m_au32Palette[row * MCP_COLUMNS + col]));
+      }
+    EXPECT_EQ(wrong, 0) << when;
+  };
+  auto tapField = [&](int col, int row) {
+    Host().TapAt([=] {
+      MColorPickerCtrl* p = picker();
+      if (!p) return tagMPOINT{-1, -1};
+      const MRect& r = p->m_rcPage;
+      const int w = r.right - r.left, h = r.bottom - r.top;
+      return tagMPOINT{r.left + col * w / MCP_COLUMNS + w / (2 * MCP_COLUMNS),
+                       r.top + row * h / MCP_ROWS + h / (2 * MCP_ROWS)};
+    });
+  };
+  // The card tabs of the picker: card 1 ("RGB" values) and back to card 0.
+  auto tapCard = [&](int card) {
+    Host().TapAt([=] {
+      MColorPickerCtrl* p = picker();
+      if (!p) return tagMPOINT{-1, -1};
+      const i32 font = p->m_DC.SetFont(9);
+      int x = p->m_rcWindow.left;
+      for (int i = 0; i < card; ++i) x += p->GetCardTextLen(i, 0) + MPS_CARD_PIECE;
+      p->m_DC.SetFont(font);
+      return tagMPOINT{x + 8, p->m_rcWindow.top + 20};
+    });
+    Host().Wait(40);
+  };
+  Screen dialog, afterPicker;
+  MRect colourKey{};
+  SaveScreen("display card");
+  TapCtrl(*display, DISPLAY_ID_FRAMELIGHT);
+  WhenModal(BACKLIGHTFRAMELIGHT_TEMPLATE).Wait(60).Call([&] {
+    dialog = Grab();
+    if (MWnd* k = ptModalCtrl(FRAMELIGHT_ID_COLOUR1)) colourKey = k->m_rcWindow;
+    SaveScreen("frame light dialog");
+  });
+  TapIdOf(BACKLIGHTFRAMELIGHT_TEMPLATE, FRAMELIGHT_ID_COLOUR1);
+  WhenModal(FRAMELIGHTPICKER_TEMPLATE).Wait(60);
+  tapField(5, 7);
+  Host().Wait(40).Call([&] {
+    paletteWhole("after a tap on the palette");
+    SaveScreen("picker, a field tapped");
+  });
+  tapCard(1);
+  Host().Call([&] { SaveScreen("picker, values"); });
+  tapCard(0);
+  tapField(30, 4);
+  Host().Wait(40).Call([&] {
+    paletteWhole("after the values and another tap");
+    SaveScreen("picker, back on the palette");
+  });
+  TapIdOf(FRAMELIGHTPICKER_TEMPLATE, MDLG_OK);
+  WhenModal(BACKLIGHTFRAMELIGHT_TEMPLATE).Wait(60).Call([&] {
+    afterPicker = Grab();
+    SaveScreen("frame light dialog again");
+  });
+  TapIdOf(BACKLIGHTFRAMELIGHT_TEMPLATE, MDLG_CANCEL);
+  ASSERT_TRUE(Host().RunScript());
+  ASSERT_FALSE(afterPicker.empty());
+  // The dialog as before, but for the colour key that shows the new colour.
+  Screen before = dialog, after = afterPicker;
+  for (Screen* s : {&before, &after})
+    for (int y = colourKey.top; y <= colourKey.bottom; ++y)
+      for (int x = colourKey.left; x <= colourKey.right; ++x) (*s)[y * 800 + x] = 0;
+  EXPECT_EQ(Differences(before, after), "");
+}
+
+// The TCP/IP card, from home: its link picture paints its ground in the
+// page's own colour as the screen shows it, so the picture stands on the
+// page with no box of another shade around it.
+TEST_F(ScreensBehindDialogs, TheLinkPictureStandsOnThePagesOwnColour) {
+  auto* page = ptConfigurationCard<EthernetDlg>();
+  ASSERT_NE(page, nullptr);
+  SaveScreen("tcp ip card");
+  MWnd* picture = page->GetDlgItem(EthernetDlg::IDC_LINK_BITMAP);
+  ASSERT_NE(picture, nullptr);
+  const MRect& r = picture->m_rcWindow;
+  const u32 ground = HeadlessHost::Rgb(page->m_u8BackgroundColor);
+  // The picture's top corners and its middle column's top: its ground.
+  for (int x : {r.left + 1, (r.left + r.right) / 2, r.right - 2})
+    EXPECT_EQ(BackBufferPixel(x, r.top + 1), ground) << "x " << x;
+}
+
+// The System card, from home: the factory-reset question dims the card
+// behind it as the other questions do (no is answered, nothing is reset),
+// and the USB backup dialog stands out white.
+TEST_F(ScreensBehindDialogs, TheSystemCardsQuestionDimsItAndTheBackupDialogIsWhite) {
+  auto* page = ptConfigurationCard<SystemPage>();
+  ASSERT_NE(page, nullptr);
+  // A point of the card's own ground beside the box, and its colour undimmed.
+  const int gx = page->m_rcWindow.left + 3, gy = page->m_rcWindow.bottom - 3;
+  const u32 bright = BackBufferPixel(gx, gy);
+  u32 underQuestion = bright, backupBody = 0;
+  TapCtrl(*page, SystemPage::IDC_FACTORY_RESET);
+  Host()
+      .When([] { return dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()) != nullptr; })
+      .Wait(60)
+      .Call([&] {
+        underQuestion = BackBufferPixel(gx, gy);
+        SaveScreen("factory reset question");
+      });
+  TapId(103);  // "no"
+  ASSERT_TRUE(Host().RunScript());
+  EXPECT_NE(underQuestion, bright) << "the card behind the question is dimmed";
+  TapCtrl(*page, SystemPage::IDC_USB_BACKUP);
+  WhenModal(SaveBackupDlg::IDD).Wait(60).Call([&] {
+    const MRect& r = theSystem.GetSysModalWnd()->m_rcWindow;
+    backupBody = BackBufferPixel(r.left + 6, r.bottom - 6);
+    SaveScreen("usb backup");
+  });
+  TapIdOf(SaveBackupDlg::IDD, MDLG_CANCEL);
+  ASSERT_TRUE(Host().RunScript());
+  EXPECT_EQ(backupBody, HeadlessHost::Rgb(255));
+  EXPECT_EQ(wnd.m_u32CurLayout, static_cast<u32>(LAYOUT_CONFIGURATION));
+}
+
+}  // namespace
