@@ -106,27 +106,32 @@ int MfwSetLanguageIndex(int lang) {
   return s_iLanguage;
 }
 
-bool MfwFindResource(const u8* blob, int id, int type, int type2, tagMRESREC* rec) {
+bool MfwNextResource(const u8* blob, tagMRESREC* rec) {
   blob = Blob(blob);
   if (!blob || !rec) return false;
-  const u8* p = blob + 4;
-  const u8* end = p + Rd32(blob);
-  while (end - p >= MFW_RES_HEADER) {
-    const u32 len = Rd32(p + 5);
-    if (len < MFW_RES_HEADER || len > static_cast<u32>(end - p)) break;
-    const int recType = Rd16(p + 2);
-    const int lang = p[4];
-    if (Rd16(p) == id && (recType == type || (type2 != 0 && recType == type2)) &&
-        (lang == MFW_LANG_ANY || lang == s_iLanguage)) {
-      rec->u16Id = Rd16(p);
-      rec->u16Type = static_cast<u16>(recType);
-      rec->u8Language = static_cast<u8>(lang);
-      rec->u32Length = len;
-      rec->pu8Data = p + MFW_RES_HEADER;
-      rec->u32DataLength = len - MFW_RES_HEADER;
+  const u8* end = blob + 4 + Rd32(blob);
+  const u8* p = rec->pu8Data ? rec->pu8Data - MFW_RES_HEADER + rec->u32Length : blob + 4;
+  if (p < blob + 4 || p > end || end - p < MFW_RES_HEADER) return false;
+  const u32 len = Rd32(p + 5);
+  if (len < MFW_RES_HEADER || len > static_cast<u32>(end - p)) return false;
+  rec->u16Id = Rd16(p);
+  rec->u16Type = Rd16(p + 2);
+  rec->u8Language = p[4];
+  rec->u32Length = len;
+  rec->pu8Data = p + MFW_RES_HEADER;
+  rec->u32DataLength = len - MFW_RES_HEADER;
+  return true;
+}
+
+bool MfwFindResource(const u8* blob, int id, int type, int type2, tagMRESREC* rec) {
+  if (!rec) return false;
+  tagMRESREC r{};
+  while (MfwNextResource(blob, &r)) {
+    if (r.u16Id == id && (r.u16Type == type || (type2 != 0 && r.u16Type == type2)) &&
+        (r.u8Language == MFW_LANG_ANY || r.u8Language == s_iLanguage)) {
+      *rec = r;
       return true;
     }
-    p += len;
   }
   return false;
 }

@@ -86,6 +86,11 @@ int MfwSetLanguageIndex(int lang);
 // current one. The walk stops at a record shorter than its header or one that
 // runs past the blob's stated size.
 bool MfwFindResource(const u8* blob, int id, int type, int type2, tagMRESREC* rec);
+// The records of blob (null: the framework's) one after another, in every
+// language: *rec with a null pu8Data asks for the first record, any other
+// *rec (as this call filled it) for the one after it. False at the end of
+// the walk, which stops where MfwFindResource's does.
+bool MfwNextResource(const u8* blob, tagMRESREC* rec);
 
 const u8* MfwLoadStringResource(int id, const u8* blob);
 const u8* MfwLoadHtmlResource(int id, const u8* blob);

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "HTTPCallback.h"
+#include "HTTPServer.h"
 #include "LDALI.h"
 #include "LFlashFile.h"
 #include "LNetServices.h"
@@ -19,10 +21,6 @@
 #include "UserPage.h"
 #include "UserResourceFile.h"
 #include "XmlConfigData.h"
-#ifdef VANTOR_HAVE_NET
-#include "HTTPCallback.h"
-#include "HTTPServer.h"
-#endif
 
 namespace {
 MdimoraApp dimoraApp;
@@ -127,12 +125,10 @@ bool MdimoraApp::bOnInitApplication() {
       !tGetConfigDataXmlRefusal().strKeptAs.empty() || g_i32PagesRefused)
     vPostMsg(MSG_TELL_KEPT_ASIDE, 0, 0);
 
-#ifdef VANTOR_HAVE_NET
   const std::string docs = GetHomePath(0) + "HttpServerRes/";
   HTTPServerConfigure(strHTTPBindSetting().c_str(), i32HTTPPortSetting());
   if (!StartHTTPServer(docs.c_str(), i32HTTPServerCallback))
     debugmsg("Startup: the HTTP server did not start\n");
-#endif
   theSystem.SetIdleTimeOut(IDLE_TIMEOUT_MS);
   // A bus counts as open here only when its frames can reach the interface.
   const bool link = DALIPort.m_u8PortOpen && DALIPort.bInterfacePresent();

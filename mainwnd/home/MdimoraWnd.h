@@ -201,9 +201,24 @@ class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost, public MUserPage
   std::unique_ptr<MDT8ColorPage> m_pOwnedDT8Page;
   // The press-code memory of the DT8 colour page's keys.
   u16 m_u16DT8Code;
+  // ... of the combined-lamp page's keys and of the page-number field.
+  u16 m_u16CombinedLampCode = 0, m_u16PageNumberCode = 0;
+  // Hold state of a hold family (the group keys, dimming up, dimming down):
+  // the first dimming command went out, and the repeats counted before it.
+  struct tagHOLD {
+    bool bActive = false;
+    int iCount = 0;
+  };
+  tagHOLD m_tHoldGroup, m_tHoldUp, m_tHoldDown;
 
   MdimoraAppData* ptData();
   i64 i64OnKeyNotify(u16 code, i64 lParam);
+  // A key held (its repeat) or released: true when the window carried it out.
+  bool bOnKeyHeld(int id);
+  bool bOnKeyReleased(int id);
+  bool bMenuKey(int id);
+  void vOnSelectorKey();
+  void vOnOffKeyHeld();
   // A key of the page shown (the main window's skin or the DT8 colour page's)
   // is pressed and not yet released.
   bool bPageKeyHeld() const;

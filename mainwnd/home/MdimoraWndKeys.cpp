@@ -20,13 +20,24 @@
 using namespace homelayout;
 
 namespace {
-// Hold state of a hold family: the first dimming command went out, and the
-// repeats counted before dimming starts.
-struct tagHOLD {
-  bool bActive = false;
-  int iCount = 0;
+// The repeats of a held group or dimming key before it starts dimming.
+constexpr int kHoldRepeats = 3;
+
+// The settings menu's keys and the layouts they show.
+struct tagMENUKEY {
+  int iId;
+  u32 u32Layout;
 };
-tagHOLD g_tHoldGroup, g_tHoldUp, g_tHoldDown;
+constexpr tagMENUKEY kMenuKeys[] = {
+    {ID_MENU_CIRCADIAN, LAYOUT_CIRCADIAN},
+    {ID_MENU_WEEKLY_PLAN, LAYOUT_WEEKLY_PLAN},
+    {ID_MENU_SCHEDULES, LAYOUT_SCHEDULES},
+    {ID_MENU_SEQUENCES, LAYOUT_SEQUENCES},
+    {ID_MENU_SCENES, LAYOUT_SCENES},
+    {ID_MENU_COLOUR_SCENES, LAYOUT_COLOUR_SCENE_PAGE},
+    {ID_MENU_ADDRESSING, LAYOUT_DEVICE_SEARCH},
+    {ID_MENU_CONFIGURATION, LAYOUT_CONFIGURATION},
+};
 }  // namespace
 
 int MdimoraWnd::i32TranslateCode(u16& last, u16 code) {
@@ -247,19 +258,19 @@ bool MdimoraWnd::bGroupKeys(u16 code, int id) {
     if (code == NN_SKW_PRESSED) {
       m_u8KeyWasLit = IsControlStyleSet(id, ST_LIT);
       vLight(id, true);
-      g_tHoldGroup = {};
+      m_tHoldGroup = {};
     } else if (code == NN_SKW_REPEAT) {
-      if (g_tHoldGroup.iCount < 3) {
-        g_tHoldGroup.iCount++;
+      if (m_tHoldGroup.iCount < kHoldRepeats) {
+        m_tHoldGroup.iCount++;
         return true;
       }
       int on = 0, up = 0;
       d->bGetStatusFlags(DALI_BUS_BOTH, ADDR_GROUP, g, on, up);
-      const u32 cmd = up == 1 ? (g_tHoldGroup.bActive ? DALI_UP : DALI_ON_AND_STEP_UP) : DALI_DOWN;
+      const u32 cmd = up == 1 ? (m_tHoldGroup.bActive ? DALI_UP : DALI_ON_AND_STEP_UP) : DALI_DOWN;
       d->u32SendDALICommand(DALI_BUS_BOTH, cmd, 0, ADDR_GROUP, a, DALI_FLAG_STANDARD);
-      g_tHoldGroup.bActive = true;
+      m_tHoldGroup.bActive = true;
     } else if (code == NN_SKW_RELEASED) {
-      if (!g_tHoldGroup.bActive) {
+      if (!m_tHoldGroup.bActive) {
         if (!m_u8KeyWasLit) {
           d->u32SendDALICommand(DALI_BUS_BOTH, DALI_RECALL_MAX_LEVEL, 0, ADDR_GROUP, a, DALI_FLAG_STANDARD);
           vLight(id, true);
@@ -295,12 +306,12 @@ bool MdimoraWnd::bGroupKeys(u16 code, int id) {
     return true;
   }
   if (id == ID_DIM_UP || id == ID_DIM_DOWN) {
-    tagHOLD& h = id == ID_DIM_UP ? g_tHoldUp : g_tHoldDown;
+    tagHOLD& h = id == ID_DIM_UP ? m_tHoldUp : m_tHoldDown;
     vUnlightLitKey();
     if (code == NN_SKW_PRESSED) {
       h = {};
     } else if (code == NN_SKW_REPEAT) {
-      if (h.iCount < 3) {
+      if (h.iCount < kHoldRepeats) {
         h.iCount++;
         return true;
       }
@@ -385,9 +396,8 @@ i64 MdimoraWnd::i64OnKeyNotify(u16 code, i64 lParam) {
   // The combined-lamp page's keys, with their own press, hold and click.
   if (m_u32CurLayout == LAYOUT_COMBINED_LAMP &&
       (id == ID_CL_SAVE || (id >= ID_CL_NAME && id <= ID_CL_LAST))) {
-    static u16 s_wCode = 0;
-    vExecuteKeyPressOverPageCombinedLampAddressing(d, id,
-                                                   static_cast<short>(i32TranslateCode(s_wCode, code)));
+    vExecuteKeyPressOverPageCombinedLampAddressing(
+        d, id, static_cast<short>(i32TranslateCode(m_u16CombinedLampCode, code)));
     return 0;
   }
   if (id == ID_COMBINED_LAMP_PAGE) {
@@ -395,8 +405,8 @@ i64 MdimoraWnd::i64OnKeyNotify(u16 code, i64 lParam) {
     return 0;
   }
   if (id == ID_PAGE_NUMBER) {
-    static u16 s_wCode = 0;
-    vExecuteKeyPressOverLayoutOrderDigit(d, id, static_cast<short>(i32TranslateCode(s_wCode, code)));
+    vExecuteKeyPressOverLayoutOrderDigit(d, id,
+                                         static_cast<short>(i32TranslateCode(m_u16PageNumberCode, code)));
     return 0;
   }
   // While a page is being moved, previous and next move it instead of paging.
@@ -404,157 +414,162 @@ i64 MdimoraWnd::i64OnKeyNotify(u16 code, i64 lParam) {
     vExecuteKeyPressOverLayoutOrderDigit(d, id, NN_SKW_PRESSED);
     return 0;
   }
+  bool done = false;
   if (code == NN_SKW_PRESSED) {
     if (id >= ID_SCENE_FIRST && id <= ID_SCENE_LAST) {
       m_u8KeyWasLit = IsControlStyleSet(id, ST_LIT);
       vLight(id, true);
-      return 0;
+      done = true;
     }
   } else if (code == NN_SKW_REPEAT) {
-    if (id >= ID_SCENE_FIRST && id <= ID_SCENE_LAST) {
-      ResetControl(id, false);
-      vSceneKeyHeld(id - ID_SCENE_FIRST);
-      return 0;
-    }
-    if (id == ID_OFF) {
-      tFrameWnd().ResetControl(id, false);
-      if (!bTestConfigLock()) {
-        ONOFFConfigPage dlg;
-        const u16 tmpl = d->m_u32ApplicationType == APPTYPE_BASIC ? ONOFF_OFF_GROUPS : ONOFF_OFF_ZONES;
-        if (dlg.CreateModal(this, tmpl, ONOFF_FLAGS, nullptr) == MDLG_OK) d->bSaveAll();
-        vGoTo(m_u32CurLayout);
-      }
-      m_u8Locked = d->m_u8ConfigLock;
-      return 0;
-    }
-    if (id == ID_FOOTER_SWITCH) {
-      vFooterSwitch();
-      return 0;
-    }
+    done = bOnKeyHeld(id);
   } else {
-    switch (id) {
-      case ID_NEXT:
-      case ID_PREV:
-        if (!m_pActivePage) {
-          vGoTo(id == ID_NEXT ? u32GetNextLayout(m_u32CurLayout) : u32GetPrevLayout(m_u32CurLayout));
-          m_u8Locked = d->m_u8ConfigLock;
-          return 0;
-        }
-        break;
-      case ID_HOME:
-        if (!bLeaveAllowed(id)) return 0;
-        vGoTo(u32GetNextLayout(LAYOUT_BEFORE_FIRST));
-        m_u8Locked = d->m_u8ConfigLock;
-        return 0;
-      case ID_SETTINGS:
-        if (!bLeaveAllowed(id)) return 0;
-        if (!bTestConfigLock()) vGoTo(LAYOUT_SETTINGS);
-        return 0;
-      case ID_RUNNING:
-        if (!d->bIsSequenceRunning()) return 0;
-        if (d->m_au8LayoutOrder[LAYOUT_SCHEDULER] == NO_POSITION) {
-          const u8 locked = bTestConfigLock();
-          m_u8Locked = d->m_u8ConfigLock;
-          if (locked) return 0;
-        }
-        if (m_u32CurLayout != LAYOUT_SCHEDULER) vGoTo(LAYOUT_SCHEDULER);
-        return 0;
-      case ID_SELECTOR: {
-        // The sequence selector: the chooser over sequences, programmes and
-        // the weekly plan, on the active one.
+    done = bOnKeyReleased(id);
+  }
+  if (!done && m_pActivePage) m_pActivePage->vPostMsg(MFWMSG_NOTIFY, code, id);
+  return 0;
+}
+
+bool MdimoraWnd::bOnKeyHeld(int id) {
+  if (id >= ID_SCENE_FIRST && id <= ID_SCENE_LAST) {
+    ResetControl(id, false);
+    vSceneKeyHeld(id - ID_SCENE_FIRST);
+    return true;
+  }
+  if (id == ID_OFF) {
+    vOnOffKeyHeld();
+    return true;
+  }
+  if (id == ID_FOOTER_SWITCH) {
+    vFooterSwitch();
+    return true;
+  }
+  return false;
+}
+
+// The OFF key held: after the lock, the OFF key's configuration dialog of
+// the application type; the layout is shown again after it.
+void MdimoraWnd::vOnOffKeyHeld() {
+  MdimoraAppData* d = ptData();
+  tFrameWnd().ResetControl(ID_OFF, false);
+  if (!bTestConfigLock()) {
+    ONOFFConfigPage dlg;
+    const u16 tmpl = d->m_u32ApplicationType == APPTYPE_BASIC ? ONOFF_OFF_GROUPS : ONOFF_OFF_ZONES;
+    if (dlg.CreateModal(this, tmpl, ONOFF_FLAGS, nullptr) == MDLG_OK) d->bSaveAll();
+    vGoTo(m_u32CurLayout);
+  }
+  m_u8Locked = d->m_u8ConfigLock;
+}
+
+bool MdimoraWnd::bMenuKey(int id) {
+  for (const tagMENUKEY& k : kMenuKeys)
+    if (k.iId == id) {
+      vGoTo(k.u32Layout);
+      return true;
+    }
+  return false;
+}
+
+// The sequence selector: after the lock, the chooser over sequences,
+// programmes and the weekly plan, on the active one; the one chosen becomes
+// the active sequence (stopped and reset).
+void MdimoraWnd::vOnSelectorKey() {
+  MdimoraAppData* d = ptData();
+  const u8 locked = bTestConfigLock();
+  m_u8Locked = d->m_u8ConfigLock;
+  if (locked) return;
+  SequenceSelect dlg;
+  dlg.m_bSequences = dlg.m_bSchedules = dlg.m_bPlan = true;
+  u16 n = d->m_u16ActiveSequence;
+  if (d->m_i32SequenceMode == 2) n = static_cast<u16>(n + APP_SLOT_FIRST_PROGRAM);
+  if (d->m_i32SequenceMode == 3) n = static_cast<u16>(n + APP_SLOT_OFF);
+  dlg.m_u16Index = n;
+  if (dlg.CreateModal(this, SEQUENCESELECT_TEMPLATE, MDLG_CENTER, nullptr) == MDLG_OK) {
+    d->vStopSequence(APP_ACTIVE_SEQUENCE);
+    d->vResetSequence(APP_ACTIVE_SEQUENCE);
+    const u16 c = dlg.m_u16Index;
+    if (c < APP_SLOT_FIRST_PROGRAM) {
+      d->m_i32SequenceMode = 1;
+      d->m_u16ActiveSequence = c;
+    } else if (c < APP_SLOT_OFF) {
+      d->m_i32SequenceMode = 2;
+      d->m_u16ActiveSequence = static_cast<u16>(c - APP_SLOT_FIRST_PROGRAM);
+    } else {
+      d->m_i32SequenceMode = 3;
+      d->m_u16ActiveSequence = static_cast<u16>(c - APP_SLOT_OFF);
+    }
+    m_tSequenceStatus.vUpdateSchedulerButtons(true);
+    vRedrawSequenceComboBox(true);
+  }
+  m_u8Locked = d->m_u8ConfigLock;
+}
+
+bool MdimoraWnd::bOnKeyReleased(int id) {
+  MdimoraAppData* d = ptData();
+  if (bMenuKey(id)) return true;
+  switch (id) {
+    case ID_NEXT:
+    case ID_PREV:
+      if (m_pActivePage) return false;
+      vGoTo(id == ID_NEXT ? u32GetNextLayout(m_u32CurLayout) : u32GetPrevLayout(m_u32CurLayout));
+      m_u8Locked = d->m_u8ConfigLock;
+      return true;
+    case ID_HOME:
+      if (!bLeaveAllowed(id)) return true;
+      vGoTo(u32GetNextLayout(LAYOUT_BEFORE_FIRST));
+      m_u8Locked = d->m_u8ConfigLock;
+      return true;
+    case ID_SETTINGS:
+      if (!bLeaveAllowed(id)) return true;
+      if (!bTestConfigLock()) vGoTo(LAYOUT_SETTINGS);
+      return true;
+    case ID_RUNNING:
+      if (!d->bIsSequenceRunning()) return true;
+      if (d->m_au8LayoutOrder[LAYOUT_SCHEDULER] == NO_POSITION) {
         const u8 locked = bTestConfigLock();
         m_u8Locked = d->m_u8ConfigLock;
-        if (locked) return 0;
-        SequenceSelect dlg;
-        dlg.m_bSequences = dlg.m_bSchedules = dlg.m_bPlan = true;
-        u16 n = d->m_u16ActiveSequence;
-        if (d->m_i32SequenceMode == 2) n = static_cast<u16>(n + APP_SLOT_FIRST_PROGRAM);
-        if (d->m_i32SequenceMode == 3) n = static_cast<u16>(n + APP_SLOT_OFF);
-        dlg.m_u16Index = n;
-        if (dlg.CreateModal(this, SEQUENCESELECT_TEMPLATE, MDLG_CENTER, nullptr) == MDLG_OK) {
-          d->vStopSequence(APP_ACTIVE_SEQUENCE);
-          d->vResetSequence(APP_ACTIVE_SEQUENCE);
-          const u16 c = dlg.m_u16Index;
-          if (c < APP_SLOT_FIRST_PROGRAM) {
-            d->m_i32SequenceMode = 1;
-            d->m_u16ActiveSequence = c;
-          } else if (c < APP_SLOT_OFF) {
-            d->m_i32SequenceMode = 2;
-            d->m_u16ActiveSequence = static_cast<u16>(c - APP_SLOT_FIRST_PROGRAM);
-          } else {
-            d->m_i32SequenceMode = 3;
-            d->m_u16ActiveSequence = static_cast<u16>(c - APP_SLOT_OFF);
-          }
-          m_tSequenceStatus.vUpdateSchedulerButtons(true);
-          vRedrawSequenceComboBox(true);
-        }
-        m_u8Locked = d->m_u8ConfigLock;
-        return 0;
+        if (locked) return true;
       }
-      case ID_MENU_CIRCADIAN:
-        vGoTo(LAYOUT_CIRCADIAN);
-        return 0;
-      case ID_MENU_WEEKLY_PLAN:
-        vGoTo(LAYOUT_WEEKLY_PLAN);
-        return 0;
-      case ID_MENU_SCHEDULES:
-        vGoTo(LAYOUT_SCHEDULES);
-        return 0;
-      case ID_MENU_SEQUENCES:
-        vGoTo(LAYOUT_SEQUENCES);
-        return 0;
-      case ID_MENU_SCENES:
-        vGoTo(LAYOUT_SCENES);
-        return 0;
-      case ID_MENU_COLOUR_SCENES:
-        vGoTo(LAYOUT_COLOUR_SCENE_PAGE);
-        return 0;
-      case ID_MENU_ADDRESSING:
-        vGoTo(LAYOUT_DEVICE_SEARCH);
-        return 0;
-      case ID_MENU_CONFIGURATION:
-        vGoTo(LAYOUT_CONFIGURATION);
-        return 0;
-      case ID_DATE_TIME_KEY: {
-        MTimeAndDatePickerDlgNew dlg;
-        dlg.CreateModal(this, MTimeAndDatePickerDlgNew::IDD, MDLG_CENTER, nullptr);
-        return 0;
-      }
-      case ID_CLEAN: {
-        MTouchCleanDlg dlg;
-        if (d->m_u32ApplicationType == APPTYPE_DORVEX) dlg.SetTimeout(10);
-        dlg.CreateModal(this, MTOUCHCLEAN_WND_ID, 0, nullptr);
-        return 0;
-      }
-      case ID_OFF:
-        vOffAction();
-        return 0;
-      case ID_START_PAUSE:
-        // The key shows what it does next: pause while the sequence runs,
-        // play while it is paused or stopped.
-        if (!d->bIsSequenceRunning()) {
-          m_tSequenceStatus.vUpdateSchedulerButtons(false);
-          vUnlightLitKey();
-          d->vStartSequence(APP_ACTIVE_SEQUENCE, -1);
-          vSetSequenceText(true);  // the status of the sequence just started
-        } else {
-          d->vStopSequence(APP_ACTIVE_SEQUENCE);
-          m_tSequenceStatus.vUpdateSchedulerButtons(true);
-        }
-        return 0;
-      case ID_STOP:
-        d->vStopSequence(APP_ACTIVE_SEQUENCE);
-        d->vResetSequence(APP_ACTIVE_SEQUENCE);
-        m_tSequenceStatus.vUpdateSchedulerButtons(true);
-        return 0;
-      default:
-        if (id >= ID_SCENE_FIRST && id <= ID_SCENE_LAST) {
-          vSceneKeyAction(id - ID_SCENE_FIRST);
-          return 0;
-        }
-        break;
+      if (m_u32CurLayout != LAYOUT_SCHEDULER) vGoTo(LAYOUT_SCHEDULER);
+      return true;
+    case ID_SELECTOR:
+      vOnSelectorKey();
+      return true;
+    case ID_DATE_TIME_KEY: {
+      MTimeAndDatePickerDlgNew dlg;
+      dlg.CreateModal(this, MTimeAndDatePickerDlgNew::IDD, MDLG_CENTER, nullptr);
+      return true;
     }
+    case ID_CLEAN: {
+      MTouchCleanDlg dlg;
+      if (d->m_u32ApplicationType == APPTYPE_DORVEX) dlg.SetTimeout(10);
+      dlg.CreateModal(this, MTOUCHCLEAN_WND_ID, 0, nullptr);
+      return true;
+    }
+    case ID_OFF:
+      vOffAction();
+      return true;
+    case ID_START_PAUSE:
+      // The key shows what it does next: pause while the sequence runs,
+      // play while it is paused or stopped.
+      if (!d->bIsSequenceRunning()) {
+        m_tSequenceStatus.vUpdateSchedulerButtons(false);
+        vUnlightLitKey();
+        d->vStartSequence(APP_ACTIVE_SEQUENCE, -1);
+        vSetSequenceText(true);  // the status of the sequence just started
+      } else {
+        d->vStopSequence(APP_ACTIVE_SEQUENCE);
+        m_tSequenceStatus.vUpdateSchedulerButtons(true);
+      }
+      return true;
+    case ID_STOP:
+      d->vStopSequence(APP_ACTIVE_SEQUENCE);
+      d->vResetSequence(APP_ACTIVE_SEQUENCE);
+      m_tSequenceStatus.vUpdateSchedulerButtons(true);
+      return true;
+    default:
+      if (id < ID_SCENE_FIRST || id > ID_SCENE_LAST) return false;
+      vSceneKeyAction(id - ID_SCENE_FIRST);
+      return true;
   }
-  if (m_pActivePage) m_pActivePage->vPostMsg(MFWMSG_NOTIFY, code, id);
-  return 0;
 }

@@ -411,40 +411,60 @@ void MVarnixWnd::vSettingsKey() {
 }
 
 i64 MVarnixWnd::OnNotify(u16 code, i64 lParam) {
-  MdimoraAppData* d = ptData();
-  if (!d) return 0;
+  if (!ptData()) return 0;
   if (code == NN_SHOW_GROUPS) {
     SetPageContent(PAGE_GROUPS, true);
     return 0;
   }
-  const int id = code == NN_SKW_RELEASED ? static_cast<int>(lParam) : -1;
+  if (code == NN_SKW_RELEASED) {
+    const int id = static_cast<int>(lParam);
+    if (bPageKey(id)) return 0;
+    vToolKey(id);
+  }
+  // Everything else is the embedded page's (posted: it may change the page).
+  if (m_pActivePage) m_pActivePage->vPostMsg(MFWMSG_NOTIFY, code, lParam);
+  return 0;
+}
+
+bool MVarnixWnd::bPageKey(int id) {
+  MdimoraAppData* d = ptData();
   switch (id) {
     case ID_CONFIGURATION:
       SetPageContent(PAGE_CONFIGURATION, true);
-      return 0;
+      return true;
     case ID_INFO:
     case ID_PROTOCOL:
     case ID_SETTINGS:
-      if (!i64AskActivePage(id)) return 0;
+      if (!i64AskActivePage(id)) return true;
       if (id == ID_SETTINGS) {
         vSettingsKey();
       } else {
         m_u8Locked = d->m_u8ConfigLock;
         SetPageContent(id == ID_INFO ? PAGE_STATUS : PAGE_PROTOCOL, true);
       }
-      return 0;
+      return true;
     case FOOTER_KEY_NEXT_CARD:
-      if (m_i32Page == PAGE_GROUPS) {
-        if (i64AskActivePage(id) && m_pActivePage) SetPageContent(PAGE_LAMPS, true);
-        return 0;
-      }
-      break;
+      if (m_i32Page != PAGE_GROUPS) return false;
+      if (i64AskActivePage(id) && m_pActivePage) SetPageContent(PAGE_LAMPS, true);
+      return true;
     case FOOTER_KEY_PREV_CARD:
-      if (m_i32Page == PAGE_LAMPS) {
-        if (i64AskActivePage(id) && m_pActivePage) SetPageContent(PAGE_GROUPS, true);
-        return 0;
-      }
-      break;
+      if (m_i32Page != PAGE_LAMPS) return false;
+      if (i64AskActivePage(id) && m_pActivePage) SetPageContent(PAGE_GROUPS, true);
+      return true;
+    case ID_ADDRESSING:
+      // The settings menu's way to the device search; its "Edit Groups"
+      // leads on to the emergency groups, whose neighbour page is the
+      // indicator lamps.
+      SetPageContent(PAGE_SEARCH, true);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void MVarnixWnd::vToolKey(int id) {
+  MdimoraAppData* d = ptData();
+  switch (id) {
     case ID_TEST_TIMES: {
       TestScheduleDlg dlg;
       dlg.CreateModal(this, TESTSCHEDULE_TEMPLATE, MDLG_CENTER, nullptr);
@@ -473,7 +493,7 @@ i64 MVarnixWnd::OnNotify(u16 code, i64 lParam) {
     }
     case ID_CLOCK: {
       MTimeAndDatePickerDlg dlg;
-      dlg.CreateModal(this, MPICK_TMPL_TIME_DATE, 8 | 0x10000 | 0x20000, nullptr);
+      dlg.CreateModal(this, MPICK_TMPL_TIME_DATE, MDLG_CENTER | MDLG_PICKER_1 | MDLG_PICKER_2, nullptr);
       break;
     }
     case ID_RUNNING:
@@ -482,18 +502,9 @@ i64 MVarnixWnd::OnNotify(u16 code, i64 lParam) {
         d->bStopTest(false, ADDR_BROADCAST, 0);
       d->m_bStatusFieldDirty = 1;
       break;
-    case ID_ADDRESSING:
-      // The settings menu's way to the device search; its "Edit Groups"
-      // leads on to the emergency groups, whose neighbour page is the
-      // indicator lamps.
-      SetPageContent(PAGE_SEARCH, true);
-      return 0;
     default:
       break;
   }
-  // Everything else is the embedded page's (posted: it may change the page).
-  if (m_pActivePage) m_pActivePage->vPostMsg(MFWMSG_NOTIFY, code, lParam);
-  return 0;
 }
 
 void MVarnixWnd::vIdentify(u8 bus, u8 on, i32& tick) {

@@ -151,6 +151,12 @@ class MVarnixWnd : public MSkinableWnd {
   i64 i64AskActivePage(int id);
   void vIdentify(u8 bus, u8 on, i32& tick);
   void vSettingsKey();
+  // A released key that shows another page: true when it was one (the
+  // embedded page does not hear of it then).
+  bool bPageKey(int id);
+  // A released key of the settings menu or the footer that opens a dialog
+  // or switches something; the embedded page hears of it after.
+  void vToolKey(int id);
   // The running indicator's image of this blink and the running-test text.
   void vDrawRunningField(MDC* dc);
   // The two lines of the running-test text in the footer.

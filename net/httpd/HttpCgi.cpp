@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/select.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -81,10 +83,17 @@ void on_runner_signal(int sig) {
   if (sig == SIGTERM) g_runner_end = 1;
 }
 
-// The processes below root that still run, from the parent links in /proc.
+// Whether the runner adopts what the program leaves behind. A host that
+// cannot make a subreaper (an emulator) leaves the runner only its process
+// group to follow: what stays in it still ends with the program's kill.
+bool g_runner_adopts = false;
+
+// The processes below root that still run, from the parent links in /proc,
+// and the other members of root's process group.
 std::vector<pid_t> runner_descendants(pid_t root) {
   std::multimap<pid_t, pid_t> below;
   std::map<pid_t, bool> zombie;
+  std::vector<pid_t> group;
   if (DIR* d = opendir("/proc")) {
     while (struct dirent* e = readdir(d)) {
       char* end = nullptr;
@@ -101,9 +110,12 @@ std::vector<pid_t> runner_descendants(pid_t root) {
       const char* close_paren = strrchr(buf, ')');
       if (!close_paren || close_paren[1] != ' ' || close_paren[2] == '\0') continue;
       const char state = close_paren[2];
-      const long ppid = strtol(close_paren + 3, nullptr, 10);
+      char* after = nullptr;
+      const long ppid = strtol(close_paren + 3, &after, 10);
+      const long pgrp = after ? strtol(after, nullptr, 10) : 0;
       below.emplace(static_cast<pid_t>(ppid), static_cast<pid_t>(pid));
       zombie[static_cast<pid_t>(pid)] = state == 'Z';
+      if (pgrp == root && pid != root && state != 'Z') group.push_back(static_cast<pid_t>(pid));
     }
     closedir(d);
   }
@@ -117,6 +129,8 @@ std::vector<pid_t> runner_descendants(pid_t root) {
       if (!zombie[it->second]) out.push_back(it->second);
     }
   }
+  for (pid_t p : group)
+    if (std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
   return out;
 }
 
@@ -148,7 +162,14 @@ std::vector<pid_t> runner_descendants(pid_t root) {
     pid_t w;
     while ((w = waitpid(-1, nullptr, WNOHANG)) > 0) {
     }
-    if (w < 0 && errno == ECHILD) _exit(0);
+    if (w < 0 && errno == ECHILD) {
+      if (g_runner_adopts || runner_descendants(getpid()).empty()) _exit(0);
+      // What is left of the group is not the runner's child: no signal
+      // tells of its end, so the runner looks again now and then.
+      const struct timespec again = {0, 100 * 1000 * 1000};
+      pselect(0, nullptr, nullptr, nullptr, &again, &old);
+      continue;
+    }
     sigsuspend(&old);
   }
 }
@@ -170,7 +191,7 @@ int spawn_below_runner(const std::vector<std::string>& argv, const std::vector<s
     setpgid(0, 0);
     int keep[3] = {in_fd, out_fd, report[1]};
     httpd_child_keep_fds(keep, 3);
-    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    g_runner_adopts = prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
     struct sigaction sa;
     memset(&sa, 0, sizeof sa);
     sa.sa_handler = on_runner_signal;

@@ -266,8 +266,12 @@ int httpd_open_in_tree(const httpd_server* hs, const char* name) {
   return openat(hs->cwd_fd, checked.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
 }
 
-int httpd_parse_request(httpd_conn* hc) {
-  hc->scan_pos = 0;
+namespace {
+// The request line "METHOD URL [PROTOCOL]": cut into its words in place;
+// without a protocol it is an HTTP/0.9 request, which has no headers. An
+// absolute URL's host is kept and *url left at its path. 0, or -1 with an
+// error response prepared.
+int parse_request_line(httpd_conn* hc, char** method, char** url) {
   size_t line_len = 0;
   char* buf = bufgets(hc, &line_len);
   if (!buf) return bad_request(hc);
@@ -275,12 +279,12 @@ int httpd_parse_request(httpd_conn* hc) {
   // follows it would be taken for an HTTP/0.9 request without headers.
   if (memchr(buf, '\0', line_len)) return bad_request(hc);
 
-  char* method_str = buf;
-  char* url = strpbrk(method_str, " \t\n\r");
-  if (!url) return bad_request(hc);
-  *url++ = '\0';
-  url += strspn(url, " \t\n\r");
-  char* protocol = strpbrk(url, " \t\n\r");
+  *method = buf;
+  char* u = strpbrk(buf, " \t\n\r");
+  if (!u) return bad_request(hc);
+  *u++ = '\0';
+  u += strspn(u, " \t\n\r");
+  char* protocol = strpbrk(u, " \t\n\r");
   if (!protocol) {
     hc->protocol = "HTTP/0.9";
     hc->with_headers = 0;
@@ -295,29 +299,40 @@ int httpd_parse_request(httpd_conn* hc) {
     if (strcasecmp(protocol, "HTTP/1.0") != 0) hc->http11 = 1;
   }
 
-  if (strncasecmp(url, "http://", 7) == 0) {
+  if (strncasecmp(u, "http://", 7) == 0) {
     if (!hc->http11) return bad_request(hc);
-    char* reqhost = url + 7;
-    url = strchr(reqhost, '/');
-    if (!url) return bad_request(hc);
-    *url = '\0';
+    char* reqhost = u + 7;
+    u = strchr(reqhost, '/');
+    if (!u) return bad_request(hc);
+    *u = '\0';
     if (reqhost[0] == '.') return bad_request(hc);
     if (!set_str(&hc->url_host, &hc->url_host_cap, reqhost, strlen(reqhost), hc)) return -1;
-    *url = '/';
+    *u = '/';
   }
-  if (*url != '/') return bad_request(hc);
+  if (*u != '/') return bad_request(hc);
+  *url = u;
+  return 0;
+}
 
-  if (strcasecmp(method_str, "GET") == 0)
+// GET, HEAD or POST; any other method is answered 501.
+int set_method(httpd_conn* hc, const char* method) {
+  if (strcasecmp(method, "GET") == 0)
     hc->method = METHOD_GET;
-  else if (strcasecmp(method_str, "HEAD") == 0)
+  else if (strcasecmp(method, "HEAD") == 0)
     hc->method = METHOD_HEAD;
-  else if (strcasecmp(method_str, "POST") == 0)
+  else if (strcasecmp(method, "POST") == 0)
     hc->method = METHOD_POST;
   else {
-    httpd_send_err(hc, 501, err501title, "", err501form, method_str);
+    httpd_send_err(hc, 501, err501title, "", err501form, method);
     return -1;
   }
+  return 0;
+}
 
+// The URL's path, decoded, becomes the name asked for (relative, "." for
+// the root, cleaned of "..") and what follows "?" the query. A decoded NUL
+// or a name that climbs out of the tree is a bad request.
+int take_url(httpd_conn* hc, char* url) {
   hc->raw_url = url;
   size_t url_len = strlen(url);
   if (!httpd_realloc_str(&hc->url_path, &hc->url_path_cap, url_len)) {
@@ -343,81 +358,97 @@ int httpd_parse_request(httpd_conn* hc) {
   de_dotdot(hc->req_name);
   if (hc->req_name[0] == '/' || strcmp(hc->req_name, "..") == 0 || strncmp(hc->req_name, "../", 3) == 0)
     return bad_request(hc);
+  return 0;
+}
 
-  if (hc->with_headers) {
-    while ((buf = bufgets(hc)) != nullptr) {
-      if (buf[0] == '\0') break;
-      const char* v;
-      if (header_is(buf, "Referer:", &v)) {
-        hc->referer_hdr = v;
-      } else if (header_is(buf, "Origin:", &v)) {
-        hc->origin_hdr = v;
-      } else if (header_is(buf, "User-Agent:", &v)) {
-        hc->agent_hdr = v;
-      } else if (header_is(buf, "Host:", &v)) {
-        char* h = const_cast<char*>(v);
-        char* colon = strchr(h, ':');
-        if (colon) *colon = '\0';
-        if (strchr(h, '/') || h[0] == '.') return bad_request(hc);
-        hc->host_hdr = h;
-      } else if (header_is(buf, "Accept:", &v)) {
-        join_header(hc, &hc->accept_hdr, &hc->accept_hdr_cap, v, "Accept:");
-      } else if (header_is(buf, "Accept-Encoding:", &v)) {
-        join_header(hc, &hc->accept_encoding_hdr, &hc->accept_encoding_hdr_cap, v, "Accept-Encoding:");
-      } else if (header_is(buf, "Accept-Language:", &v)) {
-        hc->accept_language_hdr = v;
-      } else if (header_is(buf, "If-Modified-Since:", &v)) {
-        hc->ims_time = tdate_parse(v);
-        if (hc->ims_time == static_cast<time_t>(-1)) httpd_syslog(LOG_DEBUG, "unparsable time: %.80s", v);
-      } else if (header_is(buf, "Cookie:", &v)) {
-        hc->cookie_hdr = v;
-      } else if (header_is(buf, "Range:", &v)) {
-        // One range "first-" or "first-last"; lists and suffix ranges are
-        // ignored.
-        if (!strchr(v, ',')) {
-          char* eq = strchr(const_cast<char*>(v), '=');
-          if (eq) {
-            char* dash = strchr(eq + 1, '-');
-            if (dash && dash != eq + 1) {
-              *dash = '\0';
-              hc->has_range = 1;
-              long long first = parse_ll(eq + 1);
-              hc->range_first = first < 0 ? 0 : static_cast<off_t>(first);
-              if (isdigit(static_cast<unsigned char>(dash[1]))) {
-                long long last = parse_ll(dash + 1);
-                hc->range_last = last < 0 ? -1 : static_cast<off_t>(last);
-              }
-            }
-          }
-        }
-      } else if (header_is(buf, "Range-If:", &v) || header_is(buf, "If-Range:", &v)) {
-        hc->range_if_time = tdate_parse(v);
-        if (hc->range_if_time == static_cast<time_t>(-1))
-          httpd_syslog(LOG_DEBUG, "unparsable time: %.80s", v);
-      } else if (header_is(buf, "Content-Type:", &v)) {
-        hc->content_type_hdr = v;
-      } else if (header_is(buf, "Content-Length:", &v)) {
-        // A length that is no number, or two that differ, leave the body's
-        // end unknown: the request is refused before a CGI reads it.
-        const long n = parse_content_length(v);
-        if (n < 0 || (hc->content_length_hdr != -1 && hc->content_length_hdr != n)) return bad_request(hc);
-        hc->content_length_hdr = n;
-      } else if (header_is(buf, "Sec-Fetch-Site:", &v)) {
-        hc->sec_fetch_site_hdr = v;
-      } else if (header_is(buf, "Authorization:", &v)) {
-        hc->authorization_hdr = v;
-      } else if (header_is(buf, "Connection:", &v)) {
-        if (strcasecmp(v, "keep-alive") == 0) hc->wants_keep_alive = 1;
-      }
-      if (hc->oom) return -1;
-    }
+// A Range value: one range "first-" or "first-last"; lists and suffix
+// ranges are ignored.
+void parse_range(httpd_conn* hc, const char* v) {
+  if (strchr(v, ',')) return;
+  char* eq = strchr(const_cast<char*>(v), '=');
+  if (!eq) return;
+  char* dash = strchr(eq + 1, '-');
+  if (!dash || dash == eq + 1) return;
+  *dash = '\0';
+  hc->has_range = 1;
+  long long first = parse_ll(eq + 1);
+  hc->range_first = first < 0 ? 0 : static_cast<off_t>(first);
+  if (isdigit(static_cast<unsigned char>(dash[1]))) {
+    long long last = parse_ll(dash + 1);
+    hc->range_last = last < 0 ? -1 : static_cast<off_t>(last);
   }
+}
 
+// One header line: the headers the server uses are kept (pointing into the
+// request buffer), the others ignored. 0, or -1 with an error response
+// prepared.
+int parse_header(httpd_conn* hc, char* line) {
+  const char* v;
+  if (header_is(line, "Referer:", &v)) {
+    hc->referer_hdr = v;
+  } else if (header_is(line, "Origin:", &v)) {
+    hc->origin_hdr = v;
+  } else if (header_is(line, "User-Agent:", &v)) {
+    hc->agent_hdr = v;
+  } else if (header_is(line, "Host:", &v)) {
+    char* h = const_cast<char*>(v);
+    char* colon = strchr(h, ':');
+    if (colon) *colon = '\0';
+    if (strchr(h, '/') || h[0] == '.') return bad_request(hc);
+    hc->host_hdr = h;
+  } else if (header_is(line, "Accept:", &v)) {
+    join_header(hc, &hc->accept_hdr, &hc->accept_hdr_cap, v, "Accept:");
+  } else if (header_is(line, "Accept-Encoding:", &v)) {
+    join_header(hc, &hc->accept_encoding_hdr, &hc->accept_encoding_hdr_cap, v, "Accept-Encoding:");
+  } else if (header_is(line, "Accept-Language:", &v)) {
+    hc->accept_language_hdr = v;
+  } else if (header_is(line, "If-Modified-Since:", &v)) {
+    hc->ims_time = tdate_parse(v);
+    if (hc->ims_time == static_cast<time_t>(-1)) httpd_syslog(LOG_DEBUG, "unparsable time: %.80s", v);
+  } else if (header_is(line, "Cookie:", &v)) {
+    hc->cookie_hdr = v;
+  } else if (header_is(line, "Range:", &v)) {
+    parse_range(hc, v);
+  } else if (header_is(line, "Range-If:", &v) || header_is(line, "If-Range:", &v)) {
+    hc->range_if_time = tdate_parse(v);
+    if (hc->range_if_time == static_cast<time_t>(-1)) httpd_syslog(LOG_DEBUG, "unparsable time: %.80s", v);
+  } else if (header_is(line, "Content-Type:", &v)) {
+    hc->content_type_hdr = v;
+  } else if (header_is(line, "Content-Length:", &v)) {
+    // A length that is no number, or two that differ, leave the body's
+    // end unknown: the request is refused before a CGI reads it.
+    const long n = parse_content_length(v);
+    if (n < 0 || (hc->content_length_hdr != -1 && hc->content_length_hdr != n)) return bad_request(hc);
+    hc->content_length_hdr = n;
+  } else if (header_is(line, "Sec-Fetch-Site:", &v)) {
+    hc->sec_fetch_site_hdr = v;
+  } else if (header_is(line, "Authorization:", &v)) {
+    hc->authorization_hdr = v;
+  } else if (header_is(line, "Connection:", &v)) {
+    if (strcasecmp(v, "keep-alive") == 0) hc->wants_keep_alive = 1;
+  }
+  return hc->oom ? -1 : 0;
+}
+
+// The header lines up to the empty one; an HTTP/1.1 request must name its
+// host (in the URL or a Host header).
+int parse_headers(httpd_conn* hc) {
+  if (hc->with_headers) {
+    char* line;
+    while ((line = bufgets(hc)) != nullptr && line[0] != '\0')
+      if (parse_header(hc, line) < 0) return -1;
+  }
   if (hc->http11) {
     if (hc->url_host[0] == '\0' && hc->host_hdr[0] == '\0') return bad_request(hc);
     if (hc->wants_keep_alive) hc->linger_on_close = 1;
   }
+  return 0;
+}
 
+// The name asked for, its links resolved, becomes the file below the
+// document directory; what of it does not exist is the path info. A name
+// that leads outside the tree is answered 403.
+int resolve_file(httpd_conn* hc) {
   std::string checked, rest;
   if (!expand_symlinks(hc->server->cwd_fd, hc->req_name, checked, rest)) {
     httpd_send_err(hc, 500, err500title, "", err500form, hc->raw_url);
@@ -436,4 +467,15 @@ int httpd_parse_request(httpd_conn* hc) {
   }
   if (!set_str(&hc->file_name, &hc->file_name_cap, checked.c_str(), checked.size(), hc)) return -1;
   return 0;
+}
+}  // namespace
+
+int httpd_parse_request(httpd_conn* hc) {
+  hc->scan_pos = 0;
+  char* method = nullptr;
+  char* url = nullptr;
+  if (parse_request_line(hc, &method, &url) < 0 || set_method(hc, method) < 0 || take_url(hc, url) < 0 ||
+      parse_headers(hc) < 0)
+    return -1;
+  return resolve_file(hc);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "LHost.h"
 #include "LHostTest.h"
@@ -13,6 +14,14 @@
 namespace {
 
 const char* Str(const u8* p) { return p ? reinterpret_cast<const char*>(p) : "(none)"; }
+
+// Every record of a blob as the walk lists it.
+std::vector<tagMRESREC> Records(const u8* blob) {
+  std::vector<tagMRESREC> out;
+  tagMRESREC r{};
+  while (MfwNextResource(blob, &r)) out.push_back(r);
+  return out;
+}
 
 // Sources as {kind, text}; custom data is record 0.
 rc::Bytes Build(const std::vector<std::string>& langs,
@@ -84,6 +93,30 @@ TEST_F(Resources, LookupByIdTypeAndLanguage) {
   EXPECT_STREQ(Str(MfwAppLoadStringResource(nullptr, 7)), "framework seven");
 }
 
+TEST_F(Resources, TheWalkListsEveryRecordOnceAsTheLookupFindsIt) {
+  for (const rc::Bytes* b : {&m_fw, &m_app}) {
+    const std::vector<tagMRESREC> recs = Records(b->data());
+    ASSERT_GT(recs.size(), 3u);
+    // Back to back from the first byte after the size to the stated end.
+    const u8* at = b->data() + 4;
+    for (const tagMRESREC& r : recs) {
+      EXPECT_EQ(r.pu8Data, at + MFW_RES_HEADER);
+      EXPECT_EQ(r.u32DataLength + MFW_RES_HEADER, r.u32Length);
+      at += r.u32Length;
+    }
+    const u32 size = (*b)[0] | (*b)[1] << 8 | (*b)[2] << 16 | static_cast<u32>((*b)[3]) << 24;
+    EXPECT_EQ(at, b->data() + 4 + size);
+    // Each one is the record the lookup finds in its language.
+    for (const tagMRESREC& r : recs) {
+      MfwSetLanguageIndex(r.u8Language == MFW_LANG_ANY ? 0 : r.u8Language);
+      tagMRESREC found{};
+      ASSERT_TRUE(MfwFindResource(b->data(), r.u16Id, r.u16Type, 0, &found)) << r.u16Id;
+      EXPECT_EQ(found.pu8Data, r.pu8Data) << "id " << r.u16Id << " type " << r.u16Type;
+      EXPECT_EQ(found.u8Language, r.u8Language);
+    }
+  }
+}
+
 TEST_F(Resources, WalkStopsAtBadRecordLengths) {
   // Records: 10 (language 255) first, then 11 ...
   rc::Bytes b = m_fw;
@@ -92,6 +125,7 @@ TEST_F(Resources, WalkStopsAtBadRecordLengths) {
   b[4 + 5] = 5;             // a first record claiming 5 bytes ends the walk
   EXPECT_EQ(MfwLoadStringResource(11, b.data()), nullptr);
   EXPECT_EQ(MfwLoadStringResource(10, b.data()), nullptr);
+  EXPECT_TRUE(Records(b.data()).empty());
   b = m_fw;
   // A stated size that ends inside the second record: that record is not read.
   const u32 cut = first + 5;
@@ -99,6 +133,9 @@ TEST_F(Resources, WalkStopsAtBadRecordLengths) {
   EXPECT_STREQ(Str(MfwLoadStringResource(10, b.data())), "any");
   EXPECT_EQ(MfwLoadStringResource(11, b.data()), nullptr);
   EXPECT_EQ(MfwLoadStringResource(7, b.data()), nullptr);
+  const std::vector<tagMRESREC> left = Records(b.data());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].u16Id, 10);
 }
 
 TEST_F(Resources, LanguageIndexIsClamped) {

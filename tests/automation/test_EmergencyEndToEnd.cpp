@@ -6,7 +6,7 @@
 // the report texts and the simulator's bus log show the outcome.
 #include <cstring>
 
-#include "../app/AppSimFixture.h"
+#include "AppSimFixture.h"
 #include "MTestReport.h"
 #include "TestBookEntries.h"
 
@@ -20,13 +20,11 @@ gear A short=62 type=6
 gear A short=63 type=6
 )";
 
-class EmergencyEndToEnd : public SimFixture {
+class EmergencyEndToEnd : public AppSimTest {
  protected:
   void SetUp() override {
-    StartSim(kEmergencyInstallation);
-    data = std::make_unique<MdimoraAppData>();
-    ASSERT_TRUE(data->bInit());
-    ASSERT_EQ(data->m_tDALIBusA.m_u8Open, 1);
+    StartDataModel(kEmergencyInstallation);
+    if (HasFatalFailure()) return;
     data->m_u32ApplicationType = APPTYPE_EMERGENCY;
     // The units as the device search installs them.
     for (auto [bus, a] : {std::pair<int, u8>{0, 5}, {0, 6}, {1, 2}}) {
@@ -45,10 +43,6 @@ class EmergencyEndToEnd : public SimFixture {
     g_SystemTime = now;
     sim.vClearLog();
   }
-  void TearDown() override {
-    data.reset();
-    StopSim();
-  }
   void Ticks(int n) {
     for (int i = 0; i < n; ++i) data->bCheckTests(false);
   }
@@ -58,7 +52,6 @@ class EmergencyEndToEnd : public SimFixture {
     const int n = data->i32GetTestResult(buf.data(), static_cast<u32>(buf.size()), selection, 0);
     return std::string(reinterpret_cast<char*>(buf.data()), n);
   }
-  std::unique_ptr<MdimoraAppData> data;
 };
 
 }  // namespace

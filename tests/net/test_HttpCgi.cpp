@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -289,12 +290,21 @@ TEST_F(HttpCgiTest, WhatAProgramStartedEndsWithItsKill) {
   const struct {
     const char* what;
     const char* start;  // a shell command that leaves a process running
+    bool adopted;       // only a runner that adopts orphans can find it
   } cases[] = {
-      {"in the program's group", "exec sleep 40"},
-      {"in a session of its own", "exec setsid sleep 40"},
+      {"in the program's group", "exec sleep 40", false},
+      {"in a session of its own", "exec setsid sleep 40", true},
   };
+  // An emulated host (the ARM build's tests under qemu-user) cannot make a
+  // process adopt orphans; its runner follows the program's group only.
+  int adopting = 0;
+  const bool canAdopt = prctl(PR_GET_CHILD_SUBREAPER, &adopting) == 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.adopted && !canAdopt) {
+      std::printf("this host makes no subreaper: \"%s\" is not tried\n", c.what);
+      continue;
+    }
     HttpTestServer::Log().clear();
     const std::string pidFile = srv.m_dir.Path() + "held.pid";
     std::remove(pidFile.c_str());

@@ -91,18 +91,10 @@ std::vector<std::string> AllLanguages() {
 // language), in record order.
 std::vector<u16> TemplateIds(const u8* blob, int lang) {
   std::vector<u16> ids;
-  const u32 size = blob[0] | blob[1] << 8 | blob[2] << 16 | static_cast<u32>(blob[3]) << 24;
-  for (u32 at = 4; at + MFW_RES_HEADER <= size + 4;) {
-    const u8* r = blob + at;
-    const u16 id = r[0] | r[1] << 8, type = r[2] | r[3] << 8;
-    const u32 len = r[5] | r[6] << 8 | r[7] << 16 | static_cast<u32>(r[8]) << 24;
-    if (len < MFW_RES_HEADER) break;
-    if (type == MRT_DIALOG && (r[4] == lang || r[4] == MFW_LANG_ANY)) {
-      bool seen = false;
-      for (u16 x : ids) seen = seen || x == id;
-      if (!seen) ids.push_back(id);
-    }
-    at += len;
+  tagMRESREC r{};
+  while (MfwNextResource(blob, &r)) {
+    if (r.u16Type != MRT_DIALOG || (r.u8Language != lang && r.u8Language != MFW_LANG_ANY)) continue;
+    if (std::find(ids.begin(), ids.end(), r.u16Id) == ids.end()) ids.push_back(r.u16Id);
   }
   return ids;
 }

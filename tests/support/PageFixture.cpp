@@ -18,6 +18,7 @@
 #include "MMessageBox.h"
 #include "MResource.h"
 #include "MSystemMgr.h"
+#include "SimFixture.h"
 
 #ifndef VANTOR_BINARY_DIR
 #define VANTOR_BINARY_DIR "."
@@ -58,9 +59,8 @@ void PageTest::TearDown() {
   m_data.reset();
   m_host.reset();
   if (m_sim) {
-    m_sim->vStop();
+    StopSimulatorAsSerialDevice(*m_sim);
     m_sim.reset();
-    hosttest::UseRealTime(false);
   }
   CRS232::vSetDevicePath("");
   vSetHomePath("");
@@ -79,13 +79,9 @@ void PageTest::vNewDataModel() {
 }
 
 void PageTest::StartWithSimulator(const char* installation) {
-  hosttest::UseRealTime(true);
   m_sim = std::make_unique<CDaliSim>();
-  std::string err;
-  ASSERT_TRUE(m_sim->bLoadInstallation(installation, &err)) << err;
-  m_sim->vSetTiming(tagSimTiming::tZero());
-  ASSERT_TRUE(m_sim->bStart(&err)) << err;
-  CRS232::vSetDevicePath(m_sim->tSlavePath());
+  StartSimulatorAsSerialDevice(*m_sim, installation);
+  if (HasFatalFailure()) return;
   vNewDataModel();
   ASSERT_EQ(m_data->m_tDALIBusA.m_u8Open, 1);
   m_sim->vClearLog();
@@ -239,14 +235,4 @@ std::vector<std::string> BlobLanguages(const char* blob) {
   return codes;
 }
 
-std::string PageTest::Frames(int bus) {
-  std::string s;
-  if (!m_sim) return s;
-  for (const tagSimLogEntry& e : m_sim->tBusLog()) {
-    if (e.iBus != bus || e.bInjected) continue;
-    char b[16];
-    std::snprintf(b, sizeof b, "%s%04X", s.empty() ? "" : " ", e.u32Frame);
-    s += b;
-  }
-  return s;
-}
+std::string PageTest::Frames(int bus) { return m_sim ? SimFrames(*m_sim, bus) : std::string(); }

@@ -8,12 +8,8 @@
 #include "LHostTest.h"
 #include "LPath.h"
 
-void SimFixture::StartSim(const char* installation) {
-  hosttest::Reset();
+void StartSimulatorAsSerialDevice(CDaliSim& sim, const char* installation) {
   hosttest::UseRealTime(true);
-  vSetHomePath(home.Path());
-  HostSetRoot(home.Path() + "host/");
-  HWSystemInit();  // the data files below the home folder
   std::string err;
   if (installation) {
     ASSERT_TRUE(sim.bLoadInstallation(installation, &err)) << err;
@@ -23,15 +19,13 @@ void SimFixture::StartSim(const char* installation) {
   CRS232::vSetDevicePath(sim.tSlavePath());
 }
 
-void SimFixture::StopSim() {
+void StopSimulatorAsSerialDevice(CDaliSim& sim) {
   sim.vStop();
   CRS232::vSetDevicePath("");
-  vSetHomePath("");
-  HostSetRoot("");
   hosttest::UseRealTime(false);
 }
 
-std::string SimFixture::Frames(int bus) {
+std::string SimFrames(const CDaliSim& sim, int bus) {
   std::string s;
   for (const tagSimLogEntry& e : sim.tBusLog()) {
     if (e.iBus != bus || e.bInjected) continue;
@@ -40,6 +34,20 @@ std::string SimFixture::Frames(int bus) {
     s += b;
   }
   return s;
+}
+
+void SimFixture::StartSim(const char* installation) {
+  hosttest::Reset();
+  vSetHomePath(home.Path());
+  HostSetRoot(home.Path() + "host/");
+  HWSystemInit();  // the data files below the home folder
+  StartSimulatorAsSerialDevice(sim, installation);
+}
+
+void SimFixture::StopSim() {
+  StopSimulatorAsSerialDevice(sim);
+  vSetHomePath("");
+  HostSetRoot("");
 }
 
 std::string SimFixture::Order() {

@@ -10,6 +10,19 @@
 #include "DaliSim.h"
 #include "TempDir.h"
 
+// The one way tests bring the simulator up: loads the installation (none when
+// null), sets zero bus times, starts it and makes its pseudo-terminal the
+// panel's serial device, with the link on real time. The test fails when the
+// installation or the start is refused.
+void StartSimulatorAsSerialDevice(CDaliSim& sim, const char* installation);
+// Stops the simulator and gives the serial device and the clock back; safe to
+// call twice.
+void StopSimulatorAsSerialDevice(CDaliSim& sim);
+// The frames the panel sent on a bus (0 A, 1 B) since the log was last
+// cleared, in hex and in order ("FF05 0120"); frames injected as heard from
+// other bus masters are left out.
+std::string SimFrames(const CDaliSim& sim, int bus);
+
 class SimFixture : public testing::Test {
  protected:
   // Loads the installation (none when null), starts the simulator and makes
@@ -21,7 +34,7 @@ class SimFixture : public testing::Test {
 
   // The frames the panel sent on a bus since the log was last cleared, in
   // hex ("FF05 0120").
-  std::string Frames(int bus);
+  std::string Frames(int bus) { return SimFrames(sim, bus); }
   // The buses in the order the panel's frames went out, as "ABAB...".
   std::string Order();
 

@@ -22,7 +22,7 @@ class BusMonitorRoad : public AppRunTest {
     return light;
   }
   // Injects the frame, waits until the panel has handled it (the target's
-  // status shows it on) and then a few polls more (longer than a repeat
+  // status shows it on) and then a few passes more (longer than a repeat
   // takes to come back, so the next frame is not taken for it).
   void Hear(int bus, u32 frame, int kind, int addr) {
     data->vSetStatusFlagsGroup(255, 0, 255);

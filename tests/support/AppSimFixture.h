@@ -39,8 +39,11 @@ gear B short=6 type=6 groups=4
 
 class AppSimTest : public SimFixture {
  protected:
-  void SetUp() override {
-    StartSim(kAppInstallation);
+  void SetUp() override { StartDataModel(kAppInstallation); }
+  // The simulator with this installation and a data model whose own
+  // initialisation opens both buses on it; the bus log is cleared afterwards.
+  void StartDataModel(const char* installation) {
+    StartSim(installation);
     data = std::make_unique<MdimoraAppData>();
     ASSERT_TRUE(data->bInit());
     ASSERT_EQ(data->m_tDALIBusA.m_u8Open, 1);
