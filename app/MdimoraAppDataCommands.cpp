@@ -46,8 +46,8 @@ i32 MdimoraAppData::i32RecallSceneOnBoth(int (MDALIBusEx::*recall)(int, int, int
   const i32 r = (m_tDALIBusB.*recall)(scene, fade, group);
   if (scene >= 0 && scene <= 15) {
     const bool toGroup = static_cast<u32>(group) <= 15;
-    vSetStatusFlagsAccordingCmd(16 + scene, 0, DALI_BUS_BOTH, toGroup ? ADDR_GROUP : ADDR_BROADCAST,
-                                toGroup ? group : 0, false);
+    vSetStatusFlagsAccordingCmd(DALI_GO_TO_SCENE + scene, 0, DALI_BUS_BOTH,
+                                toGroup ? ADDR_GROUP : ADDR_BROADCAST, toGroup ? group : 0, false);
   }
   return r;
 }

@@ -310,7 +310,7 @@ bool bUserKeyGetStatusFlagsLightAndDim(MdimoraAppData* data, const structKey& k,
   if (k.dest_group != 255) return data->bGetStatusFlags(0, ADDR_GROUP, k.dest_group, on, up);
   if (k.dest_a != 255) return data->bGetStatusFlags(0, ADDR_SHORT, k.dest_a, on, up);
   if (k.dest_b != 255) return data->bGetStatusFlags(1, ADDR_SHORT, k.dest_b, on, up);
-  if (k.dest_broadcast != 255) return data->bGetStatusFlags(255, 255, 255, on, up);
+  if (k.dest_broadcast != 255) return data->bGetStatusFlags(DALI_BUS_BOTH, ADDR_BROADCAST, 255, on, up);
   return false;
 }
 
