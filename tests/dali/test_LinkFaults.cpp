@@ -12,6 +12,7 @@
 
 #include "LDALI.h"
 #include "MARMDALIBus.h"
+#include "MDALICommand.h"
 #include "SimFixture.h"
 
 namespace {
@@ -53,7 +54,9 @@ class LinkFaults : public SimFixture {
     busA.bDALIBusClose();
     StopSim();
   }
-  i32 QueryLevel(MARMDALIBus& bus, u8 address) { return bus.i32SendDALICommand(160, 0, 3, address, 255, 4); }
+  i32 QueryLevel(MARMDALIBus& bus, u8 address) {
+    return bus.i32SendDALICommand(DALI_QUERY_ACTUAL_LEVEL, 0, ADDR_SHORT, address, DALI_FLAG_STANDARD, 4);
+  }
 
   std::string link;
   MARMDALIBus busA, busB;
@@ -69,7 +72,7 @@ TEST_F(LinkFaults, AHungUpLinkIsReopenedAndTheBusesWorkAgain) {
   const long cpu0 = ProcessCpuMs();
   const Clock::time_point t0 = Clock::now();
   EXPECT_EQ(QueryLevel(busA, 3), -4);
-  EXPECT_EQ(busB.i32SendDALICommand(5, 0, 255, 0, 255, 4), -4);
+  EXPECT_EQ(busB.i32SendDALICommand(DALI_RECALL_MAX_LEVEL, 0, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD, 4), -4);
   EXPECT_LT(MsSince(t0), 200);
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   EXPECT_LT(ProcessCpuMs() - cpu0, 300);  // a spinning reader takes a whole core

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "MARMDALIBus.h"
+#include "MDALICommand.h"
 
 namespace {
 struct PortOut {
@@ -91,18 +92,18 @@ TEST(MARMDALIBus, LineAnswerOfFFIsFetchedTwice) {
   FakePortBus bus;
   bus.m_u8Line = 3;
   bus.answers = {0x0000, 0x01FF, 0x0133};
-  EXPECT_EQ(bus.i32SendDALICommand(160, 0, 3, 1, 255, 4), 0x33);
+  EXPECT_EQ(bus.i32SendDALICommand(DALI_QUERY_ACTUAL_LEVEL, 0, ADDR_SHORT, 1, DALI_FLAG_STANDARD, 4), 0x33);
   EXPECT_EQ(bus.outs, (std::vector<PortOut>{{0x6003A0, 2}, {0x620040, 2}, {0x620041, 2}}));
 }
 
 TEST(MARMDALIBus, InitialisationPhaseOnALineBus) {
   FakePortBus bus;
   bus.m_u8Line = 3;
-  bus.i32SendDALICommand(258, 0, 0, 0, 255, 4);  // INITIALISE, sent twice
-  bus.i32SendDALICommand(259, 0, 0, 0, 255, 4);  // RANDOMISE: now plain frames
-  bus.i32SendDALICommand(260, 0, 0, 0, 255, 4);  // COMPARE: answer read directly
-  bus.i32SendDALICommand(256, 0, 0, 0, 255, 4);  // TERMINATE, itself plain
-  bus.i32SendDALICommand(19, 0, 0, 0, 255, 4);   // wrapped again
+  bus.i32SendDALICommand(DALI_INITIALISE, 0, ADDR_NONE, 0, DALI_FLAG_STANDARD, 4);  // sent twice
+  bus.i32SendDALICommand(DALI_RANDOMISE, 0, ADDR_NONE, 0, DALI_FLAG_STANDARD, 4);   // now plain frames
+  bus.i32SendDALICommand(DALI_COMPARE, 0, ADDR_NONE, 0, DALI_FLAG_STANDARD, 4);     // answer read directly
+  bus.i32SendDALICommand(DALI_TERMINATE, 0, ADDR_NONE, 0, DALI_FLAG_STANDARD, 4);   // itself plain
+  bus.i32SendDALICommand(DALI_GO_TO_SCENE + 3, 0, 0, 0, DALI_FLAG_STANDARD, 4);     // wrapped again
   EXPECT_EQ(
       bus.outs,
       (std::vector<PortOut>{
@@ -110,9 +111,9 @@ TEST(MARMDALIBus, InitialisationPhaseOnALineBus) {
   // A single INITIALISE between other commands does not start the phase.
   FakePortBus one;
   one.m_u8Line = 1;
-  one.i32SendDALICommand(258, 0, 0, 0, 0, 4);
-  one.i32SendDALICommand(19, 0, 0, 0, 0, 4);
-  one.i32SendDALICommand(258, 0, 0, 0, 0, 4);
+  one.i32SendDALICommand(DALI_INITIALISE, 0, ADDR_NONE, 0, 0, 4);
+  one.i32SendDALICommand(DALI_GO_TO_SCENE + 3, 0, 0, 0, 0, 4);
+  one.i32SendDALICommand(DALI_INITIALISE, 0, ADDR_NONE, 0, 0, 4);
   EXPECT_EQ(one.m_u8InitialiseMode, 0);
   EXPECT_EQ(one.outs.back(), (PortOut{0x20A500, 2}));
 }
@@ -125,12 +126,12 @@ TEST(MARMDALIBus, SecondAddressMapsToEmergencyGearOnly) {
   bus.m_aDALIBallast[1].m_u8ShortAddress = 13;
   bus.m_aDALIBallast[1].m_u8SecondAddress = 41;
   bus.m_aDALIBallast[1].m_u8DeviceType = 6;
-  EXPECT_EQ(bus.i32SendDALICommand(5, 0, 4, 40, 255, 4), -1);
+  EXPECT_EQ(bus.i32SendDALICommand(DALI_RECALL_MAX_LEVEL, 0, ADDR_SECOND, 40, DALI_FLAG_STANDARD, 4), -1);
   EXPECT_EQ(bus.outs, (std::vector<PortOut>{{0x1905, 1}}));
   // Another device type or an unknown second address is refused, never sent
   // to short address 0.
-  EXPECT_EQ(bus.i32SendDALICommand(5, 0, 4, 41, 255, 4), -6);
-  EXPECT_EQ(bus.i32SendDALICommand(5, 0, 4, 7, 255, 4), -6);
+  EXPECT_EQ(bus.i32SendDALICommand(DALI_RECALL_MAX_LEVEL, 0, ADDR_SECOND, 41, DALI_FLAG_STANDARD, 4), -6);
+  EXPECT_EQ(bus.i32SendDALICommand(DALI_RECALL_MAX_LEVEL, 0, ADDR_SECOND, 7, DALI_FLAG_STANDARD, 4), -6);
   EXPECT_EQ(bus.outs.size(), 1u);
 }
 
@@ -141,7 +142,7 @@ TEST(MARMDALIBus, ClosedPortGivesAnInterfaceErrorNotAStaleOne) {
   MARMDALIBus bus;
   bus.m_u8Open = 1;
   m_u16DALIAnswer[0] = 0x0142;
-  EXPECT_EQ(bus.i32SendDALICommand(160, 0, 3, 1, 255, 4), -4);
+  EXPECT_EQ(bus.i32SendDALICommand(DALI_QUERY_ACTUAL_LEVEL, 0, ADDR_SHORT, 1, DALI_FLAG_STANDARD, 4), -4);
   EXPECT_EQ(GetDALIAnswer(0), 0x0400);
   EXPECT_EQ(u8DaliOut(0xFF05, 0, 0, 0, 0), 4);
   EXPECT_EQ(GetDALIAnswer(5), 0);
