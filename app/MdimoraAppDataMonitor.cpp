@@ -3,7 +3,7 @@
 // decoder: the frames that matter to the main window go into the one-slot
 // mailbox with their decoded target, DTR and STORE THE DTR AS FADE TIME update
 // the bus object's mirror and fade-time cache (a fade time stored in a group
-// or one device leaves the broadcast entry unknown).
+// or one device leaves every entry unknown that differs from it).
 #include "DALIMonitorMailbox.h"
 #include "LHostLoop.h"
 #include "MdimoraAppData.h"
@@ -93,8 +93,9 @@ u32 MdimoraAppData::u32OnMonitorFrame(u32 bus, u16 type, u32 frame) {
       if (t.bDirectArcPower || bIsShortCommand(t.u32Code))
         m_tDALIMonitorMailbox.vPost(f);
       else if (t.u32Code == DALI_STORE_DTR_AS_FADE_TIME)
-        // One device got its own fade time: a broadcast recall must send it again.
-        busObj.vForgetBroadcastFadeTime();
+        // One device got its own fade time: a recall that trusted another
+        // fade time for it must send its own again.
+        busObj.vForgetFadeTimesOtherThan(busObj.m_u8DTRMirror.load() & 0xFF);
       break;
     case tagDALIFRAME::SPECIAL:
       // The special commands (INITIALISE, TERMINATE, ENABLE DEVICE TYPE, ...)

@@ -85,24 +85,34 @@ int MDALIBusEx::SetLastFadeTime(u8 group, int fade) {
   if (group > 15) {
     for (auto& e : m_ai32FadeCache) e.store(fade);
   } else {
+    vForgetFadeTimesOtherThan(fade);
     m_ai32FadeCache[group + 1].store(fade);
-    vForgetBroadcastFadeTime();
   }
   return fade;
 }
 
-void MDALIBusEx::vForgetBroadcastFadeTime() { m_ai32FadeCache[0].store(-1); }
+void MDALIBusEx::vForgetFadeTimesOtherThan(int fade) {
+  // An entry equal to the new fade time stays true for the gear it shares.
+  for (auto& e : m_ai32FadeCache)
+    if (fade < 0 || e.load() != fade) e.store(-1);
+}
 
 u32 MDALIBusEx::u32OnDALIOut(u32 frame, bool wait) {
   tagDALIFRAME f;
-  if (m_u32Kind == DALI_KIND_GEAR && bDALIDecodeFrame(static_cast<u16>(frame), &f) && !f.bDirectArcPower &&
-      f.u32Code == DALI_STORE_DTR_AS_FADE_TIME) {
-    if (f.eAddress == tagDALIFRAME::BROADCAST)
-      SetLastFadeTime(kBroadcast, -1);
-    else if (f.eAddress == tagDALIFRAME::GROUP)
-      SetLastFadeTime(f.u8Address, -1);
-    else
-      vForgetBroadcastFadeTime();
+  if (m_u32Kind == DALI_KIND_GEAR && bDALIDecodeFrame(static_cast<u16>(frame), &f) && !f.bDirectArcPower) {
+    // The gear's DTR now holds what the panel sent into it.
+    if (f.eAddress == tagDALIFRAME::SPECIAL && f.u32Code == DALI_DTR) m_u8DTRMirror.store(f.u8Data);
+    if (f.u32Code == DALI_STORE_DTR_AS_FADE_TIME) {
+      // Stored from the DTR: a value above 15 is taken as 15.
+      const int dtr = m_u8DTRMirror.load() & 0xFF;
+      const int fade = dtr > 15 ? 15 : dtr;
+      if (f.eAddress == tagDALIFRAME::BROADCAST)
+        SetLastFadeTime(kBroadcast, fade);
+      else if (f.eAddress == tagDALIFRAME::GROUP)
+        SetLastFadeTime(f.u8Address, fade);
+      else
+        vForgetFadeTimesOtherThan(fade);
+    }
   }
   return MARMDALIBus::u32OnDALIOut(frame, wait);
 }

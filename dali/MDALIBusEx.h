@@ -28,12 +28,15 @@ class MDALIBusEx : public MARMDALIBus {
   // Returns the send result.
   int RemoveFromScene(int scene, int mode, int address);
   // Entry 0 (broadcast) for a group above 15; setting it there sets all
-  // entries. Setting a group's entry makes the broadcast entry unknown: the
-  // gear of that group no longer has the fade time of all the others.
+  // entries. Setting a group's entry makes every other entry that differs
+  // from the new fade time unknown (-1 as the fade time: all of them): the
+  // gear of that group may belong to the other groups too, and no longer
+  // have the fade time of all the others.
   int GetLastFadeTime(u8 group);
   int SetLastFadeTime(u8 group, int fade);
-  // A fade time stored in one device: the broadcast entry becomes unknown.
-  void vForgetBroadcastFadeTime();
+  // A fade time stored in one device: every entry that differs from it
+  // (all of them for -1, a fade time not known) becomes unknown.
+  void vForgetFadeTimesOtherThan(int fade);
 
   // Live DT8 colour to the target (mode, address); activate also sends
   // ENABLE DEVICE TYPE 8 and ACTIVATE at the end. xy = x << 16 | y.
@@ -65,7 +68,8 @@ class MDALIBusEx : public MARMDALIBus {
   // Fade time last sent: entry 0 broadcast, entry 1 + g group g; -1 none yet.
   // Written by the bus monitor on the serial reader thread as well.
   std::atomic<i32> m_ai32FadeCache[17];
-  // The last DTR value heard on this bus (low byte), kept by the bus monitor.
+  // The last DTR value on this bus (low byte): heard by the bus monitor, or
+  // sent by the panel itself.
   std::atomic<i32> m_u8DTRMirror;
 
  protected:

@@ -63,7 +63,11 @@ TEST(BusEx, FadeTimeIsSentOnlyWhenTheCachedOneDiffers) {
                {"level to a group with a new fade", [](RecordingBus& b) { b.SetLightLevel(50, 3, 7); },
                 "A307 872E 872E 86E4"},
                {"same fade on that group", [](RecordingBus& b) { b.SetLightLevel(50, 3, 7); }, "86E4"},
-               {"the other groups keep theirs", [](RecordingBus& b) { b.SetLightLevel(100, 4, 5); }, "88FE"},
+               // Group 3's gear may belong to group 4 too: its fade time 5 is no
+               // longer known to hold there.
+               {"a group that may share gear sends its own again",
+                [](RecordingBus& b) { b.SetLightLevel(100, 4, 5); }, "A305 892E 892E 88FE"},
+               {"and then keeps it", [](RecordingBus& b) { b.SetLightLevel(100, 4, 5); }, "88FE"},
                {"MASK level", [](RecordingBus& b) { b.SetLightLevel(255, 4, 255); }, "88FF"},
                {"broadcast level above 15", [](RecordingBus& b) { b.SetLightLevel(0, 16, 3); },
                 "A303 FF2E FF2E FE00"},
@@ -77,9 +81,15 @@ TEST(BusEx, FadeTimeIsSentOnlyWhenTheCachedOneDiffers) {
   bus.Take();
   bus.RecallScene(2, 9, 16);
   EXPECT_EQ(bus.Take(), "FF12");
+  // A group's new fade time leaves the entries that hold the same one, and
+  // makes the others unknown.
+  bus.SetLastFadeTime(2, 9);
+  EXPECT_EQ(bus.GetLastFadeTime(1), 9);
+  EXPECT_EQ(bus.GetLastFadeTime(200), 9);
   bus.SetLastFadeTime(2, 4);
   EXPECT_EQ(bus.GetLastFadeTime(2), 4);
-  EXPECT_EQ(bus.GetLastFadeTime(1), 9);
+  EXPECT_EQ(bus.GetLastFadeTime(1), -1);
+  EXPECT_EQ(bus.GetLastFadeTime(200), -1);
 }
 
 TEST(BusEx, FadeCacheFollowsOnlyCommandsThatWentOut) {
