@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "AppRunFixture.h"
 #include "AppSimFixture.h"
 #include "HTTPServer.h"
 #include "LHostLoop.h"
@@ -56,9 +57,7 @@ class AppStart : public SimFixture {
     data = &app->m_tAppData;
   }
   void TearDown() override {
-    MfwFrameworkStop();
-    StopHTTPServer();
-    vSetHTTPListenSettings("", 80);
+    vStopTheProgram();
     StopSim();
   }
   // System-loop passes every 20 ms until pred holds (at most about 2 s).

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "AppRunFixture.h"
 #include "HTTPServer.h"
 #include "HeadlessHost.h"
 #include "LFlashFile.h"
@@ -95,10 +96,7 @@ class StartOnPreparedHome : public SimFixture {
   void Stop() {
     if (!m_bStarted) return;
     m_bStarted = false;
-    MfwFrameworkStop();
-    StopHTTPServer();
-    vSetHTTPListenSettings("", 80);
-    vSetHostOptions(tagHOSTOPTIONS{});
+    vStopTheProgram();
     m_host.reset();
   }
   // The message box on top, if one is.

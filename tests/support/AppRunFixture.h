@@ -4,8 +4,21 @@
 // AppSimFixture.h, and stopped again after the test.
 #pragma once
 #include "AppSimFixture.h"
+#include "HTTPServer.h"
+#include "LNetServices.h"
+#include "LOptions.h"
 #include "MSystemMgr.h"
 #include "MdimoraApp.h"
+
+// Ends a program a test started with MfwFrameworkStart: the framework, the
+// HTTP server it started, and the listen settings and start options the test
+// gave it, so the next start begins from the defaults.
+inline void vStopTheProgram() {
+  MfwFrameworkStop();
+  StopHTTPServer();
+  vSetHTTPListenSettings("", 80);
+  vSetHostOptions(tagHOSTOPTIONS{});
+}
 
 class AppRunTest : public SimFixture {
  protected:

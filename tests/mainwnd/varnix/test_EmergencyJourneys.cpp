@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "AppRunFixture.h"
 #include "AppSimFixture.h"
 #include "DevSearchDlg.h"
 #include "HTTPServer.h"
@@ -96,9 +97,7 @@ class EmergencyJourney : public SimFixture {
   void Stop() {
     if (!m_bStarted) return;
     m_bStarted = false;
-    MfwFrameworkStop();
-    StopHTTPServer();
-    vSetHTTPListenSettings("", 80);
+    vStopTheProgram();
     m_host.reset();
   }
   // A Tuesday (2026-05-12) at this time of the panel's clock.
