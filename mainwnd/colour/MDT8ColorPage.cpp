@@ -107,6 +107,15 @@ void MDT8ColorPage::vSetGroupTarget(u8 g) {
   m_u8Dt8TargetBus = 255;
 }
 
+void MDT8ColorPage::vTakeTarget(const tagTARGET& t, MdimoraAppData* data) {
+  m_u8Dt8TargetKind = t.u8Kind;
+  m_u8Dt8TargetAddr = t.u8Addr;
+  m_u8Dt8TargetBus = t.u8Bus;
+  m_u8CombinedLampMode = t.u8LampMode;
+  m_u8CombinedLamp = t.u8Lamp;
+  vRefreshOnOffKey(data);
+}
+
 void MDT8ColorPage::vSetLampTarget(int lamp) {
   m_u8CombinedLampMode = 1;
   m_u8CombinedLamp = static_cast<u8>(lamp);

@@ -246,11 +246,15 @@ void MdimoraWnd::vRecomposeLayout() {
   const bool kept = user && address_selector.present;
   const u8 group = address_selector.group;
   const u32 layout = m_u32CurLayout;
+  // The colour page is made anew: the target the user chose stays.
+  const bool colour = m_pDT8Page != nullptr;
+  const MDT8ColorPage::tagTARGET target = colour ? m_pDT8Page->tTarget() : MDT8ColorPage::tagTARGET{};
   vSetPageContent(m_u32CurLayout, true);
   if (kept && group != 255 && m_u32CurLayout == layout && address_selector.present) {
     vUserSiteAddressSelectorSet(group);
     vShowUserPageSelectorText(ptData(), *this, true);
   }
+  if (colour && m_pDT8Page && m_u32CurLayout == layout) m_pDT8Page->vTakeTarget(target, ptData());
 }
 
 void MdimoraWnd::vSequenceKeysChanged() { m_tSequenceStatus.vSetSequenceTextUserKeys(true); }

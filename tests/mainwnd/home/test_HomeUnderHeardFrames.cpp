@@ -18,6 +18,7 @@
 #include "HomeLayouts.h"
 #include "LDisplay.h"
 #include "LNetServices.h"
+#include "MDT8ColorPage.h"
 #include "MDialogTmplWnd.h"
 #include "MSystemMgr.h"
 #include "MdimoraApp.h"
@@ -347,3 +348,25 @@ TEST_F(HomeUnderHeardFrames, HeardStartAndStopFramesShowOnTheSchedulerKeyAtOnce)
 }
 
 }  // namespace
+
+// A frame heard while the colour page is shown composes the page again; the
+// target the user stepped to stays, and the on/off key still names it: the
+// next colour goes to that group and not to every light. (The group with colour gear is the one the device
+// search would have found: group 2, gear A4.)
+TEST_F(HomeUnderHeardFrames, AFrameHeardOnTheColourPageKeepsItsTarget) {
+  data->m_u16GroupContainRgbDeviceMask = 1u << 2;
+  NextUntil(LAYOUT_DT8);
+  ASSERT_NE(Wnd().ptDT8Page(), nullptr);
+  TapKey(MDT8ColorPage::ID_NEXT);
+  ASSERT_EQ(Wnd().ptDT8Page()->tTarget().u8Kind, 2);
+  ASSERT_EQ(Wnd().ptDT8Page()->tTarget().u8Addr, 2);
+  sim.vInject(0, kHeardFrame);
+  Run(300);
+  ASSERT_NE(Wnd().ptDT8Page(), nullptr);
+  EXPECT_EQ(Wnd().ptDT8Page()->tTarget().u8Kind, 2);
+  EXPECT_EQ(Wnd().ptDT8Page()->tTarget().u8Addr, 2);
+  // The on/off key names the group, not "All".
+  u8* text = nullptr;
+  Wnd().ptDT8Page()->GetControlText(MDT8ColorPage::ID_ON_OFF, &text);
+  EXPECT_STRNE(text ? reinterpret_cast<const char*>(text) : "All", "All");
+}
