@@ -955,6 +955,13 @@ TEST_P(DeviceSearchTexts, EveryTextOfARunFitsItsField) {
     StartWithSimulator(run.gear.c_str());
     NewHost(400000);
     theSystem.SetLanguage(l->index, false);
+    // The search's commands that gear take only when sent twice go out as
+    // two requests, the second after the first one's answer: on a busy
+    // machine the panel's turnaround between them can pass the 100 ms of
+    // real time a bus allows, and the gear would ignore the command. The
+    // window is taken on the bus's own time, so the run ends as its
+    // installation leads it whatever the machine's load.
+    Sim().vWithBuses([](CSimBus* b) { b[0].m_bTwiceOnBusTime = b[1].m_bTwiceOnBusTime = true; });
     if (run.fault) Sim().vWithBuses(run.fault);
     if (run.silent) {
       tagSimFaults silent;
