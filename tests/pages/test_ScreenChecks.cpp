@@ -347,8 +347,8 @@ struct NamedFont {
   int font;
   const char* what;
 };
-const std::vector<NamedFont>& NamedFonts() {
-  static const std::vector<NamedFont> named = {
+std::vector<NamedFont>& NamedFonts() {
+  static std::vector<NamedFont> named = {
       {284, {1220}, 12, "the prolong time rows"},
       {284, {1222, 1223}, 10, "the prolong and rest labels"},
       {926, {1200, 1201, 1202, 1203, 1204, 1205}, 12, "the weekday rows"},
@@ -856,6 +856,56 @@ TEST_F(ScreenCheckMeasure, EachCheckFindsItsFaultAndOnlyThat) {
   EXPECT_EQ(got["margin"], (std::set<u16>{114}));
   // 111 ends on the dialog's right frame line.
   EXPECT_EQ(got["overlap"], (std::set<u16>{100, 108, 109, 111}));
+}
+
+// The legibility checks on a template of our own: a pale and a black text
+// on the dialog's lavender, the pale one also in a disabled control, and a
+// text whose kind is given a font drawn in a smaller one and in that font.
+TEST_F(ScreenCheckMeasure, ContrastAndTheFontsGivenAreChecked) {
+  rc::Compiler c;
+  ASSERT_TRUE(c.SetLanguages({"en"}));
+  ASSERT_TRUE(c.AddText("dialogs",
+                        "DIALOG 7001 200 120\n"
+                        "CAPTION en \"Legible\"\n"
+                        "CONTROL 200 text 4 8 90 14\nTEXT en \"Black text\"\n"
+                        "CONTROL 201 text 4 26 90 14\nTEXT en \"Pale text\"\n"
+                        "CONTROL 202 text 4 44 90 14\nTEXT en \"Pale, disabled\"\n"
+                        "CONTROL 203 text 4 62 150 20\nTEXT en \"Small print\"\n"
+                        "CONTROL 204 text 4 86 150 20\nTEXT en \"Print as given\"\n",
+                        "legible.dlg"))
+      << c.Errors()[0];
+  ASSERT_TRUE(c.Build());
+  const rc::Bytes blob = c.Blob();
+  theSystem.SetLanguage(rc::FindLanguage("en")->index, false);
+  m_lang = "fixture";
+  NamedFonts().push_back({7001, {203, 204}, 10, "the fixture's texts given font 10"});
+  MDialog dlg;
+  dlg.m_pu8ResourceBlob = blob.data();
+  Begin();
+  ASSERT_TRUE(dlg.CreateModeless(&Host().MainWnd(), 7001, 8));
+  dlg.SetDlgItemTextColor(200, 0, false);
+  dlg.SetDlgItemTextColor(201, 219, false);
+  dlg.SetDlgItemTextColor(202, 219, false);
+  dlg.EnableDlgItem(202, false, false);
+  for (int id : {203, 204}) dlg.SetDlgItemTextColor(id, 0, false);
+  dlg.SetDlgItemFont(203, 5, false);
+  dlg.SetDlgItemFont(204, 10, false);
+  dlg.RedrawWindow();
+  Host().Run(2);
+  End(dlg, 7001, "fixture legible");
+  dlg.DestroyWindow();
+  NamedFonts().pop_back();
+
+  std::map<std::string, std::set<u16>> got;
+  std::string all;
+  for (const Finding& f : m_found) {
+    got[f.check].insert(f.ctrlId);
+    all += f.check + "  " + f.what + "\n";
+  }
+  SCOPED_TRACE(all);
+  // The caption (white on lavender) is the dialog's own text.
+  EXPECT_EQ(got["contrast"], (std::set<u16>{7001, 201}));
+  EXPECT_EQ(got["min-size"], (std::set<u16>{203}));
 }
 
 class ScreenChecks : public ScreenCheckBase, public testing::WithParamInterface<std::string> {};
