@@ -11,17 +11,23 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include "AppRunFixture.h"
 #include "AppSimFixture.h"
+#include "HeadlessHost.h"
 #include "HomeLayouts.h"
 #include "LDisplay.h"
+#include "LHostTest.h"
 #include "LNetServices.h"
 #include "MDT8ColorPage.h"
 #include "MDialogTmplWnd.h"
 #include "MSystemMgr.h"
 #include "MdimoraApp.h"
+#include "PageFixture.h"
+#include "SequenceSelect.h"
 #include "SequenceStatus.h"
 #include "SystemWnd.h"
 #include "UserKeys.h"
@@ -503,3 +509,99 @@ TEST_F(HomeUnderHeardFrames, AHeardFrameComposesAPageWhoseFrameChanged) {
   EXPECT_EQ(Text(Wnd(), ID_PAGE_NUMBER), "1");
   SaveScreen("numbered");
 }
+
+namespace {
+
+// The program's own start on a fresh home with a scripted pen, for the
+// journeys that go through a modal dialog of the home screen.
+class HomeScriptedUnderHeardFrames : public SimFixture {
+ protected:
+  void SetUp() override {
+    StartSim(kAppInstallation);
+    std::error_code ec;
+    std::filesystem::create_directory_symlink(std::string(VANTOR_BINARY_DIR) + "/resource",
+                                              home.Path() + "resource", ec);
+    ASSERT_FALSE(ec) << ec.message();
+    host = std::make_unique<HeadlessHost>(2000000);
+    hosttest::UseRealTime(true);  // the serial link runs on real time
+    vSetHTTPListenSettings("127.0.0.1", 0);
+    ASSERT_EQ(MfwFrameworkStart(0, nullptr, 0), 0);
+    started = true;
+    data = &GetApp()->m_tAppData;
+    host->Run(3);
+  }
+  void TearDown() override {
+    if (started) vStopTheProgram();
+    host.reset();
+    StopSim();
+  }
+  MdimoraWnd& Wnd() { return GetApp()->m_tMainWnd; }
+  void TapKey(int id) {
+    MRect r{-1, -1, -1, -1};
+    Wnd().GetControlRect(id, &r);
+    ASSERT_GE(r.left, 0) << "no key " << id;
+    host->Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+  std::string Text(int id) {
+    u8* t = nullptr;
+    Wnd().GetControlText(id, &t);
+    return t ? reinterpret_cast<const char*>(t) : "";
+  }
+  void Save(const std::string& name) {
+    const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
+    HeadlessHost::SaveScreen(std::string(VANTOR_BINARY_DIR) + "/screens/" + t->test_suite_name() + "." +
+                             t->name() + "." + name + ".png");
+  }
+  std::unique_ptr<HeadlessHost> host;
+  MdimoraAppData* data = nullptr;
+  bool started = false;
+};
+
+SequenceSelect* ptChooser() { return dynamic_cast<SequenceSelect*>(theSystem.GetSysModalWnd()); }
+
+// The scheduler page's sequence chooser is open while another master's frame
+// is heard: the chooser stays, its step and OK choose as they would, and the
+// next frame heard leaves the selector on the choice, with the play key.
+TEST_F(HomeScriptedUnderHeardFrames, TheSequenceChooserStaysOpenUnderAHeardFrameAndItsChoiceHolds) {
+  theSystem.SetLanguage(1, false);  // English
+  ASSERT_EQ(data->m_u8ConfigLock, 0);
+  for (int i = 0; i < 20 && Wnd().m_u32CurLayout != LAYOUT_SCHEDULER; i++) {
+    TapKey(ID_NEXT);
+    ASSERT_TRUE(host->RunScript());
+  }
+  ASSERT_EQ(Wnd().m_u32CurLayout, static_cast<u32>(LAYOUT_SCHEDULER));
+  const std::string before = Text(ID_SELECTOR);
+  const u16 active = data->m_u16ActiveSequence;
+  TapKey(ID_SELECTOR);
+  host->When([] { return ptChooser() != nullptr; })
+      .Call([&] { sim.vInject(0, 0x8305); })  // group 1 RECALL MAX LEVEL from another master
+      .Wait(400)
+      .Call([&] {
+        int on = 0, up = 0;
+        data->bGetStatusFlags(255, ADDR_GROUP, 1, on, up);
+        EXPECT_EQ(on, 1) << "the frame was not heard";
+        EXPECT_NE(ptChooser(), nullptr) << "the chooser closed under the frame";
+        Save("chooser_heard");
+      })
+      .TapWindow([] { return ptTopModalCtrl(SequenceSelect::ID_FORWARD); })
+      .Wait(60)
+      .TapWindow([] { return ptTopModalCtrl(MDLG_OK); });
+  ASSERT_TRUE(host->RunScript());
+  ASSERT_EQ(ptChooser(), nullptr);
+  EXPECT_NE(data->m_u16ActiveSequence, active);
+  const std::string chosen = Text(ID_SELECTOR);
+  EXPECT_NE(chosen, before);
+
+  host->Call([&] { sim.vInject(0, 0x8300); }).Wait(400);  // group 1 OFF
+  ASSERT_TRUE(host->RunScript());
+  int on = 1, up = 0;
+  data->bGetStatusFlags(255, ADDR_GROUP, 1, on, up);
+  EXPECT_EQ(on, 0) << "the frame was not heard";
+  EXPECT_EQ(Text(ID_SELECTOR), chosen);
+  const MSkinableCtrl* key = Wnd().GetSkin()->ptFindControl(ID_START_PAUSE);
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->m_i32ImageId, MSequenceStatus::IMG_PLAY);
+  Save("chosen");
+}
+
+}  // namespace
