@@ -28,13 +28,26 @@ bool MPageLooks::bSame(const tagLOOK& a, const tagLOOK& b) {
 void MPageLooks::vRedrawChanged() {
   // Another skin attached meanwhile is drawn by whoever attached it.
   if (!m_pSkin || m_tWnd.GetSkin() != m_pSkin) return;
+  // The skin draws its controls in slot order: a control drawn again covers
+  // the later ones that lie over it (a user key's status fields), so they
+  // are drawn again after it.
+  bool redrawn[MSKIN_CONTROLS] = {};
   for (int i = 0; i < MSKIN_CONTROLS; i++) {
     const MSkinableCtrl& c = m_pSkin->m_aControls[i];
     if (!c.bIsUsed()) continue;
     tagLOOK now;
     vTake(c, now);
-    if (!bSame(now, m_atLook[i])) m_tWnd.RedrawControl(c.m_i32Id);
+    bool redraw = !bSame(now, m_atLook[i]);
+    for (int j = 0; j < i && !redraw; j++)
+      redraw = redrawn[j] && bOverlap(m_pSkin->m_aControls[j].m_rcRect, c.m_rcRect);
+    if (!redraw) continue;
+    redrawn[i] = true;
+    m_tWnd.RedrawControl(c.m_i32Id);
   }
+}
+
+bool MPageLooks::bOverlap(const MRect& a, const MRect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
 void MPageLooks::vShowStyle(MSkinableWnd& w, int id, u32 bits, bool set) {

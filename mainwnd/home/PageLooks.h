@@ -28,6 +28,7 @@ class MPageLooks {
   };
   static void vTake(const MSkinableCtrl& c, tagLOOK& look);
   static bool bSame(const tagLOOK& a, const tagLOOK& b);
+  static bool bOverlap(const MRect& a, const MRect& b);
   MSkinableWnd& m_tWnd;
   MSkin* m_pSkin;
   tagLOOK m_atLook[MSKIN_CONTROLS];
