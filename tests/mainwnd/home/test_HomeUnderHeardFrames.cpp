@@ -601,14 +601,17 @@ TEST_F(HomeScriptedUnderHeardFrames, TheSequenceChooserStaysOpenUnderAHeardFrame
   ASSERT_EQ(Wnd().m_u32CurLayout, static_cast<u32>(LAYOUT_SCHEDULER));
   const std::string before = Text(ID_SELECTOR);
   const u16 active = data->m_u16ActiveSequence;
+  auto group1 = [&] {
+    int on = -1, up = 0;
+    data->bGetStatusFlags(255, ADDR_GROUP, 1, on, up);
+    return on;
+  };
   TapKey(ID_SELECTOR);
   host->When([] { return ptChooser() != nullptr; })
       .Call([&] { sim.vInject(0, 0x8305); })  // group 1 RECALL MAX LEVEL from another master
-      .Wait(400)
+      .When([&] { return group1() == 1; })
+      .Wait(200)
       .Call([&] {
-        int on = 0, up = 0;
-        data->bGetStatusFlags(255, ADDR_GROUP, 1, on, up);
-        EXPECT_EQ(on, 1) << "the frame was not heard";
         EXPECT_NE(ptChooser(), nullptr) << "the chooser closed under the frame";
         Save("chooser_heard");
       })
@@ -616,16 +619,17 @@ TEST_F(HomeScriptedUnderHeardFrames, TheSequenceChooserStaysOpenUnderAHeardFrame
       .Wait(60)
       .TapWindow([] { return ptTopModalCtrl(MDLG_OK); });
   ASSERT_TRUE(host->RunScript());
+  ASSERT_EQ(group1(), 1) << "the frame was not heard";
   ASSERT_EQ(ptChooser(), nullptr);
   EXPECT_NE(data->m_u16ActiveSequence, active);
   const std::string chosen = Text(ID_SELECTOR);
   EXPECT_NE(chosen, before);
 
-  host->Call([&] { sim.vInject(0, 0x8300); }).Wait(400);  // group 1 OFF
+  host->Call([&] { sim.vInject(0, 0x8300); })  // group 1 OFF
+      .When([&] { return group1() == 0; })
+      .Wait(200);
   ASSERT_TRUE(host->RunScript());
-  int on = 1, up = 0;
-  data->bGetStatusFlags(255, ADDR_GROUP, 1, on, up);
-  EXPECT_EQ(on, 0) << "the frame was not heard";
+  ASSERT_EQ(group1(), 0) << "the frame was not heard";
   EXPECT_EQ(Text(ID_SELECTOR), chosen);
   const MSkinableCtrl* key = Wnd().GetSkin()->ptFindControl(ID_START_PAUSE);
   ASSERT_NE(key, nullptr);
