@@ -213,6 +213,7 @@ int httpd_start_request(httpd_conn* hc, time_t now) {
     struct stat vsb;
     memset(&vsb, 0, sizeof vsb);
     const int kind2 = hs->hook(0, hc->req_name, const_cast<char*>(""), &vsb, nullptr, 2);
+    if (kind2 == HTTP_HOOK_NOT_MADE) return err(hc, 500, err500title, err500form, hc->raw_url);
     if (kind2 < 0) return START_LATER;
     if (kind2 > 0) {
       is_virtual = true;

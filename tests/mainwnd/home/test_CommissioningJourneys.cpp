@@ -21,6 +21,7 @@
 #include "GroupPage.h"
 #include "GroupWnd.h"
 #include "HomeLayouts.h"
+#include "MMessageBox.h"
 #include "MNumPad.h"
 #include "MSystemMgr.h"
 #include "MdimoraWnd.h"
@@ -430,6 +431,88 @@ TEST_F(Commissioning, RgbwafCancelOnAMaskEntryPutsBackWhatTheGearShowed) {
   EXPECT_EQ(stepped, 2);
   const tagSimGear g = Sim().tGear(0, 0);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(g.tColour.au8RGBWAF[i], shown[i]) << i;
+}
+
+// A panel that never ran a search knows no gear, but the installer's gear
+// may be in their groups already (here set in the simulator, not by the
+// panel): a scene saved with a group's level set reaches that group's gear.
+// A save that would store nothing (no group set, no interface) says so and
+// leaves the scene and the gear as they were.
+TEST_F(Commissioning, OnAPanelThatNeverSearchedASceneSaveStoresTheGroupsTheUserSet) {
+  const struct {
+    const char* name;
+    bool setLevel;
+    bool interface;
+    const char* told;  // null: stored
+  } cases[] = {
+      {"level_set", true, true, nullptr},
+      {"nothing_set", false, true, "Nothing was stored in the scene: no group has a level or a colour set."},
+      {"no_interface", true, false, "The scene could not be stored: the commands did not reach the bus."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vClose();
+    StartWithGear(
+        "gear A short=0 type=6 groups=1 level=0\n"
+        "gear A short=1 type=6 groups=3 level=0\n"
+        "gear B short=0 type=6 groups=1 level=0\n");
+    if (!c.interface) {
+      NewHost(50000000);
+      theSystem.SetLanguage(1, false);
+      RestartWithoutInterface();
+    }
+    ASSERT_EQ(Data().u16GetGroupIsUsedMask(), 0) << "no gear known";
+    Open();
+    TapKey(ID_SETTINGS);
+    TapKey(ID_MENU_SCENES);
+    ASSERT_EQ(wnd.m_u32CurLayout, LAYOUT_SCENES);
+    Host().Run(2);
+    if (c.setLevel) TapEditor(GroupPage::ID_LEVEL_UP + 1);
+    ASSERT_TRUE(Host().RunScript());
+    const tagScene before = Data().m_atScene[4];
+    Sim().vClearLog();
+    std::string told;
+    TapEditor(GroupPage::ID_SAVE);
+    WhenModal(SceneSelect::TEMPLATE_ID);
+    for (int i = 0; i < 4; ++i) TapIdOf(SceneSelect::TEMPLATE_ID, SceneSelect::ID_NEXT);
+    TapIdOf(SceneSelect::TEMPLATE_ID, 100);
+    if (c.told) {
+      Host()
+          .When([] { return dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()) != nullptr; })
+          .Wait(60)
+          .Call([&] {
+            auto* box = dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd());
+            told = box->m_pu8Text ? reinterpret_cast<const char*>(box->m_pu8Text) : "";
+            SaveScreen(c.name);
+          });
+      Host().TapWindow([]() -> MWnd* {
+        auto* box = dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd());
+        return box ? &box->m_aButtons[0] : nullptr;
+      });
+    }
+    ASSERT_TRUE(Host().RunScript());
+    Host().Run(2);
+    EXPECT_EQ(dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()), nullptr);
+    EXPECT_EQ(wnd.m_u32CurLayout, LAYOUT_SCENES) << "the editor stays";
+    if (!c.told) {
+      SaveScreen(c.name);
+      // Group 1 (address byte 0x83) on both buses; group 3 (0x87) nothing.
+      for (int bus : {0, 1}) {
+        EXPECT_NE(Frames(bus).find("8344"), std::string::npos) << bus << ": " << Frames(bus);
+        EXPECT_EQ(Frames(bus).find("8744"), std::string::npos) << bus << ": " << Frames(bus);
+      }
+      EXPECT_EQ(Sim().tGear(0, 0).au8Scene[4], 254);
+      EXPECT_EQ(Sim().tGear(1, 0).au8Scene[4], 254);
+      EXPECT_EQ(Sim().tGear(0, 1).au8Scene[4], 255);
+      EXPECT_EQ(Data().m_atScene[4].au8Level[1 + 1], 100);
+    } else {
+      EXPECT_EQ(told, c.told);
+      EXPECT_EQ(Frames(0), "");
+      EXPECT_EQ(Frames(1), "");
+      EXPECT_EQ(Sim().tGear(0, 0).au8Scene[4], 255);
+      EXPECT_TRUE(Data().m_atScene[4] == before);
+    }
+  }
 }
 
 }  // namespace
