@@ -61,7 +61,8 @@ class SequenceTiming : public SimFixture {
   void Passes(int n) {
     for (int i = 0; i < n; ++i) {
       const Clock::time_point now = Clock::now();
-      hosttest::AdvanceMs(static_cast<u32>(std::chrono::duration_cast<std::chrono::milliseconds>(now - m_tLast).count()));
+      hosttest::AdvanceMs(
+          static_cast<u32>(std::chrono::duration_cast<std::chrono::milliseconds>(now - m_tLast).count()));
       m_tLast += std::chrono::duration_cast<std::chrono::milliseconds>(now - m_tLast);
       m_host->Run(1);
       usleep(2000);

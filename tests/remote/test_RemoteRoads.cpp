@@ -125,7 +125,8 @@ class RemoteRoads : public SimFixture {
   void TapKey(int id) {
     for (MButton& b : Wnd().m_atFooterButton)
       if (b.m_u16Id == id && b.IsWindowVisible()) {
-        m_host->Tap((b.m_rcWindow.left + b.m_rcWindow.right) / 2, (b.m_rcWindow.top + b.m_rcWindow.bottom) / 2);
+        m_host->Tap((b.m_rcWindow.left + b.m_rcWindow.right) / 2,
+                    (b.m_rcWindow.top + b.m_rcWindow.bottom) / 2);
         ASSERT_TRUE(m_host->RunScript());
         Run(60);
         return;
@@ -197,8 +198,8 @@ TEST_F(RemoteRoads, TheSchedulerPageFollowsRemoteStartStopAndRewind) {
     const char* what;
     const char* remote;  // the action asked for, or null for a tap on the key
     u8 state;
-    const char* text;   // in the status field
-    bool sceneFour;     // scene 4 recalled on both buses
+    const char* text;  // in the status field
+    bool sceneFour;    // scene 4 recalled on both buses
   } steps[] = {
       {"remote start", "startseq", SEQSTATE_RUNNING, "(00:00:0", true},
       {"remote stop", "stopseq", SEQSTATE_PAUSED, "paused", false},

@@ -496,9 +496,7 @@ TEST_F(EthernetPage, EntriesAreCheckedAgainstTheStanzaWhenTheInterfaceHasNoAddre
     hosttest::ClearJournal();
     Open();
     int typed[4] = {-1, -1, -1, -1};
-    Host()
-        .TapWindow([&] { return m_page.GetDlgItem(c.field); })
-        .When([&] { return Picker() != nullptr; });
+    Host().TapWindow([&] { return m_page.GetDlgItem(c.field); }).When([&] { return Picker() != nullptr; });
     for (int i = 0; i < c.downs; ++i)
       Host().TapAt([&] {
         MRect r{};
