@@ -629,12 +629,14 @@ void vDoAction(const unsigned char* query) {
   }
   MdimoraAppData* data = ptGetAppData();
   if (!data) return;
+  // Through the data model, as the keys do: the weekly plan's state, the
+  // scheduler page and the stored state follow the remote action.
   if (std::strcmp(a, "startseq") == 0) {
-    data->m_tSequencer.StartSequence(APP_ACTIVE_SEQUENCE, -1);
+    data->vStartSequence(APP_ACTIVE_SEQUENCE, -1);
   } else if (std::strcmp(a, "stopseq") == 0) {
-    data->m_tSequencer.StopSequence(APP_ACTIVE_SEQUENCE);
+    data->vStopSequence(APP_ACTIVE_SEQUENCE);
   } else if (std::strcmp(a, "resetseq") == 0) {
-    data->m_tSequencer.ResetSequence(APP_ACTIVE_SEQUENCE);
+    data->vResetSequence(APP_ACTIVE_SEQUENCE);
   }
 }
 

@@ -20,6 +20,7 @@
 #include "HttpMime.h"
 #include "HttpParse.h"
 #include "HttpResponse.h"
+#include "LNetServices.h"
 
 namespace {
 const char* const kIndexNames[] = {"index.html", "index.htm",   "index.xhtml",
@@ -132,6 +133,9 @@ bool names_panel(const httpd_conn* hc, std::string name, const std::string& loca
   if (name == local || name == "localhost") return true;
   const char* own = hc->server->server_hostname;
   if (own && strcasecmp(name.c_str(), own) == 0) return true;
+  // The name the panel gave itself since the kernel's was read.
+  const std::string given = strGivenHostName();
+  if (!given.empty() && strcasecmp(name.c_str(), given.c_str()) == 0) return true;
   struct in_addr a;
   if (inet_pton(AF_INET, name.c_str(), &a) != 1) return false;
   struct ifaddrs* list = nullptr;
