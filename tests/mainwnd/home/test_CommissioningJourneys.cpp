@@ -216,7 +216,9 @@ TEST_F(Commissioning, WithoutAnInterfaceASearchEndsAtOnceAndKeepsTheDevices) {
     EXPECT_EQ(end.found, c.found);
     EXPECT_EQ(Records(0), a);
     EXPECT_EQ(Records(1), b);
-    EXPECT_EQ(Data().ptGetDALIBus(0)->ptGetDeviceAt(1, 3, 255)->m_u8DeviceType, 8);
+    const DALIBallast* tc = Data().ptGetDALIBus(0)->ptGetDeviceAt(1, 3, 255);
+    ASSERT_NE(tc, nullptr);
+    EXPECT_EQ(tc->m_u8DeviceType, 8);
     EXPECT_EQ(FileBytes(Config()), stored);
     EXPECT_EQ(std::filesystem::last_write_time(Config()), mtime);
     EXPECT_TRUE(Sim().tBusLog().empty());
@@ -281,7 +283,9 @@ TEST_F(Commissioning, AnInterfaceThatGarblesEveryAnswerEndsTheSearchAsFaulty) {
     EXPECT_LT(frames, 64u) << Frames(0);
     EXPECT_EQ(Records(0), a);
     EXPECT_EQ(Records(1), b);
-    EXPECT_EQ(Data().ptGetDALIBus(0)->ptGetDeviceAt(1, 3, 255)->m_u8DeviceType, 8);
+    const DALIBallast* tc = Data().ptGetDALIBus(0)->ptGetDeviceAt(1, 3, 255);
+    ASSERT_NE(tc, nullptr);
+    EXPECT_EQ(tc->m_u8DeviceType, 8);
     EXPECT_EQ(FileBytes(Config()), stored);
     EXPECT_EQ(std::filesystem::last_write_time(Config()), mtime);
     for (size_t i = 0; i < Sim().nGear(0); ++i) EXPECT_EQ(Sim().tGear(0, i).u8Short, i) << i;
