@@ -172,7 +172,11 @@ i64 MTestBook::i64ChainEnd(const u8* image, u32 start, bool* whole) {
   u32 prevSize = kBlockHeaderSize;
   while (p < end) {
     const u32 type = word(p);
-    if (type == 0xFFFFFFFF) {  // the erased end of the log
+    if (type == 0xFFFFFFFF) {
+      // The end of the log: the rest of the block is erased, as every store
+      // behind it takes bytes that were never written.
+      for (u32 q = p; q < end; ++q)
+        if (image[q] != 0xFF) return p;
       *whole = true;
       return p;
     }

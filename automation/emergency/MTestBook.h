@@ -84,7 +84,8 @@ class MTestBook {
   // header, every other data block never used (its first word 0 or erased),
   // and in each block a chain of records of valid types whose sizes stay
   // inside the block and whose back-links each point at the record before,
-  // up to the erased end of the log or the filler that closes the block.
+  // up to the erased end of the log (the rest of the block erased) or the
+  // filler that closes the block.
   // Reads nothing but the given bytes.
   bool bIsLoadable(const u8* image, u32 size);
 

@@ -395,6 +395,13 @@ TEST_F(TestBook, DamagedFilesNeverLeadAWalkOutsideTheImageAndAreKeptAside) {
     b.Word(kBlock + 28 + 132 + 4, backLink);
     cases.push_back({what, b.img, true, 3});
   };
+  {
+    // Behind the erased end of the log, bytes that were never erased: a store
+    // would make them part of the log.
+    BookImage b = good;
+    b.Entry(kBlock + 28 + 132 + 48, 44, 9, 0);
+    cases.push_back({"written bytes behind the end of the log", b.img, true, 3});
+  }
   withEntry("size 0", 0, 44);
   withEntry("size 3", 3, 44);
   withEntry("size past the image", 0x7FFFFFF0, 44);
