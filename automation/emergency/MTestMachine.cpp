@@ -140,7 +140,7 @@ u32 MTestMachineHost::u32SendDALICommand(u8 bus, u32 cmd, u32 value, u8 addrType
 bool MTestMachineHost::bInterfaceAbsent() { return DALIPort.m_u8PortOpen && !DALIPort.bInterfacePresent(); }
 
 void MTestMachineHost::vSetFrameLightColour(u32 colour) {
-  LCDBacklightSetFeature(52, static_cast<int>(colour));
+  LCDBacklightSetFeature(FRAMELIGHT_COLOUR, static_cast<int>(colour));
 }
 
 MTestMachine::MTestMachine()

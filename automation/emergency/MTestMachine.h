@@ -91,7 +91,7 @@ class MTestMachineHost {
   // The interface is open but not answering (marked absent or lost by the
   // link): queries fail at once and say nothing about the units.
   virtual bool bInterfaceAbsent();
-  // The frame-light colour 0xRRGGBB (0 = off); the default sets feature 52
+  // The frame-light colour 0xRRGGBB (0 = off); the default sets FRAMELIGHT_COLOUR
   // of the backlight, which the interface shows at once.
   virtual void vSetFrameLightColour(u32 colour);
   // The automatic schedule; false: no automatic tests.
