@@ -569,7 +569,9 @@ TEST_F(EmergencyJourney,
     slowest = std::max(slowest, MsSince(t0));
     usleep(100000);
   }
-  EXPECT_LT(slowest, 500);
+  // Below one time-out, with room for a sanitizer build on a busy machine:
+  // a step that waited a time-out takes a whole second more.
+  EXPECT_LT(slowest, 900);
   EXPECT_EQ(DALIPort.u8LinkState(), LDALI::LINK_ABSENT);
   // No unit was taken for faulty because the interface was away.
   EXPECT_EQ(Data().m_tTestBook.i32GetNumberOfEntries(TESTBOOK_TESTENTRY), 0);
