@@ -193,8 +193,9 @@ int MdimoraAppData::i32ChangeGroups(const std::vector<tagGROUPCHANGE>& changes) 
       ++refused;
       continue;
     }
-    const i32 r = c.ptBus->i32SendDALICommand((c.bJoin ? DALI_ADD_TO_GROUP : DALI_REMOVE_FROM_GROUP) + c.u8Group,
-                                              0, ADDR_SHORT, c.u8Address, DALI_FLAG_STANDARD, 4);
+    const i32 r =
+        c.ptBus->i32SendDALICommand((c.bJoin ? DALI_ADD_TO_GROUP : DALI_REMOVE_FROM_GROUP) + c.u8Group, 0,
+                                    ADDR_SHORT, c.u8Address, DALI_FLAG_STANDARD, 4);
     // A configuration command has no answer: "no answer" is the frame sent.
     if (r < 0 && r != DALI_RES_NO_ANSWER) {
       ++refused;

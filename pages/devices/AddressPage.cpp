@@ -139,7 +139,8 @@ void AddressPage::vForEachDevice(const DEVICEVISIT& f) {
   DALIDEVPOS pos;
   for (DALIBallast* d = data->ptGetFirstDevice(&pos, kWalkPlain, SELECTOR_ANY_TYPE); d;
        d = data->ptGetNextDevice(&pos, kWalkPlain, SELECTOR_ANY_TYPE))
-    f(data->i32DeviceNumber(pos.ptBus, d->m_u8ShortAddress), pos.ptBus, d->m_u8ShortAddress, d->m_u16GroupMask);
+    f(data->i32DeviceNumber(pos.ptBus, d->m_u8ShortAddress), pos.ptBus, d->m_u8ShortAddress,
+      d->m_u16GroupMask);
 }
 
 void AddressPage::vLoadGroupSets() {

@@ -53,7 +53,9 @@ struct tagGEARKIND {
   DALIBallast* previous(MdimoraAppData* d, POS* p) const {
     return d->ptGetPreviousDevice(p, SELECTOR_WALK, SELECTOR_ANY_TYPE);
   }
-  DALIBallast* at(MdimoraAppData* d, POS* p, int n) const { return d->ptGetDeviceAt(p, n, SELECTOR_ANY_TYPE); }
+  DALIBallast* at(MdimoraAppData* d, POS* p, int n) const {
+    return d->ptGetDeviceAt(p, n, SELECTOR_ANY_TYPE);
+  }
   DALIBallast* current(MdimoraAppData* d, POS* p) const { return d->ptGetCurrentDevice(p, 2); }
   static int address(const DALIBallast* r) { return r->m_u8ShortAddress; }
 };
@@ -61,8 +63,12 @@ struct tagGEARKIND {
 struct tagOSTRAKIND {
   typedef OSTRADEVPOS POS;
   u8 cls;
-  OstraDevice* first(MdimoraAppData* d, POS* p) const { return d->ptGetFirstOstraDevice(p, SELECTOR_WALK, cls); }
-  OstraDevice* next(MdimoraAppData* d, POS* p) const { return d->ptGetNextOstraDevice(p, SELECTOR_WALK, cls); }
+  OstraDevice* first(MdimoraAppData* d, POS* p) const {
+    return d->ptGetFirstOstraDevice(p, SELECTOR_WALK, cls);
+  }
+  OstraDevice* next(MdimoraAppData* d, POS* p) const {
+    return d->ptGetNextOstraDevice(p, SELECTOR_WALK, cls);
+  }
   OstraDevice* previous(MdimoraAppData* d, POS* p) const {
     return d->ptGetPreviousOstraDevice(p, SELECTOR_WALK, cls);
   }

@@ -131,7 +131,8 @@ bool ZonePage::OnInitDialog() {
     for (DALIBallast* d = data->ptGetFirstDevice(&pos, kWalkPlain, SELECTOR_ANY_TYPE); d;
          d = data->ptGetNextDevice(&pos, kWalkPlain, SELECTOR_ANY_TYPE))
       for (int g = 0; g < 16; ++g)
-        if (d->m_u16GroupMask >> g & 1) m_atGroupSet[g].vAdd(data->i32DeviceNumber(pos.ptBus, d->m_u8ShortAddress));
+        if (d->m_u16GroupMask >> g & 1)
+          m_atGroupSet[g].vAdd(data->i32DeviceNumber(pos.ptBus, d->m_u8ShortAddress));
   }
   m_tSel.vAttach(this);
   m_tSel.bShowFirst();
