@@ -1,6 +1,7 @@
 // The devices of both buses as one list of 128 (0-63 bus A, 64-127 bus B):
 // the cursor walks over both tables, device numbers and their address texts,
-// the naming walk, and the friendly name and Bluetooth PIN.
+// the group changes sent to the gear, the naming walk, and the friendly name
+// and Bluetooth PIN.
 #include <cctype>
 #include <cstdio>
 #include <cstring>
