@@ -16,6 +16,7 @@
 //   MdimoraAppDataTests.cpp     the emergency tests' tick, reports and mail
 #pragma once
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -229,9 +230,12 @@ class MdimoraAppData {
   // interface error (any result below 0 but "no answer") the record keeps
   // its old mask, so that the device table mirrors the gear and the next
   // save sends the change again. When any change was taken the configuration
-  // is stored at once, so that a power cut loses nothing the gear took.
+  // is stored at once, so that a power cut loses nothing the gear took;
+  // follow (when given) runs first, after the masks changed, for what the
+  // caller derives from them (the scenes' colour modes).
   // Returns the number of changes not taken.
-  int i32ChangeGroups(const std::vector<tagGROUPCHANGE>& changes);
+  int i32ChangeGroups(const std::vector<tagGROUPCHANGE>& changes,
+                      const std::function<void()>& follow = nullptr);
   // Names the devices of the type on the framework's on-screen keyboard: the
   // cursor's device first, then every unnamed one from the start of bus A on;
   // Escape ends the walk.

@@ -186,7 +186,8 @@ i32 MdimoraAppData::i32GetCurrentDeviceAddress(DALIDEVPOS* pos) {
   return i32DeviceNumber(pos->ptBus, pos->ptDevice->m_u8ShortAddress);
 }
 
-int MdimoraAppData::i32ChangeGroups(const std::vector<tagGROUPCHANGE>& changes) {
+int MdimoraAppData::i32ChangeGroups(const std::vector<tagGROUPCHANGE>& changes,
+                                    const std::function<void()>& follow) {
   int refused = 0;
   bool taken = false;
   for (const tagGROUPCHANGE& c : changes) {
@@ -207,6 +208,7 @@ int MdimoraAppData::i32ChangeGroups(const std::vector<tagGROUPCHANGE>& changes) 
     const u16 bit = static_cast<u16>(1u << c.u8Group);
     *c.pu16Mask = static_cast<u16>(c.bJoin ? *c.pu16Mask | bit : *c.pu16Mask & ~bit);
   }
+  if (follow) follow();
   if (taken) bSaveAll();
   return refused;
 }

@@ -233,7 +233,8 @@ void AddressPage::vSaveGroup() {
       const bool want = m_tEditSet.bHas(n), was = m_atGroupSet[g].bHas(n);
       if (want != was) changes.push_back({bus, address, static_cast<u8>(g), want, &mask});
     });
-    refused = data->i32ChangeGroups(changes);
+    // The scenes' colour modes of the group follow its gear before the store.
+    refused = data->i32ChangeGroups(changes, [this, g] { vGroupSaved(g); });
   }
   // The group as the device records now hold it: a change the gear did not
   // take stays in the edit list, unsaved, for the next save.
@@ -242,7 +243,6 @@ void AddressPage::vSaveGroup() {
     if (mask >> g & 1) m_atGroupSet[g].vAdd(n);
   });
   m_tSel.vRestore();
-  vGroupSaved(g);
   RepaintDlgItem(ADDRPAGE_LIST);
   UpdateControls(true);
   if (refused > 0 && MfwIsWindowAlive(this)) vTellGroupChangesNotTaken(this);

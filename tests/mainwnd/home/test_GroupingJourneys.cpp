@@ -234,12 +234,13 @@ const char* const kNotTaken =
 // Application type 0: A0 dragged into group 2 and the group saved while the
 // interface is silent: the gear, its record and the file keep the old
 // groups, the page says so and keeps the edit. Saved again when the
-// interface is back: the gear takes it and the file holds it at once, so
-// that a kill before the page is left loses nothing, and a scene stored
-// after the next start reaches the group.
+// interface is back: the gear takes it and the file holds it at once, with
+// the group's colour mode of A0's colour temperature, so that a kill before
+// the page is left loses nothing: after the next start the scene editor
+// knows the group and a scene stored there reaches it.
 TEST_F(GroupingJourney, TheGroupPageStoresOnlyWhatTheGearTookAndAKillAfterSaveLosesNothing) {
   StartSim(
-      "gear A short=none type=6 random=0x100000 keeprandom=255 level=0\n"
+      "gear A short=none type=8 colour=tc random=0x100000 keeprandom=255 level=0\n"
       "gear A short=none type=6 random=0x200000 keeprandom=255 level=0\n"
       "gear B short=none type=6 random=0x300000 keeprandom=255 level=0\n");
   ASSERT_FALSE(std::filesystem::exists(home.Path() + "ConfigData.bin"));
@@ -298,6 +299,10 @@ TEST_F(GroupingJourney, TheGroupPageStoresOnlyWhatTheGearTookAndAKillAfterSaveLo
   auto* scenes = dynamic_cast<GroupWnd*>(Home().m_pActivePage);
   ASSERT_NE(scenes, nullptr);
   GroupPage& editor = scenes->m_tPage;
+  m_host->Run(2);
+  // The group's colour mode came with its colour temperature gear.
+  EXPECT_TRUE(editor.GetDlgItem(GroupPage::ID_TC_VALUE + 2)->IsWindowVisible());
+  EXPECT_FALSE(editor.GetDlgItem(GroupPage::ID_TC_VALUE + 1)->IsWindowVisible());
   sim.vClearLog();
   QueueTapCtrl(editor, GroupPage::ID_LEVEL_UP + 2);
   QueueTapCtrl(editor, GroupPage::ID_SAVE);
