@@ -608,7 +608,7 @@ class MdimoraAppData {
     Sequence* ptGetActiveSequence() override { return m_pData->ptGetActiveSequence(); }
     i32 i32GetSequenceMode() override { return m_pData->m_i32SequenceMode; }
     u16 u16GetActiveSequence() override { return m_pData->m_u16ActiveSequence; }
-    u32 u32GetApplicationType() override { return static_cast<u32>(m_pData->m_u32ApplicationType); }
+    bool bColourEvents() override { return m_pData->m_u32ApplicationType != APPTYPE_BASIC; }
     i32 i32RecallSceneSequencer(int scene, int fade, int group) override {
       return m_pData->i32RecallSceneSequencer(scene, fade, group);
     }
