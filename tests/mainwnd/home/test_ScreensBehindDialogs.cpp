@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "PageFixture.h"
 #include "SaveBackupDlg.h"
 #include "SceneSelect.h"
+#include "SelectGroupColorMode.h"
 #include "SequencePage.h"
 #include "SequenceWnd.h"
 #include "SystemPage.h"
@@ -147,13 +149,36 @@ TEST_F(ScreensBehindDialogs, TheDaylightPageComesBackWholeAfterItsSettings) {
   ASSERT_NE(sheet->ptPage(), nullptr);
   Host().Run(3);
   const Screen page = Grab();
+  Screen underDialog;
+  MRect dlg{};
   TapCtrl(*sheet->ptPage(), DaylightDlg::ID_EDIT);
-  WhenModal(DAYLIGHTMENU_TEMPLATE).Wait(60).Call([&] { SaveScreen("circadian settings"); });
+  WhenModal(DAYLIGHTMENU_TEMPLATE).Wait(60).Call([&] {
+    underDialog = Grab();
+    dlg = theSystem.GetSysModalWnd()->m_rcWindow;
+    SaveScreen("circadian settings");
+  });
   TapIdOf(DAYLIGHTMENU_TEMPLATE, MDLG_CANCEL);
   ASSERT_TRUE(Host().RunScript());
   Host().Run(3);
   SaveScreen("page again");
   EXPECT_EQ(Differences(page, Grab()), "");
+  // Beside the dialog the daylight picture shows, dimmed: as many shades as
+  // on the page itself, each pixel darker than there.
+  ASSERT_FALSE(underDialog.empty());
+  std::set<u32> shadesBefore, shadesUnder;
+  int lighter = 0;
+  auto brightness = [](u32 c) { return (c >> 16 & 255) + (c >> 8 & 255) + (c & 255); };
+  for (int y = 50; y < 400; ++y)
+    for (int x = 5; x < 630; ++x) {
+      if (x >= dlg.left - 3 && x <= dlg.right + 3 && y >= dlg.top - 3 && y <= dlg.bottom + 3) continue;
+      const int i = y * 800 + x;
+      shadesBefore.insert(page[i]);
+      shadesUnder.insert(underDialog[i]);
+      lighter += brightness(page[i]) > 0 && brightness(underDialog[i]) >= brightness(page[i]);
+    }
+  EXPECT_GT(shadesBefore.size(), 20u);
+  EXPECT_GE(shadesUnder.size() * 2, shadesBefore.size()) << "the picture behind the dialog";
+  EXPECT_EQ(lighter, 0) << "pixels beside the dialog not dimmed";
 }
 
 // The settings key of a locked panel asks the PIN over the home screen:
@@ -450,6 +475,41 @@ TEST_F(ScreensBehindDialogs, TheBackupDialogStaysWholeUnderItsMessages) {
       }
     EXPECT_EQ(Differences(before, under), "");
   }
+}
+
+// The scene editor, from home: settings, Scenes, the name of a group whose
+// gear takes xy and Tc; its colour mode dialog, xy chosen, OK. The sheet's
+// button column and scroll bar come back as they were; only the group's row
+// shows its new colour value.
+TEST_F(ScreensBehindDialogs, TheSceneEditorsColumnComesBackAfterTheColourMode) {
+  Data().m_u8ConfigLock = 0;
+  Data().m_u16GroupIsUsedMask = 0x000F;
+  Data().m_atScene[0].au8ColorMode[3] = COLORCAP_XY | COLORCAP_TC | COLORMODE_TC;
+  wnd.DestroyWindow();
+  wnd.Create(&Host().App(), 124, 0, 0, 800, 480, reinterpret_cast<const u8*>(""), 3);
+  Host().Run(3);
+  TapKey(wnd, ID_SETTINGS);
+  TapKey(wnd, ID_MENU_SCENES);
+  auto* sheet = dynamic_cast<GroupWnd*>(wnd.m_pActivePage);
+  ASSERT_NE(sheet, nullptr);
+  Host().Run(3);
+  const Screen editor = Grab();
+  Host().TapWindow([sheet] { return sheet->m_tPage.GetDlgItem(GroupPage::ID_GROUP_NAME + 3); });
+  WhenModal(SelectGroupColorMode::TEMPLATE_ID).Wait(40).Call([&] { SaveScreen("colour mode"); });
+  TapIdOf(SelectGroupColorMode::TEMPLATE_ID, 1386);  // xy
+  TapIdOf(SelectGroupColorMode::TEMPLATE_ID, MDLG_OK);
+  ASSERT_TRUE(Host().RunScript());
+  Host().Run(3);
+  SaveScreen("editor after the colour mode");
+  EXPECT_EQ(sheet->m_tPage.m_tWorkScene.au8ColorMode[3] & 0xF0, COLORMODE_XY);
+  // The column right of the page, from the cards' line down to the footer.
+  Screen before = editor, after = Grab();
+  for (Screen* s : {&before, &after})
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 800; ++x)
+        if (x < sheet->m_rcPage.right || y < sheet->m_rcPage.top || y > sheet->m_rcWindow.bottom)
+          (*s)[y * 800 + x] = 0;
+  EXPECT_EQ(Differences(before, after), "");
 }
 
 }  // namespace
