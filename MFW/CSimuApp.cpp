@@ -4,6 +4,7 @@
 #include "LOptions.h"
 #include "MApplication.h"
 #include "MCmdTarget.h"
+#include "MMessageBox.h"
 #include "MMsgQueue.h"
 #include "MSystemMgr.h"
 
@@ -19,7 +20,10 @@ const int kStrOpenMessageBox = 990;
 class CMessageBoxAtStart : public MCmdTarget {
  public:
   i64 i64OnMessage(u16 msg, u16, i64) override {
-    return msg == kMsgShowMessageBox ? theSystem.ShowMessageBox(nullptr, kStrOpenMessageBox, 0x222) : 0;
+    return msg == kMsgShowMessageBox
+               ? theSystem.ShowMessageBox(nullptr, kStrOpenMessageBox,
+                                          MMB_CENTER | MMB_OKONLY | MMB_ICON_INFORMATION)
+               : 0;
   }
 };
 CMessageBoxAtStart s_tMessageBoxAtStart;
@@ -53,9 +57,9 @@ void CSimuApp::OnIdle() {
   LApplication::OnIdle();
 }
 
-void CSimuApp::OnTap(int x, int y) { MfwPostMessage(MFWMSG_PENDOWN, 64, Pack(x, y)); }
-void CSimuApp::OnTapMove(int x, int y) { MfwPostMessage(MFWMSG_PENMOVE, 64, Pack(x, y)); }
-void CSimuApp::OnTapRelease(int x, int y) { MfwPostMessage(MFWMSG_PENUP, 64, Pack(x, y)); }
+void CSimuApp::OnTap(int x, int y) { MfwPostMessage(MFWMSG_PENDOWN, MFW_PEN_TOUCH, Pack(x, y)); }
+void CSimuApp::OnTapMove(int x, int y) { MfwPostMessage(MFWMSG_PENMOVE, MFW_PEN_TOUCH, Pack(x, y)); }
+void CSimuApp::OnTapRelease(int x, int y) { MfwPostMessage(MFWMSG_PENUP, MFW_PEN_TOUCH, Pack(x, y)); }
 void CSimuApp::OnChar(unsigned key, unsigned flags) {
   MfwPostMessage(MFWMSG_CHAR, static_cast<u16>(flags & 0xFFFF), key);
 }

@@ -26,6 +26,14 @@ enum {
   MFWMSG_DELETED = 999,
 };
 
+// Flags of a pen message (its wParam). The touch screen's own presses carry
+// MFW_PEN_TOUCH, which sets neither of the two suppressing bits.
+enum {
+  MFW_PEN_NO_CLICK = 1,  // no key click for this press
+  MFW_PEN_NO_WAKE = 2,   // the press does not switch the backlight on
+  MFW_PEN_TOUCH = 64,    // a press of the touch screen
+};
+
 // Notification codes (wParam of MFWMSG_NOTIFY) that have names.
 enum {
   NN_BUTTONDOWN = 1,

@@ -57,6 +57,14 @@ int MMsgQueue::DeleteMsg(MCmdTarget* target) {
   return 1;
 }
 
+bool MMsgQueue::bHas(const MCmdTarget* target, u16 code) const {
+  for (int i = m_i32Tail; m_pRing && i != m_i32Head;) {
+    i = Next(i);
+    if (m_pRing[i].target == target && m_pRing[i].code == code) return true;
+  }
+  return false;
+}
+
 int MfwPostMessage(u16 code, u16 wParam, i64 lParam) {
   return theSystem.m_MsgQueue.Add(nullptr, code, wParam, lParam);
 }

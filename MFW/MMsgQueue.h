@@ -22,6 +22,8 @@ class MMsgQueue {
   // the slot is reused.
   tagMMSG* GetMsg();
   int DeleteMsg(MCmdTarget* target);
+  // Whether a message of this code to this target waits in the queue.
+  bool bHas(const MCmdTarget* target, u16 code) const;
 
   i32 m_i32Size;
   tagMMSG* m_pRing;

@@ -226,7 +226,7 @@ bool MSystemMgr::RoutePenDown(tagMMSG* msg) {
   const int x = static_cast<int>(msg->lParam & 0xFFFF);
   const int y = static_cast<int>((msg->lParam >> 16) & 0xFFFF);
 
-  if (!(flags & 2) && LCDBacklightGetFeature(1) == 0) LCDBacklightOn();
+  if (!(flags & MFW_PEN_NO_WAKE) && LCDBacklightGetFeature(BACKLIGHT_MODE) == 0) LCDBacklightOn();
   m_u32LastInputTick = SysGetTicks();
 
   MWnd* target = nullptr;
@@ -260,7 +260,7 @@ bool MSystemMgr::RoutePenDown(tagMMSG* msg) {
   if (!m_WndList.IsWindowInList(target)) return false;
 
   bool handled = target->i64SendMsg(MFWMSG_PENDOWN, flags, msg->lParam) != 0;
-  if (!(flags & 1)) PlaySystemSound(handled ? 1 : 2);
+  if (!(flags & MFW_PEN_NO_CLICK)) PlaySystemSound(handled ? 1 : 2);
   return handled;
 }
 

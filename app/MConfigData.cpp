@@ -14,7 +14,9 @@
 
 namespace {
 
-const int kBacklightFeatures[9] = {1, 2, 3, 4, 5, 6, 50, 52, 54};
+const int kBacklightFeatures[9] = {BACKLIGHT_MODE,        BACKLIGHT_ON_LEVEL,     BACKLIGHT_OFF_LEVEL,
+                                   BACKLIGHT_ON_FADERATE, BACKLIGHT_OFF_FADERATE, BACKLIGHT_OFF_TIMEOUT,
+                                   FRAMELIGHT_LEVEL,      FRAMELIGHT_COLOUR,      54};
 // Features 1-6 after every load, whatever the file held.
 const int kForcedFeatures[6] = {0, 100, 45, 500, 5000, 60};
 
@@ -82,7 +84,7 @@ bool bArchiveParses(MArchive ar, bool emergency) {
 void vApplyBacklight(const Header& h) {
   for (int i = 0; i < (h.hasExtraFeatures ? 9 : 6); i++)
     LCDBacklightSetFeature(kBacklightFeatures[i], h.feature[i]);
-  for (int i = 0; i < 6; i++) LCDBacklightSetFeature(i + 1, kForcedFeatures[i]);
+  for (int i = 0; i < 6; i++) LCDBacklightSetFeature(kBacklightFeatures[i], kForcedFeatures[i]);
   LCDBacklightOn();
 }
 

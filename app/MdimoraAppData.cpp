@@ -68,9 +68,20 @@ void vSetAppData(MdimoraAppData* data) { g_pAppData = data; }
 
 // Every plain member starts from the value its declaration gives (the times at
 // the epoch, everything else 0); the factory defaults are set by bInit.
+namespace {
+// The emergency texts in the current language: the application's string, or
+// nothing (the engine's English text then) without an application or string.
+const char* pszEmergencyText(u16 id) {
+  MApplication* app = theSystem.GetApp();
+  const u8* s = app ? app->LoadStringResource(id) : nullptr;
+  return reinterpret_cast<const char*>(s);
+}
+}  // namespace
+
 MdimoraAppData::MdimoraAppData() {
   m_tSequencer.vSetHost(&m_tSequencerHost);
   m_tTestMachine.vSetHost(&m_tTestMachineHost);
+  vSetTestTextSource(pszEmergencyText);
 }
 
 MdimoraAppData::~MdimoraAppData() {
@@ -250,7 +261,7 @@ void MdimoraAppData::vSetFactoryDefaults() {
   m_u32GroupType240Mask = 0;
   m_u32GroupTcDeviceMask = 0;
   m_u16PowerUpSequence = 0;
-  m_u32PowerUpAction = 0;
+  m_u32PowerUpAction = POWERUP_ACTION_NONE;
   m_u32NumberingFromOne = 0;
   m_tDALIMonitorMailbox.m_u16DALIRouting = 0;
   m_u32ApplicationType = APPTYPE_BASIC;
@@ -594,14 +605,14 @@ void MdimoraAppData::vDoAppSpecificInitialization() {
     m_u32BacklightMode = 0;
     m_i32ReservedD = 0;
     m_u32NumberingFromOne = 0;
-    if (m_u32PowerUpAction == 4) m_u32PowerUpAction = 0;
+    if (m_u32PowerUpAction == POWERUP_ACTION_START) m_u32PowerUpAction = POWERUP_ACTION_NONE;
   }
 
   if (m_u32BacklightMode != 0) {
-    LCDBacklightSetFeature(1, 1);
+    LCDBacklightSetFeature(BACKLIGHT_MODE, 1);
     LCDBacklightOn();
   } else {
-    LCDBacklightSetFeature(1, 0);
+    LCDBacklightSetFeature(BACKLIGHT_MODE, 0);
   }
 }
 

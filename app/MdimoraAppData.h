@@ -50,6 +50,27 @@ struct OSTRADEVPOS {
   DEVPOS tPos = {{-1, -1}, {0, 0}};
 };
 
+// How the home screen's OFF, ON and DIM keys act (m_i32OffKeyMode,
+// m_i32OnKeyMode, m_i32DimKeyMode).
+enum {
+  KEYMODE_BROADCAST = 0,  // the whole installation
+  KEYMODE_GROUPS = 1,     // the groups of the key's group mask
+  KEYMODE_NONE = 2,       // the key sends nothing
+  KEYMODE_SCENE = 3,      // the OFF key recalls its scene
+};
+
+// What the panel does on the buses when it starts (m_u32PowerUpAction).
+enum {
+  POWERUP_ACTION_NONE = 0,
+  POWERUP_ACTION_OFF = 1,        // OFF by broadcast on both buses
+  POWERUP_ACTION_MAX = 2,        // RECALL MAX LEVEL by broadcast
+  POWERUP_ACTION_MIN = 3,        // RECALL MIN LEVEL by broadcast
+  POWERUP_ACTION_START = 4,      // starts the active sequence
+  POWERUP_ACTION_RECOVER = 5,    // puts the sequence back as it was stopped
+  POWERUP_ACTION_AUTOSTART = 6,  // starts the chosen power-up sequence
+  POWERUP_ACTIONS = 7,
+};
+
 // Appends text at dst + pos and returns its length (callers advance pos by it).
 u32 u32Append_(u8* dst, const u8* text, u32 pos);
 
@@ -290,8 +311,17 @@ class MdimoraAppData {
   u32 u32GetDefaultXY() const { return m_u32DefaultXY; }
   void vSetDefaultLWAF(u32 v) { m_u32DefaultLWAF = v; }
   u32 u32GetDefaultLWAF() const { return m_u32DefaultLWAF; }
-  void vSetActiveSceneCmd(i16 sceneCmd) { m_i32ActiveSceneCmd = sceneCmd >= 0 ? 4986 + sceneCmd : -1; }
-  i16 i16get_active_scene() const { return static_cast<i16>(m_i32ActiveSceneCmd - 4986); }
+  // The recalled scene, kept as its home key's id: sceneCmd is its GO TO
+  // SCENE opcode, -1 none.
+  static i32 i32SceneKeyOfCommand(u32 sceneCmd) {
+    return SCENE_KEY_FIRST + static_cast<i32>(sceneCmd) - DALI_GO_TO_SCENE;
+  }
+  void vSetActiveSceneCmd(i16 sceneCmd) {
+    m_i32ActiveSceneCmd = sceneCmd >= 0 ? i32SceneKeyOfCommand(static_cast<u32>(sceneCmd)) : -1;
+  }
+  i16 i16get_active_scene() const {
+    return static_cast<i16>(m_i32ActiveSceneCmd - SCENE_KEY_FIRST + DALI_GO_TO_SCENE);
+  }
 
   // ---- status flags and device masks (MdimoraAppDataStatus.cpp) ---------------
   void vSetStatusFlagsBroad(int light, int dim);

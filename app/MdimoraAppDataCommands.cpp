@@ -342,5 +342,5 @@ void MdimoraAppData::vUpdateFrameLight() {
     else if (m_u32FrameLightMode == 2)
       colour = 0x00FF00;
   }
-  LCDBacklightSetFeature(52, colour);
+  LCDBacklightSetFeature(FRAMELIGHT_COLOUR, colour);
 }

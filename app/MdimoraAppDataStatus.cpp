@@ -235,37 +235,37 @@ void MdimoraAppData::vApplyCmdToTarget(u32 cmd, int value, int bus, int addrType
                                        int& lastLight) {
   if (addrType == ADDR_SHORT && addr != 255 && (addr < 0 || addr > 63)) return;
   int light, dim, level = -1;
-  if (cmd >= 16 && cmd <= 31) {
-    const tagScene& scene = m_atScene[cmd - 16];
+  if (bDALIIsGoToScene(cmd)) {
+    const tagScene& scene = m_atScene[cmd - DALI_GO_TO_SCENE];
     if (sceneLevel < 0 || sceneLevel > 100 || !scene.u8Used) return;
     light = sceneLevel ? 1 : 0;
     dim = sceneLevel ? 0 : 1;
     level = static_cast<int>(MDALIBus::u32GetDSIVal(static_cast<u32>(sceneLevel), true));
   } else {
     switch (cmd) {
-      case 0:
+      case DALI_OFF:
         light = 0;
         dim = 1;
         level = 0;
         break;
-      case 1:
+      case DALI_UP:
         light = 255;
         dim = 0;
         break;
-      case 2:
+      case DALI_DOWN:
         light = 255;
         dim = 1;
         break;
-      case 5:
+      case DALI_RECALL_MAX_LEVEL:
         light = 1;
         dim = 1;
         level = 100;
         break;
-      case 6:
+      case DALI_RECALL_MIN_LEVEL:
         light = 1;
         dim = 1;
         break;
-      case 8:
+      case DALI_ON_AND_STEP_UP:
         light = 1;
         dim = 1;
         break;
@@ -307,9 +307,9 @@ void MdimoraAppData::vSetStatusFlagsAccordingCmd(u32 cmd, int value, int bus, in
   }
   int lastLight = 255;
 
-  if (cmd >= 16 && cmd <= 31) {
-    const tagScene& s = m_atScene[cmd - 16];
-    if (markScene) m_i32ActiveSceneCmd = 4986 + static_cast<i32>(cmd);
+  if (bDALIIsGoToScene(cmd)) {
+    const tagScene& s = m_atScene[cmd - DALI_GO_TO_SCENE];
+    if (markScene) m_i32ActiveSceneCmd = i32SceneKeyOfCommand(cmd);
     if (addrType == ADDR_BROADCAST) {
       vWriteMirrors(kBroadcast, s.au32RGB[0], s.au32XY[0], s.au32WAF[0], s.au8Level[0]);
       for (int g = 0; g < 16; g++)
@@ -321,7 +321,10 @@ void MdimoraAppData::vSetStatusFlagsAccordingCmd(u32 cmd, int value, int bus, in
       vApplyCmdToTarget(cmd, value, bus, ADDR_GROUP, addr, s.au8Level[addr + 1], lastLight);
     }
   } else {
-    if (markScene && (cmd <= 2 || (cmd >= 999 && value == 0))) m_i32ActiveSceneCmd = -1;
+    // Switching off, UP, DOWN and a direct level of 0 end the recalled scene.
+    const bool ends =
+        cmd == DALI_OFF || cmd == DALI_UP || cmd == DALI_DOWN || (cmd >= DALI_PSEUDO_LEVEL && value == 0);
+    if (markScene && ends) m_i32ActiveSceneCmd = -1;
     vApplyCmdToTarget(cmd, value, bus, addrType, addr, -1, lastLight);
   }
   if (lastLight != 255) m_bStatusFlagsChanged = 1;

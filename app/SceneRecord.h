@@ -30,6 +30,10 @@ struct tagScene {
   bool operator!=(tagScene other) const { return !(*this == other); }
 };
 
+// The control id of the home screen's first scene key; scene key k is
+// SCENE_KEY_FIRST + k. The data model keeps the recalled scene as its key's id.
+enum { SCENE_KEY_FIRST = 5002 };
+
 // What a home-screen scene key does (tagSceneKeyConfig::i32Action).
 enum {
   SKA_NONE = 0,         // it only lights

@@ -7,6 +7,7 @@
 
 #include "CRS232Yn.h"
 #include "C_YnBootloader_Port.h"
+#include "DALIPortStatus.h"
 #include "LInterfaceFrameSink.h"
 
 // Yn commands of the interface.
@@ -15,19 +16,6 @@ enum {
   YN_CMD_DALI = 0x22,        // panel -> interface: send one forward frame; answered
   YN_CMD_FRAMELIGHT = 0x50,  // panel -> interface: frame-light colour; not answered
   YN_CMD_CLICK = 0x60,       // panel -> interface: key-click sound; not answered
-};
-
-// Status codes of u8DaliOut, also the high byte of a bus's answer word.
-enum {
-  DALI_SENT_NO_ANSWER = 0,
-  DALI_ANSWER = 1,
-  DALI_NO_BACKWARD_FRAME = 2,
-  DALI_INVALID_OR_NOT_SENT = 3,
-  DALI_INTERFACE_ERROR = 4,
-  // An answer came but was corrupted (a checksum error, or a frame that is
-  // no answer to the request): the interface is there, the frame may be
-  // asked again.
-  DALI_GARBLED_ANSWER = 5,
 };
 
 // Monitor callback of a bus: code DALI_HEARD_16BIT or DALI_HEARD_24BIT (the
@@ -118,7 +106,6 @@ bool SetDALICmdHandler(u8 bus, DALICMDHANDLER handler);
 // reused.
 u8 u8DaliOut(u32 frame, u32 u32Unused, u32 type, u32 bus, u32 u32Unused2);
 u16 GetDALIAnswer(u8 bus);
-u32 GetDALIStatus();
 // Decodes an interface answer to a 0x22 request on 'bus' into a status code
 // and answer byte (byte 0 unless the status is 1).
 u8 u8DecodeDALIAnswer(const YnFRAME& answer, u32 bus, u8* answerByte);

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "LDALI.h"
+#include "DALIPortStatus.h"
 #include "MDALICommand.h"
 
 namespace {

@@ -175,6 +175,12 @@ enum { DALI_COMMANDS(DALI_CMD_ENUM_ROW, DALI_CMD_ENUM_GAP) };
 #undef DALI_CMD_ENUM_ROW
 #undef DALI_CMD_ENUM_GAP
 
+// The sixteen GO TO SCENE commands: DALI_GO_TO_SCENE + scene.
+enum { DALI_SCENE_COUNT = 16 };
+inline bool bDALIIsGoToScene(u32 code) {
+  return code >= DALI_GO_TO_SCENE && code < DALI_GO_TO_SCENE + DALI_SCENE_COUNT;
+}
+
 struct tagDALICMD {
   u16 u16First;      // 0-255 opcode; 256-275 special command
   u16 u16Last;       // last code of the run (u16First for a single command)

@@ -7,6 +7,8 @@
 #pragma once
 #include <cstdint>
 
+#include "SceneRecord.h"
+
 namespace homelayout {
 
 enum : std::uint32_t {
@@ -53,7 +55,7 @@ enum : std::uint32_t {
 
 // Control ids of the home screen.
 enum : int {
-  ID_SCENE_FIRST = 5002,  // scene key k is 5002 + k
+  ID_SCENE_FIRST = SCENE_KEY_FIRST,  // scene key k is 5002 + k
   ID_SCENE_LAST = 5017,
   ID_DIM_UP = 5042,
   ID_DIM_DOWN = 5043,

@@ -35,39 +35,39 @@ int LCDBacklightSetFeature(int feature, int value) {
   Backlight& b = g_Backlight;
   int old = 0;
   switch (feature) {
-    case 1:
+    case BACKLIGHT_MODE:
       old = b.iMode;
       b.iMode = (value == 0 || value == 1) ? value : 0;
       break;
-    case 2:
+    case BACKLIGHT_ON_LEVEL:
       old = b.iOnLevel;
       b.iOnLevel = Percent(value);
       break;
-    case 3:
+    case BACKLIGHT_OFF_LEVEL:
       old = b.iOffLevel;
       b.iOffLevel = Percent(value);
       break;
-    case 4:
+    case BACKLIGHT_ON_FADERATE:
       old = b.iOnFaderate;
       b.iOnFaderate = value;
       break;
-    case 5:
+    case BACKLIGHT_OFF_FADERATE:
       old = b.iOffFaderate;
       b.iOffFaderate = value;
       break;
-    case 6:
+    case BACKLIGHT_OFF_TIMEOUT:
       old = b.iOffTimeout;
       b.iOffTimeout = value < 0 ? 0 : value;
       break;
-    case 7:
+    case BACKLIGHT_CURRENT_LEVEL:
       old = b.iCurLevel;
       b.iCurLevel = Percent(value);
       break;
-    case 50:
+    case FRAMELIGHT_LEVEL:
       old = b.iFramelightLevel;
       b.iFramelightLevel = Percent(value);
       break;
-    case 52: {
+    case FRAMELIGHT_COLOUR: {
       b.iFramelightColor = value;
       const u8 data[6] = {0,
                           100,
@@ -84,7 +84,7 @@ int LCDBacklightSetFeature(int feature, int value) {
   return old;
 }
 
-int LCDBacklightGetFeature(int feature) { return feature == 1 ? g_Backlight.iMode : 0; }
+int LCDBacklightGetFeature(int feature) { return feature == BACKLIGHT_MODE ? g_Backlight.iMode : 0; }
 
 void LCDBacklightOn() { g_Backlight.iCurLevel = g_Backlight.iOnLevel; }
 void LCDBacklightOff() { g_Backlight.iCurLevel = g_Backlight.iOffLevel; }
@@ -93,23 +93,23 @@ void vResetBacklightFeatures() { g_Backlight = Backlight(); }
 int i32GetStoredBacklightFeature(int feature) {
   const Backlight& b = g_Backlight;
   switch (feature) {
-    case 1:
+    case BACKLIGHT_MODE:
       return b.iMode;
-    case 2:
+    case BACKLIGHT_ON_LEVEL:
       return b.iOnLevel;
-    case 3:
+    case BACKLIGHT_OFF_LEVEL:
       return b.iOffLevel;
-    case 4:
+    case BACKLIGHT_ON_FADERATE:
       return b.iOnFaderate;
-    case 5:
+    case BACKLIGHT_OFF_FADERATE:
       return b.iOffFaderate;
-    case 6:
+    case BACKLIGHT_OFF_TIMEOUT:
       return b.iOffTimeout;
-    case 7:
+    case BACKLIGHT_CURRENT_LEVEL:
       return b.iCurLevel;
-    case 50:
+    case FRAMELIGHT_LEVEL:
       return b.iFramelightLevel;
-    case 52:
+    case FRAMELIGHT_COLOUR:
       return b.iFramelightColor;
     default:
       return 0;

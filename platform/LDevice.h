@@ -8,12 +8,23 @@
 #include "LTypes.h"
 
 // ---- backlight and frame light ------------------------------------------------
-// Features: 1 mode (0/1), 2 on level, 3 off level (percent), 4 on fade rate,
-// 5 off fade rate, 6 off timeout (s), 7 current level, 50 frame-light level,
-// 52 frame-light colour 0xRRGGBB (sent at once). Returns the previous value
-// (0 for 52 and unknown features).
+// The features of LCDBacklightSetFeature. The stored configuration keeps
+// features by these numbers.
+enum tagBACKLIGHTFEATURE {
+  BACKLIGHT_MODE = 1,       // 0 or 1
+  BACKLIGHT_ON_LEVEL = 2,   // percent
+  BACKLIGHT_OFF_LEVEL = 3,  // percent
+  BACKLIGHT_ON_FADERATE = 4,
+  BACKLIGHT_OFF_FADERATE = 5,
+  BACKLIGHT_OFF_TIMEOUT = 6,    // seconds
+  BACKLIGHT_CURRENT_LEVEL = 7,  // percent
+  FRAMELIGHT_LEVEL = 50,        // percent
+  FRAMELIGHT_COLOUR = 52,       // 0xRRGGBB, sent to the interface at once
+};
+// Sets a feature; returns the previous value (0 for the frame-light colour
+// and unknown features).
 int LCDBacklightSetFeature(int feature, int value);
-// The backlight mode for feature 1, 0 for every other.
+// The backlight mode for BACKLIGHT_MODE, 0 for every other feature.
 int LCDBacklightGetFeature(int feature);
 void LCDBacklightOn();
 void LCDBacklightOff();

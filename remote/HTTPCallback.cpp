@@ -135,14 +135,7 @@ class MRemoteKey : public MCmdTarget {
  private:
   // Whether the press message is still in the queue (a queue set up anew
   // forgets it).
-  bool bQueued() const {
-    const MMsgQueue& q = theSystem.m_MsgQueue;
-    for (int i = q.m_i32Tail; q.m_pRing && i != q.m_i32Head;) {
-      i = i + 1 >= q.m_i32Size ? 0 : i + 1;
-      if (q.m_pRing[i].target == this && q.m_pRing[i].code == MSG_REMOTE_KEY) return true;
-    }
-    return false;
-  }
+  bool bQueued() const { return theSystem.m_MsgQueue.bHas(this, MSG_REMOTE_KEY); }
   static void vPostAgain(void* self) {
     MRemoteKey* key = static_cast<MRemoteKey*>(self);
     key->m_bDeferred = false;

@@ -47,7 +47,7 @@ run downward 0 \
   'pages/system/ScreenSaverDlg.cpp:#include "MPageDlg.h"\n#include "ScreenSaverDlg.h"\n#include <vector>' \
   'pages/system/ScreenSaverDlg.h:#pragma once' \
   'mainwnd/home/MdimoraWnd.cpp:#include "ScreenSaverDlg.h"\n#include "MdimoraAppData.h"' \
-  'app/MdimoraApp.cpp:#include "MdimoraWnd.h"\n#include "HTTPServer.h"\n#include "HttpCallback.h"' \
+  'program/MdimoraApp.cpp:#include "MdimoraWnd.h"\n#include "HTTPServer.h"\n#include "HttpCallback.h"' \
   'mainwnd/home/MdimoraWnd.h:#pragma once' \
   'net/httpd/HTTPServer.h:#include "LTypes.h"' \
   'homemodel/UserPage.h:#include "MPageDlg.h"' \

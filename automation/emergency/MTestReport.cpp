@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "MApplication.h"
-#include "MSystemMgr.h"
 #include "MTestBook.h"
 #include "MTime.h"
 
@@ -111,9 +109,15 @@ const char* pszTestReportEnglish(u16 id) {
   }
 }
 
+namespace {
+TESTTEXTSOURCE g_pfnTestTextSource = nullptr;
+}
+
+void vSetTestTextSource(TESTTEXTSOURCE source) { g_pfnTestTextSource = source; }
+
 std::string strTestText(u16 id) {
-  if (MApplication* app = theSystem.GetApp())
-    if (const u8* s = app->LoadStringResource(id)) return reinterpret_cast<const char*>(s);
+  if (g_pfnTestTextSource)
+    if (const char* s = g_pfnTestTextSource(id)) return s;
   return pszTestReportEnglish(id);
 }
 

@@ -32,8 +32,12 @@ enum { REPORT_NEWEST_PER_DEVICE = 0, REPORT_ALL = 1, REPORT_ONE = 2 };
 // The English texts of the report's and the mail status's resource strings
 // (empty for others).
 const char* pszTestReportEnglish(u16 id);
-// One of those strings in the current language (the application's
-// resources), or the English text.
+// Where the texts in the current language come from: the application
+// installs its string lookup (the engines know no application object); a
+// lookup that gives nothing, or none installed, leaves the English text.
+typedef const char* (*TESTTEXTSOURCE)(u16 id);
+void vSetTestTextSource(TESTTEXTSOURCE source);
+// One of those strings in the current language, or the English text.
 std::string strTestText(u16 id);
 
 class MTestReport {

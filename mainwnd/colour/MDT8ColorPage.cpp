@@ -63,7 +63,7 @@ void MDT8ColorPage::vComposePageDT8ColorCtrl(MdimoraAppData* data) {
   vRefreshOnOffKey(data);
 }
 
-void MDT8ColorPage::vRefreshOnOffKey(MdimoraAppData* data) {
+void MDT8ColorPage::vRefreshOnOffKey(MdimoraAppData* data, bool redraw) {
   int on = 0, up = 0;
   if (data && m_u8CombinedLampMode
           ? bCombinedLampOn(*data)
@@ -78,7 +78,7 @@ void MDT8ColorPage::vRefreshOnOffKey(MdimoraAppData* data) {
   char name[64];
   vGenerateAddressTextPageDT8ColorCtrl(name, sizeof name,
                                        data ? static_cast<u8>(data->m_u32NumberingFromOne) : 0);
-  SetControlText(ID_ON_OFF, reinterpret_cast<const u8*>(name), true);
+  SetControlText(ID_ON_OFF, reinterpret_cast<const u8*>(name), redraw);
 }
 
 namespace {
@@ -107,13 +107,9 @@ void MDT8ColorPage::vSetGroupTarget(u8 g) {
   m_u8Dt8TargetBus = 255;
 }
 
-void MDT8ColorPage::vTakeTarget(const tagTARGET& t, MdimoraAppData* data) {
-  m_u8Dt8TargetKind = t.u8Kind;
-  m_u8Dt8TargetAddr = t.u8Addr;
-  m_u8Dt8TargetBus = t.u8Bus;
-  m_u8CombinedLampMode = t.u8LampMode;
-  m_u8CombinedLamp = t.u8Lamp;
-  vRefreshOnOffKey(data);
+void MDT8ColorPage::vShowTargetState(MdimoraAppData* data) {
+  const MSkinableCtrl* key = m_tSkin.ptFindControl(ID_ON_OFF);
+  if (key && !key->bIsPressed()) vRefreshOnOffKey(data, false);
 }
 
 void MDT8ColorPage::vSetLampTarget(int lamp) {

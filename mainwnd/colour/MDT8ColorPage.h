@@ -43,15 +43,9 @@ class MDT8ColorPage : public MSkinableWnd {
   // The next (previous) group with RGB gear as target, or all (255).
   u8 u8SetNextAddressPageDT8ColorCtrl(MdimoraAppData* data);
   u8 u8SetPrevAddressPageDT8ColorCtrl(MdimoraAppData* data);
-  // The target chosen on the page, to be taken over by the page made anew
-  // when the main window composes the same layout again (a frame heard).
-  struct tagTARGET {
-    u8 u8Kind, u8Addr, u8Bus, u8LampMode, u8Lamp;
-  };
-  tagTARGET tTarget() const {
-    return {m_u8Dt8TargetKind, m_u8Dt8TargetAddr, m_u8Dt8TargetBus, m_u8CombinedLampMode, m_u8CombinedLamp};
-  }
-  void vTakeTarget(const tagTARGET& t, MdimoraAppData* data);
+  // The on/off key shows the status of the target chosen, without drawing
+  // (a status heard on the bus); a key the pen holds keeps its look.
+  void vShowTargetState(MdimoraAppData* data);
   // The target's name ("All", a group name cut to 13 characters and ".",
   // "A%d"/"B%d", "Combined Lamp %d").
   void vGenerateAddressTextPageDT8ColorCtrl(char* text, int size, unsigned char offset);
@@ -85,7 +79,7 @@ class MDT8ColorPage : public MSkinableWnd {
   // The dimming, on/off and wheel keys on a combined lamp (false: another key).
   bool bCombinedLampKey(MdimoraAppData& data, int id, short pressCode);
   bool bCombinedLampOn(MdimoraAppData& data) const;
-  void vRefreshOnOffKey(MdimoraAppData* data);
+  void vRefreshOnOffKey(MdimoraAppData* data, bool redraw = true);
   void vDim(MdimoraAppData* data, u32 command);
   void vWheelAt(int x, int y);
 

@@ -136,7 +136,7 @@ void MBusMonitorReactions::vDALICommandHandler(const tagDALIMONITORFRAME& f) {
       // Special commands are no command to any device.
       break;
   }
-  if (redraw) m_tHost.vRecomposeLayout();
+  if (redraw) m_tHost.vRefreshLayout();
 }
 
 void MBusMonitorReactions::vOnStatusTick() {

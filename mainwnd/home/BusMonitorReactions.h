@@ -2,7 +2,7 @@
 // monitor's mailbox by the main window when the reader posts one: the frame is
 // repeated on the other bus as the routing says, two 24-bit frames start and
 // stop the active sequence, and the status flags and the lit keys follow what
-// was heard; then the home page is composed again.
+// was heard; then the home page shows the new status.
 #pragma once
 #include "DALIMonitorMailbox.h"
 #include "HomeScreenHost.h"

@@ -131,8 +131,6 @@ void MdimoraWnd::OnTimer(u16 id) {
   } else {
     vDrawStatusFieldAndUpdateUI();
   }
-  // A key let go without a release of its own (a hold that opened a dialog).
-  vRunDeferredRecompose();
   // The page being moved blinks its number: 500 ms shown, 500 ms blank.
   if (!m_u8ReorderState) {
     m_u8ReorderCounter = 0;

@@ -109,10 +109,12 @@ class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost, public MUserPage
   // The home screen as the bus-monitor reactions and the sequence status see it.
   MSkinableWnd* ptGetHomeWnd() override { return this; }
   u32 u32GetCurLayout() override { return m_u32CurLayout; }
-  // Not while a dialog of the DT8 colour page is open: the page would be
-  // destroyed under its own dialog. While a key of the page is held the
-  // composition waits for its release (or the next status tick after it).
-  void vRecomposeLayout() override;
+  // The home page composed for the layout shown takes the status in place:
+  // lit keys, texts, images and the scheduler's and user keys' status, each
+  // control drawn when its look changed. Only a page that is not the one
+  // composed for the layout and the settings shown is composed anew (never
+  // under a held key). Under a dialog of the DT8 colour page nothing is drawn.
+  void vRefreshLayout() override;
   void vRunSceneKeyActionLater(int id) override { vPostMsg(MFWMSG_NOTIFY, NN_SCENE_KEY_ACTION, id); }
   // The status text of the sequence field 5198 (the sequence status display
   // installs the real one; without it the field keeps its text).
@@ -222,10 +224,25 @@ class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost, public MUserPage
   // A key of the page shown (the main window's skin or the DT8 colour page's)
   // is pressed and not yet released.
   bool bPageKeyHeld() const;
-  // The composition a held key put off, once no key is held, on a home page
-  // that no dialog dims.
-  void vRunDeferredRecompose();
-  bool m_bRecomposeDeferred = false;
+  // What decides the controls of a home page besides its layout: the footer
+  // bar, the page number, the dimming keys, the background and the
+  // diagnostic field. Taken when a home page is composed.
+  struct tagFRAME {
+    u32 u32Layout;
+    bool bFooterBar, bPageNumber, bDimKeys, bDiagnostic;
+    i32 i32Display;
+    bool operator==(const tagFRAME& o) const {
+      return u32Layout == o.u32Layout && bFooterBar == o.bFooterBar && bPageNumber == o.bPageNumber &&
+             bDimKeys == o.bDimKeys && bDiagnostic == o.bDiagnostic && i32Display == o.i32Display;
+    }
+  };
+  tagFRAME tFrameNow(u32 layout);
+  // The home page composed last; layout 0xFFFFFFFF while none is shown.
+  tagFRAME m_tComposed{0xFFFFFFFFu, false, false, false, false, 0};
+  // The state of the page's controls as the composition gives it, without
+  // drawing: the home pages' keys, the DT8 page's target key, the user keys.
+  void vRefreshHomeKeys(u32 layout);
+  void vRefreshPageState();
   // The page-number text of a layout: its position plus 1, "1" off the cycle.
   static void vPageNumberText(const MdimoraAppData& d, u32 layout, char* text, int size);
   void vDestroyPages();

@@ -362,10 +362,7 @@ i64 MdimoraWnd::OnNotify(u16 code, i64 lParam) {
     vTakeBusMonitorFrame();
     return 0;
   }
-  const i64 r = i64OnKeyNotify(code, lParam);
-  // A composition that waited for the key to be let go follows its action.
-  if (code == NN_SKW_RELEASED) vRunDeferredRecompose();
-  return r;
+  return i64OnKeyNotify(code, lParam);
 }
 
 i64 MdimoraWnd::i64OnKeyNotify(u16 code, i64 lParam) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "AddressWnd.h"
@@ -16,6 +17,7 @@
 #include "MTime.h"
 #include "MdimoraAppData.h"
 #include "MdimoraWnd.h"
+#include "PageLooks.h"
 #include "ScheduleList.h"
 #include "SequenceSelect.h"
 #include "SequenceStatus.h"
@@ -229,32 +231,96 @@ void MdimoraWnd::vShowLayout(u32 layout) { vGoTo(layout); }
 
 bool MdimoraWnd::bPageKeyHeld() const { return bKeyHeld() || (m_pDT8Page && m_pDT8Page->bKeyHeld()); }
 
-void MdimoraWnd::vRunDeferredRecompose() {
-  if (m_bRecomposeDeferred && !m_bDimmed && m_u32CurLayout < LAYOUT_SETTINGS) vRecomposeLayout();
+MdimoraWnd::tagFRAME MdimoraWnd::tFrameNow(u32 layout) {
+  const MdimoraAppData* d = ptData();
+  if (!d) return tagFRAME{layout, false, false, false, false, 0};
+  return tagFRAME{layout,
+                  d->bGetFooterMenuBarVisibiliety(),
+                  d->bGetPageNumberingVisibiliety(),
+                  (d->m_u32FeatureFlags & 1) != 0,
+                  d->m_bDebugOnLcd != 0,
+                  d->m_i32DisplayOption};
 }
 
-void MdimoraWnd::vRecomposeLayout() {
-  // Composing the page now would throw the held key away with its press.
-  if (bPageKeyHeld()) {
-    m_bRecomposeDeferred = true;
+void MdimoraWnd::vRefreshLayout() {
+  MdimoraAppData* d = ptData();
+  if (!d || m_u32CurLayout >= LAYOUT_SETTINGS) return;
+  // Drawn over a dialog of the colour page, the page's keys would show
+  // undimmed through it; the dialog's end draws the page.
+  const bool draw = !m_bDimmed && !(m_pDT8Page && m_pDT8Page->m_bDimmed);
+  if (!(m_tComposed == tFrameNow(m_u32CurLayout)) && draw && !bPageKeyHeld()) {
+    vSetPageContent(m_u32CurLayout, true);
     return;
   }
-  if (m_pDT8Page && m_pDT8Page->m_bDimmed) return;
-  // Reading the user page again resets its group selector; the group the
-  // user picked stays until the page changes or the user steps it.
-  const bool user = m_u32CurLayout >= LAYOUT_USER_FIRST && m_u32CurLayout <= LAYOUT_USER_LAST;
-  const bool kept = user && address_selector.present;
-  const u8 group = address_selector.group;
+  MPageLooks home(*this);
+  std::unique_ptr<MPageLooks> colour(m_pDT8Page ? new MPageLooks(*m_pDT8Page) : nullptr);
+  vRefreshPageState();
+  if (!draw) return;
+  home.vRedrawChanged();
+  if (colour && m_pDT8Page) colour->vRedrawChanged();
+}
+
+void MdimoraWnd::vRefreshPageState() {
+  MdimoraAppData* d = ptData();
   const u32 layout = m_u32CurLayout;
-  // The colour page is made anew: the target the user chose stays.
-  const bool colour = m_pDT8Page != nullptr;
-  const MDT8ColorPage::tagTARGET target = colour ? m_pDT8Page->tTarget() : MDT8ColorPage::tagTARGET{};
-  vSetPageContent(m_u32CurLayout, true);
-  if (kept && group != 255 && m_u32CurLayout == layout && address_selector.present) {
-    vUserSiteAddressSelectorSet(group);
-    vShowUserPageSelectorText(ptData(), *this, true);
+  // The reordering mode ends with a heard frame as with a composition; the
+  // page number shows the page's place again.
+  if (m_u8ReorderState) {
+    m_u8ReorderState = 0;
+    char text[8];
+    vPageNumberText(*d, layout, text, sizeof text);
+    tFrameWnd().SetControlText(ID_PAGE_NUMBER, MfwText(text), false);
   }
-  if (colour && m_pDT8Page && m_u32CurLayout == layout) m_pDT8Page->vTakeTarget(target, ptData());
+  if (layout == LAYOUT_DT8) {
+    if (m_pDT8Page) m_pDT8Page->vShowTargetState(d);
+  } else if (layout >= LAYOUT_USER_FIRST && layout <= LAYOUT_USER_LAST) {
+    vRefreshUserPage(d, *this);
+    m_tSequenceStatus.vSetSequenceTextUserKeys(true);
+  } else {
+    vRefreshHomeKeys(layout);
+  }
+}
+
+// The keys of a home page as vComposeHomePage leaves them: scene key texts,
+// the lit key where the page restores it, the group keys' names and lights
+// and their up and down keys, the dimming keys a heard UP or DOWN lit, and
+// the scheduler's selector, status text and start key.
+void MdimoraWnd::vRefreshHomeKeys(u32 layout) {
+  MdimoraAppData* d = ptData();
+  const bool dim = (d->m_u32FeatureFlags & 1) != 0;
+  const i32 lit = d->m_i32ActiveSceneCmd;
+  tagHOMEKEY keys[40];
+  const int n = iHomePageKeys(layout, dim, keys);
+  const bool restoresLit =
+      (n && layout <= LAYOUT_SCENE8_LAST) || layout == LAYOUT_SCHEDULER || layout == LAYOUT_CLEANING;
+  for (int i = 0; i < n; i++) {
+    const int id = keys[i].iId;
+    if (id >= ID_SCENE_FIRST && id <= ID_SCENE_LAST) {
+      vSetSceneButtonText(id, false);
+      MPageLooks::vShowStyle(*this, id, ST_LIT, restoresLit && id == lit);
+    } else if (id >= ID_GROUP_FIRST && id <= ID_GROUP_LAST) {
+      const int g = id - ID_GROUP_FIRST;
+      SetControlText(id, MfwText(d->m_au8GroupName[g]), false);
+      int on = 0, up = 0;
+      d->bGetStatusFlags(DALI_BUS_BOTH, ADDR_GROUP, g, on, up);
+      MPageLooks::vShowStyle(*this, id, ST_LIT, on == 1);
+      if (layout != LAYOUT_STATUS) {
+        MPageLooks::vShowStyle(*this, ID_UP_FIRST + g, ST_ENABLED, on == 1);
+        MPageLooks::vShowStyle(*this, ID_DOWN_FIRST + g, ST_ENABLED, on == 1);
+      }
+    } else if (id == ID_DIM_UP || id == ID_DIM_DOWN) {
+      const u8 heard = id == ID_DIM_UP ? m_tBusMonitor.m_u8AllUpLit : m_tBusMonitor.m_u8AllDownLit;
+      MPageLooks::vShowStyle(*this, id, ST_LIT, heard != 0);
+    }
+  }
+  if (layout == LAYOUT_SCHEDULER) {
+    vRedrawSequenceComboBox(false);
+    vSetSequenceText(false);
+    SetControlBitmap(ID_START_PAUSE,
+                     d->bIsSequenceRunning() ? MSequenceStatus::IMG_PAUSE : MSequenceStatus::IMG_PLAY,
+                     nullptr, false);
+  }
+  MPageLooks::vShowStyle(*this, ID_OFF, ST_LIT, restoresLit && lit == ID_OFF);
 }
 
 void MdimoraWnd::vSequenceKeysChanged() { m_tSequenceStatus.vSetSequenceTextUserKeys(true); }
@@ -303,7 +369,7 @@ void vAddSpecialControls(MSkin& s, u32 layout, bool diagnostic) {
 void MdimoraWnd::vSetPageContent(u32 layout, bool redraw) {
   MdimoraAppData* d = ptData();
   if (!d) return;
-  m_bRecomposeDeferred = false;
+  m_tComposed.u32Layout = 0xFFFFFFFFu;
   // A user page file's diagnostic Site switches the field on for the run.
   m_u8DiagnosticField = d->m_bDebugOnLcd ? 1 : 0;
   if (layout == LAYOUT_COMBINED_LAMP || layout == 64 || layout > LAYOUT_SETTINGS) {
@@ -344,6 +410,7 @@ void MdimoraWnd::vSetPageContent(u32 layout, bool redraw) {
   } else {
     vComposeHomeBar(m_u32CurLayout, showRunKey, s);
   }
+  m_tComposed = tFrameNow(m_u32CurLayout);
   SetSkin(&s, redraw);
   if (redraw) {
     RedrawWindow();

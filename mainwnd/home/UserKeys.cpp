@@ -13,6 +13,7 @@
 #include "MSkinableWnd.h"
 #include "MSystemMgr.h"
 #include "MdimoraAppData.h"
+#include "PageLooks.h"
 #include "PagePrompts.h"
 #include "Sequence.h"
 #include "classMacro.h"
@@ -257,6 +258,22 @@ bool bLoadUserImage(MBitmap& b, const char* name) {
     vUserPageReport(line);
   }
   return false;
+}
+
+// Whether a key shows its status light, and then the light the page gives
+// it: a circadian key's circadian flag, a key whose on-command recalls a
+// scene lit while that scene is the active one, any other key while its
+// target is on.
+bool bStatusLight(MdimoraAppData* data, const structKey& k, bool& lit) {
+  lit = false;
+  if (!data || !(k.flags & 1) || !bUserKeyIsDaliType(k)) return false;
+  int on, up;
+  if (!bUserKeyGetStatusCircadianOrCircadianTest(data, k, lit) &&
+      bUserKeyGetStatusFlagsLightAndDim(data, k, on, up)) {
+    const bool scene = k.on_cmd.cmd >= 16 && k.on_cmd.cmd <= 31;
+    lit = scene ? data->i16get_active_scene() == static_cast<i16>(k.on_cmd.cmd) : on != 0;
+  }
+  return true;
 }
 
 // "All" or the name of the selected group.
@@ -556,14 +573,8 @@ void vComposeUserPage(MdimoraAppData* data, MSkinableWnd&, MSkin& skin, const ch
       const int at = skin.GetIndexOfControlID(id);
       if (at >= 0) skin.m_aControls[at].m_au8Colors[MSKC_COL_TEXTPRESSED] = USER_KEY_LIT_TEXT;
     }
-    if (!data || !(k.flags & 1) || !bUserKeyIsDaliType(k)) continue;
     bool lit = false;
-    int on, up;
-    if (!bUserKeyGetStatusCircadianOrCircadianTest(data, k, lit) &&
-        bUserKeyGetStatusFlagsLightAndDim(data, k, on, up)) {
-      const bool scene = k.on_cmd.cmd >= 16 && k.on_cmd.cmd <= 31;
-      lit = scene ? data->i16get_active_scene() == static_cast<i16>(k.on_cmd.cmd) : on != 0;
-    }
+    if (!bStatusLight(data, k, lit)) continue;
     // The skin may not be attached yet: its control is lit directly.
     const int slot = skin.GetIndexOfControlID(id);
     if (lit && slot >= 0) skin.m_aControls[slot].m_u32Style |= USER_KEY_LIT;
@@ -577,6 +588,15 @@ void vComposeUserPage(MdimoraAppData* data, MSkinableWnd&, MSkin& skin, const ch
       skin.m_aControls[slot].m_au8Colors[MSKC_COL_TEXT] = colour;
     }
   }
+}
+
+void vRefreshUserPage(MdimoraAppData* data, MSkinableWnd& wnd) {
+  for (const structKey& k : asUserKeys) {
+    bool lit = false;
+    if (k.id && bStatusLight(data, k, lit))
+      MPageLooks::vShowStyle(wnd, static_cast<int>(k.id), USER_KEY_LIT, lit);
+  }
+  if (address_selector.present) vShowUserPageSelectorText(data, wnd, false);
 }
 
 void vCreateUserPageSelectorButtons(MSkinableWnd& parent, MButton& prev, MButton& next) {

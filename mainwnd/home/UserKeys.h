@@ -56,6 +56,10 @@ void vResetUserKeyPressCode();
 // light, and, when the page has one, the group selector's text field.
 void vComposeUserPage(MdimoraAppData* data, MSkinableWnd& wnd, MSkin& skin, const char* standardBackground,
                       bool footerBarVisible);
+// The page composed by vComposeUserPage brought up to date in place, without
+// drawing: the status lights of its keys as the composition gives them, and
+// the selector's text. A key the pen holds keeps its look.
+void vRefreshUserPage(MdimoraAppData* data, MSkinableWnd& wnd);
 // The selector's two buttons as the main window's footer buttons, children
 // of parent (prev 10101 left of the selector, next 10100 right of it).
 void vCreateUserPageSelectorButtons(MSkinableWnd& parent, MButton& prev, MButton& next);

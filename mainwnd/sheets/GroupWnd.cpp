@@ -11,7 +11,7 @@
 #include "SceneSelect.h"
 
 namespace {
-enum { SCENE_KEY_FIRST = 5002, SHEET_H = 407 };
+enum { SHEET_H = 407 };
 const u8 kCardText[] = "GroupWnd";
 
 bool bSaveDialogOf(void* sheet) { return static_cast<GroupWnd*>(sheet)->SaveSceneDialog(); }
@@ -107,7 +107,7 @@ void GroupWnd::vLoadSceneDialog() {
     m_tPage.OnInitDialog();
     m_tPage.vRedrawPage();
   }
-  data->m_i32ActiveSceneCmd = SCENE_KEY_FIRST + m_u8Scene;
+  data->m_i32ActiveSceneCmd = homelayout::ID_SCENE_FIRST + m_u8Scene;
 }
 
 bool GroupWnd::SaveSceneDialog() {
@@ -129,7 +129,7 @@ bool GroupWnd::SaveSceneDialog() {
     m_tPage.Update(false);
     m_tPage.vRedrawPage();
   }
-  data->m_i32ActiveSceneCmd = SCENE_KEY_FIRST + n;
+  data->m_i32ActiveSceneCmd = homelayout::ID_SCENE_FIRST + n;
   data->bSaveAll();
   return true;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "HomeLayouts.h"
 #include "LDisplay.h"
 #include "MAppText.h"
 #include "MApplication.h"
@@ -55,7 +56,6 @@ enum {
   BLACK = 0,
   WHITE = 255,
   DRAG_IMAGE = 80,
-  FIRST_SCENE_KEY = 5002,
   NO_FADE = 255,
   BROADCAST = 255,
   OFF_SCENE = 16,
@@ -306,7 +306,7 @@ void SequencePage::SendSceneOnDALI(const EVENT* ev) {
     case EVENT_SCENE:
       if (ev->m_u8Target < OFF_SCENE) {
         data->i32RecallScene(ev->m_u8Target, NO_FADE, BROADCAST);
-        data->m_i32ActiveSceneCmd = FIRST_SCENE_KEY + ev->m_u8Target;
+        data->m_i32ActiveSceneCmd = homelayout::ID_SCENE_FIRST + ev->m_u8Target;
       } else {
         data->i32SetLightLevel(0, BROADCAST, 0);
         data->m_i32ActiveSceneCmd = -1;

@@ -7,6 +7,7 @@
 #include "MApplication.h"
 #include "MPicker.h"
 #include "MSystemMgr.h"
+#include "TimelineView.h"
 
 namespace {
 enum {
@@ -22,7 +23,6 @@ enum {
   DAY = 86400,
 };
 const u16 kOpenPicker = 4002;
-const i32 kStepSize[8] = {6, 12, 60, 300, 600, 900, 1800, 3600};
 
 }  // namespace
 
@@ -52,12 +52,8 @@ bool TimelinePage::OnInitDialog() {
   SetDlgItemBitmap(ID_LOOPS_DOWN, BMP_DOWN, BITMAP_MODE, false);
   SetDlgItemAutoRepeat(ID_DURATION_UP, REPEAT_MS);
   SetDlgItemAutoRepeat(ID_DURATION_DOWN, REPEAT_MS);
-  m_i32StepIndex = 7;
-  for (int i = 0; i < 8; ++i)
-    if (kStepSize[i] >= m_i32GridStep) {
-      m_i32StepIndex = i;
-      break;
-    }
+  m_i32StepIndex = i32TimelineZoomIndex(m_i32GridStep);
+  if (m_i32StepIndex > TIMELINE_ZOOM_STEPS - 1) m_i32StepIndex = TIMELINE_ZOOM_STEPS - 1;
   return MPageDlg::OnInitDialog();
 }
 
@@ -110,7 +106,8 @@ i64 TimelinePage::i64OnPageNotify(u16 code, i64 lParam) {
   }
   if (code == NN_BUTTONREPEAT || code == NN_CLICKED) {
     const i32 k = code == NN_BUTTONREPEAT ? 5 : 1;
-    const i32 step = kStepSize[m_i32StepIndex] > 60 ? kStepSize[m_i32StepIndex] : 60;
+    const i32 zoom = g_ai32TimelineZoomSteps[m_i32StepIndex];
+    const i32 step = zoom > 60 ? zoom : 60;
     bool changed = true;
     switch (id) {
       case ID_DURATION_UP:

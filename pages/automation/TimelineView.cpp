@@ -2,8 +2,9 @@
 
 #include "Sequence.h"
 
+const i32 g_ai32TimelineZoomSteps[TIMELINE_ZOOM_STEPS] = {6, 12, 60, 300, 600, 900, 1800, 3600};
+
 namespace {
-const i32 kZoomSteps[TIMELINE_ZOOM_STEPS] = {6, 12, 60, 300, 600, 900, 1800, 3600};
 enum { SCENE_ITEMS = 17, SEQUENCE_ITEMS = 99 };
 }  // namespace
 
@@ -40,17 +41,17 @@ i32 i32TimelineMaxOffset(i32 length, i32 step) {
   return m < 0 ? 0 : m;
 }
 
-i32 i32TimelineZoom(i32 step, int dir) {
-  int index = TIMELINE_ZOOM_STEPS;
+int i32TimelineZoomIndex(i32 step) {
   for (int i = 0; i < TIMELINE_ZOOM_STEPS; ++i)
-    if (kZoomSteps[i] >= step) {
-      index = i;
-      break;
-    }
-  index += dir < 0 ? -1 : 1;
+    if (g_ai32TimelineZoomSteps[i] >= step) return i;
+  return TIMELINE_ZOOM_STEPS;
+}
+
+i32 i32TimelineZoom(i32 step, int dir) {
+  int index = i32TimelineZoomIndex(step) + (dir < 0 ? -1 : 1);
   if (index < 1) index = 1;
   if (index > TIMELINE_ZOOM_STEPS - 1) index = TIMELINE_ZOOM_STEPS - 1;
-  return kZoomSteps[index];
+  return g_ai32TimelineZoomSteps[index];
 }
 
 i32 i32TimelineScrollUnit(i32 step) {

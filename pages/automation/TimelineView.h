@@ -37,6 +37,11 @@ bool bTimelineTimeAt(const tagTIMELINE& t, i32 x, i32* time);
 // The largest view offset for a sequence of that length: the last view ends
 // at or just past the length; never below 0.
 i32 i32TimelineMaxOffset(i32 length, i32 step);
+// The grid steps of the zoom in seconds, finest first.
+extern const i32 g_ai32TimelineZoomSteps[TIMELINE_ZOOM_STEPS];
+// The index of the first zoom step at or above step; TIMELINE_ZOOM_STEPS
+// when step is above them all.
+int i32TimelineZoomIndex(i32 step);
 // The grid step one zoom click in (dir -1) or out (dir 1) gives: 12 s to 3600 s.
 i32 i32TimelineZoom(i32 step, int dir);
 // Seconds one scroll unit moves: the step from 60 s on, else 30 s for a grid

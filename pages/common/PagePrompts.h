@@ -2,12 +2,13 @@
 // (the screen saver, the settings lock, the lock pages, linked user pages).
 #pragma once
 #include "LTypes.h"
+#include "MDialogTmplWnd.h"
 
 class MWnd;
 
 enum {
-  PIN_CAPTION_STRING = 5242,  // "PIN %d"
-  PIN_PAD_FLAGS = 8,          // centred over the dimmed owner
+  PIN_CAPTION_STRING = 5242,    // "PIN %d"
+  PIN_PAD_FLAGS = MDLG_CENTER,  // centred over the dimmed owner
 };
 
 // Opens the numeric pad (template 176) modally over owner with the value 0,

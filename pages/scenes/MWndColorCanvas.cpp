@@ -151,7 +151,7 @@ bool MWndColorCanvas::OnDestroy() {
 
 void MWndColorCanvas::OnTimer(u16 id) {
   if (id == TICK_TIMER && m_pParent && IsWindowVisible() && IsWindowEnabled())
-    m_pParent->vPostMsg(9, NN_TICK, reinterpret_cast<i64>(this));
+    m_pParent->vPostMsg(MFWMSG_NOTIFY, NN_TICK, reinterpret_cast<i64>(this));
   MWnd::OnTimer(id);
 }
 
@@ -171,7 +171,7 @@ void MWndColorCanvas::OnPenMove(int x, int y) {
   RedrawWindow();
   SetColor(x, y, false);
   if (m_pParent && IsWindowVisible() && IsWindowEnabled())
-    m_pParent->vPostMsg(9, NN_PENMOVED, reinterpret_cast<i64>(this));
+    m_pParent->vPostMsg(MFWMSG_NOTIFY, NN_PENMOVED, reinterpret_cast<i64>(this));
   MWnd::OnPenMove(x, y);
 }
 

@@ -6,6 +6,7 @@
 // mode and mask into the data model; the caller stores the configuration.
 #pragma once
 #include "MPageDlg.h"
+#include "MdimoraAppData.h"
 
 enum {
   ONOFF_ON_GROUPS = 288,   // "Config. button ON", application type 0
@@ -13,7 +14,7 @@ enum {
   ONOFF_DIM = 293,         // "Config. button DIM"
   ONOFF_ON_ZONES = 287,    // "Config button ON", colour types
   ONOFF_OFF_ZONES = 277,   // "Config. button OFF", colour types
-  ONOFF_FLAGS = 8,
+  ONOFF_FLAGS = MDLG_CENTER,
   // Controls.
   ONOFF_NONE = 1231,
   ONOFF_BROADCAST = 1230,
@@ -29,11 +30,6 @@ enum {
   ONOFF_SCENE_LIST = 1368,
   ONOFF_GROUPS_LABEL = 1027,
   ONOFF_DIM_NOTE = 1258,
-  // Key modes.
-  KEYMODE_BROADCAST = 0,
-  KEYMODE_GROUPS = 1,
-  KEYMODE_NONE = 2,
-  KEYMODE_SCENE = 3,
 };
 
 class ONOFFConfigPage : public MPageDlg {

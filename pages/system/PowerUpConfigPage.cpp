@@ -48,7 +48,7 @@ bool PowerUpConfigPage::OnInitDialog() {
   if (d && d->m_u32ApplicationType == APPTYPE_EMERGENCY) {
     // The emergency edition runs no sequences.
     HideDlgItem(POWERUP_START, false);
-    if (d->m_u32PowerUpAction == POWERUP_ACTION_START) d->m_u32PowerUpAction = 0;
+    if (d->m_u32PowerUpAction == POWERUP_ACTION_START) d->m_u32PowerUpAction = POWERUP_ACTION_NONE;
   }
   if (d && d->m_u32PowerUpAction >= 0 && d->m_u32PowerUpAction < POWERUP_ACTIONS)
     SetDlgItemCheck(s_ai32Box[d->m_u32PowerUpAction], true, false);

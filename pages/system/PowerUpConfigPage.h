@@ -3,10 +3,11 @@
 // scheduler, or start a chosen sequence), written into the data model on OK.
 #pragma once
 #include "MPageDlg.h"
+#include "MdimoraAppData.h"
 
 enum {
   POWERUP_TEMPLATE = 289,
-  POWERUP_FLAGS = 8,
+  POWERUP_FLAGS = MDLG_CENTER,
   POWERUP_NONE = 1238,
   POWERUP_OFF = 1230,
   POWERUP_MAX = 1232,
@@ -15,8 +16,6 @@ enum {
   POWERUP_RECOVER = 1235,
   POWERUP_AUTOSTART = 1236,
   POWERUP_SEQUENCE_TEXT = 1325,
-  POWERUP_ACTIONS = 7,
-  POWERUP_ACTION_START = 4,
 };
 
 class PowerUpConfigPage : public MPageDlg {

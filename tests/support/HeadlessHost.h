@@ -46,10 +46,11 @@ class HeadlessHost {
   // Holds the rest back until the clock moved on by ms; on real time it
   // pauses a millisecond in each pass it holds, so the wait ends in time.
   HeadlessHost& Wait(u32 ms);
-  // Pen messages with the flags the program's own host posts (CSimuApp: 64, so
-  // a press clicks and wakes the backlight): 100 down, 102 move, 101 up. A
-  // test may give a press other flags (1: no click, 2: no backlight wake).
-  static constexpr u16 kPenFlags = 64;
+  // Pen messages with the flags the program's own host posts (CSimuApp:
+  // MFW_PEN_TOUCH, so a press clicks and wakes the backlight): 100 down, 102
+  // move, 101 up. A test may give a press other flags (MFW_PEN_NO_CLICK,
+  // MFW_PEN_NO_WAKE).
+  static constexpr u16 kPenFlags = MFW_PEN_TOUCH;
   HeadlessHost& PenDown(int x, int y, u16 flags = kPenFlags);
   HeadlessHost& PenMove(int x, int y);
   HeadlessHost& PenUp(int x, int y);

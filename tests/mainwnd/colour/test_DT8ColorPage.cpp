@@ -7,9 +7,9 @@
 #include <cstring>
 #include <memory>
 
-#include "../../pages/scenes/ScenePageTest.h"
 #include "BackBuffer.h"
 #include "MDT8ColorPage.h"
+#include "ScenePageTest.h"
 
 namespace {
 

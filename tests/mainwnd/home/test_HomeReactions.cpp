@@ -1,6 +1,6 @@
 // The bus-monitor reactions and the sequence status display on a real skin in
 // the headless host: a small home window stands in for the main window's
-// page composition (it counts the compositions and records the releases
+// page refresh (it counts the refreshes and records the releases
 // posted to it); the data model has its factory defaults and no bus.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -24,7 +24,7 @@ class HomeWnd : public MSkinableWnd, public MHomeScreenHost {
  public:
   MSkinableWnd* ptGetHomeWnd() override { return this; }
   u32 u32GetCurLayout() override { return layout; }
-  void vRecomposeLayout() override { compositions++; }
+  void vRefreshLayout() override { refreshes++; }
   // As the main window does: the action runs from a message of a later pass.
   void vRunSceneKeyActionLater(int id) override { vPostMsg(MFWMSG_NOTIFY, 302, id); }
   i64 OnNotify(u16 code, i64 lParam) override {
@@ -32,7 +32,7 @@ class HomeWnd : public MSkinableWnd, public MHomeScreenHost {
     return 0;
   }
   u32 layout = 0;
-  int compositions = 0;
+  int refreshes = 0;
   std::vector<int> released;
 };
 
@@ -84,7 +84,7 @@ class HomeTest : public testing::Test {
 
 // A heard broadcast GO TO SCENE 3 lights the keys that recall scene 3, runs
 // the action of a key whose scene field is 3 (its release is posted), leaves
-// a key of another scene alone, and composes the page once; the next frame
+// a key of another scene alone, and brings the page up to date once; the next frame
 // unlights the key again.
 TEST_F(HomeTest, HeardSceneRecallLightsTheMatchingKeysAndRunsOtherActions) {
   for (int k = 0; k < 4; k++) AddKey(5002 + k, 89, 63 + 82 * k, 704, 82, "S");
@@ -99,7 +99,7 @@ TEST_F(HomeTest, HeardSceneRecallLightsTheMatchingKeysAndRunsOtherActions) {
   EXPECT_FALSE(Lit(5004));
   EXPECT_FALSE(Lit(5005));
   EXPECT_EQ(data->m_i32ActiveSceneCmd, 5002);
-  EXPECT_EQ(wnd.compositions, 1);
+  EXPECT_EQ(wnd.refreshes, 1);
   EXPECT_TRUE(wnd.released.empty());  // posted, runs in a following pass
   host.Run(1);
   EXPECT_EQ(wnd.released, std::vector<int>{5003});
@@ -155,14 +155,14 @@ TEST_F(HomeTest, HeardUpAndDownLightTheDimmingKeysUntilTheStatusTick) {
 
 // Status flags follow the heard group and short-address frames on the bus they
 // were heard on; a special command (bit 7 set, not a group) changes nothing.
-// The page is composed again only on a home page of a window not dimmed, and
+// The page is brought up to date only on a home page of a window not dimmed, and
 // never for a 24-bit frame.
-TEST_F(HomeTest, StatusFollowsTheFramesAndThePageIsComposedOnlyWhenShown) {
+TEST_F(HomeTest, StatusFollowsTheFramesAndThePageIsRefreshedOnlyWhenShown) {
   Hear(1, 0x8705);  // group 3 RECALL MAX on B
   EXPECT_EQ(StatusLight(255, ADDR_GROUP, 3), 1);
   Hear(0, 0x0B05);  // short 5 RECALL MAX on A
   EXPECT_EQ(StatusLight(0, ADDR_SHORT, 5), 1);
-  EXPECT_EQ(wnd.compositions, 2);
+  EXPECT_EQ(wnd.refreshes, 2);
 
   const int before = StatusLight(0, ADDR_SHORT, 32);
   // ENABLE DEVICE TYPE 8, not A32 ON AND STEP UP: the monitor records no
@@ -182,7 +182,7 @@ TEST_F(HomeTest, StatusFollowsTheFramesAndThePageIsComposedOnlyWhenShown) {
     u8 dimmed;
     u16 kind;
     u32 frame;
-    int compositions;
+    int refreshes;
   } cases[] = {
       {0, 0, DALI_HEARD_16BIT, 0x8300, 1},  {63, 0, DALI_HEARD_16BIT, 0x8300, 1},
       {65, 0, DALI_HEARD_16BIT, 0x8300, 0}, {70, 0, DALI_HEARD_16BIT, 0x8300, 0},
@@ -192,10 +192,10 @@ TEST_F(HomeTest, StatusFollowsTheFramesAndThePageIsComposedOnlyWhenShown) {
     SCOPED_TRACE(c.layout * 10 + c.dimmed);
     wnd.layout = c.layout;
     wnd.m_bDimmed = c.dimmed;
-    wnd.compositions = 0;
+    wnd.refreshes = 0;
     data->vSetStatusFlagsGroup(1, 1, 255);
     Hear(0, c.frame, c.kind);
-    EXPECT_EQ(wnd.compositions, c.compositions);
+    EXPECT_EQ(wnd.refreshes, c.refreshes);
     if (c.kind == DALI_HEARD_24BIT) continue;
     EXPECT_EQ(StatusLight(255, ADDR_GROUP, 1), 0);  // changed even when not shown
   }

@@ -11,19 +11,27 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
+#include "AppRunFixture.h"
 #include "AppSimFixture.h"
+#include "HeadlessHost.h"
 #include "HomeLayouts.h"
 #include "LDisplay.h"
+#include "LHostTest.h"
 #include "LNetServices.h"
 #include "MDT8ColorPage.h"
 #include "MDialogTmplWnd.h"
 #include "MSystemMgr.h"
 #include "MdimoraApp.h"
+#include "PageFixture.h"
+#include "SequenceSelect.h"
 #include "SequenceStatus.h"
 #include "SystemWnd.h"
+#include "UserKeys.h"
+#include "UserPage.h"
 
 using namespace homelayout;
 
@@ -112,6 +120,32 @@ class HomeUnderHeardFrames : public SimFixture {
     for (int i = 0; i < 20 && Wnd().m_u32CurLayout != layout; i++) TapKey(ID_NEXT);
     ASSERT_EQ(Wnd().m_u32CurLayout, layout);
   }
+  // The user page file's site 1 as user page 1, offered on the configuration's
+  // user page card as an installer offers it; back on the first home page.
+  void OfferUserPage(const std::string& xml) {
+    home.Write("user_resource/pages.xml", xml);
+    TapKey(ID_SETTINGS);
+    ASSERT_EQ(Wnd().m_u32CurLayout, static_cast<u32>(LAYOUT_SETTINGS));
+    TapKey(ID_MENU_CONFIGURATION);
+    auto* sheet = dynamic_cast<SystemWnd*>(Wnd().m_pActivePage);
+    ASSERT_NE(sheet, nullptr);
+    for (int i = 0; i < 8 && sheet->i32CardKind(sheet->GetActivePage()) != SystemWnd::CARD_USER_PAGES; i++)
+      TapFooter(ID_FOOTER_NEXT);
+    ASSERT_EQ(sheet->i32CardKind(sheet->GetActivePage()), SystemWnd::CARD_USER_PAGES);
+    auto* card = dynamic_cast<MDialogTmplWnd*>(sheet->GetPageWnd());
+    ASSERT_NE(card, nullptr);
+    MWnd* box = card->GetDlgItem(1298);
+    ASSERT_NE(box, nullptr);
+    Touch(CentreOf(*box));
+    TapFooter(ID_HOME);
+    ASSERT_EQ(Wnd().m_u32CurLayout, 0u);
+  }
+  bool Lit(MSkinableWnd& w, int id) { return w.IsControlStyleSet(id, MSKC_LATCHED); }
+  static std::string Text(MSkinableWnd& w, int id) {
+    u8* t = nullptr;
+    w.GetControlText(id, &t);
+    return t ? reinterpret_cast<const char*>(t) : "";
+  }
   int Count(int bus, const std::string& frame) {
     int n = 0;
     const std::string all = " " + Frames(bus) + " ";
@@ -179,7 +213,7 @@ TEST_F(HomeUnderHeardFrames, EveryTapOnASceneKeySendsItsSceneWhileFramesAreHeard
 
 // Holding a dimming key while frames are heard dims: three repeats are
 // counted, then ON AND STEP UP and UP on every further repeat, and nothing
-// when the key is let go; the page is composed again after the release.
+// when the key is let go.
 TEST_F(HomeUnderHeardFrames, HoldingTheDimKeyDimsWhileFramesAreHeard) {
   ASSERT_EQ(Wnd().m_u32CurLayout, 0u);
   const i64 at = KeyAt(ID_DIM_UP);
@@ -214,25 +248,8 @@ TEST_F(HomeUnderHeardFrames, SceneAndOffKeysSendTheirFadeTimeAgainAfterAUserKeys
            "</OffCmd><Destination><Address>" +
            address + "</Address></Destination></Button>";
   };
-  home.Write("user_resource/pages.xml",
-             "<Configuration><Site><SiteNumber>1</SiteNumber><SiteName>Hall</SiteName>" + key(63, "G0") +
-                 key(145, "A4") + "</Site></Configuration>");
-  // The user page joins the cycle on the configuration's user page card.
-  TapKey(ID_SETTINGS);
-  ASSERT_EQ(Wnd().m_u32CurLayout, static_cast<u32>(LAYOUT_SETTINGS));
-  TapKey(ID_MENU_CONFIGURATION);
-  auto* sheet = dynamic_cast<SystemWnd*>(Wnd().m_pActivePage);
-  ASSERT_NE(sheet, nullptr);
-  for (int i = 0; i < 8 && sheet->i32CardKind(sheet->GetActivePage()) != SystemWnd::CARD_USER_PAGES; i++)
-    TapFooter(ID_FOOTER_NEXT);
-  ASSERT_EQ(sheet->i32CardKind(sheet->GetActivePage()), SystemWnd::CARD_USER_PAGES);
-  auto* card = dynamic_cast<MDialogTmplWnd*>(sheet->GetPageWnd());
-  ASSERT_NE(card, nullptr);
-  MWnd* box = card->GetDlgItem(1298);
-  ASSERT_NE(box, nullptr);
-  Touch(CentreOf(*box));
-  TapFooter(ID_HOME);
-  ASSERT_EQ(Wnd().m_u32CurLayout, 0u);
+  OfferUserPage("<Configuration><Site><SiteNumber>1</SiteNumber><SiteName>Hall</SiteName>" + key(63, "G0") +
+                key(145, "A4") + "</Site></Configuration>");
   TapKey(ID_SCENE_FIRST);  // the broadcast fade time 0 is known from now on
 
   const struct {
@@ -349,7 +366,7 @@ TEST_F(HomeUnderHeardFrames, HeardStartAndStopFramesShowOnTheSchedulerKeyAtOnce)
 
 }  // namespace
 
-// A frame heard while the colour page is shown composes the page again; the
+// A frame heard while the colour page is shown leaves the page as it is: the
 // target the user stepped to stays, and the on/off key still names it: the
 // next colour goes to that group and not to every light. (The group with colour gear is the one the device
 // search would have found: group 2, gear A4.)
@@ -358,15 +375,266 @@ TEST_F(HomeUnderHeardFrames, AFrameHeardOnTheColourPageKeepsItsTarget) {
   NextUntil(LAYOUT_DT8);
   ASSERT_NE(Wnd().ptDT8Page(), nullptr);
   TapKey(MDT8ColorPage::ID_NEXT);
-  ASSERT_EQ(Wnd().ptDT8Page()->tTarget().u8Kind, 2);
-  ASSERT_EQ(Wnd().ptDT8Page()->tTarget().u8Addr, 2);
+  ASSERT_EQ(Wnd().ptDT8Page()->m_u8Dt8TargetKind, 2);
+  ASSERT_EQ(Wnd().ptDT8Page()->m_u8Dt8TargetAddr, 2);
   sim.vInject(0, kHeardFrame);
   Run(300);
   ASSERT_NE(Wnd().ptDT8Page(), nullptr);
-  EXPECT_EQ(Wnd().ptDT8Page()->tTarget().u8Kind, 2);
-  EXPECT_EQ(Wnd().ptDT8Page()->tTarget().u8Addr, 2);
+  EXPECT_EQ(Wnd().ptDT8Page()->m_u8Dt8TargetKind, 2);
+  EXPECT_EQ(Wnd().ptDT8Page()->m_u8Dt8TargetAddr, 2);
   // The on/off key names the group, not "All".
   u8* text = nullptr;
   Wnd().ptDT8Page()->GetControlText(MDT8ColorPage::ID_ON_OFF, &text);
   EXPECT_STRNE(text ? reinterpret_cast<const char*>(text) : "All", "All");
 }
+
+// A user page with a group selector and a key that shows its status: the
+// installer offers the page, the user steps the selector to the second
+// group, and another master switches that group on. The key lights at once,
+// the selector keeps the group, and the key's next tap switches that group
+// off.
+TEST_F(HomeUnderHeardFrames, AHeardFrameOnAUserPageLightsItsKeyAndKeepsTheSelectorGroup) {
+  OfferUserPage(
+      "<Configuration><Site><SiteNumber>1</SiteNumber><AddressSelector><UpperLeftX>200</UpperLeftX>"
+      "<UpperLeftY>300</UpperLeftY><BottomRightX>600</BottomRightX><BottomRightY>353</BottomRightY>"
+      "</AddressSelector><Button><Name>Light</Name><Coordinates><UpperLeftX>89</UpperLeftX>"
+      "<UpperLeftY>63</UpperLeftY><BottomRightX>400</BottomRightX><BottomRightY>145</BottomRightY>"
+      "</Coordinates><Function><Type>0</Type><ShowStatus>Yes</ShowStatus></Function><OnCmd><Cmd>5</Cmd>"
+      "</OnCmd><OffCmd><Cmd>0</Cmd></OffCmd></Button></Site></Configuration>");
+  TapKey(ID_PREV);
+  ASSERT_EQ(Wnd().m_u32CurLayout, 32u);
+  const int key = USER_KEY_FIRST_ID;
+  TapFooter(USER_SELECTOR_NEXT);
+  TapFooter(USER_SELECTOR_NEXT);
+  const std::string group = data->m_au8GroupName[1];
+  ASSERT_EQ(Text(Wnd(), USER_SELECTOR_TEXT), group);
+  ASSERT_FALSE(Lit(Wnd(), key));
+  SaveScreen("chosen");
+
+  sim.vInject(0, 0x8305);  // group 1 RECALL MAX LEVEL from another master
+  Run(300);
+  EXPECT_TRUE(Lit(Wnd(), key)) << "the key does not show that its group is on";
+  EXPECT_EQ(Text(Wnd(), USER_SELECTOR_TEXT), group);
+  EXPECT_EQ(asUserKeys[0].dest_group, 1);
+  SaveScreen("heard_on");
+
+  sim.vClearLog();
+  TapKey(key);
+  EXPECT_EQ(Sent(0), "8300");
+  EXPECT_EQ(Sent(1), "8300");
+  EXPECT_FALSE(Lit(Wnd(), key));
+  EXPECT_EQ(Text(Wnd(), USER_SELECTOR_TEXT), group);
+}
+
+// On the status page the user holds the first group's key to dim it; another
+// master switches the fourth group on meanwhile. Its key lights while the
+// finger is still down, and the hold goes on dimming the first group.
+TEST_F(HomeUnderHeardFrames, AGroupKeyLightsAtOnceWhileAnotherIsHeldToDim) {
+  NextUntil(LAYOUT_STATUS);
+  const int held = ID_GROUP_FIRST, other = ID_GROUP_FIRST + 3;
+  ASSERT_FALSE(Lit(Wnd(), other));
+  const i64 at = KeyAt(held);
+  MfwPostMessage(MFWMSG_PENDOWN, kPenFlags, at);
+  Run(1100);
+  const std::string before = Sent(0);
+  ASSERT_NE(before.find("8108"), std::string::npos) << before;  // the hold dims up
+  sim.vInject(0, 0x8705);  // group 3 RECALL MAX LEVEL from another master
+  Run(300);
+  EXPECT_TRUE(Lit(Wnd(), other)) << "the heard group shows only after the release";
+  EXPECT_TRUE(Wnd().bKeyHeld());
+  SaveScreen("held");
+  Run(400);
+  const std::string after = Sent(0).substr(before.size());
+  EXPECT_NE(after.find("8101"), std::string::npos) << "the hold stopped dimming: " << after;
+  MfwPostMessage(MFWMSG_PENUP, kPenFlags, at);
+  Run(200);
+  EXPECT_TRUE(Lit(Wnd(), other));
+  EXPECT_TRUE(Lit(Wnd(), held));
+  // The release of the hold turned the direction: the next hold dims down.
+  sim.vClearLog();
+  MfwPostMessage(MFWMSG_PENDOWN, kPenFlags, at);
+  Run(1100);
+  MfwPostMessage(MFWMSG_PENUP, kPenFlags, at);
+  Run(200);
+  EXPECT_NE(Sent(0).find("8102"), std::string::npos) << Sent(0);
+}
+
+// On the colour page the user steps to the group with colour gear and keeps
+// a finger on the wheel while another master switches that group on: the
+// on/off key shows it at once, and the colour goes to that group when the
+// finger is lifted.
+TEST_F(HomeUnderHeardFrames, AHeardFrameWhileTheWheelIsHeldShowsAtOnceAndTheColourGoesToTheTarget) {
+  data->m_u16GroupContainRgbDeviceMask = 1u << 2;  // A4, as the device search finds it
+  NextUntil(LAYOUT_DT8);
+  MDT8ColorPage* page = Wnd().ptDT8Page();
+  ASSERT_NE(page, nullptr);
+  TapKey(MDT8ColorPage::ID_NEXT);
+  ASSERT_EQ(page->m_u8Dt8TargetAddr, 2);
+  const std::string name = Text(*page, MDT8ColorPage::ID_ON_OFF);
+  ASSERT_NE(name, "All");
+  ASSERT_FALSE(Lit(*page, MDT8ColorPage::ID_ON_OFF));
+  const i64 red = Pack(MDT8ColorPage::WHEEL_CX + 120, MDT8ColorPage::WHEEL_CY);
+  MfwPostMessage(MFWMSG_PENDOWN, kPenFlags, red);
+  Run(100);
+  sim.vInject(0, 0x8505);  // group 2 RECALL MAX LEVEL from another master
+  sim.vInject(1, 0x8505);
+  Run(300);
+  ASSERT_EQ(Wnd().ptDT8Page(), page) << "the page was made anew";
+  EXPECT_TRUE(Lit(*page, MDT8ColorPage::ID_ON_OFF)) << "the target's state shows only after the release";
+  EXPECT_TRUE(page->bKeyHeld());
+  SaveScreen("wheel_held");
+  sim.vClearLog();
+  MfwPostMessage(MFWMSG_PENUP, kPenFlags, red);
+  Run(300);
+  EXPECT_EQ(page->m_u8Dt8TargetKind, 2);
+  EXPECT_EQ(page->m_u8Dt8TargetAddr, 2);
+  EXPECT_EQ(Text(*page, MDT8ColorPage::ID_ON_OFF), name);
+  const std::string sent = " " + Sent(0);
+  EXPECT_NE(sent.find(" 85"), std::string::npos) << sent;
+  EXPECT_EQ(sent.find(" FF"), std::string::npos) << "the colour went to every light:" << sent;
+}
+
+// What another master does shows on the keys of the page in place: a scene
+// recalled lights its key and a level unlights it, a group switched on
+// lights its key and shows its up and down keys, switched off hides them.
+TEST_F(HomeUnderHeardFrames, HeardFramesShowOnTheKeysOfTheHomePages) {
+  const struct {
+    u32 layout;
+    u32 frame;
+    int key;
+    u32 style;
+    bool set;
+  } heard[] = {
+      {0, 0xFF11, ID_SCENE_FIRST + 1, ST_LIT, true},    // GO TO SCENE 1
+      {0, 0xFF05, ID_SCENE_FIRST + 1, ST_LIT, false},   // RECALL MAX LEVEL
+      {7, 0x8105, ID_GROUP_FIRST, ST_LIT, true},        // group 0 RECALL MAX LEVEL
+      {7, 0x8105, ID_UP_FIRST, ST_ENABLED, true},       //
+      {7, 0x8100, ID_GROUP_FIRST, ST_LIT, false},       // group 0 OFF
+      {7, 0x8100, ID_DOWN_FIRST, ST_ENABLED, false},    //
+      {11, 0x8B05, ID_GROUP_FIRST + 5, ST_LIT, true},   // group 5 RECALL MAX LEVEL
+      {11, 0xFE00, ID_GROUP_FIRST + 5, ST_LIT, false},  // OFF by broadcast
+  };
+  for (const auto& h : heard) {
+    SCOPED_TRACE(std::to_string(h.layout) + ": " + std::to_string(h.frame));
+    NextUntil(h.layout);
+    ASSERT_NE(Wnd().GetSkin()->ptFindControl(h.key), nullptr);
+    sim.vInject(0, h.frame);
+    Run(200);
+    EXPECT_EQ(Wnd().IsControlStyleSet(h.key, h.style), h.set);
+    SaveScreen("layout" + std::to_string(h.layout) + (h.set ? "_on" : "_off"));
+  }
+}
+
+// A page whose frame no longer fits its settings (the page number switched
+// on by another road while the page is shown) is composed anew by the next
+// frame heard, as it was composed for every frame before.
+TEST_F(HomeUnderHeardFrames, AHeardFrameComposesAPageWhoseFrameChanged) {
+  ASSERT_EQ(Wnd().m_u32CurLayout, 0u);
+  ASSERT_EQ(Wnd().GetSkin()->ptFindControl(ID_PAGE_NUMBER), nullptr);
+  data->vSetPageNumberingVisibiliety(true);
+  sim.vInject(0, kHeardFrame);
+  Run(300);
+  EXPECT_NE(Wnd().GetSkin()->ptFindControl(ID_PAGE_NUMBER), nullptr);
+  EXPECT_EQ(Text(Wnd(), ID_PAGE_NUMBER), "1");
+  SaveScreen("numbered");
+}
+
+namespace {
+
+// The program's own start on a fresh home with a scripted pen, for the
+// journeys that go through a modal dialog of the home screen.
+class HomeScriptedUnderHeardFrames : public SimFixture {
+ protected:
+  void SetUp() override {
+    StartSim(kAppInstallation);
+    std::error_code ec;
+    std::filesystem::create_directory_symlink(std::string(VANTOR_BINARY_DIR) + "/resource",
+                                              home.Path() + "resource", ec);
+    ASSERT_FALSE(ec) << ec.message();
+    host = std::make_unique<HeadlessHost>(2000000);
+    hosttest::UseRealTime(true);  // the serial link runs on real time
+    vSetHTTPListenSettings("127.0.0.1", 0);
+    ASSERT_EQ(MfwFrameworkStart(0, nullptr, 0), 0);
+    started = true;
+    data = &GetApp()->m_tAppData;
+    host->Run(3);
+  }
+  void TearDown() override {
+    if (started) vStopTheProgram();
+    host.reset();
+    StopSim();
+  }
+  MdimoraWnd& Wnd() { return GetApp()->m_tMainWnd; }
+  void TapKey(int id) {
+    MRect r{-1, -1, -1, -1};
+    Wnd().GetControlRect(id, &r);
+    ASSERT_GE(r.left, 0) << "no key " << id;
+    host->Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+  std::string Text(int id) {
+    u8* t = nullptr;
+    Wnd().GetControlText(id, &t);
+    return t ? reinterpret_cast<const char*>(t) : "";
+  }
+  void Save(const std::string& name) {
+    const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
+    HeadlessHost::SaveScreen(std::string(VANTOR_BINARY_DIR) + "/screens/" + t->test_suite_name() + "." +
+                             t->name() + "." + name + ".png");
+  }
+  std::unique_ptr<HeadlessHost> host;
+  MdimoraAppData* data = nullptr;
+  bool started = false;
+};
+
+SequenceSelect* ptChooser() { return dynamic_cast<SequenceSelect*>(theSystem.GetSysModalWnd()); }
+
+// The scheduler page's sequence chooser is open while another master's frame
+// is heard: the chooser stays, its step and OK choose as they would, and the
+// next frame heard leaves the selector on the choice, with the play key.
+TEST_F(HomeScriptedUnderHeardFrames, TheSequenceChooserStaysOpenUnderAHeardFrameAndItsChoiceHolds) {
+  theSystem.SetLanguage(1, false);  // English
+  ASSERT_EQ(data->m_u8ConfigLock, 0);
+  for (int i = 0; i < 20 && Wnd().m_u32CurLayout != LAYOUT_SCHEDULER; i++) {
+    TapKey(ID_NEXT);
+    ASSERT_TRUE(host->RunScript());
+  }
+  ASSERT_EQ(Wnd().m_u32CurLayout, static_cast<u32>(LAYOUT_SCHEDULER));
+  const std::string before = Text(ID_SELECTOR);
+  const u16 active = data->m_u16ActiveSequence;
+  auto group1 = [&] {
+    int on = -1, up = 0;
+    data->bGetStatusFlags(255, ADDR_GROUP, 1, on, up);
+    return on;
+  };
+  TapKey(ID_SELECTOR);
+  host->When([] { return ptChooser() != nullptr; })
+      .Call([&] { sim.vInject(0, 0x8305); })  // group 1 RECALL MAX LEVEL from another master
+      .When([&] { return group1() == 1; })
+      .Wait(200)
+      .Call([&] {
+        EXPECT_NE(ptChooser(), nullptr) << "the chooser closed under the frame";
+        Save("chooser_heard");
+      })
+      .TapWindow([] { return ptTopModalCtrl(SequenceSelect::ID_FORWARD); })
+      .Wait(60)
+      .TapWindow([] { return ptTopModalCtrl(MDLG_OK); });
+  ASSERT_TRUE(host->RunScript());
+  ASSERT_EQ(group1(), 1) << "the frame was not heard";
+  ASSERT_EQ(ptChooser(), nullptr);
+  EXPECT_NE(data->m_u16ActiveSequence, active);
+  const std::string chosen = Text(ID_SELECTOR);
+  EXPECT_NE(chosen, before);
+
+  host->Call([&] { sim.vInject(0, 0x8300); })  // group 1 OFF
+      .When([&] { return group1() == 0; })
+      .Wait(200);
+  ASSERT_TRUE(host->RunScript());
+  ASSERT_EQ(group1(), 0) << "the frame was not heard";
+  EXPECT_EQ(Text(ID_SELECTOR), chosen);
+  const MSkinableCtrl* key = Wnd().GetSkin()->ptFindControl(ID_START_PAUSE);
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->m_i32ImageId, MSequenceStatus::IMG_PLAY);
+  Save("chosen");
+}
+
+}  // namespace

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "../devices/DevicePagesFixture.h"
 #include "CommToolDlg.h"
+#include "DevicePagesFixture.h"
 #include "EMFeaturesPage.h"
 #include "FailAddrSelPage.h"
 #include "LHostTest.h"
