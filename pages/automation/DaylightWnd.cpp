@@ -51,10 +51,12 @@ void MMyWnd::OnTimer(u16 id) {
   if (id != TIMER_POLL || !data || m_bEditorOpen || !data->m_bDaylightTcSet) return;
   data->m_bDaylightTcSet = 0;
   RedrawWindow();
-  // The switches and the button lie over the graph.
+  // The switches and the button lie over the graph: each is drawn again
+  // whole, its frame too (a framed key's frame reaches a pixel past its
+  // rectangle, where the graph has just drawn), not only its client area.
   if (m_pParent)
     for (int id : {DaylightDlg::ID_ACTIVE, DaylightDlg::ID_TEST, DaylightDlg::ID_EDIT})
-      static_cast<MDialogTmplWnd*>(m_pParent)->RepaintDlgItem(id);
+      if (MWnd* w = static_cast<MDialogTmplWnd*>(m_pParent)->GetDlgItem(id)) w->RedrawWindow();
 }
 
 bool MMyWnd::OnDraw(MDC* dc) {

@@ -148,6 +148,13 @@ TEST_F(ScreensBehindDialogs, TheDaylightPageComesBackWholeAfterItsSettings) {
   ASSERT_NE(sheet, nullptr);
   ASSERT_NE(sheet->ptPage(), nullptr);
   Host().Run(3);
+  // The circadian control's new value, as each minute brings it, draws the
+  // graph again under the switches and the edit key: the page stays as it
+  // was drawn whole.
+  const Screen fresh = Grab();
+  Data().m_bDaylightTcSet = 1;
+  Host().Run(10);
+  EXPECT_EQ(Differences(fresh, Grab()), "") << "after the graph's own redraw";
   const Screen page = Grab();
   Screen underDialog;
   MRect dlg{};
