@@ -130,9 +130,9 @@ TEST_F(ButtonTest, AutoRepeatTicksWithAClickUntilRelease) {
     u32 wait;
     std::vector<u32> repeats;
   };
-  for (const Case& c : {Case{75, 80, {}}, Case{75, 180, {}}, Case{75, 280, {}}, Case{200, 280, {}},
-                        Case{200, 980, {460, 660, 860}}, Case{75, 620, {460, 540, 620}},
-                        Case{500, 1100, {500, 1000}}}) {
+  for (const Case& c :
+       {Case{75, 80, {}}, Case{75, 180, {}}, Case{75, 280, {}}, Case{200, 280, {}},
+        Case{200, 980, {460, 660, 860}}, Case{75, 620, {460, 540, 620}}, Case{500, 1100, {500, 1000}}}) {
     SCOPED_TRACE(std::to_string(c.period) + " ms held " + std::to_string(c.wait + 20));
     parent.m_heard.clear();
     sounds.m_iClicks = 0;

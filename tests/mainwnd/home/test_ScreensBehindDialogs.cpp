@@ -334,6 +334,8 @@ TEST_F(ScreensBehindDialogs, TheLinkPictureStandsOnThePagesOwnColour) {
 // behind it as the other questions do (no is answered, nothing is reset),
 // and the USB backup dialog stands out white.
 TEST_F(ScreensBehindDialogs, TheSystemCardsQuestionDimsItAndTheBackupDialogIsWhite) {
+  // The program's main window is the main window of the boxes without an owner.
+  Host().App().m_pMainWnd = &wnd;
   auto* page = ptConfigurationCard<SystemPage>();
   ASSERT_NE(page, nullptr);
   // A point of the card's own ground beside the box, and its colour undimmed.

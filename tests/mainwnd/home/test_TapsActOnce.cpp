@@ -69,7 +69,8 @@ TEST_F(TapsActOnce, TheXyDialogsStepKeyStepsOncePerTap) {
   openXy();
   Host().Call([&] {
     if (MWnd* up = ptModalCtrl(1381))  // "x" up
-      at = {(up->m_rcWindow.left + up->m_rcWindow.right) / 2, (up->m_rcWindow.top + up->m_rcWindow.bottom) / 2};
+      at = {(up->m_rcWindow.left + up->m_rcWindow.right) / 2,
+            (up->m_rcWindow.top + up->m_rcWindow.bottom) / 2};
   });
   TapIdOf(XY::TEMPLATE_ID, MDLG_CANCEL);
   ASSERT_TRUE(Host().RunScript());
