@@ -8,7 +8,10 @@
 #include "LDevice.h"
 #include "LFlashFile.h"
 #include "LTrace.h"
+#include "MApplication.h"
 #include "MArchive.h"
+#include "MCmdTarget.h"
+#include "MMessageBox.h"
 #include "MSystemMgr.h"
 #include "MdimoraAppData.h"
 
@@ -101,6 +104,39 @@ bool bIsOneOf(int v, std::initializer_list<int> set) {
   return false;
 }
 
+// A save that failed is told in the panel's own message box, never in one
+// that stops the loop: the failure posts a message to this target, and the
+// box opens in a later pass, over whatever the screen shows then, while the
+// loop goes on serving taps, HTTP, the buses and the timers. Failures that
+// come before the box is up, or while it is up, are told by that one box.
+class SaveFailureTeller : public MCmdTarget {
+ public:
+  enum : u16 { MSG_TELL = 0x4101 };
+  void vFailed(int text) {
+    m_iText = text;
+    ++m_u32Failed;
+    vPostMsg(MSG_TELL, 0, 0);
+  }
+  i64 i64OnMessage(u16 msg, u16 wParam, i64 lParam) override {
+    if (msg != MSG_TELL) return MCmdTarget::i64OnMessage(msg, wParam, lParam);
+    if (m_bShowing || m_u32Told == m_u32Failed) return 0;
+    MApplication* app = theSystem.GetApp();
+    const u8* text = app ? app->LoadStringResource(m_iText) : nullptr;
+    if (!text) return 0;
+    m_u32Told = m_u32Failed;
+    m_bShowing = true;
+    theSystem.ShowMessageBox(nullptr, text, MMB_CENTER | MMB_OKONLY | MMB_ICON_EXCLAMATION);
+    m_bShowing = false;
+    return 0;
+  }
+
+ private:
+  int m_iText = MConfigData::IDS_SAVE_FAILED;
+  u32 m_u32Failed = 0, m_u32Told = 0;
+  bool m_bShowing = false;
+};
+SaveFailureTeller g_tSaveFailureTeller;
+
 }  // namespace
 
 int MConfigData::i32MapLanguage(int appMode, int index) {
@@ -143,20 +179,18 @@ bool MConfigData::bStore(MdimoraAppData& data) {
   const bool serialized = data.bSerialize(ar);
   data.m_u32ApplicationType = runType;
   if (!serialized || ar.bFailed()) {
-    // Never a cut file: the stored configuration stays as it was.
-    LMessageBox(reinterpret_cast<u8*>(const_cast<char*>(
-                    "The configuration is too large to be saved. The stored configuration is kept.")),
-                0);
+    // Never a cut file: the stored configuration stays as it was, the
+    // running one stays in use.
+    debugmsg("Save: the configuration is too large to be saved; the stored one is kept\n");
+    g_tSaveFailureTeller.vFailed(IDS_SAVE_TOO_LARGE);
     return false;
   }
   const u32 len = static_cast<u32>(ar.u64GetDataSize());
   const bool written = FlashFile_BlockWrite(2, 0, block, len, true) == 1;
   FlashFile_Close(2);
-  if (!written) {
-    LMessageBox(reinterpret_cast<u8*>(const_cast<char*>(
-                    "The configuration could not be saved. The stored configuration is kept.")),
-                0);
-  }
+  // The file keeps its old bytes; the data model keeps the changes, which
+  // the next save writes whole.
+  if (!written) g_tSaveFailureTeller.vFailed(IDS_SAVE_FAILED);
   return written;
 }
 

@@ -4,7 +4,9 @@
 // data area 2 (a 65,536-byte block written back whole).
 //
 // A save that does not fit the block, or whose file cannot be written, is
-// refused and reported; the old file stays. A load never reads outside the
+// refused and told in the panel's own message box (a later pass, the loop
+// running on); the old file stays, the running configuration stays in use,
+// and the next save writes it whole. A load never reads outside the
 // block: a file of the wrong size, an unknown version or an archive that does
 // not parse is damaged. Nothing of it is applied (the defaults stay) and the
 // file is kept aside as ConfigData.bin.damaged.<n> before any later save could
@@ -23,13 +25,19 @@ class MConfigData {
     FAMILY_PANEL = 0x10000,
     FAMILY_EMERGENCY = 0x20000,
   };
+  // The texts of a failed save.
+  enum : int {
+    IDS_SAVE_FAILED = 7332,
+    IDS_SAVE_TOO_LARGE = 7333,
+  };
   enum Result {
     LOADED,   // a configuration was applied
     MISSING,  // no file: the defaults stay
     DAMAGED,  // the file could not be taken: the defaults stay, the file is kept aside
   };
 
-  // Writes header and archive; false when nothing was written.
+  // Writes header and archive; false when nothing was written (told to the
+  // user, unless the files are held for a restart).
   static bool bStore(MdimoraAppData& data);
   static Result tLoad(MdimoraAppData& data);
   // Whether a block would be taken by the loader (no setting is touched).

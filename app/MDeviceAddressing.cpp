@@ -30,7 +30,10 @@ const i32 kLinkFailures = 3;
 const u32 kLinkLostMs = 2500;
 // COMPARE is asked again this often after an answer that said nothing.
 const int kCompareAgain = 2;
-// A frame whose answer arrived garbled is asked again this often.
+// A frame whose answer arrived garbled is asked again, up to this many
+// garbled answers in a row (over frames too); one more, and the interface
+// counts as faulty: a burst on the link passes, an interface whose answers
+// cannot be read ends the run.
 const int kGarbledAgain = 6;
 // Once gear were seen to drop answers, a COMPARE counts as "no" only after
 // this many silences in a row.
@@ -46,12 +49,23 @@ i32 MDeviceSearch::i32Send(u32 command, u32 value, u8 mode, u8 address, u32 flag
   if (bAborted()) return DALI_RES_INTERFACE_ERROR;
   const u32 sentAt = SysGetTicks();
   i32 r = m_pBus->i32SendDALICommand(command, value, mode, address, flags, 4);
+  vNoteGarbled(r);
   // A garbled answer says nothing about the gear: the frame is asked again.
-  for (int again = 0; r == DALI_RES_GARBLED && again < kGarbledAgain && !m_pHost->bCancelRequested(); ++again)
+  while (r == DALI_RES_GARBLED && !m_bInterfaceFaulty && !m_pHost->bCancelRequested()) {
     r = m_pBus->i32SendDALICommand(command, value, mode, address, flags, 4);
+    vNoteGarbled(r);
+  }
   vNoteLink(r, sentAt);
   if (m_pHost->bCancelRequested()) m_bCancelled = 1;
   return r;
+}
+
+void MDeviceSearch::vNoteGarbled(i32 result) {
+  if (result != DALI_RES_GARBLED) {
+    m_i32GarbledInRow = 0;
+    return;
+  }
+  if (++m_i32GarbledInRow > kGarbledAgain) m_bInterfaceFaulty = 1;
 }
 
 void MDeviceSearch::vNoteLink(i32 result, u32 sentAt) {
@@ -345,9 +359,10 @@ void MDeviceSearch::vGiveBackTwinAddresses() {
     // Every gear at a gives the address back (DTR 255, STORE DTR AS SHORT
     // ADDRESS) and so takes part in the addressing that follows; the record
     // goes, and the gear are counted again when they are addressed.
-    i32Send(DALI_DTR, 255, ADDR_NONE, 0);
-    i32Send(DALI_STORE_DTR_AS_SHORT_ADDRESS, 0, ADDR_SHORT, static_cast<u8>(a));
-    if (m_pBus->bDeleteDeviceFromList(a, 3)) {
+    // The record goes only when the interface carried both frames.
+    const bool given = bCarried(i32Send(DALI_DTR, 255, ADDR_NONE, 0)) &&
+                       bCarried(i32Send(DALI_STORE_DTR_AS_SHORT_ADDRESS, 0, ADDR_SHORT, static_cast<u8>(a)));
+    if (given && m_pBus->bDeleteDeviceFromList(a, 3)) {
       m_bTableChanged = 1;
       --m_i32Found;
     }
@@ -426,11 +441,14 @@ void MDeviceSearch::PreSearchBallasts(u8 start, i32 cls) {
     const i32 r = i32Send(DALI_QUERY_CONTROL_GEAR | kRetry, 0, ADDR_SHORT, static_cast<u8>(a));
     DALIBallast* rec = m_pBus->ptGetDeviceAt(a, 3, 255);
     if (r == 255 || r == DALI_RES_INVALID_ANSWER) {
-      ++m_i32Found;
-      m_au64Silent[bus] &= ~(1ull << a);
       DALIBallast fresh;
       fresh.m_u8ShortAddress = static_cast<u8>(a);
       const u32 got = GetDeviceInformation(&fresh);
+      // An interface that failed during the questions leaves the table as
+      // it was: nothing it did not understand is stored.
+      if (bInterfaceFailed()) return;
+      ++m_i32Found;
+      m_au64Silent[bus] &= ~(1ull << a);
       // Several gear at one short address: reported at the end, and a
       // system extension gives them addresses of their own.
       if (r == DALI_RES_INVALID_ANSWER || m_bInfoCollision) m_au64Twin[bus] |= 1ull << a;
@@ -458,12 +476,13 @@ void MDeviceSearch::PreSearchBallasts(u8 start, i32 cls) {
       UpdateSearchInfoText();
     } else if (rec) {
       // A known device that stays silent is kept (its name and groups are the
-      // installer's work) and reported; when the interface failed nothing is
-      // known of it and it is not counted; any other failure counts as found.
+      // installer's work) and reported; when the interface failed or its
+      // answer could not be read nothing is known of it: it is kept and not
+      // counted. Only an answer read counts as found.
       if (r == DALI_RES_NO_BACKWARD_FRAME) {
         m_au64Silent[bus] |= 1ull << a;
         vReportSilent();
-      } else if (!bIsLinkFailure(r)) {
+      } else if (r >= 0) {
         ++m_i32Found;
       }
       UpdateSearchInfoText();
@@ -495,21 +514,23 @@ u32 MDeviceSearch::Get_OstraDeviceInformation(OstraDevice* rec) {
 void MDeviceSearch::PreSearch_OstraDevices(u8 start, u8 cls) {
   if (m_u8Method == SEARCHMETHOD_REINIT || cls == 0 || !m_pBus) return;
   for (u32 a = start; a < 64u && a < start + 8u; ++a) {
+    if (bAborted()) return;
     const i32 r = i32Send(u32Ostra(kOstraQueryState, cls), 0, ADDR_SHORT, static_cast<u8>(a));
     const bool known = m_pBus->bIsOstraDeviceInstalled(cls, a, 0xFFFFFFFF);
     if (r >= 0 || r == DALI_RES_INVALID_ANSWER) {
-      ++m_i32Found;
       if (!known) {
         OstraDevice fresh;
         fresh.m_u8Class = cls;
         fresh.m_u8Address = static_cast<u8>(a);
         Get_OstraDeviceInformation(&fresh);
+        if (bInterfaceFailed()) return;
         m_pBus->ptAddOstraDevice(&fresh);
         m_bTableChanged = 1;
       }
+      ++m_i32Found;
       UpdateSearchInfoText();
     } else if (known) {
-      if (r != DALI_RES_NO_BACKWARD_FRAME) ++m_i32Found;
+      // A known device without an answer read is kept, and not counted.
       UpdateSearchInfoText();
     }
   }

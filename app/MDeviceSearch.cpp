@@ -61,8 +61,8 @@ void MDeviceSearch::vStart(u8 method) {
   m_au64Twin[0] = m_au64Twin[1] = 0;
   m_ai32GivenUp[0] = m_ai32GivenUp[1] = 0;
   m_bAddressingFault = 0;
-  m_bLinkLost = m_bCancelled = m_bTableChanged = 0;
-  m_i32LinkFailures = 0;
+  m_bLinkLost = m_bInterfaceFaulty = m_bCancelled = m_bTableChanged = 0;
+  m_i32LinkFailures = m_i32GarbledInRow = 0;
   m_pHost->vSetSearchActive(true);
   m_bRunning = 1;
   m_i32TestMode = 0;
@@ -168,8 +168,8 @@ void MDeviceSearch::vTick(bool runStep) {
     default:
       break;  // unused state values do nothing
   }
-  // A silent interface ends the run here, whatever the step was.
-  if (m_bLinkLost && m_bRunning && !m_bCancelled) vEndRun();
+  // A silent or unreadable interface ends the run here, whatever the step was.
+  if (bInterfaceFailed() && m_bRunning && !m_bCancelled) vEndRun();
 }
 
 void MDeviceSearch::vStateStart() {
@@ -219,9 +219,16 @@ void MDeviceSearch::vStateReset() {
   }
   if (m_i32TimerCnt == 0) {
     // Delete every short address, group membership and scene of the bus.
-    i32Send(DALI_TERMINATE, 0, ADDR_NONE, 0);
-    i32Send(DALI_DTR, 255, ADDR_NONE, 0);
-    i32Send(DALI_STORE_DTR_AS_SHORT_ADDRESS, 0, ADDR_BROADCAST, 255);
+    // The device table follows only once the interface has carried the
+    // frames that take the gear's short addresses: without them the gear
+    // keep their addresses, and the run stops with the table as it was.
+    const bool taken = bCarried(i32Send(DALI_TERMINATE, 0, ADDR_NONE, 0)) &&
+                       bCarried(i32Send(DALI_DTR, 255, ADDR_NONE, 0)) &&
+                       bCarried(i32Send(DALI_STORE_DTR_AS_SHORT_ADDRESS, 0, ADDR_BROADCAST, 255));
+    if (!taken) {
+      if (!m_bCancelled && !m_bInterfaceFaulty) m_bLinkLost = 1;
+      return;
+    }
     m_pBus->bDeleteAllDevicesFromList();
     m_bTableChanged = 1;
     if (m_pHost->u32ApplicationType() == 3) {
@@ -271,14 +278,15 @@ void MDeviceSearch::vStateTerminate() {
 }
 
 void MDeviceSearch::vEndRun() {
-  // A lost interface: one TERMINATE all the same, in case it is back.
-  if (m_bLinkLost && m_pBus)
+  // A lost or unreadable interface: one TERMINATE all the same, in case the
+  // gear hear it.
+  if (bInterfaceFailed() && m_pBus)
     m_pBus->i32SendDALICommand(DALI_TERMINATE, 0, ADDR_NONE, 0, DALI_FLAG_STANDARD, 4);
   UpdateSearchInfoText();
-  m_pHost->vSetText(
-      SEARCH_TEXT_HEADING,
-      m_bLinkLost ? m_pHost->pszString(7214, "Search stopped") : m_pHost->pszString(224, "Search completed"),
-      10);
+  m_pHost->vSetText(SEARCH_TEXT_HEADING,
+                    bInterfaceFailed() ? m_pHost->pszString(7214, "Search stopped")
+                                       : m_pHost->pszString(224, "Search completed"),
+                    10);
   vSetEndStatus();
   m_bRunning = 0;
   // A finished search is stored at once, not at some later save, with the
@@ -290,14 +298,17 @@ void MDeviceSearch::vEndRun() {
 }
 
 void MDeviceSearch::vSetEndStatus() {
-  // The end says what went wrong, the most pressing of: the interface, an
-  // HID lamp, gear that could not be addressed (by bus), short addresses
+  // The end says what went wrong, the two most pressing of: the interface,
+  // an HID lamp, gear that could not be addressed (by bus), short addresses
   // used twice, known devices that stayed silent, other addressing faults.
   std::string lines[8];
   int n = 0;
   char t[128];
   const char* const bus[2] = {"A", "B"};
-  if (m_bLinkLost) lines[n++] = m_pHost->pszString(7213, "ATTENTION: no answer from the DALI interface");
+  if (m_bInterfaceFaulty)
+    lines[n++] = m_pHost->pszString(7217, "ATTENTION: the answers of the DALI interface cannot be read");
+  else if (m_bLinkLost)
+    lines[n++] = m_pHost->pszString(7213, "ATTENTION: no answer from the DALI interface");
   if (m_bHIDFound) lines[n++] = m_pHost->pszString(5255, "ATTENTION: Found HID device!");
   for (int b = 0; b < 2; ++b)
     if (m_ai32GivenUp[b]) {
@@ -321,9 +332,12 @@ void MDeviceSearch::vSetEndStatus() {
     snprintf(t, sizeof t, m_pHost->pszString(7211, "ATTENTION: %d known device(s) not answering"), k);
     lines[n++] = t;
   }
-  if (m_bAddressingFault && !m_bLinkLost && !m_ai32GivenUp[0] && !m_ai32GivenUp[1])
+  if (m_bAddressingFault && !bInterfaceFailed() && !m_ai32GivenUp[0] && !m_ai32GivenUp[1])
     lines[n++] = m_pHost->pszString(7212, "ATTENTION: not all devices could be addressed");
-  m_pHost->vSetText(SEARCH_TEXT_STATUS, n ? lines[0].c_str() : "", 10);
+  // The status field holds two warnings, one below the other.
+  std::string text = n ? lines[0] : "";
+  if (n > 1) text += "\n" + lines[1];
+  m_pHost->vSetText(SEARCH_TEXT_STATUS, text.c_str(), 10);
 }
 
 void MDeviceSearch::vStatePhyselWait() {

@@ -9,6 +9,7 @@
 #pragma once
 #include "DALIDevice.h"
 #include "LTypes.h"
+#include "MDALIBus.h"
 
 class MARMDALIBus;
 
@@ -134,6 +135,13 @@ class MDeviceSearch {
   // several answers at once; no backward frame means no; anything else is an
   // error, never a yes.
   static bool bIsCompareYes(i32 r) { return (r >= 0 && r <= 255) || r == -3; }
+  // Whether the interface put the frame on the bus: an answer, none, or
+  // several at once. A refused frame, an interface error (a time-out, a lost
+  // link) or a garbled answer leaves it open whether the gear heard it.
+  static bool bCarried(i32 r) {
+    return (r >= 0 && r <= 255) || r == DALI_RES_NO_ANSWER || r == DALI_RES_NO_BACKWARD_FRAME ||
+           r == DALI_RES_INVALID_ANSWER;
+  }
 
   MARMDALIBus* m_pBusA;
   MARMDALIBus* m_pBusB;
@@ -175,6 +183,11 @@ class MDeviceSearch {
   u8 m_bInfoCollision = 0;
   // The interface stopped answering: the run ends with a message.
   u8 m_bLinkLost = 0;
+  // The interface answers, but more answers in a row came garbled than a
+  // frame is asked again for: the panel cannot read it, and the run ends
+  // with a message as for a lost one.
+  u8 m_bInterfaceFaulty = 0;
+  i32 m_i32GarbledInRow = 0;
   // Cancel was pressed during a step.
   u8 m_bCancelled = 0;
   // The device tables changed in this run.
@@ -195,8 +208,10 @@ class MDeviceSearch {
   // COMPARE, asked again when the answer was garbled (a time-out or an
   // interface error): a garbled answer says nothing about the gear.
   i32 i32AskCompare();
-  bool bAborted() const { return m_bLinkLost || m_bCancelled; }
+  bool bAborted() const { return bInterfaceFailed() || m_bCancelled; }
+  bool bInterfaceFailed() const { return m_bLinkLost || m_bInterfaceFaulty; }
   void vNoteLink(i32 result, u32 sentAt);
+  void vNoteGarbled(i32 result);
   // Two gear took one short address: it is given back and they draw new
   // random addresses, which separates them.
   void vSeparateTwins(u8 address, bool withdrawn);

@@ -578,8 +578,12 @@ class MdimoraAppData {
     i32 i32RecallSceneSequencer(int scene, int fade, int group) override {
       return m_pData->i32RecallSceneSequencer(scene, fade, group);
     }
+    // A sequence's all off keeps the status flags as its scene recalls do,
+    // and as the OFF key and a heard OFF do.
     u32 u32SendDALICommand(u8 bus, u32 command, u32 value, u8 addrKind, u8 address, u32 flags) override {
-      return m_pData->u32SendDALICommand(bus, command, value, addrKind, address, flags);
+      const u32 r = m_pData->u32SendDALICommand(bus, command, value, addrKind, address, flags);
+      m_pData->vSetStatusFlagsAccordingCmd(command, static_cast<int>(value), bus, addrKind, address, false);
+      return r;
     }
     i32 i32SetRGBLevel(u32 color, int zone, int fade, bool rgbw) override {
       return m_pData->i32SetRGBLevel(color, zone, fade, rgbw);

@@ -2,7 +2,8 @@
 // on the serial reader thread. Each is decoded once, by the dali layer's
 // decoder: the frames that matter to the main window go into the one-slot
 // mailbox with their decoded target, DTR and STORE THE DTR AS FADE TIME update
-// the bus object's mirror and fade-time cache (a fade time stored in a group
+// the bus object's mirror and fade-time cache as the panel's own frames do
+// (the fade time taken as the gear take it, at most 15; one stored in a group
 // or one device leaves every entry unknown that differs from it).
 #include "DALIMonitorMailbox.h"
 #include "LHostLoop.h"
@@ -86,8 +87,7 @@ u32 MdimoraAppData::u32OnMonitorFrame(u32 bus, u16 type, u32 frame) {
       if (t.bDirectArcPower || bIsGroupCommand(t.u32Code))
         m_tDALIMonitorMailbox.vPost(f);
       else if (t.u32Code == DALI_STORE_DTR_AS_FADE_TIME)
-        busObj.SetLastFadeTime(t.eAddress == tagDALIFRAME::GROUP ? t.u8Address : 255,
-                               busObj.m_u8DTRMirror.load() & 0xFF);
+        busObj.vNoteFadeTimeStored(t);
       break;
     case tagDALIFRAME::SHORT:
       if (t.bDirectArcPower || bIsShortCommand(t.u32Code))
@@ -95,12 +95,12 @@ u32 MdimoraAppData::u32OnMonitorFrame(u32 bus, u16 type, u32 frame) {
       else if (t.u32Code == DALI_STORE_DTR_AS_FADE_TIME)
         // One device got its own fade time: a recall that trusted another
         // fade time for it must send its own again.
-        busObj.vForgetFadeTimesOtherThan(busObj.m_u8DTRMirror.load() & 0xFF);
+        busObj.vNoteFadeTimeStored(t);
       break;
     case tagDALIFRAME::SPECIAL:
       // The special commands (INITIALISE, TERMINATE, ENABLE DEVICE TYPE, ...)
       // are no OFF or ON of any device; only DTR is kept.
-      if (t.u32Code == DALI_DTR) busObj.m_u8DTRMirror.store(static_cast<i32>(t.u8Data));
+      if (t.u32Code == DALI_DTR) busObj.vNoteDTR(static_cast<i32>(t.u8Data));
       break;
   }
   return 0;

@@ -63,13 +63,15 @@ LDALI::LDALI()
       m_u8Link(LINK_PRESENT),
       m_u32Timeouts(0),
       m_i64NextProbeMs(0),
-      m_u32Probes(0) {
+      m_u32Probes(0),
+      m_u32PresentCount(0) {
   m_tBootloader.vSetTxRxFunction(&LDALI::bYnSendReceive, this);
 }
 
 void LDALI::vOnPortOpened() {
   m_u8Link = LINK_PRESENT;
   m_u32Timeouts = 0;
+  m_u32PresentCount.fetch_add(1);
 }
 
 void LDALI::vNoteExchange(bool timedOut) {
@@ -178,6 +180,7 @@ void LDALI::vOnYnFrameReceived(const YnFRAME& frame) {
   u8 absent = LINK_ABSENT;
   if (frame.u8Cmd == YN_CMD_DALI && m_u8Link.compare_exchange_strong(absent, LINK_PRESENT)) {
     m_u32Timeouts = 0;
+    m_u32PresentCount.fetch_add(1);
     vLinkLog("DALI interface back: DALI bus A open, bus B open");
   }
   if (frame.u8Cmd != YN_CMD_MONITOR || frame.u8Len < 7) return;

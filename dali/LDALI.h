@@ -44,6 +44,10 @@ class LDALI : public CRS232Yn, public IInterfaceFrameSink {
   enum { LINK_PRESENT = 0, LINK_ABSENT = 1, LINK_LOST = 2 };
   bool bInterfacePresent() const { return m_u8Link.load() == LINK_PRESENT; }
   u8 u8LinkState() const { return m_u8Link.load(); }
+  // How often the link has turned present (the port opened, or an absent
+  // interface answered again) since the program started: what the panel
+  // remembers of the gear from before may no longer hold once it changes.
+  u32 u32PresentCount() const { return m_u32PresentCount.load(); }
   // GUI thread, after each DALI exchange: whether it ended without its
   // answer. The third time-out in a row marks it absent (an interface that
   // still answers its version but no bus request too); one probe a second, a
@@ -86,6 +90,7 @@ class LDALI : public CRS232Yn, public IInterfaceFrameSink {
   std::atomic<u32> m_u32Timeouts;      // time-outs in a row (the reader clears it)
   std::atomic<i64> m_i64NextProbeMs;   // when the next probe of an absent interface goes out
   std::atomic<u32> m_u32Probes;        // probes sent (even: bus A, odd: bus B)
+  std::atomic<u32> m_u32PresentCount;  // turns to LINK_PRESENT
 };
 
 extern LDALI DALIPort;

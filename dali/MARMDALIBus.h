@@ -88,6 +88,8 @@ class MARMDALIBus : public MDALIBus {
   // The DALI port as this bus reaches it (unit tests stand in here).
   virtual u8 u8PortOut(u32 frame, u32 type) { return u8DaliOut(frame, 0, type, m_u8Bus, 0); }
   virtual u16 u16PortAnswer() { return GetDALIAnswer(m_u8Bus); }
+  // How often the port's link has turned present (LDALI::u32PresentCount).
+  virtual u32 u32PortPresentCount() { return DALIPort.u32PresentCount(); }
 
  private:
   u32 u32LinePrefix() const;

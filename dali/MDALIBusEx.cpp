@@ -18,7 +18,10 @@ bool bFadeValid(int fade) { return fade >= 0 && fade <= 15; }
 // A group above 15 means broadcast.
 int iGroupAddress(int group) { return (group < 0 || group > 15) ? kBroadcast : group; }
 int iCacheEntry(int group) { return (group < 0 || group > 15) ? 0 : group + 1; }
-bool bSent(i32 result) { return result != DALI_RES_BUS_CLOSED && result != DALI_RES_BAD_ADDRESS; }
+// The interface's codes of a frame it put on the bus.
+bool bCarried(u32 code) {
+  return code == DALI_SENT_NO_ANSWER || code == DALI_ANSWER || code == DALI_NO_BACKWARD_FRAME;
+}
 }  // namespace
 
 MDALIBusEx::MDALIBusEx() : m_u8DTRMirror(0) {
@@ -34,12 +37,11 @@ i32 MDALIBusEx::i32Send(u32 command, u32 value, int mode, int address, u32 flags
 i32 MDALIBusEx::i32EnableDT8() { return i32Send(DALI_ENABLE_DEVICE_TYPE, 8, ADDR_NONE, 0); }
 
 // FADE TIME to the group (broadcast above 15) when it differs from the cache,
-// or always; the cache follows only when the command went out.
+// or always; the cache follows the frames the bus carried (u32OnDALIOut).
 void MDALIBusEx::vSetFadeIfChanged(int fade, int group, bool always) {
   if (!bFadeValid(fade)) return;
-  if (!always && m_ai32FadeCache[iCacheEntry(group)].load() == fade) return;
-  if (bSent(i32Send(DALI_STORE_DTR_AS_FADE_TIME, (u32)fade, ADDR_GROUP, iGroupAddress(group))))
-    SetLastFadeTime((u8)iGroupAddress(group), fade);
+  if (!always && GetLastFadeTime((u8)iGroupAddress(group)) == fade) return;
+  i32Send(DALI_STORE_DTR_AS_FADE_TIME, (u32)fade, ADDR_GROUP, iGroupAddress(group));
 }
 
 int MDALIBusEx::RecallScene(int scene, int fade, int group) {
@@ -79,9 +81,20 @@ int MDALIBusEx::RemoveFromScene(int scene, int mode, int address) {
   return i32Send(DALI_REMOVE_FROM_SCENE + scene, 0, mode, address);
 }
 
-int MDALIBusEx::GetLastFadeTime(u8 group) { return m_ai32FadeCache[iCacheEntry(group)].load(); }
+void MDALIBusEx::vFollowLink() {
+  const u32 now = u32PortPresentCount();
+  u32 seen = m_u32FadeLinkCount.load();
+  if (seen != now && m_u32FadeLinkCount.compare_exchange_strong(seen, now))
+    for (auto& e : m_ai32FadeCache) e.store(-1);
+}
+
+int MDALIBusEx::GetLastFadeTime(u8 group) {
+  vFollowLink();
+  return m_ai32FadeCache[iCacheEntry(group)].load();
+}
 
 int MDALIBusEx::SetLastFadeTime(u8 group, int fade) {
+  vFollowLink();
   if (group > 15) {
     for (auto& e : m_ai32FadeCache) e.store(fade);
   } else {
@@ -92,29 +105,46 @@ int MDALIBusEx::SetLastFadeTime(u8 group, int fade) {
 }
 
 void MDALIBusEx::vForgetFadeTimesOtherThan(int fade) {
+  vFollowLink();
   // An entry equal to the new fade time stays true for the gear it shares.
   for (auto& e : m_ai32FadeCache)
     if (fade < 0 || e.load() != fade) e.store(-1);
 }
 
-u32 MDALIBusEx::u32OnDALIOut(u32 frame, bool wait) {
-  tagDALIFRAME f;
-  if (m_u32Kind == DALI_KIND_GEAR && bDALIDecodeFrame(static_cast<u16>(frame), &f) && !f.bDirectArcPower) {
-    // The gear's DTR now holds what the panel sent into it.
-    if (f.eAddress == tagDALIFRAME::SPECIAL && f.u32Code == DALI_DTR) m_u8DTRMirror.store(f.u8Data);
-    if (f.u32Code == DALI_STORE_DTR_AS_FADE_TIME) {
-      // Stored from the DTR: a value above 15 is taken as 15.
-      const int dtr = m_u8DTRMirror.load() & 0xFF;
-      const int fade = dtr > 15 ? 15 : dtr;
-      if (f.eAddress == tagDALIFRAME::BROADCAST)
-        SetLastFadeTime(kBroadcast, fade);
-      else if (f.eAddress == tagDALIFRAME::GROUP)
-        SetLastFadeTime(f.u8Address, fade);
-      else
-        vForgetFadeTimesOtherThan(fade);
-    }
+void MDALIBusEx::vNoteFadeTimeStored(const tagDALIFRAME& f) {
+  const i32 dtr = m_u8DTRMirror.load();
+  if (dtr < 0) {
+    vForgetFadeTimesOtherThan(-1);
+    return;
   }
-  return MARMDALIBus::u32OnDALIOut(frame, wait);
+  // Stored from the DTR: a value above 15 is taken as 15.
+  const int fade = (dtr & 0xFF) > 15 ? 15 : (dtr & 0xFF);
+  if (f.eAddress == tagDALIFRAME::BROADCAST)
+    SetLastFadeTime(kBroadcast, fade);
+  else if (f.eAddress == tagDALIFRAME::GROUP)
+    SetLastFadeTime(f.u8Address, fade);
+  else
+    vForgetFadeTimesOtherThan(fade);
+}
+
+u32 MDALIBusEx::u32OnDALIOut(u32 frame, bool wait) {
+  const u32 kind = m_u32Kind;
+  const u32 code = MARMDALIBus::u32OnDALIOut(frame, wait);
+  tagDALIFRAME f;
+  if (kind != DALI_KIND_GEAR || !bDALIDecodeFrame(static_cast<u16>(frame), &f) || f.bDirectArcPower)
+    return code;
+  // Only what the interface put on the bus is in the gear: a frame refused
+  // (no interface, a lost link), timed out or answered garbled may or may
+  // not have reached them.
+  const bool carried = bCarried(code);
+  if (f.eAddress == tagDALIFRAME::SPECIAL && f.u32Code == DALI_DTR) vNoteDTR(carried ? f.u8Data : -1);
+  if (f.eAddress != tagDALIFRAME::SPECIAL && f.u32Code == DALI_STORE_DTR_AS_FADE_TIME) {
+    if (carried)
+      vNoteFadeTimeStored(f);
+    else
+      vForgetFadeTimesOtherThan(-1);
+  }
+  return code;
 }
 
 // ---- live DT8 colour ----
@@ -275,10 +305,9 @@ u32 MDALIBusEx::StoreRGBWAFScene(int scene, u32 rgb, u32 waf, int mode, int addr
 // ---- RGB zones ----
 
 int MDALIBusEx::SetRGBLevel(u32 level_rgb, int zone, int fade, bool withLevel, bool zoneZero) {
-  if (bFadeValid(fade) && m_ai32FadeCache[iCacheEntry(zone)].load() != fade) {
+  if (bFadeValid(fade) && GetLastFadeTime(zone < 0 || zone > 15 ? 255 : (u8)zone) != fade) {
     // To the group numbered zone as it is: a zone above 15 is refused, not sent.
-    if (bSent(i32Send(DALI_STORE_DTR_AS_FADE_TIME, (u32)fade, ADDR_GROUP, zone)))
-      SetLastFadeTime((u8)zone, fade);
+    i32Send(DALI_STORE_DTR_AS_FADE_TIME, (u32)fade, ADDR_GROUP, zone);
   }
   if (withLevel) {
     u32 p = (level_rgb >> 24) * 100 / 255;

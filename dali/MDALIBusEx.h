@@ -9,6 +9,7 @@
 #include <atomic>
 
 #include "MARMDALIBus.h"
+#include "MDALICommand.h"
 
 class MDALIBusEx : public MARMDALIBus {
  public:
@@ -31,12 +32,21 @@ class MDALIBusEx : public MARMDALIBus {
   // entries. Setting a group's entry makes every other entry that differs
   // from the new fade time unknown (-1 as the fade time: all of them): the
   // gear of that group may belong to the other groups too, and no longer
-  // have the fade time of all the others.
+  // have the fade time of all the others. Once the link has turned present
+  // again (the interface answered after an outage, the port opened again)
+  // every entry is unknown: the gear may have been given other fade times
+  // meanwhile, by other controllers the panel could not hear.
   int GetLastFadeTime(u8 group);
   int SetLastFadeTime(u8 group, int fade);
   // A fade time stored in one device: every entry that differs from it
   // (all of them for -1, a fade time not known) becomes unknown.
   void vForgetFadeTimesOtherThan(int fade);
+  // A DTR and a STORE DTR AS FADE TIME that reached the bus, sent by the
+  // panel or heard from another controller: the mirror, and the fade time
+  // the gear took from their DTR (a value above 15 is stored as 15) in the
+  // entries of the frame's target. A DTR value below 0 is not known.
+  void vNoteDTR(i32 value) { m_u8DTRMirror.store(value); }
+  void vNoteFadeTimeStored(const tagDALIFRAME& frame);
 
   // Live DT8 colour to the target (mode, address); activate also sends
   // ENABLE DEVICE TYPE 8 and ACTIVATE at the end. xy = x << 16 | y.
@@ -69,17 +79,22 @@ class MDALIBusEx : public MARMDALIBus {
   // Written by the bus monitor on the serial reader thread as well.
   std::atomic<i32> m_ai32FadeCache[17];
   // The last DTR value on this bus (low byte): heard by the bus monitor, or
-  // sent by the panel itself.
+  // sent by the panel itself; -1 when a DTR the panel sent may not have
+  // reached the gear.
   std::atomic<i32> m_u8DTRMirror;
 
  protected:
-  // Every frame goes out here: a STORE DTR AS FADE TIME the panel sends by
-  // any road (a user key's raw command, a device's settings) makes the
-  // entries of its target unknown; the light operations then record the
-  // fade time they sent.
+  // Every frame goes out here: a DTR and a STORE DTR AS FADE TIME the panel
+  // sends by any road (a light operation, a user key's raw command, a
+  // device's settings) are noted once the interface reports the frame
+  // carried; one it refused, lost or answered garbled leaves the gear's DTR
+  // and fade times not known.
   u32 u32OnDALIOut(u32 frame, bool wait) override;
 
  private:
+  // Every entry unknown once the link has turned present since the last look.
+  void vFollowLink();
+  std::atomic<u32> m_u32FadeLinkCount{0};
   i32 i32Send(u32 command, u32 value, int mode, int address, u32 flags = DALI_FLAG_STANDARD);
   i32 i32EnableDT8();
   void vSetFadeIfChanged(int fade, int group, bool always);

@@ -86,12 +86,12 @@ void vReadCmd(TiXmlElement* button, const char* element, structCmd& cmd) {
   if (const char* v = pszValue(e, "FadeTime")) cmd.fade_time = static_cast<u16>(lNumber(v));
 }
 
-bool bTypeKnown(u8 t) { return t <= 9 || t == 17; }
+bool bTypeKnown(u8 t) { return t <= UKT_RGB_PLUS_MINUS || t == UKT_MACRO; }
 
 void vReadFunction(TiXmlElement* button, TiXmlElement* function, structKey& key) {
   if (const char* v = pszValue(function, "Type")) {
     const u8 t = static_cast<u8>(lNumber(v));
-    key.func_type = bTypeKnown(t) ? t : 255;
+    key.func_type = bTypeKnown(t) ? t : static_cast<u8>(UKT_NONE);
   }
   key.direction = bContains(pszValue(function, "Direction"), "Up") ? 1 : 0;
   key.value_long = static_cast<i32>(lNumber(pszValue(function, "ValueLongPress")));
@@ -101,16 +101,18 @@ void vReadFunction(TiXmlElement* button, TiXmlElement* function, structKey& key)
   if (bContains(pszValue(function, "ShowLoop"), "Yes")) key.flags |= 4;
   if (const char* v = pszValue(function, "Number")) {
     if (bContains(v, "ALL")) {
-      key.number = 65534;
+      key.number = USER_NUMBER_ALL;
     } else {
       key.number = static_cast<u16>(lNumber(v) - 1);
-      if ((key.func_type == 3 && key.number > 98) || (key.func_type == 4 && key.number > 6) ||
-          (key.func_type == 5 && key.number != 0))
-        key.number = 65535;
+      if ((key.func_type == UKT_SEQUENCE && key.number > 98) ||
+          (key.func_type == UKT_WEEKDAY_PROGRAMME && key.number > 6) ||
+          (key.func_type == UKT_WEEKLY_PLAN && key.number != 0))
+        key.number = USER_NUMBER_NONE;
     }
   }
   if (const char* v = pszValue(function, "Mode")) key.mode = static_cast<u8>(lNumber(v));
-  if (key.func_type == 8 && key.mode >= 3 && key.mode <= 5) key.flags |= 1;
+  if (key.func_type == UKT_CIRCADIAN && key.mode >= UKM_CIRCADIAN_TOGGLE && key.mode <= UKM_CIRCADIAN_SHOW)
+    key.flags |= 1;
 
   if (TiXmlElement* link = ptFirst(button, "Link")) {
     if (bContains(pszValue(link, "Action"), "Long")) key.link_press = 334;
@@ -121,11 +123,11 @@ void vReadFunction(TiXmlElement* button, TiXmlElement* function, structKey& key)
   if (TiXmlElement* rel = ptFirst(button, "Relative")) {
     if (const char* v = pszValue(rel, "Cooler")) {
       key.tc_cooler = static_cast<u8>(lNumber(v));
-      key.tc = 65534;
+      key.tc = USER_TC_COOLER;
     }
     if (const char* v = pszValue(rel, "Warmer")) {
       key.tc_warmer = static_cast<u8>(lNumber(v));
-      key.tc = 65535;
+      key.tc = USER_TC_WARMER;
     }
   }
   if (TiXmlElement* abs = ptFirst(button, "Absolute")) {
@@ -188,8 +190,8 @@ void vReadButton(TiXmlElement* button, int i, long siteNumber, structKey& key) {
   vReadCmd(button, "DownCmd", key.down_cmd);
   if (TiXmlElement* up = ptFirst(button, "UpCmd"))
     if (bContains(pszValue(up, "OnAtStartUp"), "Yes")) key.start_up = 8;
-  if ((key.up_cmd.cmd != 65535 || key.down_cmd.cmd != 65535) && key.on_cmd.cmd == 65535 &&
-      key.off_cmd.cmd == 65535)
+  if ((key.up_cmd.cmd != USER_CMD_NONE || key.down_cmd.cmd != USER_CMD_NONE) &&
+      key.on_cmd.cmd == USER_CMD_NONE && key.off_cmd.cmd == USER_CMD_NONE)
     key.flags &= static_cast<u8>(~1u);
   if (address_selector.present)
     key.dest_broadcast = 1;
@@ -209,20 +211,20 @@ void vResetUserKey(structKey& key) {
   const u8 runState = key.run_state;
   std::memset(&key, 0, sizeof key);
   key.run_state = runState;
-  key.func_type = 255;
+  key.func_type = UKT_NONE;
   for (structCmd* c : {&key.on_cmd, &key.off_cmd, &key.up_cmd, &key.down_cmd}) {
-    c->cmd = 65535;
+    c->cmd = USER_CMD_NONE;
     c->lvl = -1;
     c->fade_rate = -1;
-    c->fade_time = 65535;
+    c->fade_time = 65535;  // above 15: none
   }
-  key.number = 65535;
+  key.number = USER_NUMBER_NONE;
   key.link_press = 333;
   key.link_page = 255;
-  key.mode = 5;
+  key.mode = UKM_NONE;
   key.dest_broadcast = key.dest_group = key.dest_a = key.dest_b = 255;
   key.macro_id = 255;
-  key.tc = 65535;
+  key.tc = USER_TC_WARMER;
 }
 
 void vInitUserPage() {

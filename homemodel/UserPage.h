@@ -6,7 +6,52 @@
 
 class MdimoraAppData;
 
-// One command of a key; 65535 in cmd = no command.
+// Function types of a user key (structKey::func_type).
+enum {
+  UKT_TOGGLE = 0,
+  UKT_DIM = 1,
+  UKT_TOGGLE_AND_DIM = 2,
+  UKT_SEQUENCE = 3,
+  UKT_WEEKDAY_PROGRAMME = 4,
+  UKT_WEEKLY_PLAN = 5,
+  UKT_PUSH_BUTTON = 6,
+  UKT_TUNABLE_WHITE = 7,
+  UKT_CIRCADIAN = 8,
+  UKT_RGB_PLUS_MINUS = 9,
+  UKT_MACRO = 17,
+  UKT_NONE = 255,  // a key without a function
+};
+
+// Modes of a sequence, weekday-programme or weekly-plan key (structKey::mode).
+enum {
+  UKM_STOP = 0,
+  UKM_START = 1,
+  UKM_PAUSE = 2,
+  UKM_START_OR_STOP = 3,   // start unless running, else stop
+  UKM_START_OR_PAUSE = 4,  // start unless running, else pause
+  UKM_NONE = 5,
+};
+// Modes of a circadian key; 3 to 5 show the control's state on the key.
+enum {
+  UKM_CIRCADIAN_OFF = 0,
+  UKM_CIRCADIAN_ON = 1,
+  UKM_CIRCADIAN_TOGGLE = 3,
+  UKM_CIRCADIAN_TOGGLE_TEST = 4,
+  UKM_CIRCADIAN_SHOW = 5,
+};
+
+// The markers of a key's fields: no command (structCmd::cmd), no or all
+// sequences, programmes or plans (number), and the relative colour
+// temperature directions (tc).
+enum {
+  USER_CMD_NONE = 65535,
+  USER_NUMBER_NONE = 65535,
+  USER_NUMBER_ALL = 65534,
+  USER_TC_COOLER = 65534,
+  USER_TC_WARMER = 65535,
+};
+
+// One command of a key; USER_CMD_NONE in cmd = no command.
 struct structCmd {
   u16 cmd;
   i16 lvl;
@@ -19,7 +64,7 @@ struct structKey {
   char name[31];
   char macro_name[21];
   u16 rect[4];
-  u8 func_type;  // 255 = no function
+  u8 func_type;  // UKT_*
   u8 flags;
   u8 direction;
   i32 value_long;

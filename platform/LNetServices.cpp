@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "LDevice.h"
 #include "LHost.h"
@@ -11,7 +12,21 @@ void (*g_pfnTCPIPPoll)() = nullptr;
 int (*g_pfnTCPIPWait)(struct pollfd*, int, i32*) = nullptr;
 std::string g_strHTTPBind;
 int g_iHTTPPort = 80;
+// The host name this run gave the host last; the kernel's may still be the
+// one the panel started with until it restarts.
+std::mutex g_mtxGivenHostName;
+std::string g_strGivenHostName;
 }  // namespace
+
+std::string strGivenHostName() {
+  std::lock_guard<std::mutex> lock(g_mtxGivenHostName);
+  return g_strGivenHostName;
+}
+
+void vForgetGivenHostName() {
+  std::lock_guard<std::mutex> lock(g_mtxGivenHostName);
+  g_strGivenHostName.clear();
+}
 
 void vSetHTTPListenSettings(const std::string& bindAddress, int port) {
   g_strHTTPBind = bindAddress;
@@ -53,6 +68,10 @@ void SetHostName(u8* name) {
   if (!bIsValidHostName(s)) {
     if (s) std::fprintf(stderr, "[net] host name refused (letters, digits and '-', at most 63): %.63s\n", s);
     return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(g_mtxGivenHostName);
+    g_strGivenHostName = s;
   }
   HostWriteHostFile("/etc/hostname", s, std::strlen(s));
   vSystemReturnHandling(HostRunCommand({"ifdown", "-a"}));

@@ -35,3 +35,8 @@ bool bIsValidHostName(const char* name);
 // Writes the name as the host's name (/etc/hostname below the host root) and
 // restarts the network interfaces. A null or invalid name changes nothing.
 void SetHostName(u8* name);
+// The last host name SetHostName gave the host in this run ("" none): the
+// panel's own name at once, beside the kernel's, which may only change at
+// the next start.
+std::string strGivenHostName();
+void vForgetGivenHostName();

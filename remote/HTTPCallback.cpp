@@ -289,22 +289,93 @@ std::string strBlankLinkPins(const u8* p, size_t n) {
   return out;
 }
 
-// The regular files below dir, as paths relative to it ("old/pages.xml"),
-// symbolic links not followed.
-void vListFiles(const std::string& dir, const std::string& rel, std::vector<std::string>& files) {
-  DIR* d = opendir(dir.c_str());
-  if (!d) return;
-  while (struct dirent* e = readdir(d)) {
-    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    struct stat st;
-    const std::string path = dir + "/" + e->d_name;
-    if (lstat(path.c_str(), &st) != 0) continue;
-    if (S_ISDIR(st.st_mode))
-      vListFiles(path, rel + e->d_name + "/", files);
-    else if (S_ISREG(st.st_mode))
-      files.push_back(rel + e->d_name);
+// A compressed or packed copy (gzip, zip, tar, bzip2, xz, zstd, 7-Zip,
+// compress, lz4), told by its first bytes whatever its name: its link PINs
+// cannot be blanked without unpacking it, so it stays out of the archive.
+bool bIsPackedCopy(const std::vector<u8>& b) {
+  auto starts = [&b](const char* magic, size_t n) {
+    return b.size() >= n && std::memcmp(b.data(), magic, n) == 0;
+  };
+  return starts("\x1F\x8B", 2) || starts("\x1F\x9D", 2) || starts("PK\x03\x04", 4) ||
+         starts("PK\x05\x06", 4) || starts("PK\x07\x08", 4) || starts("BZh", 3) ||
+         starts(
+             "\xFD"
+             "7zXZ\x00",
+             6) ||
+         starts("\x28\xB5\x2F\xFD", 4) || starts("7z\xBC\xAF\x27\x1C", 6) || starts("\x04\x22\x4D\x18", 4) ||
+         (b.size() >= 262 && std::memcmp(b.data() + 257, "ustar", 5) == 0);
+}
+
+// Removes a tree (symbolic links as links, never followed).
+void vRemoveTree(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return;
+  if (S_ISDIR(st.st_mode)) {
+    if (DIR* d = opendir(path.c_str())) {
+      std::vector<std::string> names;
+      while (struct dirent* e = readdir(d))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+      closedir(d);
+      for (const std::string& n : names) vRemoveTree(path + "/" + n);
+    }
+    rmdir(path.c_str());
+  } else {
+    unlink(path.c_str());
   }
+}
+
+// The copy of the folder src that is packed, built at dst: every folder,
+// every symbolic link as a link, and every regular file, the ones that hold
+// link PINs written with them blanked (with the stored file's time), the
+// others linked to the stored file itself (copied where no link can be
+// made); packed copies are left out. Names of any bytes are taken as they
+// are: nothing of them reaches a command line. False when a file could not
+// be read or staged.
+bool bStageTree(const std::string& src, const std::string& dst) {
+  struct stat dirStat;
+  if (lstat(src.c_str(), &dirStat) != 0 || mkdir(dst.c_str(), 0755) != 0) return false;
+  DIR* d = opendir(src.c_str());
+  if (!d) return false;
+  std::vector<std::string> names;
+  while (struct dirent* e = readdir(d))
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
   closedir(d);
+  for (const std::string& n : names) {
+    const std::string from = src + "/" + n, to = dst + "/" + n;
+    struct stat st;
+    if (lstat(from.c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      if (!bStageTree(from, to)) return false;
+    } else if (S_ISLNK(st.st_mode)) {
+      std::vector<char> target(static_cast<size_t>(st.st_size) + 2, '\0');
+      const ssize_t len = readlink(from.c_str(), target.data(), target.size() - 1);
+      if (len < 0 || symlink(std::string(target.data(), static_cast<size_t>(len)).c_str(), to.c_str()) != 0)
+        return false;
+    } else if (S_ISREG(st.st_mode)) {
+      if (!bLoadStoredFile(from, 0, FLASH_FILESYSTEM_BUFFER)) return false;
+      if (bIsPackedCopy(g_au8StoredCopy)) {
+        debugmsg("HTTP: %s is a packed copy; it is left out of user_resource.tar\n", from.c_str());
+        continue;
+      }
+      const std::string copy = strBlankLinkPins(g_au8StoredCopy.data(), g_au8StoredCopy.size());
+      const bool same = copy.size() == g_au8StoredCopy.size() &&
+                        std::memcmp(copy.data(), g_au8StoredCopy.data(), copy.size()) == 0;
+      if (same && link(from.c_str(), to.c_str()) == 0) continue;
+      // A new file of the fresh tree: never one opened through a name that
+      // is there already (a link to a stored file).
+      const int fd =
+          open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 0777);
+      if (fd < 0) return false;
+      const bool written = write(fd, copy.data(), copy.size()) == static_cast<ssize_t>(copy.size());
+      close(fd);
+      if (!written) return false;
+      const struct timespec times[2] = {st.st_atim, st.st_mtim};
+      utimensat(AT_FDCWD, to.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    }
+  }
+  const struct timespec times[2] = {dirStat.st_atim, dirStat.st_mtim};
+  utimensat(AT_FDCWD, dst.c_str(), times, 0);
+  return true;
 }
 
 // Adds up the sizes of the files below dir; stops (true) as soon as they
@@ -352,6 +423,8 @@ class UserResourceArchive {
   }
   // Kind 1: the bytes to serve (empty after a failure or a refusal).
   const std::vector<u8>& tBytes() const { return m_au8Bytes; }
+  // Whether the last run made an archive (a packed empty folder is one).
+  bool bMade() const { return !m_au8Bytes.empty(); }
 
  private:
   std::string strHome() const { return GetHomePath(0); }
@@ -372,38 +445,18 @@ class UserResourceArchive {
       debugmsg("HTTP: the user resources are larger than their area: not packed\n");
       return false;
     }
-    // Every file that holds link PINs (the user page files, and any copy of
-    // them kept beside them: backups, older versions) goes in as a copy with
-    // its PINs blanked, staged in a tree of its own beside the folder.
-    std::vector<std::string> argv = {
-        "tar", "-zcf", home + "user_resource.tar.new", "-C", home, "--anchored", "--no-wildcards"};
-    std::vector<std::string> files, staged;
-    vListFiles(folder, "", files);
+    // The archiver packs a staged copy of the folder (see bStageTree), named
+    // user_resource inside a tree of its own beside it: its command line
+    // holds fixed paths only, whatever names the user resources hold.
     const std::string stage = home + kStagedFolder;
-    vRemoveStaged();
-    for (const std::string& rel : files) {
-      if (!bLoadStoredFile(folder + "/" + rel, 0, FLASH_FILESYSTEM_BUFFER)) {
-        vRemoveStaged();
-        return false;
-      }
-      const std::string copy = strBlankLinkPins(g_au8StoredCopy.data(), g_au8StoredCopy.size());
-      if (copy.size() == g_au8StoredCopy.size() &&
-          std::memcmp(copy.data(), g_au8StoredCopy.data(), copy.size()) == 0)
-        continue;  // no PIN in it: served as stored
-      bMakeStagedFolder(stage);
-      for (size_t slash = rel.find('/'); slash != std::string::npos; slash = rel.find('/', slash + 1))
-        bMakeStagedFolder(stage + "/" + rel.substr(0, slash));
-      if (!HostWriteFileAtomic(stage + "/" + rel, copy.data(), copy.size())) {
-        vRemoveStaged();
-        return false;
-      }
-      m_astrStaged.push_back(stage + "/" + rel);
-      argv.push_back("--exclude=user_resource/" + rel);
-      staged.push_back(std::string(kStagedFolder) + "/" + rel);
+    vRemoveTree(stage);
+    if (mkdir(stage.c_str(), 0700) != 0 || !bStageTree(folder, stage + "/user_resource")) {
+      debugmsg("HTTP: the user resources could not be staged: not packed\n");
+      vRemoveTree(stage);
+      return false;
     }
-    if (!staged.empty()) argv.push_back("--transform=s,^user_resource\\.served/,user_resource/,");
-    argv.push_back("user_resource");
-    argv.insert(argv.end(), staged.begin(), staged.end());
+    std::vector<std::string> argv = {"tar", "-zcf", home + "user_resource.tar.new",
+                                     "-C",  stage,  "user_resource"};
     // Started by the platform's process starter, which runs nothing of the
     // panel between the fork and the exec: in a process group of its own,
     // so a stop reaches the compressor as well, and without the panel's
@@ -414,7 +467,7 @@ class UserResourceArchive {
                         ? -1
                         : HostSpawnChild(argv, {"PATH=" + strSearchPath()}, -1, -1, -1, nullptr, 0, true);
     if (pid <= 0) {
-      vRemoveStaged();
+      vRemoveTree(stage);
       return false;
     }
     m_pid = pid;
@@ -433,7 +486,7 @@ class UserResourceArchive {
       status = 1;
     }
     m_pid = 0;
-    vRemoveStaged();
+    vRemoveTree(strHome() + kStagedFolder);
     const std::string tarFile = strHome() + "user_resource.tar";
     const std::string tmp = tarFile + ".new";
     m_au8Bytes.clear();
@@ -444,28 +497,12 @@ class UserResourceArchive {
     unlink(tarFile.c_str());
     vKeep();
   }
-  // A folder of the staged tree, remembered for its removal.
-  bool bMakeStagedFolder(const std::string& path) {
-    if (mkdir(path.c_str(), 0700) != 0) return errno == EEXIST;
-    m_astrStagedFolders.push_back(path);
-    return true;
-  }
-  // Removes the staged copies, then their folders, deepest first.
-  void vRemoveStaged() {
-    for (const std::string& f : m_astrStaged) unlink(f.c_str());
-    m_astrStaged.clear();
-    for (auto it = m_astrStagedFolders.rbegin(); it != m_astrStagedFolders.rend(); ++it) rmdir(it->c_str());
-    m_astrStagedFolders.clear();
-  }
-
   static constexpr const char* kStagedFolder = "user_resource.served";
   pid_t m_pid = 0;
   u32 m_u32StartTick = 0;
   u32 m_u32MadeTick = 0;
   bool m_bKept = false;
   std::vector<u8> m_au8Bytes;
-  std::vector<std::string> m_astrStaged;
-  std::vector<std::string> m_astrStagedFolders;
 };
 UserResourceArchive g_tUserResources;
 
@@ -592,12 +629,14 @@ void vDoAction(const unsigned char* query) {
   }
   MdimoraAppData* data = ptGetAppData();
   if (!data) return;
+  // Through the data model, as the keys do: the weekly plan's state, the
+  // scheduler page and the stored state follow the remote action.
   if (std::strcmp(a, "startseq") == 0) {
-    data->m_tSequencer.StartSequence(APP_ACTIVE_SEQUENCE, -1);
+    data->vStartSequence(APP_ACTIVE_SEQUENCE, -1);
   } else if (std::strcmp(a, "stopseq") == 0) {
-    data->m_tSequencer.StopSequence(APP_ACTIVE_SEQUENCE);
+    data->vStopSequence(APP_ACTIVE_SEQUENCE);
   } else if (std::strcmp(a, "resetseq") == 0) {
-    data->m_tSequencer.ResetSequence(APP_ACTIVE_SEQUENCE);
+    data->vResetSequence(APP_ACTIVE_SEQUENCE);
   }
 }
 
@@ -632,6 +671,9 @@ int i32HTTPServerCallback(int fd, char* name, char* text, struct stat* sb, void*
       size = HTTP_STORED_FILE_SIZE;
     } else if (n == "user_resource.tar") {
       if (!g_tUserResources.bReady()) return -1;
+      // An archive that could not be made gets the server's error answer,
+      // never an empty file.
+      if (!g_tUserResources.bMade()) return HTTP_HOOK_NOT_MADE;
       size = HTTP_STORED_FILE_SIZE;
     } else {
       return 0;

@@ -17,14 +17,26 @@ bool bSendTestMail(MTestReport& report, const tagMailSettings& s, const char* su
   job.strUser = s.strUser;
   job.strPassword = s.strPassword;
   job.pfnCallback = callback;
+  // Said before the queue has it: the sender's thread may tell the outcome
+  // at once, and nothing may come after that. A queue without room tells
+  // its refusal through the callback, after this.
+  MMailSettingsForm::vNoteHandedToSender(callback);
   return MMailQueue::tGet().bPost(std::move(job));
 }
 
 namespace {
-// The status of the e-mail page: what the last mail (the test mail or a
-// result mail) came to, set on the mail sender's thread or the GUI thread and
-// shown by the page's timer.
-enum { STATUS_TEST_MAIL, STATUS_RESULT_MAIL, STATUS_RESULT_WAITING, STATUS_RESULT_SENT_AFTER_WAITING };
+// The status of the e-mail page: where the last mail (the test mail or a
+// result mail) is, waiting for room in the sender's queue, handed to the
+// sender (queued, maybe behind others, or on its way), and then what it came
+// to; set on the mail sender's thread or the GUI thread and shown by the
+// page's timer.
+enum {
+  STATUS_TEST_MAIL,
+  STATUS_RESULT_MAIL,
+  STATUS_RESULT_WAITING,
+  STATUS_TEST_HANDED,
+  STATUS_RESULT_HANDED
+};
 std::mutex g_mtxStatus;
 int g_iStatusKind = STATUS_TEST_MAIL;
 std::string g_strStatus;  // the sender's text for the two mail kinds
@@ -90,7 +102,14 @@ void MMailSettingsForm::vNoteResultMailWaiting(bool waiting) {
   std::fprintf(stderr,
                waiting ? "[mail] result mail waits: %s\n" : "[mail] result mail handed to the sender%s\n",
                waiting ? g_pszMailQueueFull : " after waiting");
-  vSetStatus(waiting ? STATUS_RESULT_WAITING : STATUS_RESULT_SENT_AFTER_WAITING, nullptr);
+  // Handed over, the status says so already (and may tell the outcome by now).
+  if (waiting) vSetStatus(STATUS_RESULT_WAITING, nullptr);
+}
+
+void MMailSettingsForm::vNoteHandedToSender(MAILRESULTCALLBACK callback) {
+  if (!callback) return;  // nobody follows this mail
+  vSetStatus(callback == &MMailSettingsForm::ResultMailCallback ? STATUS_RESULT_HANDED : STATUS_TEST_HANDED,
+             nullptr);
 }
 
 bool MMailSettingsForm::bTakeStatus(std::string* text) {
@@ -112,6 +131,8 @@ bool MMailSettingsForm::bTakeStatus(std::string* text) {
     *text = strTestText(19120) + "\n" + strSenderText(raw);
   } else if (kind == STATUS_RESULT_MAIL) {
     *text = strTestText(19121) + "\n" + strSenderText(raw);
+  } else if (kind == STATUS_TEST_HANDED) {
+    *text = strTestText(19120) + "\n" + strTestText(19124);
   } else {
     *text = strTestText(19121) + "\n" + strTestText(kind == STATUS_RESULT_WAITING ? 19122 : 19124);
   }

@@ -48,9 +48,13 @@ class MMailSettingsForm {
   static void ResultCallback(int ok, const char* text);
   // The result of a result mail: "Result mail:\n" and libcurl's text.
   static void ResultMailCallback(int ok, const char* text);
-  // A result mail waits for room in the mail sender, or has been handed to
-  // it after waiting: the status says so and the trace gets one line.
+  // A result mail waits for room in the mail sender (the status says so),
+  // or has been handed to it after waiting; the trace gets one line.
   static void vNoteResultMailWaiting(bool waiting);
+  // A mail with this callback goes to the sender's queue: the status says it
+  // was handed to the sender (the test mail's or the result mail's, by the
+  // callback; nothing for a mail without one) until its outcome comes.
+  static void vNoteHandedToSender(MAILRESULTCALLBACK callback);
   // The status text when it changed since the last call (the timer tick).
   static bool bTakeStatus(std::string* text);
   static void vClearStatus();

@@ -103,7 +103,7 @@ const char* pszTestReportEnglish(u16 id) {
     case 19123:
       return "Too many mails waiting to be sent";
     case 19124:
-      return "Now being sent";
+      return "Handed to the mail sender";
     default:
       return "";
   }

@@ -183,10 +183,10 @@ void MDT8ColorPage::vGenerateAddressTextPageDT8ColorCtrl(char* text, int size, u
 }
 
 void MDT8ColorPage::vDim(MdimoraAppData* data, u32 command) {
-  if (data->m_i32DimKeyMode == 0) {
+  if (data->m_i32DimKeyMode == KEYMODE_BROADCAST) {
     data->u32SendDALICommand(DALI_BUS_BOTH, command, 0, ADDR_BROADCAST, 255, DALI_FLAG_STANDARD);
     data->vSetStatusFlagsAccordingCmd(command, 0, DALI_BUS_BOTH, ADDR_BROADCAST, 255, false);
-  } else if (data->m_i32DimKeyMode == 1) {
+  } else if (data->m_i32DimKeyMode == KEYMODE_GROUPS) {
     for (u8 g = 0; g < 16; ++g) {
       if (!(data->m_u32DimKeyGroupMask & (1u << g))) continue;
       data->u32SendDALICommand(DALI_BUS_BOTH, command, 0, ADDR_GROUP, g, DALI_FLAG_STANDARD);

@@ -8,10 +8,6 @@
 
 using namespace homelayout;
 
-namespace {
-enum { OFF_MODE_NONE = 2 };
-}  // namespace
-
 MBusMonitorReactions::MBusMonitorReactions(MHomeScreenHost& host, MSequenceStatus& status)
     : m_u8AllUpLit(0),
       m_u8AllDownLit(0),
@@ -80,7 +76,7 @@ void MBusMonitorReactions::vOnBroadcast(u32 code, bool redraw) {
       }
     }
   } else if (code == DALI_OFF) {
-    if (data->m_i32OffKeyMode != OFF_MODE_NONE) {
+    if (data->m_i32OffKeyMode != KEYMODE_NONE) {
       lit = -1;
       data->vStopSequence(APP_ACTIVE_SEQUENCE);
       data->vResetSequence(APP_ACTIVE_SEQUENCE);

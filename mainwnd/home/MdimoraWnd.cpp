@@ -145,20 +145,20 @@ void MdimoraWnd::vPowerUpDALICommands() {
   MdimoraAppData* d = ptData();
   if (!d) return;
   switch (d->m_u32PowerUpAction) {
-    case 1:
+    case POWERUP_ACTION_OFF:
       d->u32SendDALICommand(DALI_BUS_BOTH, DALI_OFF, 0, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD);
       break;
-    case 2:
+    case POWERUP_ACTION_MAX:
       d->u32SendDALICommand(DALI_BUS_BOTH, DALI_RECALL_MAX_LEVEL, 0, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD);
       break;
-    case 3:
+    case POWERUP_ACTION_MIN:
       d->u32SendDALICommand(DALI_BUS_BOTH, DALI_RECALL_MIN_LEVEL, 0, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD);
       break;
-    case 4:
+    case POWERUP_ACTION_START:
       m_i32PowerUpTicks = 0;
       d->vStartSequence(APP_ACTIVE_SEQUENCE, -1);
       break;
-    case 5:
+    case POWERUP_ACTION_RECOVER:
       m_i32PowerUpTicks = 0;
       if (d->m_i32SequenceMode != 1 && d->m_u32ActiveSequenceState != 0) {
         d->vStartSequence(APP_ACTIVE_SEQUENCE, -1);
@@ -167,7 +167,7 @@ void MdimoraWnd::vPowerUpDALICommands() {
                                                      : static_cast<u16>(d->m_u16ActiveSequence + 99));
       }
       break;
-    case 6: {
+    case POWERUP_ACTION_AUTOSTART: {
       m_i32PowerUpTicks = 0;
       const u16 n = d->m_u16PowerUpSequence;
       d->vStartSequence(n, -1);
@@ -236,7 +236,7 @@ void MdimoraWnd::OnTimeChanged(i64 units) {
   MTime now;
   now.vGetSystemTime();
   d->m_u32FrameLightColor = u32FrameLightColour(*d, now.u8Hour * 60 + now.u8Minute);
-  LCDBacklightSetFeature(52, static_cast<int>(d->m_u32FrameLightColor));
+  LCDBacklightSetFeature(FRAMELIGHT_COLOUR, static_cast<int>(d->m_u32FrameLightColor));
   vDrawDateAndTimeField();
 }
 

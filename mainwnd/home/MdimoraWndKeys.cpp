@@ -153,13 +153,13 @@ void MdimoraWnd::vOffAction() {
     if (m_u32CurLayout == LAYOUT_SCHEDULER) m_tSequenceStatus.vUpdateSchedulerButtons(true);
   }
   switch (d->m_i32OffKeyMode) {
-    case 2:
+    case KEYMODE_NONE:
       return;
-    case 1:
+    case KEYMODE_GROUPS:
       for (int g = 0; g < 16; g++)
         if (d->m_u16OffKeyGroupMask & (1u << g)) vGroupOff(g, true);
       break;
-    case 3:
+    case KEYMODE_SCENE:
       d->i32RecallScene(d->m_i32OffKeyScene, 0, 255);
       break;
     default:
@@ -237,9 +237,9 @@ void MdimoraWnd::vDimSend(u32 cmd) {
     for (int g = 0; g < 4; g++)
       d->u32SendDALICommand(DALI_BUS_BOTH, cmd, 0, ADDR_GROUP, static_cast<u8>(g), DALI_FLAG_STANDARD);
   } else if (d->m_u32ApplicationType == APPTYPE_BASIC) {
-    if (d->m_i32DimKeyMode == 0) {
+    if (d->m_i32DimKeyMode == KEYMODE_BROADCAST) {
       d->u32SendDALICommand(DALI_BUS_BOTH, cmd, 0, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD);
-    } else if (d->m_i32DimKeyMode == 1) {
+    } else if (d->m_i32DimKeyMode == KEYMODE_GROUPS) {
       for (int g = 0; g < 16; g++)
         if (d->m_u32DimKeyGroupMask & (1u << g))
           d->u32SendDALICommand(DALI_BUS_BOTH, cmd, 0, ADDR_GROUP, static_cast<u8>(g), DALI_FLAG_STANDARD);

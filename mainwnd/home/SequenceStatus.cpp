@@ -11,10 +11,6 @@
 
 namespace {
 enum {
-  FUNC_SEQUENCE = 3,
-  FUNC_SCHEDULE = 4,
-  FUNC_PLAN = 5,
-  KEY_NUMBER_ALL = 0xFFFE,
   KEY_STATUS_OPTIONS = MSequencer::TEXT_STATE | MSequencer::TEXT_LOOPS,
   STATUS_FIELD_STYLE = 0x40003,
   STR_RUNNING = 7201,
@@ -106,22 +102,22 @@ void MSequenceStatus::vUpdateUserKey(MdimoraAppData& data, structKey& key) {
     if (s == SEQSTATE_RUNNING) std::snprintf(raw, sizeof raw, "%s", pszText(STR_RUNNING, "running"));
     if (s == SEQSTATE_PAUSED) std::snprintf(raw, sizeof raw, "%s", pszText(STR_PAUSING, "pausing"));
   };
-  if (key.func_type == FUNC_SEQUENCE || key.func_type == FUNC_SCHEDULE) {
-    if (key.number == KEY_NUMBER_ALL) {
+  if (key.func_type == UKT_SEQUENCE || key.func_type == UKT_WEEKDAY_PROGRAMME) {
+    if (key.number == USER_NUMBER_ALL) {
       state = key.run_state;
       runText(state);
     } else {
-      const int slot = key.func_type == FUNC_SEQUENCE ? key.number : APP_SLOT_FIRST_PROGRAM + key.number;
+      const int slot = key.func_type == UKT_SEQUENCE ? key.number : APP_SLOT_FIRST_PROGRAM + key.number;
       const Sequence* seq = data.ptGetSequenceSlot(slot);
-      if (!seq || (key.func_type == FUNC_SEQUENCE && key.number >= APP_NO_OF_USER_SEQUENCES) ||
-          (key.func_type == FUNC_SCHEDULE && key.number >= APP_NO_OF_WEEKDAY_PROGRAMS))
+      if (!seq || (key.func_type == UKT_SEQUENCE && key.number >= APP_NO_OF_USER_SEQUENCES) ||
+          (key.func_type == UKT_WEEKDAY_PROGRAMME && key.number >= APP_NO_OF_WEEKDAY_PROGRAMS))
         return;
       state = seq->m_u8State;
       std::snprintf(raw, sizeof raw, "%s",
                     reinterpret_cast<const char*>(data.m_tSequencer.GetSequenceText(slot, options)));
     }
-  } else if (key.func_type == FUNC_PLAN) {
-    state = key.number == KEY_NUMBER_ALL ? key.run_state : data.m_u8WeekPlanState;
+  } else if (key.func_type == UKT_WEEKLY_PLAN) {
+    state = key.number == USER_NUMBER_ALL ? key.run_state : data.m_u8WeekPlanState;
     if (state != SEQSTATE_RUNNING) state = 0;  // the plan shows only while it runs
     runText(state);
   } else {

@@ -35,7 +35,7 @@ MacroHost g_tMacroHost;
 u16 g_u16SCode = 0;
 bool g_bSCodeSet = false;
 
-bool bHasCmd(const structCmd& c) { return c.cmd != 65535; }
+bool bHasCmd(const structCmd& c) { return c.cmd != USER_CMD_NONE; }
 bool bClickOrHold(u16 press) { return press == NN_SKW_CLICK || press == NN_SKW_PRESSED; }
 bool bHasDestination(const structKey& k) {
   return k.dest_group != 255 || k.dest_broadcast != 255 || k.dest_a != 255 || k.dest_b != 255;
@@ -62,7 +62,7 @@ void vUpdateStatus(MdimoraAppData* data, const structKey& k, u32 cmd, int value)
 // ON AND STEP UP first, so that a light that is off comes on at its minimum.
 void vStartUpStep(MdimoraAppData* data, structKey& k, const structCmd& chosen) {
   if (!k.start_up || chosen.cmd != k.up_cmd.cmd) return;
-  structCmd step = {8, 0, -1, 65535};
+  structCmd step = {DALI_ON_AND_STEP_UP, 0, -1, 65535};  // no fade time
   bUserKeyExecCmd(data, k, step, 1);
 }
 
@@ -100,16 +100,16 @@ bool bFirstTarget(const structKey& k, u8& bus, u8& kind, u8& addr) {
 
 void vCircadianAction(MdimoraAppData* data, const structKey& k) {
   switch (k.mode) {
-    case 0:
+    case UKM_CIRCADIAN_OFF:
       data->m_bDaylightOn = 0;
       break;
-    case 1:
+    case UKM_CIRCADIAN_ON:
       data->m_bDaylightOn = 1;
       break;
-    case 3:
+    case UKM_CIRCADIAN_TOGGLE:
       data->m_bDaylightOn = data->m_bDaylightOn ? 0 : 1;
       break;
-    case 4:
+    case UKM_CIRCADIAN_TOGGLE_TEST:
       data->m_bDaylightSimulation = data->m_bDaylightSimulation ? 0 : 1;
       break;
     default:
@@ -125,17 +125,17 @@ void vColourStep(MdimoraAppData* data, const structKey& k, int step) {
 
 int i32ActionOfMode(u8 mode, int state) {
   switch (mode) {
-    case 0:
+    case UKM_STOP:
       return ACTION_STOP;
-    case 1:
+    case UKM_START:
       return ACTION_START;
-    case 2:
+    case UKM_PAUSE:
       return ACTION_PAUSE;
-    case 3:
+    case UKM_START_OR_STOP:
       return state != 1 ? ACTION_START : ACTION_STOP;
-    case 4:
+    case UKM_START_OR_PAUSE:
       return state != 1 ? ACTION_START : ACTION_PAUSE;
-    case 5:
+    case UKM_NONE:
       return ACTION_NONE;
     default:
       return ACTION_BAD_MODE;
@@ -149,11 +149,11 @@ struct tagKind {
   int count;
   int sequenceMode;
 };
-const tagKind kSequences = {3, 0, APP_NO_OF_USER_SEQUENCES, 1};
-const tagKind kPrograms = {4, APP_SLOT_FIRST_PROGRAM, APP_NO_OF_WEEKDAY_PROGRAMS, 2};
+const tagKind kSequences = {UKT_SEQUENCE, 0, APP_NO_OF_USER_SEQUENCES, 1};
+const tagKind kPrograms = {UKT_WEEKDAY_PROGRAMME, APP_SLOT_FIRST_PROGRAM, APP_NO_OF_WEEKDAY_PROGRAMS, 2};
 
 bool bKindHandles(const tagKind& kind, const structKey& k) {
-  return k.func_type == kind.type && (k.number < kind.count || k.number == 65534);
+  return k.func_type == kind.type && (k.number < kind.count || k.number == USER_NUMBER_ALL);
 }
 
 int i32SlotState(MdimoraAppData* data, int slot) {
@@ -163,13 +163,13 @@ int i32SlotState(MdimoraAppData* data, int slot) {
 
 void vShareRunState(u8 type, u8 runState) {
   for (structKey& other : asUserKeys)
-    if (other.func_type == type && other.number != 65535) other.run_state = runState;
+    if (other.func_type == type && other.number != USER_NUMBER_NONE) other.run_state = runState;
 }
 
 bool bSequenceKindCmd(MdimoraAppData* data, structKey& k, u16 press, const tagKind& kind) {
   if (!bKindHandles(kind, k)) return false;
   if (!bClickOrHold(press)) return true;
-  const bool all = k.number == 65534;
+  const bool all = k.number == USER_NUMBER_ALL;
   const int state = all ? k.run_state : i32SlotState(data, kind.firstSlot + k.number);
   const int action = i32ActionOfMode(k.mode, state);
   if (action != ACTION_STOP && action != ACTION_START && action != ACTION_PAUSE) return true;
@@ -185,7 +185,8 @@ bool bSequenceKindCmd(MdimoraAppData* data, structKey& k, u16 press, const tagKi
       if (s) s->m_i32SceneGroup = 255;
     } else if (action == ACTION_START) {
       // All sequences make the first the active one; all programmes each in turn.
-      if (!all || kind.type == 4 || n == first) data->m_u16ActiveSequence = static_cast<u16>(n);
+      if (!all || kind.type == UKT_WEEKDAY_PROGRAMME || n == first)
+        data->m_u16ActiveSequence = static_cast<u16>(n);
       if (s) s->m_i32SceneGroup = k.dest_group;
       data->vStartSequence(slot, -1);
     } else {
@@ -219,7 +220,7 @@ void vRefreshStatusKeys(MdimoraAppData* data, MSkinableWnd& wnd) {
       else
         wnd.RemoveControlStyle(id, USER_KEY_LIT, true);
     } else if (bUserKeyGetStatusFlagsLightAndDim(data, k, on, up)) {
-      const bool scene = k.on_cmd.cmd >= 16 && k.on_cmd.cmd <= 31;
+      const bool scene = bDALIIsGoToScene(k.on_cmd.cmd);
       lit = scene ? data->i16get_active_scene() == static_cast<i16>(k.on_cmd.cmd) : on != 0;
       const bool redraw = scene || data->m_bStatusFlagsChanged;
       if (lit)
@@ -270,7 +271,7 @@ bool bStatusLight(MdimoraAppData* data, const structKey& k, bool& lit) {
   int on, up;
   if (!bUserKeyGetStatusCircadianOrCircadianTest(data, k, lit) &&
       bUserKeyGetStatusFlagsLightAndDim(data, k, on, up)) {
-    const bool scene = k.on_cmd.cmd >= 16 && k.on_cmd.cmd <= 31;
+    const bool scene = bDALIIsGoToScene(k.on_cmd.cmd);
     lit = scene ? data->i16get_active_scene() == static_cast<i16>(k.on_cmd.cmd) : on != 0;
   }
   return true;
@@ -315,13 +316,20 @@ void vResetUserKeyPressCode() {
 
 bool bUserKeyIsDaliType(const structKey& k) {
   const u8 t = k.func_type;
-  return t == 0 || t == 1 || t == 2 || t == 6 || t == 8 || t == 9;
+  return t == UKT_TOGGLE || t == UKT_DIM || t == UKT_TOGGLE_AND_DIM || t == UKT_PUSH_BUTTON ||
+         t == UKT_CIRCADIAN || t == UKT_RGB_PLUS_MINUS;
 }
-bool bUserKeyIsSequenceType(const structKey& k) { return k.func_type == 3 && k.number != 65535; }
-bool bUserKeyIsScheduleType(const structKey& k) { return k.func_type == 4 && k.number != 65535; }
-bool bUserKeyIsScheduleListType(const structKey& k) { return k.func_type == 5 && k.number != 65535; }
-bool bUserKeyIsTunableWhiteType(const structKey& k) { return k.func_type == 7; }
-bool bUserKeyIsMacroType(const structKey& k) { return k.func_type == 17; }
+bool bUserKeyIsSequenceType(const structKey& k) {
+  return k.func_type == UKT_SEQUENCE && k.number != USER_NUMBER_NONE;
+}
+bool bUserKeyIsScheduleType(const structKey& k) {
+  return k.func_type == UKT_WEEKDAY_PROGRAMME && k.number != USER_NUMBER_NONE;
+}
+bool bUserKeyIsScheduleListType(const structKey& k) {
+  return k.func_type == UKT_WEEKLY_PLAN && k.number != USER_NUMBER_NONE;
+}
+bool bUserKeyIsTunableWhiteType(const structKey& k) { return k.func_type == UKT_TUNABLE_WHITE; }
+bool bUserKeyIsMacroType(const structKey& k) { return k.func_type == UKT_MACRO; }
 
 bool bUserKeyGetStatusFlagsLightAndDim(MdimoraAppData* data, const structKey& k, int& on, int& up) {
   if (k.dest_group != 255) return data->bGetStatusFlags(0, ADDR_GROUP, k.dest_group, on, up);
@@ -332,8 +340,8 @@ bool bUserKeyGetStatusFlagsLightAndDim(MdimoraAppData* data, const structKey& k,
 }
 
 bool bUserKeyGetStatusCircadianOrCircadianTest(MdimoraAppData* data, const structKey& k, bool& lit) {
-  if (k.func_type != 8) return false;
-  lit = k.mode == 4 ? data->m_bDaylightSimulation != 0 : data->m_bDaylightOn != 0;
+  if (k.func_type != UKT_CIRCADIAN) return false;
+  lit = k.mode == UKM_CIRCADIAN_TOGGLE_TEST ? data->m_bDaylightSimulation != 0 : data->m_bDaylightOn != 0;
   return true;
 }
 
@@ -348,8 +356,9 @@ bool bUserKeyExecCmd(MdimoraAppData* data, structKey& k, structCmd& c, int withS
 }
 
 void vUserKeySetFade(MdimoraAppData* data, structKey& k, structCmd& c) {
-  if (c.fade_time <= 15) vSendToDestinations(data, k, 46, c.fade_time);
-  if (c.fade_rate >= 0) vSendToDestinations(data, k, 47, static_cast<u32>(c.fade_rate));
+  if (c.fade_time <= 15) vSendToDestinations(data, k, DALI_STORE_DTR_AS_FADE_TIME, c.fade_time);
+  if (c.fade_rate >= 0)
+    vSendToDestinations(data, k, DALI_STORE_DTR_AS_FADE_RATE, static_cast<u32>(c.fade_rate));
 }
 
 bool bUserKeyTransferPressEventToDaliCmd(MdimoraAppData* data, structKey& k, u16 press) {
@@ -357,10 +366,10 @@ bool bUserKeyTransferPressEventToDaliCmd(MdimoraAppData* data, structKey& k, u16
   int on = 0, up = 0;
   bUserKeyGetStatusFlagsLightAndDim(data, k, on, up);
   switch (k.func_type) {
-    case 0:
+    case UKT_TOGGLE:
       if (bClickOrHold(press)) vSendWithFade(data, k, ptToggleRecord(k, on), 1);
       break;
-    case 1: {
+    case UKT_DIM: {
       structCmd* c = ptDimRecord(k, up);
       if (!c) break;
       if (bClickOrHold(press)) {
@@ -373,7 +382,7 @@ bool bUserKeyTransferPressEventToDaliCmd(MdimoraAppData* data, structKey& k, u16
       }
       break;
     }
-    case 2:
+    case UKT_TOGGLE_AND_DIM:
       if (press == NN_SKW_CLICK) {
         vSendWithFade(data, k, on ? &k.off_cmd : &k.on_cmd, 1);
       } else if (press == NN_SKW_PRESSED) {
@@ -383,7 +392,7 @@ bool bUserKeyTransferPressEventToDaliCmd(MdimoraAppData* data, structKey& k, u16
         bUserKeyExecCmd(data, k, up ? k.up_cmd : k.down_cmd, press == NN_SKW_RELEASED);
       }
       break;
-    case 6:
+    case UKT_PUSH_BUTTON:
       if (press == NN_SKW_CLICK) {
         vSendWithFade(data, k, &k.on_cmd, 1);
         vSendWithFade(data, k, &k.off_cmd, 1);
@@ -393,10 +402,10 @@ bool bUserKeyTransferPressEventToDaliCmd(MdimoraAppData* data, structKey& k, u16
         vSendWithFade(data, k, &k.off_cmd, 1);
       }
       break;
-    case 8:
+    case UKT_CIRCADIAN:
       if (press == NN_SKW_CLICK || press == NN_SKW_RELEASED) vCircadianAction(data, k);
       break;
-    case 9:
+    case UKT_RGB_PLUS_MINUS:
       if (press == NN_SKW_CLICK || press == NN_SKW_RELEASED)
         vColourStep(data, k, k.value_short ? k.value_short : 4);
       else if (press == NN_SKW_LONGPRESS)
@@ -415,9 +424,9 @@ bool bUserKeyTransferPressEventToScheduleCmd(MdimoraAppData* data, structKey& k,
 }
 
 bool bUserKeyTransferPressEventToScheduleListCmd(MdimoraAppData* data, structKey& k, u16 press) {
-  if (k.func_type != 5 || (k.number != 0 && k.number != 65534)) return false;
+  if (k.func_type != UKT_WEEKLY_PLAN || (k.number != 0 && k.number != USER_NUMBER_ALL)) return false;
   if (!bClickOrHold(press)) return true;
-  const int state = k.number == 65534 ? k.run_state : data->m_u8WeekPlanState;
+  const int state = k.number == USER_NUMBER_ALL ? k.run_state : data->m_u8WeekPlanState;
   const int action = i32ActionOfMode(k.mode, state);
   const i32 mode = data->m_i32SequenceMode;
   u8 runState;
@@ -441,12 +450,12 @@ bool bUserKeyTransferPressEventToScheduleListCmd(MdimoraAppData* data, structKey
   }
   k.run_state = runState;
   for (structKey& other : asUserKeys)
-    if (other.func_type == 5) other.run_state = runState;
+    if (other.func_type == UKT_WEEKLY_PLAN) other.run_state = runState;
   return true;
 }
 
 bool bUserKeyTransferPressEventToTunableWhiteCmd(MdimoraAppData* data, structKey& k, u16 press) {
-  if (k.func_type != 7) return false;
+  if (k.func_type != UKT_TUNABLE_WHITE) return false;
   u8 bus, kind, addr;
   if (!bFirstTarget(k, bus, kind, addr)) return false;
   if (k.tc >= 1 && k.tc <= 32767) {
@@ -454,15 +463,15 @@ bool bUserKeyTransferPressEventToTunableWhiteCmd(MdimoraAppData* data, structKey
     return true;
   }
   auto step = [&] {
-    const bool warmer = k.tc == 65535;
+    const bool warmer = k.tc == USER_TC_WARMER;
     const int steps = warmer ? k.tc_warmer : k.tc_cooler;
     if (steps) data->i32SetColorTemperatureStepUpDown(bus, kind, addr, warmer, steps);
   };
   auto turn = [&] {
-    if (k.tc == 65535) {
-      if (k.tc_cooler) k.tc = 65534;
+    if (k.tc == USER_TC_WARMER) {
+      if (k.tc_cooler) k.tc = USER_TC_COOLER;
     } else if (k.tc_warmer) {
-      k.tc = 65535;
+      k.tc = USER_TC_WARMER;
     }
   };
   if (press == NN_SKW_PRESSED || press == NN_SKW_LONGPRESS) {
@@ -477,7 +486,7 @@ bool bUserKeyTransferPressEventToTunableWhiteCmd(MdimoraAppData* data, structKey
 }
 
 bool bUserKeyTransferPressEventToMacroCmd(MdimoraAppData*, structKey& k, u16 press) {
-  if (k.func_type != 17 || k.macro_id >= 32768) return false;
+  if (k.func_type != UKT_MACRO || k.macro_id >= 32768) return false;
   if (!cMacroManager.ptHost()) cMacroManager.vSetHost(&g_tMacroHost);
   const u8* name = reinterpret_cast<const u8*>(k.macro_name);
   classMacro* m = cMacroManager.find_macro_with_id(k.macro_id);

@@ -5,6 +5,7 @@
 #include "ColorSceneWnd.h"
 #include "HomeLayouts.h"
 #include "MApplication.h"
+#include "MMessageBox.h"
 #include "MSystemMgr.h"
 #include "MdimoraAppData.h"
 #include "MdimoraWnd.h"
@@ -120,7 +121,18 @@ bool GroupWnd::SaveSceneDialog() {
   if (dlg.CreateModal(this, SceneSelect::TEMPLATE_ID, MDLG_CENTER, nullptr) != MDLG_OK || dlg.m_u8Scene > 15)
     return false;
   const u8 n = dlg.m_u8Scene;
-  m_tPage.Save(n);
+  const GroupPage::SaveResult saved = m_tPage.Save(n);
+  if (saved != GroupPage::SAVE_STORED) {
+    // Nothing was stored: the installer is told, and the editor stays open
+    // with the working copy as it was.
+    MApplication* app = theSystem.GetApp();
+    const u8* text =
+        app ? app->LoadStringResource(saved == GroupPage::SAVE_NOTHING_SET ? GroupPage::IDS_SCENE_NOTHING_SET
+                                                                           : GroupPage::IDS_SCENE_NOT_SENT)
+            : nullptr;
+    if (text) theSystem.ShowMessageBox(this, text, MMB_CENTER | MMB_OKONLY | MMB_ICON_EXCLAMATION);
+    return false;
+  }
   m_u8Scene = n;
   data->m_atScene[n].u8Used = dlg.m_au8Flag[n];
   m_tPage.m_tWorkScene.u8Used = dlg.m_au8Flag[n];

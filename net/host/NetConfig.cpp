@@ -131,23 +131,58 @@ int i32CheckNetEntry(const u8 address[4], const u8 mask[4]) {
   return host == 0 || host == ~m ? NETENTRY_NETWORK_OR_BROADCAST : NETENTRY_OK;
 }
 
+namespace {
+bool bAnyByte(const u8 v[4]) { return (v[0] | v[1] | v[2] | v[3]) != 0; }
+
+// The address and the netmask eth0 gets from a write: the stanza's, the
+// live one only where the stanza has none (a panel without a lease or
+// after a failed restart has no live address), and the /24 default for a
+// netmask neither gives. False for an address when neither gives one.
+bool bWrittenAddress(u8 out[4]) {
+  if (bGetDotted("address ", out)) return true;
+  GetIpAddress(out);
+  return bAnyByte(out);
+}
+
+void vWrittenNetMask(u8 out[4]) {
+  if (bGetDotted("netmask ", out)) return;
+  GetNetMask(out);
+  if (i32CheckNetEntry(nullptr, out) == NETENTRY_OK) return;
+  const u8 kDefault[4] = {255, 255, 255, 0};
+  std::memcpy(out, kDefault, 4);
+}
+}  // namespace
+
+int i32CheckIpAddressEntry(const u8 address[4]) {
+  u8 mask[4];
+  vWrittenNetMask(mask);
+  return i32CheckNetEntry(address, mask);
+}
+
+int i32CheckNetMaskEntry(const u8 mask[4]) {
+  u8 address[4];
+  return i32CheckNetEntry(bWrittenAddress(address) ? address : nullptr, mask);
+}
+
 int SetIpAddress(u8 a, u8 b, u8 c, u8 d) {
-  set_netfile(kEth0, "address ", Dotted(a, b, c, d).c_str());
-  // The /24 default when the stanza has no netmask or it does not read as one
-  // (a netmask it has stays as it is).
-  u8 m[4] = {255, 255, 255, 0};
-  char mask[100] = "";
-  const bool hasMask = get_netfile(kEth0, "netmask ", mask, sizeof mask) && mask[0];
-  if (hasMask) ParseDotted(mask, m);
   const u8 address[4] = {a, b, c, d};
+  if (i32CheckIpAddressEntry(address) != NETENTRY_OK) return -1;
+  // A netmask line the stanza has stays as it is; without one the stanza
+  // gets the netmask the address was checked with.
+  char text[100] = "";
+  const bool hasMask = get_netfile(kEth0, "netmask ", text, sizeof text) && text[0];
+  u8 m[4];
+  vWrittenNetMask(m);
+  set_netfile(kEth0, "address ", Dotted(a, b, c, d).c_str());
   vWriteNetwork(address, m);
-  if (!hasMask) set_netfile(kEth0, "netmask ", "255.255.255.0");
+  if (!hasMask) set_netfile(kEth0, "netmask ", DottedOf(u32Of(m)).c_str());
   return RestartAll();
 }
 
 int SetNetMask(u8 a, u8 b, u8 c, u8 d) {
-  set_netfile(kEth0, "netmask ", Dotted(a, b, c, d).c_str());
   const u8 mask[4] = {a, b, c, d};
+  if (i32CheckNetMaskEntry(mask) != NETENTRY_OK) return -1;
+  set_netfile(kEth0, "netmask ", Dotted(a, b, c, d).c_str());
   u8 address[4];
   if (bGetDotted("address ", address)) vWriteNetwork(address, mask);
   return RestartAll();

@@ -15,11 +15,19 @@
 // have neither).
 enum { NETENTRY_OK = 0, NETENTRY_BAD_MASK = 1, NETENTRY_NETWORK_OR_BROADCAST = 2 };
 int i32CheckNetEntry(const u8 address[4], const u8 mask[4]);
+// The same check of a new address or netmask against what eth0 gets with it:
+// the stanza's netmask or address, the live one only where the stanza has
+// none (the /24 default for a netmask neither gives; a netmask is checked
+// alone when there is no address at all).
+int i32CheckIpAddressEntry(const u8 address[4]);
+int i32CheckNetMaskEntry(const u8 mask[4]);
 
 // Each writes the value into eth0's stanza and restarts networking; the
 // result is the exit status of "ifup -a". A new address or netmask rewrites
 // the network (and the broadcast address, where the stanza gives one) from
-// both; a gateway of 0.0.0.0 removes the gateway line (no gateway).
+// both; a gateway of 0.0.0.0 removes the gateway line (no gateway). An
+// address or netmask that its check above refuses writes nothing and
+// restarts nothing: -1.
 int SetIpAddress(u8 a, u8 b, u8 c, u8 d);
 int SetNetMask(u8 a, u8 b, u8 c, u8 d);
 int SetGateway(u8 a, u8 b, u8 c, u8 d);

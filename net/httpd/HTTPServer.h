@@ -19,10 +19,12 @@ struct pollfd;
 // HEAD, POST or HTTP/0.9). kind 2: is name a file the application supplies?
 // If so fill sb (regular file, world-readable, st_ino = st_dev = 0, size)
 // and return > 0, or return -1 while it is still being made (the request
-// waits and asks again); kind 1: content of name, *data and the length as
+// waits and asks again), or HTTP_HOOK_NOT_MADE when it could not be made
+// (answered 500, never as an empty file); kind 1: content of name, *data and the length as
 // result (0: the server reads the file itself from fd). Content handed out
 // in kind 1 stays the application's: the server copies it, unless it was
 // obtained from httpd_alloc_content, which hands it to the server to free.
+enum { HTTP_HOOK_NOT_MADE = -2 };
 typedef int (*HTTPCALLBACK)(int fd, char* name, char* text, struct stat* sb, void** data, unsigned kind);
 
 // Where the server listens (before the start): bind address in dotted form

@@ -20,6 +20,7 @@
 #include "HttpMime.h"
 #include "HttpParse.h"
 #include "HttpResponse.h"
+#include "LNetServices.h"
 
 namespace {
 const char* const kIndexNames[] = {"index.html", "index.htm",   "index.xhtml",
@@ -132,6 +133,9 @@ bool names_panel(const httpd_conn* hc, std::string name, const std::string& loca
   if (name == local || name == "localhost") return true;
   const char* own = hc->server->server_hostname;
   if (own && strcasecmp(name.c_str(), own) == 0) return true;
+  // The name the panel gave itself since the kernel's was read.
+  const std::string given = strGivenHostName();
+  if (!given.empty() && strcasecmp(name.c_str(), given.c_str()) == 0) return true;
   struct in_addr a;
   if (inet_pton(AF_INET, name.c_str(), &a) != 1) return false;
   struct ifaddrs* list = nullptr;
@@ -213,6 +217,7 @@ int httpd_start_request(httpd_conn* hc, time_t now) {
     struct stat vsb;
     memset(&vsb, 0, sizeof vsb);
     const int kind2 = hs->hook(0, hc->req_name, const_cast<char*>(""), &vsb, nullptr, 2);
+    if (kind2 == HTTP_HOOK_NOT_MADE) return err(hc, 500, err500title, err500form, hc->raw_url);
     if (kind2 < 0) return START_LATER;
     if (kind2 > 0) {
       is_virtual = true;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "LDALI.h"
 #include "LDevice.h"
 #include "MApplication.h"
 #include "MButton.h"
@@ -147,11 +148,26 @@ bool GroupPage::SceneChanged() {
   return data && m_u8Scene < 16 && m_tWorkScene != data->m_atScene[m_u8Scene];
 }
 
-void GroupPage::Save(u8 n) {
+bool GroupPage::bHoldsColour(const tagScene& s, int g) const {
+  switch (u8Mode(s.au8ColorMode[g & 15])) {
+    case COLORMODE_RGBWAF:
+      return s.au32RGB[1 + g] != 0xFFFFFF || s.au32WAF[1 + g] != 0xFFFFFF;
+    case COLORMODE_TC:
+      return s.au32Tc[g] != TC_MASK && (s.au32Tc[g] != kFactoryTc || (m_u16ColourSet & (1u << g)));
+    case COLORMODE_XY:
+      return s.au32XY[1 + g] != 0xFFFFFFFF;
+    default:
+      return false;
+  }
+}
+
+GroupPage::SaveResult GroupPage::Save(u8 n) {
   MdimoraAppData* data = ptGetAppData();
-  if (!data || n > 15) return;
+  if (!data || n > 15) return SAVE_NOTHING_SET;
   tagScene& s = m_tWorkScene;
-  const u16 used = data->u16GetGroupIsUsedMask();
+  // A group the user set here goes to the bus also when no search has found
+  // gear in it: the frames reach whatever gear it holds.
+  const u16 used = data->u16GetGroupIsUsedMask() | m_u16LevelSet | m_u16ColourSet;
   // A group goes into the scene when it holds a level (loaded with the scene
   // or set here) or a colour. A colour is one stored before or set here: the
   // colour temperature a fresh panel gives every scene is none, so a group
@@ -162,28 +178,22 @@ void GroupPage::Save(u8 n) {
   for (int g = 0; g < 16; g++) {
     const u16 bit = static_cast<u16>(1u << g);
     if (!(used & bit)) continue;
-    bool colour = false;
-    switch (u8Mode(u8ColorMode(s, g))) {
-      case COLORMODE_RGBWAF:
-        colour = s.au32RGB[1 + g] != 0xFFFFFF || s.au32WAF[1 + g] != 0xFFFFFF;
-        break;
-      case COLORMODE_TC:
-        colour = s.au32Tc[g] != TC_MASK && (s.au32Tc[g] != kFactoryTc || (m_u16ColourSet & bit));
-        break;
-      case COLORMODE_XY:
-        colour = s.au32XY[1 + g] != 0xFFFFFFFF;
-        break;
-      default:
-        break;
-    }
-    if (colour || s.au8Level[1 + g] != 255 || (m_u16LevelSet & bit))
+    if (bHoldsColour(s, g) || s.au8Level[1 + g] != 255 || (m_u16LevelSet & bit))
       store |= bit;
     else if (data->m_atScene[n].au8Level[1 + g] != 255)
       remove |= bit;
-    // A colour at level MASK goes into the scene with the gear's level: the
-    // working copy takes it first, so the scene stored and the page agree.
-    if (colour) s.au8Level[1 + g] = data->u8ColourSceneLevel(s.au8Level[1 + g], g);
   }
+  if (!store && !remove) return SAVE_NOTHING_SET;
+  // Without an interface (or with both buses closed) nothing would reach the
+  // gear: the scene stays as stored, so scene and gear keep agreeing.
+  const bool reachable = DALIPort.m_u8PortOpen && DALIPort.bInterfacePresent() &&
+                         (data->m_tDALIBusA.m_u8Open || data->m_tDALIBusB.m_u8Open);
+  if (!reachable) return SAVE_NOT_SENT;
+  // A colour at level MASK goes into the scene with the gear's level: the
+  // working copy takes it first, so the scene stored and the page agree.
+  for (int g = 0; g < 16; g++)
+    if ((store & (1u << g)) && bHoldsColour(s, g))
+      s.au8Level[1 + g] = data->u8ColourSceneLevel(s.au8Level[1 + g], g);
   data->m_atScene[n] = s;
   for (int g = 0; g < 16; g++) {
     if (remove & (1u << g)) data->i32RemoveFromScene(n, 2, g);
@@ -208,6 +218,7 @@ void GroupPage::Save(u8 n) {
     SysWait(20);
   }
   if (GetDlgItem(ID_MASK)) UpdateControls(true);
+  return SAVE_STORED;
 }
 
 bool GroupPage::bSaveChanges() { return m_pfnSaveDialog && m_pfnSaveDialog(m_pSaveSheet); }

@@ -41,9 +41,19 @@ class GroupPage : public MPageDlg {
   void LoadScene();
   // Whether the working copy differs from the stored scene.
   bool SceneChanged();
-  // Stores the working copy as scene n (above 15: ignored) in the data model
-  // and in the gear of every used group.
-  void Save(u8 scene);
+  // What a save came to.
+  enum SaveResult {
+    SAVE_STORED,       // the scene holds the groups set, their gear were programmed
+    SAVE_NOTHING_SET,  // no group holds a level or colour to store: nothing changed
+    SAVE_NOT_SENT,     // no frame can reach a bus: nothing changed
+  };
+  // Stores the working copy as scene n (above 15: nothing set) in the data
+  // model and in the gear of every group that holds a value: each used group
+  // that holds one, and every group the user set here, whether or not the
+  // panel knows its gear (its frames reach whatever gear is in it).
+  SaveResult Save(u8 scene);
+  // The texts of a save that stored nothing.
+  enum { IDS_SCENE_NOTHING_SET = 7334, IDS_SCENE_NOT_SENT = 7335 };
   void Update(bool redraw) { UpdateControls(redraw); }
 
   bool OnInitDialog() override;
@@ -82,6 +92,9 @@ class GroupPage : public MPageDlg {
   u8 m_u8FirstGroup;
   tagScene m_tWorkScene;
   u8 m_u8RepeatDone;
+  // A colour of group g in s that goes into a scene: one stored before or
+  // set here (the colour temperature a fresh panel gives every scene is none).
+  bool bHoldsColour(const tagScene& s, int g) const;
   // Groups (bit g) whose level, or whose colour, the user set in this editor
   // since the scene was loaded.
   u16 m_u16LevelSet = 0;

@@ -138,25 +138,30 @@ void EthernetDlg::vPickAddress(int field) {
   IPPickerDlg picker;
   vPrefill(field, ip, mask, gw, picker.m_au8Ip);
   const int label = field == IDC_IP ? IDC_IP_LABEL : (field == IDC_MASK ? IDC_MASK_LABEL : IDC_GATEWAY_LABEL);
+  // The address fields are not redrawn by the timer from here until the
+  // refusal box, when there is one, is answered: they would cross it.
   m_bPicking = true;
   const int result = picker.CreateModal(this, IPPickerDlg::IDD, MDLG_CENTER, GetDlgItemText(label));
   // The sheet may have closed the page while the picker ran.
   if (!MfwIsWindowAlive(this)) return;
-  m_bPicking = false;
-  if (result != MDLG_OK) return;
-  // An entry that would cut the panel off the network is refused whole.
-  const u8 kDefaultMask[4] = {255, 255, 255, 0};
-  const bool hasMask = mask[0] | mask[1] | mask[2] | mask[3];
+  if (result != MDLG_OK) {
+    m_bPicking = false;
+    return;
+  }
+  // An entry that would cut the panel off the network is refused whole,
+  // checked against what the write would give eth0.
   int check = NETENTRY_OK;
   if (field == IDC_IP)
-    check = i32CheckNetEntry(picker.m_au8Ip, hasMask ? mask : kDefaultMask);
+    check = i32CheckIpAddressEntry(picker.m_au8Ip);
   else if (field == IDC_MASK)
-    check = i32CheckNetEntry((ip[0] | ip[1] | ip[2] | ip[3]) ? ip : nullptr, picker.m_au8Ip);
+    check = i32CheckNetMaskEntry(picker.m_au8Ip);
   if (check != NETENTRY_OK) {
     theSystem.ShowMessageBox(this, check == NETENTRY_BAD_MASK ? IDS_BAD_NETMASK : IDS_NETWORK_OR_BROADCAST,
                              REFUSAL_STYLE);
+    if (MfwIsWindowAlive(this)) m_bPicking = false;
     return;
   }
+  m_bPicking = false;
   if (field == IDC_IP)
     SetIpAddressRestart(picker.m_au8Ip);
   else if (field == IDC_MASK)

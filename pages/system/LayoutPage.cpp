@@ -91,8 +91,8 @@ void LayoutPage::vToggled(int id) {
   } else {
     // Without the scheduler page the active sequence cannot be watched:
     // it is stopped and rewound.
-    d->m_tSequencer.StopSequence(static_cast<u16>(APP_ACTIVE_SEQUENCE));
-    d->m_tSequencer.ResetSequence(static_cast<u16>(APP_ACTIVE_SEQUENCE));
+    d->vStopSequence(static_cast<u16>(APP_ACTIVE_SEQUENCE));
+    d->vResetSequence(static_cast<u16>(APP_ACTIVE_SEQUENCE));
   }
   if (GetDlgItemCheck(LAYOUTPAGE_COLOUR_SCENES) && d->m_u32ApplicationType == APPTYPE_COLOR)
     d->m_u64PageMask |= u64(1) << kColourScenesBit;

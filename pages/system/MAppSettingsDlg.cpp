@@ -83,8 +83,16 @@ void MAppSettingsDlg::vApply() {
   const i32 type = row >= APPTYPE_COLOR && row <= APPTYPE_EMERGENCY ? row : APPTYPE_BASIC;
   if (type == data->m_u32ApplicationType) return;
   if (theSystem.ShowMessageBox(this, IDS_ASK_CHANGE, ASK_STYLE) != MDLG_OK) return;
+  const i32 before = data->m_u32ApplicationType;
   data->m_u32ApplicationType = type;
-  // What was stored is what the restart reads, whatever saves before it.
-  if (data->bSaveAll()) FlashFile_HoldForRestart();
+  // What was stored is what the restart reads, whatever saves before it. A
+  // save that failed (and was told) restarts nothing: the restart would come
+  // up in the old mode; the running one keeps it too.
+  if (data->bSaveAll()) {
+    FlashFile_HoldForRestart();
+  } else if (!FlashFile_HeldForRestart()) {
+    data->m_u32ApplicationType = before;
+    return;
+  }
   SysReboot();
 }

@@ -91,6 +91,7 @@ bool MTimeAndDatePickerDlgNew::OnInitDialog() {
   m_u8Minute = now.u8Minute;
   m_u8Second = now.u8Second;
   m_tOpened = tFields();
+  m_u32OpenTick = SysGetTicks();
   for (int i = 0; i < 6; i++) {
     for (int id : {kDownButtons[i], kUpButtons[i]}) {
       SetDlgItemBitmap(id, id == kDownButtons[i] ? IDB_PREV_SMALL : IDB_NEXT_SMALL, kArrowPosition, false);
@@ -194,7 +195,6 @@ i64 MTimeAndDatePickerDlgNew::i64OnPageNotify(u16 code, i64 lParam) {
   MWnd* from = reinterpret_cast<MWnd*>(lParam);
   const int id = MfwIsWindowAlive(from) ? from->m_u16Id : -1;
   if ((code == NN_CLICKED || code == NN_BUTTONREPEAT) && bStep(id)) {
-    m_u32ChangeTick = SysGetTicks();
     UpdateControls();
     return 0;
   }
@@ -215,9 +215,11 @@ MTime MTimeAndDatePickerDlgNew::tFields() const {
 }
 
 // OK: a changed zone goes to the host and is stored. The clock is set only
-// when the fields differ from those the dialog opened with (they stood still
-// while the clock ran on), to a date that exists: the fields as the user
-// left them plus the seconds since the last step.
+// when the fields differ from those the dialog opened with, to a date that
+// exists. The fields stood still from the moment they were read while the
+// clock ran on: the clock becomes the fields plus the seconds since the
+// dialog opened, so it moves by the user's steps alone, however long the
+// look before or between them.
 void MTimeAndDatePickerDlgNew::vApply() {
   const int zone = GetDlgItemSelectedItem(IDC_ZONE);
   if (zone >= 0 && zone < ZONES && zone != theSystem.GetSystemTimeZone()) {
@@ -226,7 +228,7 @@ void MTimeAndDatePickerDlgNew::vApply() {
   }
   MTime t = tFields();
   if (t == m_tOpened || t.u8WeekDay > 7) return;
-  u32 s = (SysGetTickDiff(m_u32ChangeTick) + 500) / 1000;
+  u32 s = (SysGetTickDiff(m_u32OpenTick) + 500) / 1000;
   tagMTIMEDIFF since{};
   since.u8Seconds = static_cast<u8>(s % 60);
   s /= 60;

@@ -64,9 +64,9 @@ class MTimeAndDatePickerDlgNew : public MPageDlg {
   u8 m_u8Hour, m_u8Minute, m_u8Second;
 
  protected:
-  // The fields as the dialog opened with them, and the tick of the last step.
+  // The fields as the dialog opened with them, and the tick they were read at.
   MTime m_tOpened;
-  u32 m_u32ChangeTick = 0;
+  u32 m_u32OpenTick = 0;
   MTime tFields() const;
 
   i64 i64OnPageNotify(u16 code, i64 lParam) override;

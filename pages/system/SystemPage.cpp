@@ -148,8 +148,14 @@ void SystemPage::vFactoryReset() {
       DeleteTestBookFile();
   }
   MdimoraAppData::vSetHostNameOf(data->m_au8FriendlyName);
-  // What was stored is what the restart reads, whatever saves before it.
-  if (data->bSaveAll()) FlashFile_HoldForRestart();
+  // What was stored is what the restart reads, whatever saves before it. A
+  // save that failed (and was told) restarts nothing: the restart would
+  // read the old configuration and lose the reset; the panel runs on the
+  // factory settings and the next save stores them.
+  if (data->bSaveAll())
+    FlashFile_HoldForRestart();
+  else if (!FlashFile_HeldForRestart())
+    return;
   SysReboot();
 }
 

@@ -76,8 +76,9 @@ TEST_F(Monitor, DTRAndStoreFadeTimeUpdateTheBusObject) {
   EXPECT_EQ(data->m_tDALIBusA.m_u8DTRMirror.load(), 0x7F);
   EXPECT_EQ(data->m_tDALIBusB.m_u8DTRMirror.load(), 0);
   MdimoraAppData::i32DALICmdHandlerBusA(DALI_HEARD_16BIT, 0x872E);  // group 3, STORE THE DTR AS FADE TIME
-  EXPECT_EQ(data->m_tDALIBusA.GetLastFadeTime(3), 0x7F);
-  EXPECT_NE(data->m_tDALIBusA.GetLastFadeTime(4), 0x7F);
+  // The gear store a DTR above 15 as 15, and so does the cache.
+  EXPECT_EQ(data->m_tDALIBusA.GetLastFadeTime(3), 15);
+  EXPECT_NE(data->m_tDALIBusA.GetLastFadeTime(4), 15);
   EXPECT_FALSE(data->m_tDALIMonitorMailbox.bPending());
 
   MdimoraAppData::i32DALICmdHandlerBusB(DALI_HEARD_16BIT, 0xA305);

@@ -1,8 +1,9 @@
 // The program's start on a home whose stored files are damaged or are not
-// files at all: the framework starts the panel's application object against
-// the interface simulator, the headless host taps the message boxes the
-// panel shows once it is up, and the test reads the screen, the home folder
-// and the Status.txt the panel serves over HTTP.
+// files at all, and its saves against a file that cannot be replaced: the
+// framework starts the panel's application object against the interface
+// simulator, the headless host taps the message boxes the panel shows once
+// it is up, and the test reads the screen, the home folder and the
+// Status.txt the panel serves over HTTP.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,14 +20,20 @@
 #include "AppRunFixture.h"
 #include "HTTPServer.h"
 #include "HeadlessHost.h"
+#include "HomeLayouts.h"
+#include "LDevice.h"
 #include "LFlashFile.h"
 #include "LHostTest.h"
 #include "LNetServices.h"
 #include "LOptions.h"
+#include "MButton.h"
+#include "MDisplaySettingsWnd.h"
 #include "MMessageBox.h"
 #include "MSystemMgr.h"
+#include "MWndList.h"
 #include "MdimoraApp.h"
 #include "SimFixture.h"
+#include "SystemWnd.h"
 
 namespace {
 
@@ -309,6 +317,134 @@ TEST_F(StartOnPreparedHome, ARefusedPagesXmlIsToldOnScreen) {
               "The file pages.xml was not loaded: " + std::string(c.why) + " The user pages are not shown.");
     EXPECT_TRUE(home.Read("user_resource/pages.xml") == c.file);
   }
+}
+
+// ---- a save that fails while the panel runs --------------------------------------
+
+// The panel's own steps to a save: settings, the configuration key, on the
+// display card (the first) the clock check when toggle is set, then home,
+// which stores the configuration.
+class SaveOnPreparedHome : public StartOnPreparedHome {
+ protected:
+  MdimoraWnd& Main() { return GetApp()->m_tMainWnd; }
+  // A key of the layout shown when the step runs.
+  HeadlessHost& TapKey(int id) {
+    return m_host
+        ->TapAt([this, id] {
+          MRect r{-1, -1, -1, -1};
+          Main().GetControlRect(id, &r);
+          EXPECT_GE(r.left, 0) << "no key " << id;
+          return tagMPOINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        })
+        .Wait(60);
+  }
+  HeadlessHost& TapFooter(int id) {
+    return m_host
+        ->TapWindow([this, id]() -> MWnd* {
+          MWLElem* e = theSystem.m_WndList.FindWindow(&Main());
+          for (MWLElem* c = e ? e->m_pFirstChild : nullptr; c; c = c->m_pNext)
+            if (auto* b = dynamic_cast<MButton*>(c->m_pWnd); b && b->m_u16Id == id) return b;
+          ADD_FAILURE() << "no footer button " << id;
+          return nullptr;
+        })
+        .Wait(60);
+  }
+  void QueueDisplayAndHome(bool toggleClock) {
+    TapKey(homelayout::ID_SETTINGS);
+    TapKey(homelayout::ID_MENU_CONFIGURATION);
+    if (toggleClock)
+      m_host
+          ->TapWindow([this]() -> MWnd* {
+            auto* sheet = dynamic_cast<SystemWnd*>(Main().m_pActivePage);
+            MWnd* card = sheet ? sheet->GetPageWnd() : nullptr;
+            auto* page = dynamic_cast<MDialogTmplWnd*>(card);
+            return page ? page->GetDlgItem(DISPLAY_ID_CLOCK) : nullptr;
+          })
+          .Wait(60);
+    TapFooter(homelayout::ID_HOME);
+  }
+  // The clock setting as the stored file holds it (row 19 of its header).
+  i32 StoredClock() {
+    const std::string f = home.Read("ConfigData.bin");
+    i32 v = -1;
+    if (f.size() >= 76) std::memcpy(&v, f.data() + 72, sizeof v);
+    return v;
+  }
+  // A GET sent in one step and its answer read in the passes that follow
+  // (whatever loop runs them): the server is polled as the pass polls it.
+  void QueueGet(const std::string& path, std::string* answer) {
+    auto fd = std::make_shared<int>(-1);
+    m_host->Call([fd, path] {
+      *fd = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in a = {};
+      a.sin_family = AF_INET;
+      a.sin_port = htons(static_cast<u16>(HTTPServerPort()));
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      EXPECT_EQ(::connect(*fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+      const std::string req = "GET " + path + " HTTP/1.0\r\n\r\n";
+      EXPECT_EQ(::send(*fd, req.data(), req.size(), 0), static_cast<ssize_t>(req.size()));
+    });
+    m_host->When([fd, answer] {
+      TCPIPDoPoll();
+      char buf[512];
+      ssize_t n;
+      while ((n = ::recv(*fd, buf, sizeof buf, MSG_DONTWAIT)) > 0)
+        answer->append(buf, static_cast<size_t>(n));
+      if (n != 0) return false;
+      ::close(*fd);
+      return true;
+    });
+  }
+};
+
+// A directory in the place of the new file every save writes first: the
+// save fails, and the panel says so in its own box, drawn over its screen,
+// while its loop goes on (the HTTP server answers under the box). The
+// stored file keeps its bytes, the change stays in use, and the next save,
+// once the obstacle is gone, stores it.
+TEST_F(SaveOnPreparedHome, ASaveThatFailsIsToldInThePanelsOwnBoxAndTheNextSaveStoresTheChange) {
+  Start("save", 0);
+  m_host->SetPassLimit(3000);
+  QueueDisplayAndHome(true);
+  ASSERT_TRUE(m_host->RunScript());
+  ASSERT_TRUE(home.Exists("ConfigData.bin"));
+  const std::string before = home.Read("ConfigData.bin");
+  const i32 clockBefore = StoredClock();
+  ASSERT_EQ(clockBefore, GetClockVisibility());
+
+  ASSERT_EQ(::mkdir(home.File("ConfigData.bin.new").c_str(), 0755), 0);
+  QueueDisplayAndHome(true);
+  std::string told, status;
+  bool drawnOnThePanel = false;
+  m_host->When([] { return ptBox() != nullptr; }).Wait(100).Call([&] {
+    told = ptBox()->m_pu8Text ? reinterpret_cast<const char*>(ptBox()->m_pu8Text) : "";
+    drawnOnThePanel = theSystem.GetSysModalWnd() == ptBox();
+    ::mkdir(VANTOR_BINARY_DIR "/screens", 0755);
+    HeadlessHost::SaveScreen(VANTOR_BINARY_DIR "/screens/SaveOnPreparedHome.save-failed.png");
+  });
+  QueueGet("/Status.txt", &status);
+  m_host->TapWindow([] { return ptBox() ? static_cast<MWnd*>(&ptBox()->m_aButtons[0]) : nullptr; });
+  ASSERT_TRUE(m_host->RunScript());
+  m_host->Run(5);
+  EXPECT_FALSE(m_host->PassLimitHit());
+  EXPECT_TRUE(drawnOnThePanel);
+  EXPECT_EQ(told,
+            "The configuration could not be saved. The stored configuration is kept; the changes stay in use "
+            "and are saved with the next change.");
+  EXPECT_NE(status.find("\r\n\r\nName= Vantor\r\n"), std::string::npos) << status;
+  EXPECT_EQ(ptBox(), nullptr);
+  EXPECT_TRUE(home.Read("ConfigData.bin") == before);
+  EXPECT_NE(GetClockVisibility(), clockBefore);  // in use all the same
+
+  // Gone again: the next save point (leaving the sheet untouched) stores it.
+  ASSERT_EQ(::rmdir(home.File("ConfigData.bin.new").c_str()), 0);
+  QueueDisplayAndHome(false);
+  ASSERT_TRUE(m_host->RunScript());
+  m_host->Run(5);
+  EXPECT_EQ(ptBox(), nullptr);
+  EXPECT_EQ(StoredClock(), GetClockVisibility());
+  EXPECT_NE(StoredClock(), clockBefore);
+  EXPECT_FALSE(home.Exists("ConfigData.bin.new"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "MDALIBusEx.h"
+#include "MDALICommand.h"
 
 namespace {
 
@@ -21,15 +22,18 @@ class RecordingBus : public MDALIBusEx {
     return s;
   }
   std::vector<std::string> m_frames;
+  u8 m_u8Code = DALI_SENT_NO_ANSWER;  // what the port reports for each frame
+  u32 m_u32Present = 0;               // the link's turns to present
 
  protected:
   u8 u8PortOut(u32 frame, u32) override {
     char b[16];
     snprintf(b, sizeof b, "%04X", frame);
     m_frames.push_back(b);
-    return 0;
+    return m_u8Code;
   }
-  u16 u16PortAnswer() override { return 0; }
+  u16 u16PortAnswer() override { return static_cast<u16>(m_u8Code << 8); }
+  u32 u32PortPresentCount() override { return m_u32Present; }
 };
 
 struct Step {
@@ -106,6 +110,49 @@ TEST(BusEx, FadeCacheFollowsOnlyCommandsThatWentOut) {
   bus.SetRGBLevel(0x00000000, 20, 7, false, false);
   EXPECT_EQ(bus.Take(), "");
   EXPECT_EQ(bus.GetLastFadeTime(255), 5);
+}
+
+// The cache holds what the bus carried: a fade time the port refused, lost or
+// got a garbled answer for is not known (the next recall sends it), and once
+// the link has turned present again nothing cached holds.
+TEST(BusEx, AFadeTimeIsKnownOnlyAsTheBusCarriedIt) {
+  const struct {
+    const char* name;
+    u8 code;
+    bool linkBack;
+    int cached;
+  } cases[] = {
+      {"carried", DALI_SENT_NO_ANSWER, false, 5},
+      {"interface error", DALI_INTERFACE_ERROR, false, -1},
+      {"garbled answer", DALI_GARBLED_ANSWER, false, -1},
+      {"not sent", DALI_INVALID_OR_NOT_SENT, false, -1},
+      {"carried, then the link came back", DALI_SENT_NO_ANSWER, true, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingBus bus;
+    bus.SetLastFadeTime(255, 2);
+    bus.m_u8Code = c.code;
+    bus.RecallScene(2, 5, 16);
+    EXPECT_EQ(bus.Take(), "A305 FF2E FF2E FF12");
+    if (c.linkBack) ++bus.m_u32Present;
+    for (u8 g : {0, 7, 255}) EXPECT_EQ(bus.GetLastFadeTime(g), c.cached) << int(g);
+    bus.m_u8Code = DALI_SENT_NO_ANSWER;
+    bus.RecallScene(2, 5, 16);
+    EXPECT_EQ(bus.Take(), c.cached == 5 ? "FF12" : "A305 FF2E FF2E FF12");
+  }
+  // A DTR the bus did not carry leaves the gear's DTR unknown: a fade time
+  // stored from it afterwards is not known either. One carried above 15 is
+  // stored as 15.
+  RecordingBus bus;
+  bus.m_u8Code = DALI_INTERFACE_ERROR;
+  bus.i32SendDALICommand(DALI_DTR, 9, ADDR_NONE, 0, DALI_FLAG_STANDARD, 4);
+  bus.m_u8Code = DALI_SENT_NO_ANSWER;
+  bus.i32SendDALICommand(DALI_STORE_DTR_AS_FADE_TIME, 0, ADDR_BROADCAST, 255, 0, 4);
+  EXPECT_EQ(bus.GetLastFadeTime(255), -1);
+  bus.i32SendDALICommand(DALI_DTR, 40, ADDR_NONE, 0, DALI_FLAG_STANDARD, 4);
+  bus.i32SendDALICommand(DALI_STORE_DTR_AS_FADE_TIME, 0, ADDR_GROUP, 4, 0, 4);
+  EXPECT_EQ(bus.GetLastFadeTime(4), 15);
 }
 
 TEST(BusEx, ColourCommandsInTheirByteOrder) {

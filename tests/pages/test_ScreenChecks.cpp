@@ -949,6 +949,20 @@ TEST_P(DeviceSearchTexts, EveryTextOfARunFitsItsField) {
        nullptr,
        true,
        "no answer from the DALI interface"},
+      {"gear given up beside a known device silent",
+       "gear A short=none random=0x100000 keeprandom=255\ngear A short=none random=0x200000 keeprandom=255\n",
+       {7},
+       0,
+       [](CSimBus* b) { b[0].m_atGear[0].bIgnoreProgram = true; },
+       false,
+       "could not be addressed\nATTENTION: 1 known device(s) not answering"},
+      {"garbling interface",
+       "gear A short=2 type=6\n",
+       {2},
+       0,
+       [](CSimBus* b) { b[0].m_u32GarbleEvery = 1; },
+       false,
+       "the answers of the DALI interface cannot be read"},
   };
   for (const Run& run : runs) {
     SCOPED_TRACE(run.name);
@@ -1000,7 +1014,8 @@ TEST_P(DeviceSearchTexts, EveryTextOfARunFitsItsField) {
     EXPECT_FALSE(heading.empty());
     EXPECT_EQ(status.empty(), !*run.status) << status;
     if (lang == "en") {
-      EXPECT_EQ(heading, run.silent ? "Search stopped" : "Search completed");
+      const bool stopped = std::string(run.status).find("DALI interface") != std::string::npos;
+      EXPECT_EQ(heading, stopped ? "Search stopped" : "Search completed");
       EXPECT_NE(status.find(run.status), std::string::npos) << status;
     }
     sheet.DestroyWindow();

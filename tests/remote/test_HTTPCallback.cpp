@@ -622,32 +622,23 @@ TEST_F(HttpCallbackRoad, UserResourcesArePackedBesideTheLoop) {
   EXPECT_EQ(Get("/user_resource.tar").status, 200);
   EXPECT_EQ(ReadFile(home.Path() + "runs"), "run\n");
 
-  // The command: a fixed argument vector on paths of the home.
+  // The command: a fixed argument vector on paths of the home, whatever
+  // the folder holds.
   vSetHTTPArchiver(archiver.Recording());
   hosttest::AdvanceMs(6000);
   Get("/user_resource.tar");
   const std::string h = home.Path();
-  std::string argv = ReadFile(h + "argv");
-  EXPECT_EQ(argv.substr(0, argv.find("--exclude")),
-            "-zcf\n" + h + "user_resource.tar.new\n-C\n" + h + "\n--anchored\n--no-wildcards\n");
-  for (const auto& f : files) {
-    const std::string name = f.name;
-    const bool staged = std::string(f.stored) != f.served;
-    EXPECT_EQ(argv.find("\n--exclude=user_resource/" + name + "\n") != std::string::npos, staged) << name;
-    EXPECT_EQ(argv.find("\nuser_resource.served/" + name + "\n") != std::string::npos, staged) << name;
-  }
-  EXPECT_NE(argv.find("\n--transform=s,^user_resource\\.served/,user_resource/,\nuser_resource\n"),
-            std::string::npos)
-      << argv;
+  EXPECT_EQ(ReadFile(h + "argv"),
+            "-zcf\n" + h + "user_resource.tar.new\n-C\n" + h + "user_resource.served\nuser_resource\n");
 
-  // A failing tar: an empty file, and no old archive served.
+  // A failing tar: an error answer, never an empty file, and no old
+  // archive served.
   vSetHTTPArchiver(archiver.Failing());
   hosttest::AdvanceMs(6000);
   WriteFile(home.Path() + "user_resource.tar", "an old archive");
   r = Get("/user_resource.tar");
-  EXPECT_EQ(r.status, 200);
-  EXPECT_EQ(r.Header("Content-Length"), "0");
-  EXPECT_EQ(r.body, "");
+  EXPECT_EQ(r.status, 500);
+  EXPECT_EQ(r.body.find("an old archive"), std::string::npos);
   EXPECT_NE(access((home.Path() + "user_resource.tar").c_str(), F_OK), 0);
 
   // Larger than the area: refused without running the archiver.
@@ -656,9 +647,68 @@ TEST_F(HttpCallbackRoad, UserResourcesArePackedBesideTheLoop) {
   std::remove((home.Path() + "runs").c_str());
   WriteFile(folder + "big.png", std::string(FLASH_FILESYSTEM_BUFFER + 1, 'x'));
   r = Get("/user_resource.tar");
-  EXPECT_EQ(r.status, 200);
-  EXPECT_EQ(r.body, "");
+  EXPECT_EQ(r.status, 500);
   EXPECT_NE(access((home.Path() + "runs").c_str(), F_OK), 0);
+}
+
+// Every file of the user resources goes into the archive under its own
+// name, whatever bytes the name holds, with its link PINs blanked; a packed
+// copy (gzip, zip, tar), whose PINs cannot be blanked without unpacking it,
+// is left out, whatever it is called. The archive is read back with tar.
+TEST_F(HttpCallbackRoad, UserResourcesOfAnyNameArePackedAndPackedCopiesLeftOut) {
+  const std::string folder = home.Path() + "user_resource/";
+  mkdir(folder.c_str(), 0755);
+  const std::string pins = "<Configuration><Key><LinkPin>4711</LinkPin></Key></Configuration>";
+  const std::string blanked = "<Configuration><Key><LinkPin>0</LinkPin></Key></Configuration>";
+  const char* names[] = {"a\\b.xml",
+                         "two words.xml",
+                         "-leading-dash.xml",
+                         "quote'n\"double.xml",
+                         "Grüße ✓.xml",
+                         "star*[1]?.xml",
+                         "back\\slash dir/inner\\page.xml",
+                         "--exclude=pages.xml",
+                         "line\nbreak.xml"};
+  mkdir((folder + "back\\slash dir").c_str(), 0755);
+  for (const char* n : names) WriteFile(folder + n, pins);
+  WriteFile(folder + "plain.txt", "no pins here");
+  mkdir((folder + "empty dir").c_str(), 0755);
+  // The packed copies: by name and without one.
+  std::string gz, zip, tarred;
+  ASSERT_EQ(HostExecWait({"sh", "-c",
+                          "cd '" + folder +
+                              "' && gzip -c 'a\\b.xml' > pages.xml.gz && "
+                              "cp pages.xml.gz backup && tar -cf old.tar 'two words.xml' && "
+                              "printf 'PK\\003\\004rest' > copy.zip"},
+                         nullptr),
+            0);
+  ASSERT_EQ(HostExecWait({"zcat", folder + "pages.xml.gz"}, &gz), 0);
+  ASSERT_EQ(gz, pins);
+
+  const HttpReply r = Get("/user_resource.tar");
+  ASSERT_EQ(r.status, 200);
+  WriteFile(home.Path() + "got.tgz", r.body);
+  std::string list;
+  ASSERT_EQ(HostExecWait({"tar", "--quoting-style=literal", "-tzf", home.Path() + "got.tgz"}, &list), 0);
+  for (const char* n : names) {
+    SCOPED_TRACE(n);
+    std::string page;
+    EXPECT_EQ(HostExecWait({"tar", "--no-unquote", "-xzOf", home.Path() + "got.tgz",
+                            std::string("user_resource/") + n},
+                           &page),
+              0);
+    EXPECT_EQ(page, blanked);
+    EXPECT_EQ(ReadFile(folder + n), pins) << "stored file untouched";
+  }
+  std::string plain;
+  EXPECT_EQ(HostExecWait({"tar", "-xzOf", home.Path() + "got.tgz", "user_resource/plain.txt"}, &plain), 0);
+  EXPECT_EQ(plain, "no pins here");
+  EXPECT_NE(list.find("user_resource/empty dir/"), std::string::npos) << list;
+  for (const char* packed : {"pages.xml.gz", "backup", "old.tar", "copy.zip"}) {
+    EXPECT_EQ(list.find(std::string("user_resource/") + packed + "\n"), std::string::npos) << list;
+    EXPECT_EQ(access((folder + packed).c_str(), F_OK), 0) << packed << " stays as stored";
+  }
+  EXPECT_NE(access((home.Path() + "user_resource.served").c_str(), F_OK), 0);
 }
 
 // The served pages.xml has every LinkPin text replaced by 0, the rest as

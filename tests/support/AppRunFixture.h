@@ -18,6 +18,7 @@ inline void vStopTheProgram() {
   StopHTTPServer();
   vSetHTTPListenSettings("", 80);
   vSetHostOptions(tagHOSTOPTIONS{});
+  vForgetGivenHostName();
 }
 
 class AppRunTest : public SimFixture {

@@ -21,6 +21,7 @@
 #include "GroupPage.h"
 #include "GroupWnd.h"
 #include "HomeLayouts.h"
+#include "MMessageBox.h"
 #include "MNumPad.h"
 #include "MSystemMgr.h"
 #include "MdimoraWnd.h"
@@ -81,10 +82,11 @@ class Commissioning : public PageTest {
     MWnd* w = ptModalCtrl(id);
     return w && w->GetWindowText() ? reinterpret_cast<const char*>(w->GetWindowText()) : "";
   }
-  // Home -> settings -> "Addressing/grouping" -> the method -> "Search".
-  // The run goes on until 'until' holds with the progress dialog open (by
-  // default: until it has ended), where 'atStop' runs and the screen is
-  // saved; then 'close' is tapped (Cancel or Edit Groups).
+  // Home -> settings -> "Addressing/grouping" -> the method -> "Search"
+  // (and OK on "Delete all?" for a reinitialisation). The run goes on until
+  // 'until' holds with the progress dialog open (by default: until it has
+  // ended), where 'atStop' runs and the screen is saved; then 'close' is
+  // tapped (Cancel or Edit Groups).
   tagSearchEnd Search(int method, const std::string& screen, int close = IDC_PROGRESS_CANCEL,
                       std::function<bool()> until = nullptr) {
     tagSearchEnd end;
@@ -101,6 +103,7 @@ class Commissioning : public PageTest {
     DevSearchDlg& page = *sheet->ptPage();
     TapCtrl(page, method);
     TapCtrl(page, IDC_SEARCH_START);
+    if (method == IDC_SEARCH_METHOD_REINIT) TapIdOf(IDD_QUERY_REINSTAL, MDLG_OK);  // "Delete all?"
     if (!until)
       until = [] {
         MWnd* w = ptModalCtrl(IDC_PROGRESS_EDIT_GROUPS);
@@ -165,10 +168,11 @@ class Commissioning : public PageTest {
   bool open = false;
 };
 
-// The installation of a finished search, then the panel started with no
-// interface (the serial device never opens): a search by either method ends
-// at once naming the interface, keeps every record and stores nothing; no
-// frame reaches a bus.
+// The installation of a finished search. Then the interface falls silent,
+// and a reinitialisation ends after the first frame's time-out; then the
+// panel is started with no interface (the serial device never opens), and a
+// search by each method ends at once. Each names the interface, keeps every
+// record and gear address, stores nothing, and no frame reaches a bus.
 TEST_F(Commissioning, WithoutAnInterfaceASearchEndsAtOnceAndKeepsTheDevices) {
   StartWithGear(
       "gear A short=none type=6 random=0x100000 keeprandom=255 groups=1\n"
@@ -186,26 +190,107 @@ TEST_F(Commissioning, WithoutAnInterfaceASearchEndsAtOnceAndKeepsTheDevices) {
   const struct {
     const char* name;
     int method;
-  } methods[] = {{"extension", IDC_SEARCH_METHOD_EXTEND}, {"grouping_only", IDC_SEARCH_METHOD_GROUPING}};
-  for (const auto& m : methods) {
-    SCOPED_TRACE(m.name);
+    bool silent;  // the simulator falls silent; else the panel starts without it
+    const char* found;
+  } cases[] = {
+      {"reinitialization_silent", IDC_SEARCH_METHOD_REINIT, true,
+       "0 devices found\n    (DALI A: 0, DALI B: 0)"},
+      {"extension", IDC_SEARCH_METHOD_EXTEND, false, "0 device(s) found"},
+      {"grouping_only", IDC_SEARCH_METHOD_GROUPING, false, "0 device(s) found"},
+      {"reinitialization", IDC_SEARCH_METHOD_REINIT, false, "0 devices found\n    (DALI A: 0, DALI B: 0)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     NewHost(50000000);
     theSystem.SetLanguage(1, false);
-    RestartWithoutInterface();
+    if (c.silent)
+      Sim().vSetSilent(true);
+    else
+      RestartWithoutInterface();
     Open();
     const std::string stored = FileBytes(Config());
     const auto mtime = std::filesystem::last_write_time(Config());
     Sim().vClearLog();
-    const tagSearchEnd end = Search(m.method, std::string("no_interface_") + m.name);
+    const tagSearchEnd end = Search(c.method, std::string("no_interface_") + c.name);
     EXPECT_EQ(end.heading, "Search stopped");
     EXPECT_NE(end.status.find("no answer from the DALI interface"), std::string::npos) << end.status;
-    EXPECT_EQ(end.found, "0 device(s) found");
+    EXPECT_EQ(end.found, c.found);
     EXPECT_EQ(Records(0), a);
     EXPECT_EQ(Records(1), b);
-    EXPECT_EQ(Data().ptGetDALIBus(0)->ptGetDeviceAt(1, 3, 255)->m_u8DeviceType, 8);
+    const DALIBallast* tc = Data().ptGetDALIBus(0)->ptGetDeviceAt(1, 3, 255);
+    ASSERT_NE(tc, nullptr);
+    EXPECT_EQ(tc->m_u8DeviceType, 8);
     EXPECT_EQ(FileBytes(Config()), stored);
     EXPECT_EQ(std::filesystem::last_write_time(Config()), mtime);
     EXPECT_TRUE(Sim().tBusLog().empty());
+    for (size_t i = 0; i < Sim().nGear(0); ++i) EXPECT_EQ(Sim().tGear(0, i).u8Short, i) << i;
+    EXPECT_EQ(Sim().tGear(1, 0).u8Short, 0);
+    if (c.silent) Sim().vSetSilent(false);
+    vClose();
+  }
+}
+
+// The same installation, then an interface whose every answer comes garbled:
+// with a wrong checksum on the serial link, or every backward frame of both
+// buses. A search by each method asks each garbled answer again a few
+// times, then ends as a faulty interface that says so, within a few dozen
+// frames; it keeps every record and gear address and stores nothing.
+TEST_F(Commissioning, AnInterfaceThatGarblesEveryAnswerEndsTheSearchAsFaulty) {
+  StartWithGear(
+      "gear A short=none type=6 random=0x100000 keeprandom=255 groups=1\n"
+      "gear A short=none type=8 colour=tc random=0x200000 keeprandom=255 groups=3\n"
+      "gear B short=none type=6 random=0x300000 keeprandom=255 groups=2\n");
+  Open();
+  ASSERT_EQ(Search(IDC_SEARCH_METHOD_EXTEND, "first_search").heading, "Search completed");
+  const std::set<int> a = Records(0), b = Records(1);
+  ASSERT_EQ(a, (std::set<int>{0, 1}));
+  const std::string stored = FileBytes(Config());
+  const auto mtime = std::filesystem::last_write_time(Config());
+  vClose();
+
+  const struct {
+    const char* name;
+    int method;
+    bool checksum;  // every answer of the interface; else every backward frame
+    const char* found;
+  } cases[] = {
+      {"extension_checksum", IDC_SEARCH_METHOD_EXTEND, true, "0 device(s) found"},
+      {"grouping_only_checksum", IDC_SEARCH_METHOD_GROUPING, true, "0 device(s) found"},
+      {"reinitialization_checksum", IDC_SEARCH_METHOD_REINIT, true,
+       "0 devices found\n    (DALI A: 0, DALI B: 0)"},
+      {"extension_backward_frames", IDC_SEARCH_METHOD_EXTEND, false, "0 device(s) found"},
+      {"grouping_only_backward_frames", IDC_SEARCH_METHOD_GROUPING, false, "0 device(s) found"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewHost(50000000);
+    theSystem.SetLanguage(1, false);
+    if (c.checksum) {
+      tagSimFaults garbled;
+      garbled.bChecksumError = true;
+      Sim().vSetFaults(garbled);
+    } else {
+      Sim().vWithBuses([](CSimBus* buses) { buses[0].m_u32GarbleEvery = buses[1].m_u32GarbleEvery = 1; });
+    }
+    Open();
+    Sim().vClearLog();
+    const tagSearchEnd end = Search(c.method, std::string("garbled_everything_") + c.name);
+    const size_t frames = Sim().tBusLog().size();
+    Sim().vSetFaults(tagSimFaults());
+    Sim().vWithBuses([](CSimBus* buses) { buses[0].m_u32GarbleEvery = buses[1].m_u32GarbleEvery = 0; });
+    EXPECT_EQ(end.heading, "Search stopped");
+    EXPECT_EQ(end.status, "ATTENTION: the answers of the DALI interface cannot be read");
+    EXPECT_EQ(end.found, c.found);
+    EXPECT_LT(frames, 64u) << Frames(0);
+    EXPECT_EQ(Records(0), a);
+    EXPECT_EQ(Records(1), b);
+    const DALIBallast* tc = Data().ptGetDALIBus(0)->ptGetDeviceAt(1, 3, 255);
+    ASSERT_NE(tc, nullptr);
+    EXPECT_EQ(tc->m_u8DeviceType, 8);
+    EXPECT_EQ(FileBytes(Config()), stored);
+    EXPECT_EQ(std::filesystem::last_write_time(Config()), mtime);
+    for (size_t i = 0; i < Sim().nGear(0); ++i) EXPECT_EQ(Sim().tGear(0, i).u8Short, i) << i;
+    EXPECT_EQ(Sim().tGear(1, 0).u8Short, 0);
     vClose();
   }
 }
@@ -251,12 +336,15 @@ TEST_F(Commissioning, ABurstOfGarbledAnswersLeavesEveryGearAddressed) {
 // The lowest of three new gear takes the short address one above the one
 // programmed. Free, that address becomes its record; held by a known gear,
 // the gear gives it back (PROGRAM SHORT ADDRESS MASK, B7FF, while the search
-// address selects it) and is given up. Never two gear on one address.
+// address selects it) and is given up. Never two gear on one address. With a
+// known gear switched off beside it (recorded by a grouping-only search
+// first), the end names both: the gear given up and the silent one.
 TEST_F(Commissioning, AGearOnAnotherAddressThanProgrammedNeverSharesIt) {
   const struct {
     const char* name;
     const char* gear;
     std::vector<int> shorts;  // of the gear in installation order, -1 none
+    int switchedOff;          // the gear switched off after a grouping-only search, -1 none
     const char* status;
   } cases[] = {
       {"free",
@@ -264,6 +352,7 @@ TEST_F(Commissioning, AGearOnAnotherAddressThanProgrammedNeverSharesIt) {
        "gear A short=none random=0x200000 keeprandom=255\n"
        "gear A short=none random=0x300000 keeprandom=255\n",
        {1, 0, 2},
+       -1,
        ""},
       {"taken",
        "gear A short=1 type=6\n"
@@ -271,12 +360,31 @@ TEST_F(Commissioning, AGearOnAnotherAddressThanProgrammedNeverSharesIt) {
        "gear A short=none random=0x200000 keeprandom=255\n"
        "gear A short=none random=0x300000 keeprandom=255\n",
        {1, -1, 0, 2},
+       -1,
        "ATTENTION: 1 device(s) on DALI A could not be addressed"},
+      {"taken_beside_a_known_gear_switched_off",
+       "gear A short=1 type=6\n"
+       "gear A short=5 type=6\n"
+       "gear A short=none random=0x100000 keeprandom=255 programoffset=1\n"
+       "gear A short=none random=0x200000 keeprandom=255\n"
+       "gear A short=none random=0x300000 keeprandom=255\n",
+       {1, 5, -1, 0, 2},
+       1,
+       "ATTENTION: 1 device(s) on DALI A could not be addressed\n"
+       "ATTENTION: 1 known device(s) not answering"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     StartWithGear(c.gear);
     Open();
+    if (c.switchedOff >= 0) {
+      Search(IDC_SEARCH_METHOD_GROUPING, std::string("grouping_") + c.name);
+      ASSERT_TRUE(Data().ptGetDALIBus(0)->ptGetDeviceAt(Sim().tGear(0, c.switchedOff).u8Short, 3, 255));
+      const size_t off = static_cast<size_t>(c.switchedOff);
+      Sim().vWithBuses([off](CSimBus* buses) { buses[0].m_atGear[off].bSilent = true; });
+      vClose();
+      Open();
+    }
     const tagSearchEnd end = Search(IDC_SEARCH_METHOD_EXTEND, std::string("wrong_address_") + c.name);
     EXPECT_EQ(end.heading, "Search completed");
     EXPECT_EQ(end.status, c.status);
@@ -284,7 +392,7 @@ TEST_F(Commissioning, AGearOnAnotherAddressThanProgrammedNeverSharesIt) {
       EXPECT_EQ(Sim().tGear(0, i).u8Short, c.shorts[i] < 0 ? 255 : c.shorts[i]) << i;
     EXPECT_TRUE(EveryAddressOnceAndRecorded(0));
     const std::string frames = Frames(0);
-    EXPECT_EQ(frames.find("B7FF") != std::string::npos, c.shorts[1] < 0) << frames;
+    EXPECT_EQ(frames.find("B7FF") != std::string::npos, c.shorts[1] < 0 || c.switchedOff >= 0) << frames;
     vClose();
   }
 }
@@ -430,6 +538,88 @@ TEST_F(Commissioning, RgbwafCancelOnAMaskEntryPutsBackWhatTheGearShowed) {
   EXPECT_EQ(stepped, 2);
   const tagSimGear g = Sim().tGear(0, 0);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(g.tColour.au8RGBWAF[i], shown[i]) << i;
+}
+
+// A panel that never ran a search knows no gear, but the installer's gear
+// may be in their groups already (here set in the simulator, not by the
+// panel): a scene saved with a group's level set reaches that group's gear.
+// A save that would store nothing (no group set, no interface) says so and
+// leaves the scene and the gear as they were.
+TEST_F(Commissioning, OnAPanelThatNeverSearchedASceneSaveStoresTheGroupsTheUserSet) {
+  const struct {
+    const char* name;
+    bool setLevel;
+    bool interface;
+    const char* told;  // null: stored
+  } cases[] = {
+      {"level_set", true, true, nullptr},
+      {"nothing_set", false, true, "Nothing was stored in the scene: no group has a level or a colour set."},
+      {"no_interface", true, false, "The scene could not be stored: the commands did not reach the bus."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vClose();
+    StartWithGear(
+        "gear A short=0 type=6 groups=1 level=0\n"
+        "gear A short=1 type=6 groups=3 level=0\n"
+        "gear B short=0 type=6 groups=1 level=0\n");
+    if (!c.interface) {
+      NewHost(50000000);
+      theSystem.SetLanguage(1, false);
+      RestartWithoutInterface();
+    }
+    ASSERT_EQ(Data().u16GetGroupIsUsedMask(), 0) << "no gear known";
+    Open();
+    TapKey(ID_SETTINGS);
+    TapKey(ID_MENU_SCENES);
+    ASSERT_EQ(wnd.m_u32CurLayout, LAYOUT_SCENES);
+    Host().Run(2);
+    if (c.setLevel) TapEditor(GroupPage::ID_LEVEL_UP + 1);
+    ASSERT_TRUE(Host().RunScript());
+    const tagScene before = Data().m_atScene[4];
+    Sim().vClearLog();
+    std::string told;
+    TapEditor(GroupPage::ID_SAVE);
+    WhenModal(SceneSelect::TEMPLATE_ID);
+    for (int i = 0; i < 4; ++i) TapIdOf(SceneSelect::TEMPLATE_ID, SceneSelect::ID_NEXT);
+    TapIdOf(SceneSelect::TEMPLATE_ID, 100);
+    if (c.told) {
+      Host()
+          .When([] { return dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()) != nullptr; })
+          .Wait(60)
+          .Call([&] {
+            auto* box = dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd());
+            told = box->m_pu8Text ? reinterpret_cast<const char*>(box->m_pu8Text) : "";
+            SaveScreen(c.name);
+          });
+      Host().TapWindow([]() -> MWnd* {
+        auto* box = dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd());
+        return box ? &box->m_aButtons[0] : nullptr;
+      });
+    }
+    ASSERT_TRUE(Host().RunScript());
+    Host().Run(2);
+    EXPECT_EQ(dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()), nullptr);
+    EXPECT_EQ(wnd.m_u32CurLayout, LAYOUT_SCENES) << "the editor stays";
+    if (!c.told) {
+      SaveScreen(c.name);
+      // Group 1 (address byte 0x83) on both buses; group 3 (0x87) nothing.
+      for (int bus : {0, 1}) {
+        EXPECT_NE(Frames(bus).find("8344"), std::string::npos) << bus << ": " << Frames(bus);
+        EXPECT_EQ(Frames(bus).find("8744"), std::string::npos) << bus << ": " << Frames(bus);
+      }
+      EXPECT_EQ(Sim().tGear(0, 0).au8Scene[4], 254);
+      EXPECT_EQ(Sim().tGear(1, 0).au8Scene[4], 254);
+      EXPECT_EQ(Sim().tGear(0, 1).au8Scene[4], 255);
+      EXPECT_EQ(Data().m_atScene[4].au8Level[1 + 1], 100);
+    } else {
+      EXPECT_EQ(told, c.told);
+      EXPECT_EQ(Frames(0), "");
+      EXPECT_EQ(Frames(1), "");
+      EXPECT_EQ(Sim().tGear(0, 0).au8Scene[4], 255);
+      EXPECT_TRUE(Data().m_atScene[4] == before);
+    }
+  }
 }
 
 }  // namespace

@@ -384,22 +384,31 @@ TEST_F(HomeWiring, TheDT8ColourPageShowsOnItsLayoutAndItsKeysReachItsHandler) {
 
 // The date and time key of the settings menu: OK after only a look (or after
 // a field stepped and stepped back) leaves the panel's clock to run on as it
-// did; OK after an edit sets it to the fields plus the time since the edit,
-// so the edit loses none of it. The clock here is the host layer's test
-// clock; setting it is journalled as the panel's save-rtc script.
+// did; OK after an edit sets it to the fields plus the time since they were
+// read (the dialog's opening), so the clock moves by the steps alone, however
+// long the user looked before or after them. The clock here is the host
+// layer's test clock; setting it is journalled as the panel's save-rtc script.
 TEST_F(HomeWiring, TheDateAndTimeDialogSetsTheClockOnlyAfterAnEdit) {
   const struct {
     const char* name;
-    std::vector<int> steps;  // arrows tapped right after the dialog opened
+    u32 lookBeforeMs;        // a look at the dialog before the steps
+    std::vector<int> steps;  // arrows tapped then
     bool set;
     int moved;  // seconds the fields were moved by the steps
-  } cases[] = {{"a look", {}, false, 0},
+  } cases[] = {{"a look", 0, {}, false, 0},
                {"stepped and back",
+                0,
                 {MTimeAndDatePickerDlgNew::IDC_MINUTE_UP, MTimeAndDatePickerDlgNew::IDC_MINUTE_DOWN},
                 false,
                 0},
-               {"a minute on", {MTimeAndDatePickerDlgNew::IDC_MINUTE_UP}, true, 60},
-               {"an hour back", {MTimeAndDatePickerDlgNew::IDC_HOUR_DOWN}, true, -3600}};
+               {"a minute on", 0, {MTimeAndDatePickerDlgNew::IDC_MINUTE_UP}, true, 60},
+               {"an hour back", 0, {MTimeAndDatePickerDlgNew::IDC_HOUR_DOWN}, true, -3600},
+               {"a 20 s look, then a minute on", 20000, {MTimeAndDatePickerDlgNew::IDC_MINUTE_UP}, true, 60},
+               {"a 20 s look, then stepped and back",
+                20000,
+                {MTimeAndDatePickerDlgNew::IDC_SECOND_UP, MTimeAndDatePickerDlgNew::IDC_SECOND_DOWN},
+                false,
+                0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (open) wnd.DestroyWindow();
@@ -414,9 +423,8 @@ TEST_F(HomeWiring, TheDateAndTimeDialogSetsTheClockOnlyAfterAnEdit) {
     const time_t opened = HostWallNow();
     QueueTapKey(wnd.tFrameWnd(), ID_DATE_TIME_KEY);
     WhenModal(MTimeAndDatePickerDlgNew::IDD);
+    if (c.lookBeforeMs) Host().PassMs(500).Wait(c.lookBeforeMs).PassMs(HeadlessHost::kPassMs);
     for (int id : c.steps) TapIdOf(MTimeAndDatePickerDlgNew::IDD, id);
-    time_t edited = 0;
-    Host().Call([&] { edited = HostWallNow(); });
     // Half a minute looking at the dialog.
     Host().PassMs(500).Wait(30000).PassMs(HeadlessHost::kPassMs);
     Host().Call([&] { SaveScreen(c.name); });
@@ -429,12 +437,9 @@ TEST_F(HomeWiring, TheDateAndTimeDialogSetsTheClockOnlyAfterAnEdit) {
     for (const std::string& l : hosttest::JournalLines()) journalled |= l == "/etc/init.d/save-rtc.sh";
     EXPECT_EQ(journalled, c.set);
     EXPECT_GE(ok - opened, 30);
-    if (c.set) {
-      // The fields (the time at the opening, moved) plus the time since the edit.
-      EXPECT_NEAR(static_cast<double>(after), static_cast<double>(opened + c.moved + (ok - edited)), 2.0);
-    } else {
-      EXPECT_NEAR(static_cast<double>(after), static_cast<double>(ok), 2.0);
-    }
+    // Set or not, the clock is where it would be without the dialog, moved
+    // by the steps.
+    EXPECT_NEAR(static_cast<double>(after), static_cast<double>(ok + c.moved), 2.0);
   }
 }
 

@@ -67,6 +67,11 @@ class InterfaceRoad : public SimFixture {
   bool SceneRecalledOnBothBuses() {
     return Frames(0).find("FF10") != std::string::npos && Frames(1).find("FF10") != std::string::npos;
   }
+  // The scene key's fade time (0: DTR 0, STORE DTR AS FADE TIME twice) went
+  // out on both buses before GO TO SCENE 0.
+  bool FadeTimeSentOnBothBuses() {
+    return Frames(0) == "A300 FF2E FF2E FF10" && Frames(1) == "A300 FF2E FF2E FF10";
+  }
   bool started = false;
 };
 
@@ -140,5 +145,53 @@ TEST_F(InterfaceRoad, AnInterfaceThatAnswersOnlyItsVersionNeverHoldsATapOnceMark
   ASSERT_TRUE(Passes([] { return DALIPort.bInterfacePresent(); }));
   TapSceneKey();
   EXPECT_TRUE(SceneRecalledOnBothBuses()) << sim.tBusLogText();
+}
+
+// The scene key's fade time is first sent while the interface refuses every
+// frame with its error status: the gear's fade time is not known, so the next
+// tap sends it again. Once carried, a tap sends no fade time; after a hang-up
+// and the interface's return (other controllers may have changed it
+// meanwhile) the next tap sends it again.
+TEST_F(InterfaceRoad, AFadeTimeIsTakenAsStoredOnlyWhenTheBusCarriedIt) {
+  Start();
+  ASSERT_TRUE(Passes([] { return true; }));
+  tagSimFaults refused;
+  refused.iForceStatus = 4;  // an interface error for every frame
+  sim.vSetFaults(refused);
+  TapSceneKey();
+  sim.vSetFaults(tagSimFaults());
+  ASSERT_TRUE(DALIPort.bInterfacePresent());
+  sim.vClearLog();
+  TapSceneKey();
+  EXPECT_TRUE(FadeTimeSentOnBothBuses()) << sim.tBusLogText();
+  sim.vClearLog();
+  TapSceneKey();
+  EXPECT_EQ(Frames(0) + "|" + Frames(1), "FF10|FF10");
+
+  sim.vHangUp();
+  ASSERT_TRUE(Passes([] { return DALIPort.u8LinkState() == LDALI::LINK_LOST; }));
+  std::string err;
+  ASSERT_TRUE(sim.bComeBack(&err)) << err;
+  ASSERT_TRUE(Passes([] { return DALIPort.bInterfacePresent(); }, 300));
+  sim.vClearLog();
+  TapSceneKey();
+  EXPECT_TRUE(FadeTimeSentOnBothBuses()) << sim.tBusLogText();
+}
+
+// A scene key tapped while the interface is silent, and again once it is
+// marked absent: its fade time never reached the gear. When the interface
+// answers again, the next tap sends it.
+TEST_F(InterfaceRoad, AFadeTimeSentWhileTheLinkWasAbsentIsSentAgainWhenItIsBack) {
+  Start();
+  ASSERT_TRUE(Passes([] { return true; }));
+  sim.vSetSilent(true);
+  for (int i = 0; i < 3 && DALIPort.u8LinkState() != LDALI::LINK_ABSENT; ++i) TapSceneKey();
+  ASSERT_EQ(DALIPort.u8LinkState(), LDALI::LINK_ABSENT);
+  TapSceneKey();
+  sim.vSetSilent(false);
+  ASSERT_TRUE(Passes([] { return DALIPort.bInterfacePresent(); }));
+  sim.vClearLog();
+  TapSceneKey();
+  EXPECT_TRUE(FadeTimeSentOnBothBuses()) << sim.tBusLogText();
 }
 }  // namespace

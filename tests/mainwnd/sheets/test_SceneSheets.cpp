@@ -185,6 +185,9 @@ TEST_F(SceneSheets, LeavingWithUnsavedChangesAsksToSave) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     NewHost();
+    // On the interface: a scene saved reaches the gear (without one it is
+    // not stored, and the editor says so).
+    StartWithSimulator(kGear);
     theSystem.SetLanguage(1, false);
     Data().m_atScene[0].au8Level[1] = 10;
     ASSERT_TRUE(Data().bSaveAll());

@@ -416,3 +416,132 @@ TEST_F(EthernetPage, EntriesThatWouldCutThePanelOffAreRefusedAndTheRestKeepTheSt
     m_bOpen = false;
   }
 }
+
+// A panel whose eth0 has no live address (no lease, or a restart of the
+// network that failed): the entries typed by taps on the picker's keys are
+// checked against what the write gives eth0, the stanza's address and
+// netmask, so none can make the panel's address the network or broadcast
+// address of its netmask. A refusal writes nothing and its box stays whole
+// while the page's once-a-second timer runs below it.
+TEST_F(EthernetPage, EntriesAreCheckedAgainstTheStanzaWhenTheInterfaceHasNoAddress) {
+  const char kSlash24[] =
+      "auto eth0\niface eth0 inet static\n\taddress 192.168.0.23\n\tnetmask 255.255.255.0\n"
+      "\tnetwork 192.168.0.0\n";
+  const char kSlash29[] =
+      "auto eth0\niface eth0 inet static\n\taddress 192.168.0.20\n\tnetmask 255.255.255.248\n"
+      "\tnetwork 192.168.0.16\n";
+  const char kBadMask[] =
+      "The netmask is not valid: its ones must come first, without a gap. Nothing was changed.";
+  const char kNotAHost[] =
+      "The address is the network or broadcast address of its netmask. Nothing was changed.";
+  const struct {
+    const char* what;
+    const char* before;
+    int field;
+    int byte;   // the picker's number stepped down
+    int downs;  // taps on its down key (the picker opens with 192.168.0.23 or 255.255.255.0)
+    u8 entry[4];
+    const char* told;   // the refusal shown, or null
+    const char* after;  // the file after OK (null: as before)
+  } cases[] = {
+      {"netmask /29: the stanza's address is its broadcast address",
+       kSlash24,
+       EthernetDlg::IDC_MASK,
+       3,
+       8,
+       {255, 255, 255, 248},
+       kNotAHost,
+       nullptr},
+      {"a netmask with a gap", kSlash24, EthernetDlg::IDC_MASK, 1, 1, {255, 254, 255, 0}, kBadMask, nullptr},
+      {"the network address of the stanza's netmask",
+       kSlash29,
+       EthernetDlg::IDC_IP,
+       3,
+       7,
+       {192, 168, 0, 16},
+       kNotAHost,
+       nullptr},
+      {"the broadcast address of the stanza's netmask",
+       kSlash29,
+       EthernetDlg::IDC_IP,
+       3,
+       0,
+       {192, 168, 0, 23},
+       kNotAHost,
+       nullptr},
+      {"a host address under the stanza's netmask",
+       kSlash29,
+       EthernetDlg::IDC_IP,
+       3,
+       2,
+       {192, 168, 0, 21},
+       nullptr,
+       "auto eth0\niface eth0 inet static\n\taddress 192.168.0.21\n\tnetmask 255.255.255.248\n"
+       "\tnetwork 192.168.0.16\n"},
+      {"a netmask and no address anywhere",
+       "auto eth0\niface eth0 inet static\n",
+       EthernetDlg::IDC_MASK,
+       3,
+       8,
+       {255, 255, 255, 248},
+       nullptr,
+       "auto eth0\niface eth0 inet static\n\tnetmask 255.255.255.248\n"},
+  };
+  const u8 none[4] = {0, 0, 0, 0};
+  const MRect kScreen = {0, 0, 799, 479};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("etc/network/interfaces", c.before);
+    SetHost(none, none, none, "1\n");
+    hosttest::ClearJournal();
+    Open();
+    int typed[4] = {-1, -1, -1, -1};
+    Host().TapWindow([&] { return m_page.GetDlgItem(c.field); }).When([&] { return Picker() != nullptr; });
+    for (int i = 0; i < c.downs; ++i)
+      Host().TapAt([&] {
+        MRect r{};
+        Picker()->GetDlgItemWindowRect(IPPickerDlg::IDC_FIRST + c.byte, &r);
+        return tagMPOINT{r.right - 4, r.bottom - 4};
+      });
+    Host()
+        .Call([&] {
+          for (int i = 0; i < 4; ++i) typed[i] = Picker()->GetDlgItemValue(IPPickerDlg::IDC_FIRST + i);
+        })
+        .TapWindow([&] { return Picker() ? Picker()->GetDlgItem(MDLG_OK) : nullptr; });
+    std::string told;
+    u64 shown = 0, later = 1;
+    if (c.told) {
+      Host()
+          .When([] { return dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()) != nullptr; })
+          .Wait(60)
+          .Call([&] {
+            auto* box = dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd());
+            told = box->m_pu8Text ? reinterpret_cast<const char*>(box->m_pu8Text) : "";
+            shown = HeadlessHost::RegionHash(kScreen);
+          })
+          // Three ticks of the page's timer while the box waits.
+          .Wait(3100)
+          .Call([&] {
+            later = HeadlessHost::RegionHash(kScreen);
+            SaveScreen(std::string("no-live-address-refused-") +
+                       (c.field == EthernetDlg::IDC_MASK ? "mask" : "address") + "-" +
+                       std::to_string(c.entry[3]));
+          })
+          .TapWindow([] {
+            auto* box = dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd());
+            return box ? static_cast<MWnd*>(&box->m_aButtons[0]) : nullptr;
+          });
+    }
+    ASSERT_TRUE(Host().RunScript());
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(typed[i], c.entry[i]) << "byte " << i;
+    EXPECT_EQ(told, c.told ? c.told : "");
+    if (c.told) {
+      EXPECT_EQ(shown, later) << "the box was drawn over while it waited";
+    }
+    EXPECT_EQ(Read("etc/network/interfaces"), c.after ? c.after : c.before);
+    const std::vector<std::string> restart = {"ifdown -a", "ifup -a"};
+    EXPECT_EQ(hosttest::JournalLines(), c.after ? restart : std::vector<std::string>());
+    m_page.DestroyWindow();
+    m_bOpen = false;
+  }
+}

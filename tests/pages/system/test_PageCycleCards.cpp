@@ -132,6 +132,16 @@ TEST_F(PageCycleCards, WithoutTheSchedulerPageEveryToggleStopsTheActiveSequence)
   ASSERT_TRUE(Host().RunScript());
   EXPECT_FALSE(Data().bIsSequenceRunning());
   EXPECT_EQ(Data().m_u64PageMask, u64(1) << 11);
+  // The weekly plan stops with it, as by its keys: the next day's programme
+  // is not started by the plan.
+  Data().m_i32SequenceMode = 3;
+  Data().m_u16ActiveSequence = 0;
+  Data().vStartSequence(APP_ACTIVE_SEQUENCE, -1);
+  ASSERT_EQ(Data().m_u8WeekPlanState, 1);
+  TapCtrl(page, 945);
+  ASSERT_TRUE(Host().RunScript());
+  EXPECT_FALSE(Data().bIsSequenceRunning());
+  EXPECT_EQ(Data().m_u8WeekPlanState, 2);
   sheet.DestroyWindow();
 }
 

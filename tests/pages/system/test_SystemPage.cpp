@@ -211,6 +211,7 @@ TEST_F(SystemPages, FactoryResetKeepsAnEmergencyPanelAndAsksAboutItsTestBook) {
     bool reset;
     i32 typeAfter;
     bool testBookGone;
+    bool saveFails = false;  // a directory in the place of the new ConfigData.bin
   } cases[] = {
       {"basic, no", APPTYPE_COLOR, {PAGE_ANSWER_NO}, false, APPTYPE_COLOR, false},
       {"colour, yes", APPTYPE_COLOR, {MDLG_YES}, true, APPTYPE_BASIC, false},
@@ -226,6 +227,9 @@ TEST_F(SystemPages, FactoryResetKeepsAnEmergencyPanelAndAsksAboutItsTestBook) {
        true,
        APPTYPE_EMERGENCY,
        true},
+      // The failure is told and nothing restarts: the panel runs on the
+      // factory settings, the stored file keeps its bytes.
+      {"colour, yes, the save fails", APPTYPE_COLOR, {MDLG_YES, MDLG_OK}, true, APPTYPE_BASIC, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -239,20 +243,28 @@ TEST_F(SystemPages, FactoryResetKeepsAnEmergencyPanelAndAsksAboutItsTestBook) {
     m_strStored = Config();
     const std::string book = m_home.Write("TestBook.bin", "book");
     std::remove(HostPath("/etc/hostname").c_str());
+    if (c.saveFails) {
+      ASSERT_EQ(::mkdir((ConfigPath() + ".new").c_str(), 0755), 0);
+    }
     SystemPage page;
     TapId(SystemPage::IDC_FACTORY_RESET);
     for (int a : c.answers) Answer(a);
     EndPage();
     RunPage(page, SystemPage::IDD);
+    if (c.saveFails) ::rmdir((ConfigPath() + ".new").c_str());
     EXPECT_EQ(m_vMessages.size(), c.answers.size());
+    if (c.saveFails && !m_vMessages.empty()) {
+      EXPECT_EQ(m_vMessages.back().rfind("The configuration could not be saved.", 0), 0u)
+          << m_vMessages.back();
+    }
     EXPECT_EQ(Data().m_u32ApplicationType, c.typeAfter);
     EXPECT_EQ(Data().m_u32NumberingFromOne, c.reset ? 0 : 1);
-    EXPECT_EQ(hosttest::RebootRequested(), c.reset);
-    EXPECT_EQ(Stored(), c.reset);
+    EXPECT_EQ(hosttest::RebootRequested(), c.reset && !c.saveFails);
+    EXPECT_EQ(Stored(), c.reset && !c.saveFails);
     EXPECT_EQ(Exists(book), !c.testBookGone);
     // The host name follows the factory device name.
     EXPECT_EQ(FileText(HostPath("/etc/hostname")), c.reset ? "Vantor" : "");
-    if (c.reset) {
+    if (c.reset && !c.saveFails) {
       // What the panel starts with after the restart.
       const std::string stored = Config();
       std::vector<u8> block(stored.begin(), stored.end());
@@ -271,11 +283,13 @@ TEST_F(SystemPages, ApplicationModeChangesTheTypeOnlyAfterTheQuestionAndRestarts
     int pickRow;    // -1: OK on the row it opened with
     int boxAnswer;  // 0: no question expected
     i32 typeAfter;
+    bool saveFails = false;  // told in a second box; nothing restarts
   } cases[] = {
       {"unknown type opens as BASIC and OK asks", 5, 0, -1, MDLG_CANCEL, 5},
       {"same row again", APPTYPE_COLOR, 1, 1, 0, APPTYPE_COLOR},
       {"cancelled in the box", APPTYPE_BASIC, 0, 2, MDLG_CANCEL, APPTYPE_BASIC},
       {"changed", APPTYPE_BASIC, 0, 3, MDLG_OK, APPTYPE_EMERGENCY},
+      {"changed, the save fails", APPTYPE_BASIC, 0, 3, MDLG_OK, APPTYPE_BASIC, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -298,16 +312,21 @@ TEST_F(SystemPages, ApplicationModeChangesTheTypeOnlyAfterTheQuestionAndRestarts
       PickRow(MAppSettingsDlg::IDC_TYPES, c.pickRow);
       Host().Wait(40).Call([this] { SaveScreen("picked"); });
     }
+    if (c.saveFails) {
+      ASSERT_EQ(::mkdir((ConfigPath() + ".new").c_str(), 0755), 0);
+    }
     TapIdOf(MAppSettingsDlg::IDD, MDLG_OK);
     if (c.boxAnswer) Answer(c.boxAnswer);
+    if (c.saveFails) Answer(MDLG_OK);
     bool closed = false;
     Host().Wait(40).Call(
         [&] { closed = theSystem.GetSysModalWnd() == &page || hosttest::RebootRequested(); });
     EndPage();
     RunPage(page, SystemPage::IDD);
+    if (c.saveFails) ::rmdir((ConfigPath() + ".new").c_str());
     EXPECT_EQ(opened, c.openRow);
     EXPECT_TRUE(closed || hosttest::RebootRequested());
-    EXPECT_EQ(m_vMessages.size(), c.boxAnswer ? 1u : 0u);
+    EXPECT_EQ(m_vMessages.size(), (c.boxAnswer ? 1u : 0u) + (c.saveFails ? 1u : 0u));
     EXPECT_EQ(Data().m_u32ApplicationType, c.typeAfter);
     const bool changed = c.typeAfter != c.stored;
     EXPECT_EQ(hosttest::RebootRequested(), changed);

@@ -285,4 +285,51 @@ TEST_F(EMailTestMail, TheTestMailArrivesAndItsOutcomeIsShown) {
   }
 }
 
+// Against a server that never greets: the card says what happened to the
+// test mail, never that it is being sent while it waits. With the sender's
+// queue full it is refused at once; with room it is handed to the sender
+// and stays so, behind the stalled mails before it, until its own outcome.
+TEST_F(EMailTestMail, BehindStalledMailsTheCardSaysHandedToTheSenderUntilTheOutcome) {
+  vSetMailTimeouts(1, 2, 1);
+  StalledServer mute(StalledServer::NEVER_GREETS);
+  const std::string server = "127.0.0.1:" + std::to_string(mute.Port());
+  tagMailJob stalled;
+  stalled.strTo = "ops@example.org";
+  stalled.strFrom = "hall2@example.org";
+  stalled.strServer = server;
+  stalled.strSubject = "stalled";
+  stalled.strBody = "stalled\r\n";
+  // (The sender's thread takes the first one off the queue when it gets to it.)
+  for (int round = 0; round < 5; ++round) {
+    while (MMailQueue::tGet().bHasRoom()) ASSERT_TRUE(MMailQueue::tGet().bPost(stalled));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  Data().vSetMailSettings(Settings(3, "ops@example.org", "hall2@example.org", server.c_str(), "", ""));
+  Embed();
+  std::vector<std::string> seen;
+  auto look = [&] { seen.push_back(Shown(EMAIL_ID_STATUS)); };
+  Tap(EMAIL_ID_SEND_TEST);
+  Host().Wait(600).Call(look).Call([&] { SaveScreen("queue_full"); });
+  // Room again: the next test mail is queued behind the stalled ones.
+  Host().Call([] {
+    for (int i = 0; i < 400 && !MMailQueue::tGet().bHasRoom(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  });
+  Tap(EMAIL_ID_SEND_TEST);
+  Host().Wait(600).Call(look).Call([&] { SaveScreen("handed"); });
+  Host().Call([] { std::this_thread::sleep_for(std::chrono::milliseconds(1000)); }).Wait(600).Call(look);
+  Host().Call([] { EXPECT_TRUE(MMailQueue::tGet().bWaitIdle(30000)); }).Wait(600).Call(look);
+  ASSERT_TRUE(Host().RunScript());
+  vSetMailTimeouts(15, 40, 15);
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0], "Testmail senden:\nZu viele Mails warten auf den Versand");
+  EXPECT_EQ(seen[1],
+            "Testmail senden:\nAn den Mail-Versand \xFC"
+            "bergeben");  // code page 1252
+  EXPECT_EQ(seen[2], seen[1]) << "still behind the stalled mails";
+  EXPECT_EQ(seen[3].rfind("Testmail senden:\n", 0), 0u) << seen[3];
+  EXPECT_NE(seen[3], seen[1]);
+  EXPECT_NE(seen[3], "Testmail senden:\nNo error");
+}
+
 }  // namespace

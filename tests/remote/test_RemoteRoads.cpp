@@ -1,0 +1,282 @@
+// Remote actions beside the panel's own keys, in the program itself: a
+// factory-fresh home, the program's own start on the interface simulator,
+// its HTTP server on a loopback port asked over real sockets, taps through
+// the framework's pen messages and keys. The scheduler page must show what a
+// remote start, stop or rewind of the sequence did, so that the next tap
+// does what its picture says; a host name given on the System page counts
+// as the panel's own for remote actions at once.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "AppRunFixture.h"
+#include "HTTPServer.h"
+#include "HeadlessHost.h"
+#include "HomeLayouts.h"
+#include "LHost.h"
+#include "LHostTest.h"
+#include "LNetServices.h"
+#include "MKeyCodes.h"
+#include "MKeybWnd.h"
+#include "MSkinableWnd.h"
+#include "MSystemMgr.h"
+#include "MdimoraApp.h"
+#include "SequenceStatus.h"
+#include "SystemWnd.h"
+#include "TempDir.h"
+
+using namespace homelayout;
+
+namespace {
+
+class RemoteRoads : public SimFixture {
+ protected:
+  void SetUp() override {
+    StartSim(kAppInstallation);
+    ASSERT_FALSE(std::filesystem::exists(home.Path() + "ConfigData.bin"));
+    std::error_code ec;
+    std::filesystem::create_directory_symlink(std::string(VANTOR_BINARY_DIR) + "/resource",
+                                              home.Path() + "resource", ec);
+    ASSERT_FALSE(ec) << ec.message();
+    // A document of the panel's own for the actions to ride on.
+    const std::string docs = home.Path() + "HttpServerRes/";
+    ASSERT_EQ(mkdir(docs.c_str(), 0755), 0);
+    std::ofstream(docs + "index.htm") << "<html>panel</html>";
+    chmod((docs + "index.htm").c_str(), 0644);
+    m_host = std::make_unique<HeadlessHost>(2000000);
+    hosttest::UseRealTime(true);  // the serial link runs on real time
+    vSetHTTPListenSettings("127.0.0.1", 0);
+    ASSERT_EQ(MfwFrameworkStart(0, nullptr, 0), 0);
+    m_bStarted = true;
+    port = HTTPServerPort();
+    ASSERT_GT(port, 0);
+    theSystem.SetLanguage(1, false);
+    Run(300);
+    sim.vClearLog();
+  }
+  void TearDown() override {
+    if (m_bStarted) vStopTheProgram();
+    m_host.reset();
+    StopSim();
+  }
+  MdimoraWnd& Wnd() { return GetApp()->m_tMainWnd; }
+  MdimoraAppData& Data() { return GetApp()->m_tAppData; }
+
+  // One pass of the system loop with the HTTP server's poll, which the
+  // headless host's passes leave out.
+  void Pass() {
+    m_host->Run(1);
+    TCPIPDoPoll();
+  }
+  // Passes for about ms on the real clock.
+  void Run(int ms) {
+    for (int i = 0; i < ms / 10; ++i) {
+      Pass();
+      usleep(10000);
+    }
+  }
+  // A request over a socket, read to its end while the loop runs: the
+  // status code of the answer, 0 for none.
+  int Request(const std::string& head) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    struct sockaddr_in sa {};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(static_cast<u16>(port));
+    inet_pton(AF_INET, "127.0.0.1", &sa.sin_addr);
+    if (connect(fd, reinterpret_cast<struct sockaddr*>(&sa), sizeof sa) != 0) {
+      close(fd);
+      return 0;
+    }
+    send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+    std::string got;
+    char buf[4096];
+    for (int i = 0; i < 1000; ++i) {
+      Pass();
+      const ssize_t n = recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+      if (n > 0) {
+        got.append(buf, static_cast<size_t>(n));
+        continue;
+      }
+      if (n == 0) break;
+      usleep(2000);
+    }
+    close(fd);
+    // The passes that carry the action out to the screen and the buses.
+    Run(100);
+    return got.size() > 12 && got.compare(0, 5, "HTTP/") == 0 ? std::stoi(got.substr(9, 3)) : 0;
+  }
+  // A client that is no browser (no headers at all).
+  int Get(const std::string& path) { return Request("GET " + path + " HTTP/1.0\r\n\r\n"); }
+  // The panel's own page in a browser, reached by this host name.
+  int GetAs(const std::string& host, const std::string& path) {
+    return Request("GET " + path + " HTTP/1.1\r\nHost: " + host + ":" + std::to_string(port) +
+                   "\r\nSec-Fetch-Site: same-origin\r\nConnection: close\r\n\r\n");
+  }
+
+  // A tap on a key of the home page's skin, or on the footer button of that
+  // id where an embedded page shows the footer.
+  void TapKey(int id) {
+    for (MButton& b : Wnd().m_atFooterButton)
+      if (b.m_u16Id == id && b.IsWindowVisible()) {
+        m_host->Tap((b.m_rcWindow.left + b.m_rcWindow.right) / 2,
+                    (b.m_rcWindow.top + b.m_rcWindow.bottom) / 2);
+        ASSERT_TRUE(m_host->RunScript());
+        Run(60);
+        return;
+      }
+    MRect r{-1, -1, -1, -1};
+    Wnd().tFrameWnd().GetControlRect(id, &r);
+    ASSERT_GE(r.left, 0) << "no key " << id << " on layout " << Wnd().m_u32CurLayout;
+    m_host->Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ASSERT_TRUE(m_host->RunScript());
+    Run(60);
+  }
+  void NextUntil(u32 layout) {
+    for (int i = 0; i < 20 && Wnd().m_u32CurLayout != layout; i++) TapKey(ID_NEXT);
+    ASSERT_EQ(Wnd().m_u32CurLayout, layout);
+  }
+
+  // The panel's name typed on the System card of the configuration sheet
+  // (settings, configuration, the cards stepped through), the sheet left by
+  // the home key.
+  void Rename(const std::string& name) {
+    TapKey(ID_SETTINGS);
+    TapKey(ID_MENU_CONFIGURATION);
+    auto* sheet = dynamic_cast<SystemWnd*>(Wnd().m_pActivePage);
+    ASSERT_NE(sheet, nullptr);
+    for (int i = 0; i < 8 && sheet->GetPageWnd() != &sheet->m_tSystemPage; ++i) TapKey(ID_FOOTER_NEXT);
+    ASSERT_EQ(sheet->GetPageWnd(), &sheet->m_tSystemPage);
+    SystemPage* page = &sheet->m_tSystemPage;
+    m_host->TapWindow([page] { return page->GetDlgItem(SystemPage::IDC_NAME); });
+    m_host->When([] { return dynamic_cast<MKeybWnd*>(theSystem.GetSysModalWnd()) != nullptr; });
+    for (int i = 0; i < 40; ++i) m_host->Key(MKEY_BACKSPACE);
+    for (unsigned char c : name) m_host->Key(c);
+    m_host->Key(MKEY_RETURN);
+    m_host->When([] { return dynamic_cast<MKeybWnd*>(theSystem.GetSysModalWnd()) == nullptr; });
+    ASSERT_TRUE(m_host->RunScript());
+    Run(60);
+    TapKey(ID_HOME);
+    ASSERT_STREQ(Data().m_au8FriendlyName, name.c_str());
+  }
+
+  std::unique_ptr<HeadlessHost> m_host;
+  bool m_bStarted = false;
+  int port = 0;
+};
+
+// The active sequence SQ1 (scene 4 at its start) started, paused and rewound
+// by remote actions and by taps on the scheduler page's key, one after the
+// other: after each, whichever road it took, the key shows the picture of
+// what a tap does next and the status field the sequencer's state, and the
+// tap does what the picture says.
+TEST_F(RemoteRoads, TheSchedulerPageFollowsRemoteStartStopAndRewind) {
+  Sequence& s = *Data().ptGetSequenceSlot(0);
+  s.bAddEntry(0, 4, 16, EVENT_SCENE, 0, false);
+  s.bAddEntry(3000, 6, 16, EVENT_SCENE, 0, false);
+  Data().m_i32SequenceMode = 1;
+  Data().m_u16ActiveSequence = 0;
+  NextUntil(LAYOUT_SCHEDULER);
+  auto image = [&] {
+    MSkinableCtrl* c = Wnd().GetSkin()->ptFindControl(ID_START_PAUSE);
+    return c ? c->m_i32ImageId : -1;
+  };
+  auto status = [&] {
+    u8* t = nullptr;
+    Wnd().GetControlText(ID_SEQ_STATUS, &t);
+    return std::string(t ? reinterpret_cast<const char*>(t) : "");
+  };
+  ASSERT_EQ(image(), MSequenceStatus::IMG_PLAY);
+
+  const struct {
+    const char* what;
+    const char* remote;  // the action asked for, or null for a tap on the key
+    u8 state;
+    const char* text;  // in the status field
+    bool sceneFour;    // scene 4 recalled on both buses
+  } steps[] = {
+      {"remote start", "startseq", SEQSTATE_RUNNING, "(00:00:0", true},
+      {"remote stop", "stopseq", SEQSTATE_PAUSED, "paused", false},
+      {"tap: resumed", nullptr, SEQSTATE_RUNNING, "(00:00:0", true},
+      {"remote rewind while it runs", "resetseq", SEQSTATE_RUNNING, "(00:00:0", true},
+      {"remote stop again", "stopseq", SEQSTATE_PAUSED, "paused", false},
+      {"remote rewind of the paused sequence", "resetseq", SEQSTATE_IDLE, "", false},
+      {"tap: started from its beginning", nullptr, SEQSTATE_RUNNING, "(00:00:0", true},
+      {"tap: paused", nullptr, SEQSTATE_PAUSED, "paused", false},
+  };
+  for (const auto& st : steps) {
+    SCOPED_TRACE(st.what);
+    sim.vClearLog();
+    if (st.remote)
+      EXPECT_EQ(Get(std::string("/index.htm?action=") + st.remote), 200);
+    else
+      TapKey(ID_START_PAUSE);
+    Run(300);
+    EXPECT_EQ(s.m_u8State, st.state);
+    EXPECT_EQ(image(), st.state == SEQSTATE_RUNNING ? MSequenceStatus::IMG_PAUSE : MSequenceStatus::IMG_PLAY);
+    // The running time moves on each second; the rest is the sequencer's text.
+    if (st.state != SEQSTATE_RUNNING) {
+      EXPECT_EQ(status(),
+                std::string(reinterpret_cast<const char*>(Data().m_tSequencer.GetSequenceText(-1, 255))));
+    }
+    if (*st.text) {
+      EXPECT_NE(status().find(st.text), std::string::npos) << status();
+    } else {
+      EXPECT_EQ(status(), "");
+    }
+    EXPECT_EQ(Frames(0).find("FF14") != std::string::npos, st.sceneFour) << Frames(0);
+    EXPECT_EQ(Frames(1).find("FF14") != std::string::npos, st.sceneFour) << Frames(1);
+    m_host->SaveScreen(std::string(VANTOR_BINARY_DIR) + "/screens/RemoteRoads.scheduler." + st.what + ".png");
+  }
+
+  // The weekly plan: a remote stop marks it stopped as the key does, so the
+  // next day's programme is not started by the plan; a remote start marks
+  // it running again.
+  Data().m_i32SequenceMode = 3;
+  Data().m_u16ActiveSequence = 0;
+  EXPECT_EQ(Get("/index.htm?action=startseq"), 200);
+  EXPECT_EQ(Data().m_u8WeekPlanState, 1);
+  EXPECT_EQ(Get("/index.htm?action=stopseq"), 200);
+  EXPECT_EQ(Data().m_u8WeekPlanState, 2);
+  EXPECT_FALSE(Data().bIsSequenceRunning());
+}
+
+// A name given on the System page is the panel's own for remote actions at
+// once: the panel's page opened by it acts, as by the kernel's host name;
+// another name is refused, and so is the name given before the last one.
+TEST_F(RemoteRoads, ANameGivenOnTheSystemPageActsAtOnce) {
+  char kernel[256] = "";
+  ASSERT_EQ(gethostname(kernel, sizeof kernel), 0);
+  auto acts = [&](const std::string& host) {
+    sim.vClearLog();
+    const int code = GetAs(host, "/index.htm?action=off");
+    Run(100);
+    const bool sent = !Frames(0).empty() && !Frames(1).empty();
+    EXPECT_EQ(code == 200, sent) << host << ": " << code;
+    return code == 200 && sent;
+  };
+  EXPECT_FALSE(acts("Stick8"));
+  Rename("Stick8");
+  EXPECT_EQ(FileText(HostPath("/etc/hostname")), "Stick8");
+  const struct {
+    const char* host;
+    bool acts;
+  } before[] = {{"Stick8", true}, {"stick8", true}, {kernel, true}, {"evil.example", false}};
+  for (const auto& c : before) EXPECT_EQ(acts(c.host), c.acts) << c.host;
+
+  Rename("Hall 2");
+  EXPECT_EQ(FileText(HostPath("/etc/hostname")), "Hall-2");
+  const struct {
+    const char* host;
+    bool acts;
+  } after[] = {{"Hall-2", true}, {"Stick8", false}, {kernel, true}, {"evil.example", false}};
+  for (const auto& c : after) EXPECT_EQ(acts(c.host), c.acts) << c.host;
+}
+
+}  // namespace
