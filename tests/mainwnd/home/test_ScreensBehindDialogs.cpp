@@ -390,6 +390,9 @@ TEST_F(ScreensBehindDialogs, EveryAnswerToTheLeaveQuestionEndsItsDimming) {
     SCOPED_TRACE(c.name);
     wnd.DestroyWindow();
     NewHost();
+    // A scene saved reaches its gear on the interface (without one it is not
+    // stored and the editor stays).
+    if (c.chooser == MDLG_OK) StartWithSimulator("gear A short=1 type=6 groups=0 level=0\n");
     theSystem.SetLanguage(1, false);
     Data().m_u8ConfigLock = 0;
     Data().m_u16GroupIsUsedMask = 0x000F;
