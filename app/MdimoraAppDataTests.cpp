@@ -60,6 +60,12 @@ u32 MdimoraAppData::u32GetStatusFile(u8* buf, int size) {
     }
     n += static_cast<u32>(w);
   }
+  // A scheduled test started late, or scheduled minutes not caught up.
+  const std::string note = m_tTestMachine.strScheduleNote();
+  if (buf && !note.empty() && n + note.size() < static_cast<u32>(size)) {
+    std::memcpy(buf + n, note.c_str(), note.size() + 1);
+    n += static_cast<u32>(note.size());
+  }
   return n;
 }
 
