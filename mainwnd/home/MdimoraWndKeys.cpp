@@ -362,7 +362,9 @@ i64 MdimoraWnd::OnNotify(u16 code, i64 lParam) {
     vTakeBusMonitorFrame();
     return 0;
   }
-  return i64OnKeyNotify(code, lParam);
+  const i64 r = i64OnKeyNotify(code, lParam);
+  vCatchUpPage();
+  return r;
 }
 
 i64 MdimoraWnd::i64OnKeyNotify(u16 code, i64 lParam) {
