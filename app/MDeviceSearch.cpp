@@ -116,7 +116,8 @@ void MDeviceSearch::vTick(bool runStep) {
       vStateStart();
       break;
     case SEARCHSTATE_PREPARE:
-      if (m_pHost->u32ApplicationType() == 3) i32Send(DALI_RECALL_MIN_LEVEL, 0, ADDR_BROADCAST, 255);
+      if (m_pHost->u32ApplicationType() == APPTYPE_EMERGENCY)
+        i32Send(DALI_RECALL_MIN_LEVEL, 0, ADDR_BROADCAST, 255);
       m_u8State = m_u8Method == SEARCHMETHOD_PHYSEL ? SEARCHSTATE_PRESEARCH_OSTRA : SEARCHSTATE_PRESEARCH;
       m_i32TimerCnt = 0;
       break;
@@ -231,7 +232,7 @@ void MDeviceSearch::vStateReset() {
     }
     m_pBus->bDeleteAllDevicesFromList();
     m_bTableChanged = 1;
-    if (m_pHost->u32ApplicationType() == 3) {
+    if (m_pHost->u32ApplicationType() == APPTYPE_EMERGENCY) {
       i32Send(DALI_RESET, 0, ADDR_BROADCAST, 255);
     } else {
       for (u32 g = 0; g < 16; ++g) i32Send(DALI_REMOVE_FROM_GROUP + g, 0, ADDR_BROADCAST, 255);

@@ -16,6 +16,7 @@
 //   MdimoraAppDataTests.cpp     the emergency tests' tick, reports and mail
 #pragma once
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,18 @@ class MdimoraAppData {
   DALIBallast* ptGetPreviousDevice(DALIDEVPOS* pos, int flags, int type);
   DALIBallast* ptGetDeviceAt(DALIDEVPOS* pos, int addr, int type);
   i32 i32GetCurrentDeviceAddress(DALIDEVPOS* pos);
+  // The device number of short address 'address' on bus: the address on bus
+  // A, the address + 64 on bus B.
+  i32 i32DeviceNumber(const MDALIBusEx* bus, int address) const {
+    return address + (bus == &m_tDALIBusB ? 64 : 0);
+  }
+  // The inverse: the bus of device number n (above 63 bus B), and in
+  // *address (when given) its short address; null for a number outside 0-127.
+  MDALIBusEx* ptBusOfDeviceNumber(int n, int* address = nullptr) {
+    if (n < 0 || n > 127) return nullptr;
+    if (address) *address = n & 63;
+    return n > 63 ? &m_tDALIBusB : &m_tDALIBusA;
+  }
   DALIBallast* ptGetCurrentDevice(DALIDEVPOS* pos, int flags);
   bool bIsDeviceInstalled(int addr, int unused);
   // The same walks over the Ostra devices of class cls (any type bits).
@@ -223,6 +236,27 @@ class MdimoraAppData {
   // "A%d" / "B%d" in m_au8DeviceAddressString (one buffer for every call).
   u8* pu8GetDeviceAddressString(u32 addr, MDALIBusEx* bus);
   u8* pu8GetDeviceAddressString(u32 addr);
+  // One change of a device's group membership: ADD TO GROUP (join) or
+  // REMOVE FROM GROUP 'group' to short address 'address' on bus, and the
+  // device record's mask (a control gear's or an Ostra device's) it changes.
+  struct tagGROUPCHANGE {
+    MDALIBusEx* ptBus;
+    u8 u8Address;
+    u8 u8Group;
+    bool bJoin;
+    u16* pu16Mask;
+  };
+  // Sends every change (the bus object sends these commands twice) and
+  // changes a record's mask only for the gear the frame reached: on an
+  // interface error (any result below 0 but "no answer") the record keeps
+  // its old mask, so that the device table mirrors the gear and the next
+  // save sends the change again. When any change was taken the configuration
+  // is stored at once, so that a power cut loses nothing the gear took;
+  // follow (when given) runs first, after the masks changed, for what the
+  // caller derives from them (the scenes' colour modes).
+  // Returns the number of changes not taken.
+  int i32ChangeGroups(const std::vector<tagGROUPCHANGE>& changes,
+                      const std::function<void()>& follow = nullptr);
   // Names the devices of the type on the framework's on-screen keyboard: the
   // cursor's device first, then every unnamed one from the start of bus A on;
   // Escape ends the walk.
@@ -574,7 +608,7 @@ class MdimoraAppData {
     Sequence* ptGetActiveSequence() override { return m_pData->ptGetActiveSequence(); }
     i32 i32GetSequenceMode() override { return m_pData->m_i32SequenceMode; }
     u16 u16GetActiveSequence() override { return m_pData->m_u16ActiveSequence; }
-    u32 u32GetApplicationType() override { return static_cast<u32>(m_pData->m_u32ApplicationType); }
+    bool bColourEvents() override { return m_pData->m_u32ApplicationType != APPTYPE_BASIC; }
     i32 i32RecallSceneSequencer(int scene, int fade, int group) override {
       return m_pData->i32RecallSceneSequencer(scene, fade, group);
     }

@@ -1,12 +1,14 @@
 // The devices of both buses as one list of 128 (0-63 bus A, 64-127 bus B):
 // the cursor walks over both tables, device numbers and their address texts,
-// the naming walk, and the friendly name and Bluetooth PIN.
+// the group changes sent to the gear, the naming walk, and the friendly name
+// and Bluetooth PIN.
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "LNetServices.h"
+#include "MDALICommand.h"
 #include "MKeybWnd.h"
 #include "MSystemMgr.h"
 #include "MdimoraAppData.h"
@@ -144,10 +146,13 @@ OstraDevice* MdimoraAppData::ptGetPreviousOstraDevice(OSTRADEVPOS* pos, int flag
 }
 
 OstraDevice* MdimoraAppData::ptGetOstraDeviceAt(OSTRADEVPOS* pos, int addr, u8 cls) {
-  MDALIBusEx* bus = addr < 64 ? &m_tDALIBusA : &m_tDALIBusB;
-  OstraDevice* d = addr < 0 || addr > 127
-                       ? nullptr
-                       : bus->ptGetOstraDeviceAt(cls, static_cast<u32>(addr & 63), kAnyOstraType);
+  int address = 0;
+  MDALIBusEx* bus = ptBusOfDeviceNumber(addr, &address);
+  if (!bus) {
+    if (pos) pos->ptDevice = nullptr;
+    return nullptr;
+  }
+  OstraDevice* d = bus->ptGetOstraDeviceAt(cls, static_cast<u32>(address), kAnyOstraType);
   if (pos) {
     pos->ptBus = bus;
     pos->ptDevice = d;
@@ -159,12 +164,13 @@ OstraDevice* MdimoraAppData::ptGetOstraDeviceAt(OSTRADEVPOS* pos, int addr, u8 c
 }
 
 DALIBallast* MdimoraAppData::ptGetDeviceAt(DALIDEVPOS* pos, int addr, int type) {
-  if (addr < 0 || addr > 127) {
+  int address = 0;
+  MDALIBusEx* bus = ptBusOfDeviceNumber(addr, &address);
+  if (!bus) {
     if (pos) pos->ptDevice = nullptr;
     return nullptr;
   }
-  MDALIBusEx* bus = addr < 64 ? &m_tDALIBusA : &m_tDALIBusB;
-  DALIBallast* d = bus->ptGetDeviceAt(static_cast<u32>(addr & 63), 3, static_cast<u32>(type));
+  DALIBallast* d = bus->ptGetDeviceAt(static_cast<u32>(address), 3, static_cast<u32>(type));
   if (pos) {
     pos->ptBus = bus;
     pos->ptDevice = d;
@@ -177,7 +183,34 @@ DALIBallast* MdimoraAppData::ptGetDeviceAt(DALIDEVPOS* pos, int addr, int type) 
 
 i32 MdimoraAppData::i32GetCurrentDeviceAddress(DALIDEVPOS* pos) {
   if (!pos || !pos->ptBus || !pos->ptDevice) return 0;
-  return pos->ptDevice->m_u8ShortAddress + (pos->ptBus == &m_tDALIBusB ? 64 : 0);
+  return i32DeviceNumber(pos->ptBus, pos->ptDevice->m_u8ShortAddress);
+}
+
+int MdimoraAppData::i32ChangeGroups(const std::vector<tagGROUPCHANGE>& changes,
+                                    const std::function<void()>& follow) {
+  int refused = 0;
+  bool taken = false;
+  for (const tagGROUPCHANGE& c : changes) {
+    if (!c.ptBus || c.u8Group > 15 || c.u8Address > 63) {
+      ++refused;
+      continue;
+    }
+    const i32 r =
+        c.ptBus->i32SendDALICommand((c.bJoin ? DALI_ADD_TO_GROUP : DALI_REMOVE_FROM_GROUP) + c.u8Group, 0,
+                                    ADDR_SHORT, c.u8Address, DALI_FLAG_STANDARD, 4);
+    // A configuration command has no answer: "no answer" is the frame sent.
+    if (r < 0 && r != DALI_RES_NO_ANSWER) {
+      ++refused;
+      continue;
+    }
+    taken = true;
+    if (!c.pu16Mask) continue;
+    const u16 bit = static_cast<u16>(1u << c.u8Group);
+    *c.pu16Mask = static_cast<u16>(c.bJoin ? *c.pu16Mask | bit : *c.pu16Mask & ~bit);
+  }
+  if (follow) follow();
+  if (taken) bSaveAll();
+  return refused;
 }
 
 DALIBallast* MdimoraAppData::ptGetCurrentDevice(DALIDEVPOS* pos, int) {
@@ -194,8 +227,11 @@ u8* MdimoraAppData::pu8GetDeviceAddressString(u32 addr, MDALIBusEx* bus) {
 }
 
 u8* MdimoraAppData::pu8GetDeviceAddressString(u32 addr) {
-  return addr < 64 ? pu8GetDeviceAddressString(addr, &m_tDALIBusA)
-                   : pu8GetDeviceAddressString(addr - 64, &m_tDALIBusB);
+  int address = 0;
+  if (MDALIBusEx* bus = ptBusOfDeviceNumber(addr > 127 ? -1 : static_cast<int>(addr), &address))
+    return pu8GetDeviceAddressString(static_cast<u32>(address), bus);
+  // Past the last device number: counted on from bus B's first.
+  return pu8GetDeviceAddressString(addr - 64, &m_tDALIBusB);
 }
 
 void MdimoraAppData::vEditDeviceNamesStartingAtCurrentPos(DALIDEVPOS* pos, int type) {

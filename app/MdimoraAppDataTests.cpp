@@ -8,10 +8,14 @@
 #include "LFlashFile.h"
 #include "LUsbStick.h"
 #include "MApplication.h"
+#include "MMessageBox.h"
 #include "MSystemMgr.h"
 #include "MdimoraAppData.h"
 
 namespace {
+// The report-on-the-stick box: centred, OK only, with an exclamation mark.
+const u32 kReportBoxStyle = MMB_CENTER | MMB_OKONLY | MMB_ICON_EXCLAMATION;
+
 void vCopyField(char* dst, size_t size, const std::string& s) {
   const size_t n = s.size() < size - 1 ? s.size() : size - 1;
   std::memcpy(dst, s.data(), n);
@@ -60,6 +64,12 @@ u32 MdimoraAppData::u32GetStatusFile(u8* buf, int size) {
     }
     n += static_cast<u32>(w);
   }
+  // A scheduled test started late, or scheduled minutes not caught up.
+  const std::string note = m_tTestMachine.strScheduleNote();
+  if (buf && !note.empty() && n + note.size() < static_cast<u32>(size)) {
+    std::memcpy(buf + n, note.c_str(), note.size() + 1);
+    n += static_cast<u32>(note.size());
+  }
   return n;
 }
 
@@ -100,10 +110,10 @@ void MdimoraAppData::vStoreTestResult(int selection, int index, u8* fileName) {
     char msg[512];
     std::snprintf(msg, sizeof msg, fmt.find("%s") != std::string::npos ? fmt.c_str() : "%s",
                   reinterpret_cast<const char*>(fileName));
-    theSystem.ShowMessageBox(owner, reinterpret_cast<const u8*>(msg), 0x221);
+    theSystem.ShowMessageBox(owner, reinterpret_cast<const u8*>(msg), kReportBoxStyle);
   } else {
     const std::string err = m_tTestMachineHost.strString(20);
-    theSystem.ShowMessageBox(owner, reinterpret_cast<const u8*>(err.c_str()), 0x221);
+    theSystem.ShowMessageBox(owner, reinterpret_cast<const u8*>(err.c_str()), kReportBoxStyle);
   }
 }
 
@@ -131,9 +141,10 @@ std::string MdimoraAppData::TestMachineHost::strFriendlyName() {
 }
 
 bool MdimoraAppData::TestMachineHost::bGetDeviceName(int device, std::string* name) {
-  if (device < 0 || device > 127) return false;
-  DALIBallast* d =
-      m_pData->ptGetDALIBus(device < 64 ? 0 : 1)->ptGetDeviceAt(static_cast<u32>(device & 63), 3, 1);
+  int address = 0;
+  MDALIBusEx* bus = m_pData->ptBusOfDeviceNumber(device, &address);
+  if (!bus) return false;
+  DALIBallast* d = bus->ptGetDeviceAt(static_cast<u32>(address), 3, 1);
   if (!d) return false;
   *name = strField(d->m_szText1, sizeof d->m_szText1);
   return true;

@@ -204,10 +204,19 @@ int FlashFile_BlockWrite(int area, u32 offset, const u8* data, u32 len, bool era
       vReport("data would not fit the file, not written", strTestBookFile);
       return 0;
     }
+    // The image changes only with the file: the bytes the write touches are
+    // kept, and put back when the file could not be replaced, so the book in
+    // memory never shows a record the file does not hold.
     u8* image = pu8AlignedImage(TestBookBuffer);
-    if (erase) std::memset(image + offset / FLASH_BLOCK_SIZE * FLASH_BLOCK_SIZE, 0xFF, FLASH_BLOCK_SIZE);
+    const u32 eraseStart = offset / FLASH_BLOCK_SIZE * FLASH_BLOCK_SIZE;
+    const u32 from = erase ? std::min(eraseStart, offset) : offset;
+    const u32 to =
+        std::min<u32>(FLASH_TESTBOOK_FILE, std::max(erase ? eraseStart + FLASH_BLOCK_SIZE : 0, offset + len));
+    const std::vector<u8> before(image + from, image + to);
+    if (erase) std::memset(image + eraseStart, 0xFF, FLASH_BLOCK_SIZE);
     if (len) std::memmove(image + offset, data, len);
     if (!HostWriteFileAtomic(strTestBookFile.getString(), image, FLASH_TESTBOOK_FILE, iAreaMode(1))) {
+      std::memcpy(image + from, before.data(), before.size());
       vReport("file could not be written, the old one is kept", strTestBookFile);
       return 0;
     }

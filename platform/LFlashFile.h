@@ -61,7 +61,8 @@ u8* FlashFile_Open(int area, int mode, u32* len);
 // (area 1: the first 655,360 bytes of the image; area 2: the whole 65,536-byte
 // block, the data followed by 0xFF). Returns 1 when the file was written, 0
 // when the data would not fit the file (nothing changes), the file could not
-// be written (the old file is kept), or the area cannot be written.
+// be written (the old file is kept, and area 1's image stays as it was, so
+// image and file agree), or the area cannot be written.
 int FlashFile_BlockWrite(int area, u32 offset, const u8* data, u32 len, bool erase);
 
 // Replaces the file of area 1 or 2 whole with a restored one (len bytes, the

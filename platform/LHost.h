@@ -62,8 +62,9 @@ bool HostWriteHostFile(const std::string& hostPath, const void* data, size_t len
 // before (a stale file, a link, a FIFO) is removed first, and the file is
 // created only when nothing has its name any more, never through a link nor
 // waiting on a FIFO. With syncAfter the whole file system is flushed as well
-// (a USB stick that may be pulled right after). Returns false, leaving the
-// old file, when any step fails.
+// (a USB stick that may be pulled right after), and a sync that fails makes
+// the result false too (the new file is then in place, but not confirmed).
+// Returns false, leaving the old file, when any step before fails.
 bool HostWriteFileAtomic(const std::string& path, const void* data, size_t len, unsigned mode = 0644,
                          bool syncAfter = false);
 

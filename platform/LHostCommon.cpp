@@ -113,7 +113,17 @@ bool HostAtomicFile::bCommit(bool syncAfter) {
     ::fsync(dfd);
     ::close(dfd);
   }
-  if (syncAfter) vSystemReturnHandling(HostRunCommand({"sync"}));
+  // A stick that may be pulled next: the file counts as saved only once the
+  // whole file system is flushed.
+  if (syncAfter) {
+    const int synced = HostRunCommand({"sync"});
+    vSystemReturnHandling(synced);
+    if (synced != 0) {
+      std::fprintf(stderr, "[host] %s: sync failed (%d), not confirmed as saved\n", m_strPath.c_str(),
+                   synced);
+      return false;
+    }
+  }
   return true;
 }
 

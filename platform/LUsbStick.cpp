@@ -6,7 +6,6 @@
 #include <sstream>
 #include <string>
 
-#include "LFile.h"
 #include "LHost.h"
 #include "LTrace.h"
 
@@ -58,12 +57,9 @@ bool SaveToUSBFile(u8* data, int len, u8* name) {
     debugmsg("USB not available! (LogPath: %s)\n", dir.c_str());
     return false;
   }
-  LString path(dir.getString() + n);
-  LFile f;
-  if (!f.Open(&path, LFile::modeWrite, false)) return false;
-  u32 written = f.Write(data, static_cast<u32>(len));
-  bool ok = written == static_cast<u32>(len);
-  if (ok) ok = f.Flush();
-  f.Close();
-  return ok;
+  // Through the one writer that replaces a file whole: the report goes to a
+  // new file beside the old one, never through a link or into a FIFO lying
+  // under either name, is flushed and renamed over it, and the stick is
+  // synced, so a stick pulled when "saved" shows holds the whole report.
+  return HostWriteFileAtomic(dir.getString() + n, data, static_cast<size_t>(len), 0644, true);
 }

@@ -9,6 +9,7 @@
 // below the host root elsewhere, so every file opened in it lies below the
 // root. Off the panel with no host root set there is no stick (logged).
 bool IsUSBStickAvailable(LString* dir);
-// Writes len bytes as the file 'name' on the stick. A name holding '/' or
-// ".." is refused. True when all bytes were written.
+// Writes len bytes as the file 'name' on the stick, replacing it whole and
+// safely (HostWriteFileAtomic with the stick synced). A name holding '/' or
+// ".." is refused. True only when the file was written and synced.
 bool SaveToUSBFile(u8* data, int len, u8* name);

@@ -1,7 +1,10 @@
 #include "MTestBook.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "LFlashFile.h"
 #include "LTrace.h"
@@ -108,21 +111,21 @@ bool MTestBook::bWrite(u32 offset, const u8* data, u32 len, bool erase) {
   return FlashFile_BlockWrite(1, offset, data, len, erase) == 1;
 }
 
-void MTestBook::vWriteHeader(u32 offset, u32 type, u32 backLink, u32 size, bool erase, u32 seq) {
+bool MTestBook::bWriteHeader(u32 offset, u32 type, u32 backLink, u32 size, bool erase, u32 seq) {
   u8 h[kBlockHeaderSize];
-  std::memset(h, 0, sizeof h);
+  vComposeHeader(h, type, backLink, size, seq);
+  return bWrite(offset, h, type == TESTBOOK_BLOCKHEADER ? kBlockHeaderSize : kFillerSize, erase);
+}
+
+void MTestBook::vComposeHeader(u8* h, u32 type, u32 backLink, u32 size, u32 seq) {
+  std::memset(h, 0, kBlockHeaderSize);
   vPutU32(h, type);
   vPutU32(h + 4, backLink);
   vPutU32(h + 8, size);
   h[12] = kHeaderMarker;
   const MTime now = tNow();
   std::memcpy(h + 14, &now, sizeof(tagMTIME));
-  u32 len = kFillerSize;
-  if (type == TESTBOOK_BLOCKHEADER) {
-    vPutU32(h + 24, seq);
-    len = kBlockHeaderSize;
-  }
-  bWrite(offset, h, len, erase);
+  if (type == TESTBOOK_BLOCKHEADER) vPutU32(h + 24, seq);
 }
 
 int MTestBook::Init() {
@@ -131,20 +134,23 @@ int MTestBook::Init() {
   m_pu8Cursor = m_pu8Start;
 
   // A file that is not a whole book as this panel writes it is kept aside
-  // before the first write replaces it; what of it can be walked stays in
-  // the image.
+  // before the first write replaces it. The book that takes its place is one
+  // the next start takes whole: what of the file the check accepts stays,
+  // the rest is erased, so results stored from now on survive every restart.
   const i64 fileSize = FlashFile_GetLoadedFileSize(1);
-  const bool headerOk = u32WordAt(0) == TESTBOOK_FILEHEADER;
-  if (fileSize >= 0 && (fileSize != (i64)kImageSize || !bIsLoadable(m_pu8Start, kImageSize)))
+  if (fileSize >= 0 && (fileSize != (i64)kImageSize || !bIsLoadable(m_pu8Start, kImageSize))) {
     FlashFile_KeepAside(1);
+    if (!bWriteLoadablePart())
+      std::fprintf(stderr, "[test book] the book that replaces the damaged one could not be written\n");
+  }
 
-  if (!headerOk) {
+  if (u32WordAt(0) != TESTBOOK_FILEHEADER) {
     debugmsg("Invalid Testbook Header! -> erasing Testbook....");
-    vWriteHeader(0, TESTBOOK_FILEHEADER, 0, kFileHeaderSize, true, 0);
+    bWriteHeader(0, TESTBOOK_FILEHEADER, 0, kFileHeaderSize, true, 0);
   }
   u8* oldest = ptSearchOldestBlock();
   if (!oldest) {
-    vWriteHeader(kBlockSize, TESTBOOK_BLOCKHEADER, 0, kBlockHeaderSize, true, 0);
+    bWriteHeader(kBlockSize, TESTBOOK_BLOCKHEADER, 0, kBlockHeaderSize, true, 0);
     oldest = m_pu8Start + kBlockSize;
     m_u32BlockSeq = 0;
   }
@@ -153,41 +159,88 @@ int MTestBook::Init() {
   return 1;
 }
 
-bool MTestBook::bIsLoadable(const u8* image, u32 size) {
-  if (!image || size != kImageSize) return false;
+i64 MTestBook::i64ChainEnd(const u8* image, u32 start, bool* whole) {
   auto word = [image](u32 off) {
     u32 v;
     std::memcpy(&v, image + off, 4);
     return v;
   };
-  if (word(0) != TESTBOOK_FILEHEADER || word(4) != 0 || word(8) != kFileHeaderSize) return false;
+  *whole = false;
+  if (word(start) != TESTBOOK_BLOCKHEADER || word(start + 8) != kBlockHeaderSize) return -1;
+  const u32 end = start + kBlockSize;
+  u32 p = start + kBlockHeaderSize;
+  u32 prevSize = kBlockHeaderSize;
+  while (p < end) {
+    const u32 type = word(p);
+    if (type == 0xFFFFFFFF) {
+      // The end of the log: the rest of the block is erased, as every store
+      // behind it takes bytes that were never written.
+      for (u32 q = p; q < end; ++q)
+        if (image[q] != 0xFF) return p;
+      *whole = true;
+      return p;
+    }
+    if (type == TESTBOOK_FILEHEADER || type == TESTBOOK_BLOCKHEADER || !bIsValidEntryType(type)) return p;
+    const u32 recSize = word(p + 8);
+    if (word(p + 4) != prevSize || recSize < kMinRecordSize || (recSize & 3) || recSize > end - p) return p;
+    if (type == TESTBOOK_FILLER) {
+      if (p + recSize != end) return p;  // a filler closes its block
+      *whole = true;
+      return end;
+    }
+    if (end - p - recSize < kFillerSize) return p;  // a record always leaves room for the closing filler
+    prevSize = recSize;
+    p += recSize;
+  }
+  return p;
+}
+
+bool MTestBook::bIsLoadable(const u8* image, u32 size) {
+  if (!image || size != kImageSize) return false;
+  u32 h[3];
+  std::memcpy(h, image, sizeof h);
+  if (h[0] != TESTBOOK_FILEHEADER || h[1] != 0 || h[2] != kFileHeaderSize) return false;
   bool anyBlock = false;
   for (u32 start = kBlockSize; start < kImageSize; start += kBlockSize) {
-    const u32 first = word(start);
+    u32 first;
+    std::memcpy(&first, image + start, 4);
     if (first == 0 || first == 0xFFFFFFFF) continue;  // a block the log never reached
-    if (first != TESTBOOK_BLOCKHEADER || word(start + 8) != kBlockHeaderSize) return false;
+    bool whole = false;
+    if (i64ChainEnd(image, start, &whole) < 0 || !whole) return false;
     anyBlock = true;
-    const u32 end = start + kBlockSize;
-    u32 p = start + kBlockHeaderSize;
-    u32 prevSize = kBlockHeaderSize;
-    while (p < end) {
-      const u32 type = word(p);
-      if (type == 0xFFFFFFFF) break;  // the erased end of the log
-      if (type == TESTBOOK_FILEHEADER || type == TESTBOOK_BLOCKHEADER || !bIsValidEntryType(type))
-        return false;
-      const u32 recSize = word(p + 8);
-      if (word(p + 4) != prevSize || recSize < kMinRecordSize || (recSize & 3) || recSize > end - p)
-        return false;
-      if (type == TESTBOOK_FILLER) {
-        if (p + recSize != end) return false;  // a filler closes its block
-      } else if (end - p - recSize < kFillerSize) {
-        return false;  // a record always leaves room for the closing filler
-      }
-      prevSize = recSize;
-      p += recSize;
-    }
   }
   return anyBlock;
+}
+
+bool MTestBook::bWriteLoadablePart() {
+  std::vector<u8> book(m_pu8Start, m_pu8Start + kImageSize);
+  // Block 0 holds the file header only; a header that is not the panel's own
+  // is written anew.
+  u32 h[3];
+  std::memcpy(h, book.data(), sizeof h);
+  if (h[0] != TESTBOOK_FILEHEADER || h[1] != 0 || h[2] != kFileHeaderSize) {
+    u8 header[kBlockHeaderSize];
+    vComposeHeader(header, TESTBOOK_FILEHEADER, 0, kFileHeaderSize, 0);
+    std::memcpy(book.data(), header, kFileHeaderSize);
+  }
+  std::memset(book.data() + kFileHeaderSize, 0xFF, kBlockSize - kFileHeaderSize);
+  // Each data block keeps its records up to the first one the check refuses;
+  // the rest of it, and every block that does not begin with a block header,
+  // is erased.
+  bool anyBlock = false;
+  for (u32 start = kBlockSize; start < kImageSize; start += kBlockSize) {
+    bool whole = false;
+    const i64 end = i64ChainEnd(book.data(), start, &whole);
+    const u32 keep = end < 0 ? start : (u32)end;
+    if (end >= 0) anyBlock = true;
+    std::memset(book.data() + keep, 0xFF, start + kBlockSize - keep);
+  }
+  if (!anyBlock) {
+    u8 header[kBlockHeaderSize];
+    vComposeHeader(header, TESTBOOK_BLOCKHEADER, 0, kBlockHeaderSize, 0);
+    std::memcpy(book.data() + kBlockSize, header, kBlockHeaderSize);
+  }
+  return bIsLoadable(book.data(), kImageSize) && bWrite(0, book.data(), kImageSize, false);
 }
 
 u8* MTestBook::tGotoFirstEntry(bool fromFileStart) {
@@ -358,17 +411,27 @@ bool MTestBook::bGenericStore(u8* record, u32 size) {
   if (boundary <= pos + (i64)kFillerSize + size) {
     // Close the block with a filler and open the next one (block 1 after the
     // last), erased. The filler goes only onto erased bytes.
+    // The next block is opened first: should the filler then not be
+    // written, the log still ends in the block before, and the next store
+    // opens the new block again; a filler with no block behind it would lead
+    // the walks into whatever that block held.
     if (pos + (i64)kFillerSize > boundary || !bErased(pos, kFillerSize)) return false;
     m_u32StoreFlags |= TESTBOOK_STORE_BLOCKCLOSED;
     const u32 fillerSize = (u32)(boundary - pos);
-    vWriteHeader((u32)pos, TESTBOOK_FILLER, (u32)(pos - prev), fillerSize, false, 0);
     i64 next = boundary;
     if (next == (i64)kImageSize) {
       next = kBlockSize;
       m_u32StoreFlags |= TESTBOOK_STORE_WRAPPED;
     }
-    ++m_u32BlockSeq;
-    vWriteHeader((u32)next, TESTBOOK_BLOCKHEADER, fillerSize, kBlockHeaderSize, true, m_u32BlockSeq);
+    // The new block follows the one it closes: a block opened before a
+    // power cut took the filler is opened again under the same number, so
+    // the walk back from it still crosses into the block before.
+    const i64 closing = pos / kBlockSize * kBlockSize;
+    const u32 seq =
+        u32WordAt(closing) == TESTBOOK_BLOCKHEADER ? u32WordAt(closing + 24) + 1 : m_u32BlockSeq + 1;
+    if (!bWriteHeader((u32)next, TESTBOOK_BLOCKHEADER, fillerSize, kBlockHeaderSize, true, seq)) return false;
+    if (!bWriteHeader((u32)pos, TESTBOOK_FILLER, (u32)(pos - prev), fillerSize, false, 0)) return false;
+    m_u32BlockSeq = std::max(m_u32BlockSeq, seq);
     vPutU32(record + 4, kBlockHeaderSize);
     pos = next + kBlockHeaderSize;
     m_pu8Cursor = m_pu8Start + pos;

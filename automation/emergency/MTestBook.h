@@ -70,11 +70,13 @@ class MTestBook {
   MTestBook(const MTestBook&) = delete;
   MTestBook& operator=(const MTestBook&) = delete;
 
-  // Loads data area 1 and repairs it: a missing or invalid file header is
-  // written anew (the data blocks are kept), a book without a block header
-  // gets block 1. A file that bIsLoadable refuses is kept aside under another
-  // name before anything is written back. Puts the cursor on the oldest
-  // block. Returns 1.
+  // Loads data area 1 and repairs it: a missing file header is written anew
+  // (the data blocks are kept), a book without a block header gets block 1.
+  // A file that bIsLoadable refuses is kept aside under another name before
+  // anything is written back, and replaced by the part of it bIsLoadable
+  // takes (its records up to the first damaged one in each block), so the
+  // next start takes the book whole. Puts the cursor on the oldest block.
+  // Returns 1.
   int Init();
   virtual bool bIsValidEntryType(u32 type);
   // Whether size bytes at image are a whole book as this panel writes it:
@@ -82,7 +84,8 @@ class MTestBook {
   // header, every other data block never used (its first word 0 or erased),
   // and in each block a chain of records of valid types whose sizes stay
   // inside the block and whose back-links each point at the record before,
-  // up to the erased end of the log or the filler that closes the block.
+  // up to the erased end of the log (the rest of the block erased) or the
+  // filler that closes the block.
   // Reads nothing but the given bytes.
   bool bIsLoadable(const u8* image, u32 size);
 
@@ -129,7 +132,20 @@ class MTestBook {
   // The filler before the block header at off, or -1 (see tGotoPrevEntry).
   i64 i64BlockBefore(i64 off, i32 backLink);
   bool bWrite(u32 offset, const u8* data, u32 len, bool erase);
-  void vWriteHeader(u32 offset, u32 type, u32 backLink, u32 size, bool erase, u32 seq);
+  // Writes a file header, block header or filler; false when it could not be
+  // written (the image is then unchanged).
+  bool bWriteHeader(u32 offset, u32 type, u32 backLink, u32 size, bool erase, u32 seq);
+  // The header bytes (28; a file header or filler uses the first 24), stamped now.
+  void vComposeHeader(u8* h, u32 type, u32 backLink, u32 size, u32 seq);
+  // The record chain of the block at start as the load check reads it: the
+  // offset where its records that the check accepts end (the block's end
+  // behind a closing filler), -1 when the block has no block header of its
+  // own; *whole := the chain ended at the erased end of the log or a filler.
+  i64 i64ChainEnd(const u8* image, u32 start, bool* whole);
+  // Writes, in one write, the book the load check takes whole: the file
+  // header (anew when it is not the panel's own), every block's records up
+  // to the first one refused, everything else erased. False when not written.
+  bool bWriteLoadablePart();
 };
 
 class MTestBook_Varnix : public MTestBook {

@@ -71,6 +71,17 @@ MTime tGetTime(const u8* p) {
   return t;
 }
 
+// A u32 in the padding bytes (offset 23) of records first to first + 3.
+void vPutPadding(u8* file, int first, u32 v) {
+  for (int i = 0; i < 4; ++i) file[(first + i) * sizeof(tagDeviceTest) + 23] = static_cast<u8>(v >> (8 * i));
+}
+u32 u32Padding(const u8* file, int first) {
+  u32 v = 0;
+  for (int i = 0; i < 4; ++i)
+    v |= static_cast<u32>(file[(first + i) * sizeof(tagDeviceTest) + 23]) << (8 * i);
+  return v;
+}
+
 // Days since 1970-01-01 of a civil date (proleptic Gregorian calendar).
 i64 i64DaysOf(i64 y, unsigned m, unsigned d) {
   y -= m <= 2;
@@ -117,7 +128,8 @@ u32 MTestMachineHost::u32SendDALICommand(u8 bus, u32 cmd, u32 value, u8 addrType
     if (!b) return 0xFFFF;
     return static_cast<u32>(b->i32SendDALICommand(cmd, value, addrType, a, flags, kSpacing));
   };
-  if (addrType == 3 && addr != 255 && addr > 63 && addr < 128) return send(1, static_cast<u8>(addr - 64));
+  if (addrType == ADDR_SHORT && addr != 255 && addr > 63 && addr < 128)
+    return send(1, static_cast<u8>(addr - 64));
   if (bus == 0) return send(0, addr);
   if (bus == 1) return send(1, addr);
   if (bus != 255) return 0xFFFF;
@@ -128,7 +140,7 @@ u32 MTestMachineHost::u32SendDALICommand(u8 bus, u32 cmd, u32 value, u8 addrType
 bool MTestMachineHost::bInterfaceAbsent() { return DALIPort.m_u8PortOpen && !DALIPort.bInterfacePresent(); }
 
 void MTestMachineHost::vSetFrameLightColour(u32 colour) {
-  LCDBacklightSetFeature(52, static_cast<int>(colour));
+  LCDBacklightSetFeature(FRAMELIGHT_COLOUR, static_cast<int>(colour));
 }
 
 MTestMachine::MTestMachine()
@@ -150,6 +162,10 @@ void MTestMachine::Init() {
   m_bMailWaitStored = 0;
   m_i64LastScheduleMinute = -1;
   m_i64LastStartedMinute = -1;
+  m_i64StoredCheckedMinute = -1;
+  m_i64SavedCheckedMinute = -1;
+  m_i32ScheduleNote = SCHEDULE_NO_NOTE;
+  m_i64NoteFirst = m_i64NoteLast = -1;
   std::memset(m_au8DoneNotCleared, 0, sizeof m_au8DoneNotCleared);
   for (tagDeviceTest& d : m_atDevice) {
     d.m_i32State = TESTSTATE_IDLE;
@@ -173,11 +189,16 @@ void MTestMachine::Init() {
   std::fclose(f);
   if (n != kStatusFileSize) return;
   // The padding bytes of the first records carry the schedule's last started
-  // minute (plus one, 0 none; records 0-3, little-endian) and whether a result
-  // mail waits (record 4); older files hold zeros there.
-  u32 started = 0;
-  for (int i = 0; i < 4; ++i) started |= static_cast<u32>(stored[i * sizeof(tagDeviceTest) + 23]) << (8 * i);
-  m_i64LastStartedMinute = static_cast<i64>(started) - 1;
+  // minute (plus one, 0 none; records 0-3, little-endian), whether a result
+  // mail waits (record 4), the last minute the schedule was checked (plus
+  // one; records 5-8) and the newest note of a late or missed start (its
+  // kind in record 9, its two minutes plus one in records 10-13 and 14-17);
+  // older files hold zeros there.
+  m_i64LastStartedMinute = static_cast<i64>(u32Padding(stored, 0)) - 1;
+  m_i64StoredCheckedMinute = static_cast<i64>(u32Padding(stored, 5)) - 1;
+  m_i32ScheduleNote = stored[9 * sizeof(tagDeviceTest) + 23];
+  m_i64NoteFirst = static_cast<i64>(u32Padding(stored, 10)) - 1;
+  m_i64NoteLast = static_cast<i64>(u32Padding(stored, 14)) - 1;
   m_bMailWaiting = stored[4 * sizeof(tagDeviceTest) + 23] & 1;
   m_bMailWaitStored = m_bMailWaiting;
   for (int i = 0; i < kDevices; ++i) {
@@ -230,7 +251,7 @@ bool MTestMachine::bUnit(int device, tagUnit* unit) {
   if (!m_pHost || device < 0 || device >= kDevices) return false;
   MARMDALIBus* b = m_pHost->ptGetDALIBus(device < 64 ? 0 : 1);
   if (!b) return false;
-  DALIBallast* d = b->ptGetDeviceAt(static_cast<u32>(device & 63), 3, 1);
+  DALIBallast* d = b->ptGetDeviceAt(static_cast<u32>(device & 63), ADDR_SHORT, 1);
   if (!d) return false;
   if (unit) {
     unit->ptBus = b;
@@ -272,15 +293,22 @@ bool MTestMachine::SaveTestStatusToFile() {
   const u32 started = m_i64LastStartedMinute >= 0 ? static_cast<u32>(m_i64LastStartedMinute + 1) : 0;
   for (int i = 0; i < 4; ++i) file[i * sizeof(tagDeviceTest) + 23] = static_cast<u8>(started >> (8 * i));
   file[4 * sizeof(tagDeviceTest) + 23] = m_bMailWaiting ? 1 : 0;
-  return HostWriteFileAtomic(g_FileTestStatus.getString(), file, sizeof file);
+  const i64 checked = m_i64LastScheduleMinute >= 0 ? m_i64LastScheduleMinute : m_i64StoredCheckedMinute;
+  vPutPadding(file, 5, checked >= 0 ? static_cast<u32>(checked + 1) : 0);
+  file[9 * sizeof(tagDeviceTest) + 23] = static_cast<u8>(m_i32ScheduleNote);
+  vPutPadding(file, 10, static_cast<u32>(m_i64NoteFirst + 1));
+  vPutPadding(file, 14, static_cast<u32>(m_i64NoteLast + 1));
+  if (!HostWriteFileAtomic(g_FileTestStatus.getString(), file, sizeof file)) return false;
+  if (checked >= 0) m_i64SavedCheckedMinute = checked;
+  return true;
 }
 
 int MTestMachine::GetCurrentTestType(u8 addrType, u8 addr) {
-  if (addrType == 3) return addr < kDevices ? m_atDevice[addr].m_i32Type : TEST_COMMUNICATION;
-  if (addrType != 2 && addrType != 255) return TEST_COMMUNICATION;
+  if (addrType == ADDR_SHORT) return addr < kDevices ? m_atDevice[addr].m_i32Type : TEST_COMMUNICATION;
+  if (addrType != ADDR_GROUP && addrType != ADDR_BROADCAST) return TEST_COMMUNICATION;
   bool function = false;
   for (int d = 0; d < kDevices; ++d) {
-    if (addrType == 2 ? !bInGroup(d, addr) : !bUnit(d, nullptr)) continue;
+    if (addrType == ADDR_GROUP ? !bInGroup(d, addr) : !bUnit(d, nullptr)) continue;
     if (m_atDevice[d].m_i32Type == TEST_DURATION) return TEST_DURATION;
     if (m_atDevice[d].m_i32Type == TEST_FUNCTION) function = true;
   }
@@ -289,11 +317,11 @@ int MTestMachine::GetCurrentTestType(u8 addrType, u8 addr) {
 
 bool MTestMachine::IsTestRunning(u8 addrType, u8 addr) {
   switch (addrType) {
-    case 3:
+    case ADDR_SHORT:
       return IsTestRunning_Device(addr);
-    case 2:
+    case ADDR_GROUP:
       return IsTestRunning_Group(addr);
-    case 255:
+    case ADDR_BROADCAST:
       return IsTestRunning_Broadcast();
     default:
       return false;
@@ -311,6 +339,18 @@ bool MTestMachine::IsTestRunning_Group(u8 group) {
 }
 
 bool MTestMachine::IsTestRunning_Broadcast() { return bAnyNotIdle(); }
+
+bool MTestMachine::bBusyFor(int device, int type) {
+  // A communication test only asks whether the unit answers, and a function
+  // or duration test's evaluation asks that too: such a test takes the unit
+  // over, so a communication test that started first (the daily one of 00:00
+  // caught up in the same gap, or one still being evaluated) never keeps a
+  // unit from its scheduled test.
+  const tagDeviceTest& d = m_atDevice[device];
+  if (d.m_i32State == TESTSTATE_IDLE) return false;
+  return !(type != TEST_COMMUNICATION && d.m_i32Type == TEST_COMMUNICATION &&
+           (d.m_i32State == TESTSTATE_RUNNING || d.m_i32State == TESTSTATE_DUE));
+}
 
 bool MTestMachine::bAnyNotIdle() {
   for (int d = 0; d < kDevices; ++d)
@@ -342,13 +382,13 @@ bool MTestMachine::StartTest(int type, u8 addrType, u8 addr) {
   if (m_pHost) m_pHost->vSetStatusFieldDirty();
   bool r;
   switch (addrType) {
-    case 3:
+    case ADDR_SHORT:
       r = StartTest_Device(type, addr);
       break;
-    case 2:
+    case ADDR_GROUP:
       r = StartTest_Group(type, addr);
       break;
-    case 255:
+    case ADDR_BROADCAST:
       r = StartTest_Broadcast(type);
       break;
     default:
@@ -362,7 +402,7 @@ bool MTestMachine::StartTest_Device(int type, u8 device) {
   tagUnit u;
   if (type < TEST_DURATION || type > TEST_COMMUNICATION || !bUnit(device, &u)) return false;
   tagDeviceTest& d = m_atDevice[device];
-  if (d.m_i32State == TESTSTATE_IDLE || d.m_i32State == TESTSTATE_RETRY) {
+  if (!bBusyFor(device, type) || d.m_i32State == TESTSTATE_RETRY) {
     if (type != TEST_COMMUNICATION) {
       vSendToUnit(u,
                   type == TEST_DURATION ? DALI_DT1_RESET_DURATION_TEST_DONE_FLAG
@@ -383,7 +423,9 @@ bool MTestMachine::StartTest_Device(int type, u8 device) {
 
 bool MTestMachine::StartTest_Group(int type, u8 group) {
   if (!m_pHost || group > 15 || type < TEST_DURATION || type > TEST_COMMUNICATION) return false;
-  if (IsTestRunning_Group(group)) {
+  bool busy = false;
+  for (int d = 0; d < kDevices && !busy; ++d) busy = bInGroup(d, group) && bBusyFor(d, type);
+  if (busy) {
     if (type == TEST_COMMUNICATION) return false;
     bool any = false;
     for (int d = 0; d < kDevices; ++d)
@@ -408,7 +450,9 @@ bool MTestMachine::StartTest_Group(int type, u8 group) {
 
 bool MTestMachine::StartTest_Broadcast(int type) {
   if (!m_pHost || type < TEST_DURATION || type > TEST_COMMUNICATION) return false;
-  if (bAnyNotIdle()) {
+  bool busy = false;
+  for (int d = 0; d < kDevices && !busy; ++d) busy = bUnit(d, nullptr) && bBusyFor(d, type);
+  if (busy) {
     if (type == TEST_COMMUNICATION) return false;
     bool any = false;
     for (int d = 0; d < kDevices; ++d)
@@ -434,13 +478,13 @@ bool MTestMachine::StartTest_Broadcast(int type) {
 bool MTestMachine::StopTest(bool, u8 addrType, u8 addr) {
   bool r = true;
   switch (addrType) {
-    case 3:
+    case ADDR_SHORT:
       StopTest_Device(addr);
       break;
-    case 2:
+    case ADDR_GROUP:
       StopTest_Group(addr);
       break;
-    case 255:
+    case ADDR_BROADCAST:
       StopTest_Broadcast();
       break;
     default:
@@ -471,7 +515,7 @@ void MTestMachine::vCheckDoneFlagCleared(int device, int type) {
   // Gear that missed the reset still reports the last test done; its next
   // "done" would be the old test's, so the unit is marked until a reset is
   // seen to take.
-  const int status = SafeQuery(1, DALI_DT1_QUERY_EMERGENCY_STATUS, 0, 3, device);
+  const int status = SafeQuery(1, DALI_DT1_QUERY_EMERGENCY_STATUS, 0, ADDR_SHORT, device);
   const int doneBit = type == TEST_FUNCTION ? 0x02 : 0x04;
   m_au8DoneNotCleared[device] = status >= 0 && (status & doneBit) ? 1 : 0;
 }
@@ -517,7 +561,7 @@ void MTestMachine::vEvaluate(int device) {
   // A query that failed because the interface is absent says nothing about
   // the unit: it stays due and is evaluated again once the interface is back.
   auto absent = [this](int answer) { return answer < 0 && m_pHost && m_pHost->bInterfaceAbsent(); };
-  const int mode = SafeQuery(1, DALI_DT1_QUERY_EMERGENCY_MODE, 0, 3, device);
+  const int mode = SafeQuery(1, DALI_DT1_QUERY_EMERGENCY_MODE, 0, ADDR_SHORT, device);
   if (absent(mode)) return;
   if (type == TEST_COMMUNICATION) {
     if (mode >= 0) {
@@ -527,10 +571,10 @@ void MTestMachine::vEvaluate(int device) {
     d.m_u8Faulty = 1;
     result = TESTRESULT_COMMUNICATION;
   } else {
-    const int status = SafeQuery(1, DALI_DT1_QUERY_EMERGENCY_STATUS, 0, 3, device);
-    const int failure = SafeQuery(1, DALI_DT1_QUERY_FAILURE_STATUS, 0, 3, device);
+    const int status = SafeQuery(1, DALI_DT1_QUERY_EMERGENCY_STATUS, 0, ADDR_SHORT, device);
+    const int failure = SafeQuery(1, DALI_DT1_QUERY_FAILURE_STATUS, 0, ADDR_SHORT, device);
     const int duration =
-        type == TEST_DURATION ? SafeQuery(1, DALI_DT1_QUERY_DURATION_TEST_RESULT, 0, 3, device) : 0;
+        type == TEST_DURATION ? SafeQuery(1, DALI_DT1_QUERY_DURATION_TEST_RESULT, 0, ADDR_SHORT, device) : 0;
     if (absent(status) || absent(failure) || absent(duration)) return;
     if (status < 0 || failure < 0) {
       d.m_u8Faulty = 1;
@@ -594,12 +638,25 @@ void MTestMachine::vEvaluate(int device) {
 }
 
 int MTestMachine::CheckTests(bool minuteChanged) {
-  // The first tick after the start takes its own minute as checked, whatever
-  // the tick is told: a restart inside a scheduled minute starts nothing.
-  if (m_i64LastScheduleMinute < 0)
-    m_i64LastScheduleMinute = i64MinuteOf(tNow());
-  else if (minuteChanged)
+  // The schedule is checked whenever the local minute is another than the
+  // one checked last, whatever the tick is told: a clock stepped by whole
+  // days changes no minute field. The first tick after the start goes on
+  // from the minute the panel checked last before it stopped (kept in
+  // TestStatus.bin), so the minutes it was off are caught up as a clock
+  // step's are; a panel with no such minute takes its own as checked.
+  const i64 nowMinute = i64MinuteOf(tNow());
+  if (m_i64LastScheduleMinute < 0) {
+    if (m_i64StoredCheckedMinute >= 0) {
+      m_i64LastScheduleMinute = m_i64StoredCheckedMinute;
+      m_i64SavedCheckedMinute = m_i64StoredCheckedMinute;
+      CheckForScheduledTests();
+    } else {
+      m_i64LastScheduleMinute = nowMinute;
+      SaveTestStatusToFile();  // from now on a restart knows where to go on from
+    }
+  } else if (minuteChanged || nowMinute != m_i64LastScheduleMinute) {
     CheckForScheduledTests();
+  }
 
   for (int n = 0; n < kDevices; ++n) {
     if (!bUnit(n, nullptr)) continue;
@@ -621,7 +678,7 @@ int MTestMachine::CheckTests(bool minuteChanged) {
           }
           // A test that has ended meanwhile is evaluated as it is: starting it
           // again would reset its done flag and lose the result.
-          const int status = SafeQuery(1, DALI_DT1_QUERY_EMERGENCY_STATUS, 0, 3, n);
+          const int status = SafeQuery(1, DALI_DT1_QUERY_EMERGENCY_STATUS, 0, ADDR_SHORT, n);
           const int doneBit = d.m_i32Type == TEST_FUNCTION ? 0x02 : d.m_i32Type == TEST_DURATION ? 0x04 : 0;
           if (status >= 0 && (status & doneBit) && !m_au8DoneNotCleared[n])
             d.m_i32State = TESTSTATE_DUE;
@@ -702,28 +759,68 @@ void MTestMachine::CheckForScheduledTests() {
   }
   m_i64LastScheduleMinute = std::max(seen, minute);
   if (minute <= seen) return;
-  // Minutes the tick did not see (a pass that blocked, the clock set forward)
-  // are caught up in order, each once; a gap of more than a day catches
-  // nothing up.
+  // Minutes the tick did not see (a pass that blocked, the clock set forward,
+  // the panel switched off) are caught up in order, each once; a gap of more
+  // than a day catches nothing up, and that is noted.
   const i64 from = minute - seen <= kMinutesPerDay ? seen + 1 : minute;
-  bool started = false;
+  bool started = false, slot = false;
+  i64 late = -1;
   for (i64 m = from; m <= minute; ++m)
-    if (bStartScheduledAt(s, m == minute ? now : tMinute(m))) {
+    if (bStartScheduledAt(s, m == minute ? now : tMinute(m), &slot)) {
       started = true;
       m_i64LastStartedMinute = m;
+      if (m < minute && late < 0) late = m;
     }
+  bool note = false;
+  if (late >= 0) {
+    vNoteSchedule(SCHEDULE_STARTED_LATE, late, minute);
+    note = true;
+  } else if (from > seen + 1) {
+    vNoteSchedule(SCHEDULE_NOT_CAUGHT_UP, seen + 1, minute - 1);
+    note = true;
+  }
   // Scheduled tests survive a restart like those started by hand, and so does
-  // the minute that started them.
-  if (started) SaveTestStatusToFile();
+  // the minute that started them. The minute checked is kept too, at every
+  // minute that holds a slot and now and then between them, so the next
+  // start catches up no further back than the panel really was off.
+  if (started || slot || note || minute - m_i64SavedCheckedMinute >= kCheckedMinuteSaveMinutes ||
+      m_i64SavedCheckedMinute > minute)
+    SaveTestStatusToFile();
 }
 
-bool MTestMachine::bStartScheduledAt(const tagTestSchedule& s, const MTime& now) {
+void MTestMachine::vNoteSchedule(int kind, i64 first, i64 last) {
+  m_i32ScheduleNote = kind;
+  m_i64NoteFirst = first;
+  m_i64NoteLast = last;
+  const std::string line = strScheduleNote();
+  std::fprintf(stderr, "emergency test: %s", line.c_str());
+}
+
+std::string MTestMachine::strScheduleNote() const {
+  if (m_i32ScheduleNote != SCHEDULE_STARTED_LATE && m_i32ScheduleNote != SCHEDULE_NOT_CAUGHT_UP) return "";
+  auto text = [](i64 minute) {
+    const MTime t = tMinute(minute);
+    char b[32];
+    std::snprintf(b, sizeof b, "%02u.%02u.%04u %02u:%02u", static_cast<unsigned>(t.u8Day),
+                  static_cast<unsigned>(t.u8Month), static_cast<unsigned>(t.u16Year),
+                  static_cast<unsigned>(t.u8Hour), static_cast<unsigned>(t.u8Minute));
+    return std::string(b);
+  };
+  if (m_i32ScheduleNote == SCHEDULE_STARTED_LATE)
+    return "Started late= the scheduled tests from " + text(m_i64NoteFirst) + " at " + text(m_i64NoteLast) +
+           "\r\n";
+  return "Not started= the scheduled tests from " + text(m_i64NoteFirst) + " to " + text(m_i64NoteLast) +
+         " (more than a day)\r\n";
+}
+
+bool MTestMachine::bStartScheduledAt(const tagTestSchedule& s, const MTime& now, bool* slot) {
   const u8 weekday = now.u8GetDayOfWeek() != 255 ? now.u8GetDayOfWeek() : now.u8WeekDay;
   const u8 day = now.u8Day, month = now.u8Month;
   bool started = false;
   for (int i = 0; i < 6; ++i) {
     const MTime& t = s.atGroupTime[i];
     if (t.u8WeekDay != weekday || t.u8Hour != now.u8Hour || t.u8Minute != now.u8Minute) continue;
+    *slot = true;
     const u8 group = static_cast<u8>(10 + i);
     const u32 dt = s.u32DurationTestInterval;
     const bool durationDue =
@@ -738,7 +835,9 @@ bool MTestMachine::bStartScheduledAt(const tagTestSchedule& s, const MTime& now)
         ((ft & 8) && day <= 7))
       started = StartTest_Group(TEST_FUNCTION, group) || started;
   }
-  if (s.tCommTestTime.u8Hour == now.u8Hour && s.tCommTestTime.u8Minute == now.u8Minute)
+  if (s.tCommTestTime.u8Hour == now.u8Hour && s.tCommTestTime.u8Minute == now.u8Minute) {
+    *slot = true;
     started = StartTest_Broadcast(TEST_COMMUNICATION) || started;
+  }
   return started;
 }

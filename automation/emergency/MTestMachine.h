@@ -11,6 +11,8 @@
 // data model hands it an MTestMachineHost for the bus objects, the test book,
 // the schedule and the mail.
 #pragma once
+#include <string>
+
 #include "LString.h"
 #include "LTypes.h"
 #include "MDALICommand.h"
@@ -89,7 +91,7 @@ class MTestMachineHost {
   // The interface is open but not answering (marked absent or lost by the
   // link): queries fail at once and say nothing about the units.
   virtual bool bInterfaceAbsent();
-  // The frame-light colour 0xRRGGBB (0 = off); the default sets feature 52
+  // The frame-light colour 0xRRGGBB (0 = off); the default sets FRAMELIGHT_COLOUR
   // of the backlight, which the interface shows at once.
   virtual void vSetFrameLightColour(u32 colour);
   // The automatic schedule; false: no automatic tests.
@@ -153,8 +155,15 @@ class MTestMachine {
   // most one evaluation and the mail check. Returns 1.
   int CheckTests(bool minuteChanged);
   // The minute check of the automatic schedule at the current local time,
-  // with the minutes since the last check that the tick did not see.
+  // with the minutes since the last check that the tick did not see (up to
+  // a day; a longer gap is noted, as is a test started late).
   void CheckForScheduledTests();
+  // The newest note of the schedule as a line of the status text ("Started
+  // late= ..." or "Not started= ..."), empty when there is none.
+  std::string strScheduleNote() const;
+  enum { SCHEDULE_NO_NOTE = 0, SCHEDULE_STARTED_LATE = 1, SCHEDULE_NOT_CAUGHT_UP = 2 };
+  // The minute checked last is stored at least this often.
+  static const i64 kCheckedMinuteSaveMinutes = 10;
   static const i64 kMinutesPerDay = 24 * 60;
   // Minutes since 1970-01-01 00:00 of a local time, and back.
   static i64 i64MinuteOf(const MTime& t);
@@ -185,7 +194,12 @@ class MTestMachine {
   // State idle and no test of either kind queued.
   void vSetIdle(int device);
   // Starts what the schedule holds for this minute; true when a test started.
-  bool bStartScheduledAt(const tagTestSchedule& s, const MTime& at);
+  // *slot := true when a slot of the schedule falls on the minute.
+  bool bStartScheduledAt(const tagTestSchedule& s, const MTime& at, bool* slot);
+  // Whether the unit is busy for a test of this type: not idle, and not only
+  // in a communication test when a function or duration test is asked for.
+  bool bBusyFor(int device, int type);
+  void vNoteSchedule(int kind, i64 first, i64 last);
   // Queries the unit after a done-flag reset and notes whether the flag of
   // this test type is still set.
   void vCheckDoneFlagCleared(int device, int type);
@@ -198,6 +212,15 @@ class MTestMachine {
   // The newest local minute the schedule was checked for (minutes since
   // 1970); -1 before the first tick, which takes its own minute as checked.
   i64 m_i64LastScheduleMinute = -1;
+  // The minute the schedule was checked last before the panel stopped, from
+  // TestStatus.bin (-1 none), and the one the file holds now.
+  i64 m_i64StoredCheckedMinute = -1;
+  i64 m_i64SavedCheckedMinute = -1;
+  // The newest note: SCHEDULE_*, and its minutes (the first test started
+  // late and the start; or the first and last minute not caught up).
+  int m_i32ScheduleNote = SCHEDULE_NO_NOTE;
+  i64 m_i64NoteFirst = -1;
+  i64 m_i64NoteLast = -1;
   // Hands a waiting result mail to the sender when it has room.
   void vTrySendWaitingMail();
   // The waiting mail has been told and stored in TestStatus.bin.

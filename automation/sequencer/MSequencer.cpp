@@ -382,7 +382,7 @@ void MSequencer::DoEvent(EVENT* ev, Sequence* seq) {
       break;
     }
     case EVENT_COLOR:
-      if (m_pHost->u32GetApplicationType() == 0) break;
+      if (!m_pHost->bColourEvents()) break;
       for (int z = 0; z < 4; ++z)
         if ((ev->m_u8Target & (1 << z)) && m_u32InhibitTime == 0)
           m_pHost->i32SetRGBLevel(ev->m_u32Color, z, ev->m_u8Value, ev->m_bRGBW);

@@ -23,7 +23,8 @@ class MSequencerHost {
   virtual Sequence* ptGetActiveSequence() = 0;
   virtual i32 i32GetSequenceMode() = 0;  // 1 user sequences, 2 weekday programmes, 3 weekly plan
   virtual u16 u16GetActiveSequence() = 0;
-  virtual u32 u32GetApplicationType() = 0;  // colour events run only when not 0
+  // Whether colour events run: only in the editions with colour control.
+  virtual bool bColourEvents() = 0;
   // Scene recall on both buses, the fade time always sent first; group above 15 = broadcast.
   virtual i32 i32RecallSceneSequencer(int scene, int fade, int group) = 0;
   virtual u32 u32SendDALICommand(u8 bus, u32 command, u32 value, u8 addrKind, u8 address, u32 flags) = 0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "GroupSelect.h"
 #include "MApplication.h"
@@ -32,9 +33,6 @@ bool bTypeText(const DALIBallast* d, char* text, int size) {
   return d && AddressPage::GetDeviceTypeText(d->m_u8DeviceType, d->m_u8ColourFeatures, text, size) == 1;
 }
 
-int i32Number(MdimoraAppData* data, const DALIDEVPOS& pos) {
-  return pos.ptDevice ? pos.ptDevice->m_u8ShortAddress + (pos.ptBus == &data->m_tDALIBusB ? 64 : 0) : -1;
-}
 }  // namespace
 
 AddressPage::AddressPage() : AddressPage(std::make_unique<DeviceSelector>(bTypeText, true)) {}
@@ -106,11 +104,7 @@ int AddressPage::GetDeviceTypeText(u8 type, u8 features, char* text, int size) {
 MDALIBusEx* AddressPage::ptBusOfNumber(MDALIBusEx* bus, int& n) {
   MdimoraAppData* data = ptGetAppData();
   if (!data || n < 0) return nullptr;
-  if (!bus) {
-    if (n > 127) return nullptr;
-    bus = n > 63 ? &data->m_tDALIBusB : &data->m_tDALIBusA;
-    n &= 63;
-  }
+  if (!bus) return data->ptBusOfDeviceNumber(n, &n);
   return n > 63 ? nullptr : bus;
 }
 
@@ -132,7 +126,7 @@ int AddressPage::GetAddr(u8 row) const {
 void AddressPage::AddAddrInTmpGroupArray(int addr) {
   MdimoraAppData* data = ptGetAppData();
   if (!data || addr < 0 || addr > 63) return;
-  m_tEditSet.vAdd(addr + (m_tSel.m_pBus == &data->m_tDALIBusB ? 64 : 0));
+  m_tEditSet.vAdd(data->i32DeviceNumber(m_tSel.m_pBus, addr));
 }
 
 void AddressPage::DeleteAddrFromTmpGroupArray(int n) {
@@ -145,13 +139,13 @@ void AddressPage::vForEachDevice(const DEVICEVISIT& f) {
   DALIDEVPOS pos;
   for (DALIBallast* d = data->ptGetFirstDevice(&pos, kWalkPlain, SELECTOR_ANY_TYPE); d;
        d = data->ptGetNextDevice(&pos, kWalkPlain, SELECTOR_ANY_TYPE))
-    f(i32Number(data, pos), pos.ptBus == &data->m_tDALIBusB ? DALI_BUS_B : DALI_BUS_A, d->m_u8ShortAddress,
+    f(data->i32DeviceNumber(pos.ptBus, d->m_u8ShortAddress), pos.ptBus, d->m_u8ShortAddress,
       d->m_u16GroupMask);
 }
 
 void AddressPage::vLoadGroupSets() {
   for (tagDEVSET& s : m_atGroupSet) s.vClear();
-  vForEachDevice([this](int n, u8, u8, u16& mask) {
+  vForEachDevice([this](int n, MDALIBusEx*, u8, u16& mask) {
     for (int g = 0; g < 16; ++g)
       if (mask >> g & 1) m_atGroupSet[g].vAdd(n);
   });
@@ -232,20 +226,26 @@ void AddressPage::vSaveGroup() {
   m_u32Group = g;
   vSetRowCount();
   MdimoraAppData* data = ptGetAppData();
-  if (data)
-    vForEachDevice([&](int n, u8 bus, u8 address, u16& mask) {
+  int refused = 0;
+  if (data) {
+    std::vector<MdimoraAppData::tagGROUPCHANGE> changes;
+    vForEachDevice([&](int n, MDALIBusEx* bus, u8 address, u16& mask) {
       const bool want = m_tEditSet.bHas(n), was = m_atGroupSet[g].bHas(n);
-      if (want == was) return;
-      // The bus object sends these configuration commands twice.
-      data->u32SendDALICommand(bus, (want ? DALI_ADD_TO_GROUP : DALI_REMOVE_FROM_GROUP) + g, 0, ADDR_SHORT,
-                               address, DALI_FLAG_STANDARD);
-      mask = static_cast<u16>(want ? mask | 1u << g : mask & ~(1u << g));
+      if (want != was) changes.push_back({bus, address, static_cast<u8>(g), want, &mask});
     });
-  m_atGroupSet[g] = m_tEditSet;
+    // The scenes' colour modes of the group follow its gear before the store.
+    refused = data->i32ChangeGroups(changes, [this, g] { vGroupSaved(g); });
+  }
+  // The group as the device records now hold it: a change the gear did not
+  // take stays in the edit list, unsaved, for the next save.
+  m_atGroupSet[g].vClear();
+  vForEachDevice([&](int n, MDALIBusEx*, u8, u16& mask) {
+    if (mask >> g & 1) m_atGroupSet[g].vAdd(n);
+  });
   m_tSel.vRestore();
-  vGroupSaved(g);
   RepaintDlgItem(ADDRPAGE_LIST);
   UpdateControls(true);
+  if (refused > 0 && MfwIsWindowAlive(this)) vTellGroupChangesNotTaken(this);
 }
 
 void AddressPage::vGroupSaved(u32 g) {

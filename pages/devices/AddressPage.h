@@ -68,7 +68,7 @@ class AddressPage : public GroupListPage {
   explicit AddressPage(std::unique_ptr<DeviceSelector> selector);
   // Calls f(device number, bus, address, group mask) for every device the
   // page assigns; f may change the mask.
-  typedef std::function<void(int n, u8 bus, u8 address, u16& mask)> DEVICEVISIT;
+  typedef std::function<void(int n, MDALIBusEx* bus, u8 address, u16& mask)> DEVICEVISIT;
   virtual void vForEachDevice(const DEVICEVISIT& f);
   // After group g was programmed into the devices.
   virtual void vGroupSaved(u32 g);

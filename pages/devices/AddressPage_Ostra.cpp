@@ -37,8 +37,7 @@ void AddressPage_Ostra::vForEachDevice(const DEVICEVISIT& f) {
   for (MDALIBusEx* bus : {&data->m_tDALIBusA, &data->m_tDALIBusB})
     for (OstraDevice& d : bus->m_aOstraDevice)
       if (d.m_u8Class == m_u8Class && d.m_u8Address <= 63)
-        f(d.m_u8Address + (bus == &data->m_tDALIBusB ? 64 : 0),
-          bus == &data->m_tDALIBusB ? DALI_BUS_B : DALI_BUS_A, d.m_u8Address, d.m_u16Word);
+        f(data->i32DeviceNumber(bus, d.m_u8Address), bus, d.m_u8Address, d.m_u16Word);
 }
 
 bool AddressPage_Ostra::OnInitDialog() {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "DeviceListAdapter.h"
+#include "DragImage.h"
 #include "LDisplay.h"
 #include "MAppText.h"
 #include "MApplication.h"
@@ -38,47 +39,110 @@ void DeviceSelector::vAttach(MDialogTmplWnd* page) {
 
 // ---- the walk --------------------------------------------------------------------
 
-DALIBallast* DeviceSelector::ptTake(DALIBallast* d) {
-  if (d && m_tCursor.ptBus) m_pBus = m_tCursor.ptBus;
-  return d;
+namespace {
+// The two kinds of device a selector walks, each over both buses with the
+// data model's walks of that kind: a cursor, its walks and a record's address.
+struct tagGEARKIND {
+  typedef DALIDEVPOS POS;
+  DALIBallast* first(MdimoraAppData* d, POS* p) const {
+    return d->ptGetFirstDevice(p, SELECTOR_WALK, SELECTOR_ANY_TYPE);
+  }
+  DALIBallast* next(MdimoraAppData* d, POS* p) const {
+    return d->ptGetNextDevice(p, SELECTOR_WALK, SELECTOR_ANY_TYPE);
+  }
+  DALIBallast* previous(MdimoraAppData* d, POS* p) const {
+    return d->ptGetPreviousDevice(p, SELECTOR_WALK, SELECTOR_ANY_TYPE);
+  }
+  DALIBallast* at(MdimoraAppData* d, POS* p, int n) const {
+    return d->ptGetDeviceAt(p, n, SELECTOR_ANY_TYPE);
+  }
+  DALIBallast* current(MdimoraAppData* d, POS* p) const { return d->ptGetCurrentDevice(p, 2); }
+  static int address(const DALIBallast* r) { return r->m_u8ShortAddress; }
+};
+
+struct tagOSTRAKIND {
+  typedef OSTRADEVPOS POS;
+  u8 cls;
+  OstraDevice* first(MdimoraAppData* d, POS* p) const {
+    return d->ptGetFirstOstraDevice(p, SELECTOR_WALK, cls);
+  }
+  OstraDevice* next(MdimoraAppData* d, POS* p) const {
+    return d->ptGetNextOstraDevice(p, SELECTOR_WALK, cls);
+  }
+  OstraDevice* previous(MdimoraAppData* d, POS* p) const {
+    return d->ptGetPreviousOstraDevice(p, SELECTOR_WALK, cls);
+  }
+  OstraDevice* at(MdimoraAppData* d, POS* p, int n) const { return d->ptGetOstraDeviceAt(p, n, cls); }
+  OstraDevice* current(MdimoraAppData*, POS* p) const {
+    return p->ptBus && p->ptDevice ? p->ptBus->ptGetCurrentOstraDevice(&p->tPos, 2, cls) : nullptr;
+  }
+  static int address(const OstraDevice* r) { return r->m_u8Address; }
+};
+
+// Moves the cursor to the first (step 0), next (1) or previous (-1) device
+// of the kind; its bus and *address, or null when there is none.
+template <class Kind>
+MDALIBusEx* ptWalkCursor(const Kind& kind, typename Kind::POS& cursor, int step, int* address) {
+  MdimoraAppData* data = ptGetAppData();
+  if (!data) return nullptr;
+  const auto* d = step == 0  ? kind.first(data, &cursor)
+                  : step > 0 ? kind.next(data, &cursor)
+                             : kind.previous(data, &cursor);
+  if (!d) return nullptr;
+  *address = Kind::address(d);
+  return cursor.ptBus;
 }
 
-DALIBallast* DeviceSelector::ptFirst() {
+// Moves the cursor onto device number n; its bus and *address, or null with
+// the cursor untouched when there is no such device.
+template <class Kind>
+MDALIBusEx* ptCursorOnto(const Kind& kind, typename Kind::POS& cursor, int n, int* address) {
   MdimoraAppData* data = ptGetAppData();
-  return data ? ptTake(data->ptGetFirstDevice(&m_tCursor, SELECTOR_WALK, SELECTOR_ANY_TYPE)) : nullptr;
+  if (!data || n < 0 || n > 127) return nullptr;
+  typename Kind::POS pos;
+  const auto* d = kind.at(data, &pos, n);
+  if (!d) return nullptr;
+  cursor = pos;
+  *address = Kind::address(d);
+  return pos.ptBus;
 }
 
-DALIBallast* DeviceSelector::ptNext() {
+// The device number of the device at the cursor, -1 when there is none.
+template <class Kind>
+int i32NumberAtCursor(const Kind& kind, typename Kind::POS& cursor) {
   MdimoraAppData* data = ptGetAppData();
-  return data ? ptTake(data->ptGetNextDevice(&m_tCursor, SELECTOR_WALK, SELECTOR_ANY_TYPE)) : nullptr;
+  if (!data) return -1;
+  const auto* d = kind.current(data, &cursor);
+  return d ? data->i32DeviceNumber(cursor.ptBus, Kind::address(d)) : -1;
 }
-
-DALIBallast* DeviceSelector::ptPrevious() {
-  MdimoraAppData* data = ptGetAppData();
-  return data ? ptTake(data->ptGetPreviousDevice(&m_tCursor, SELECTOR_WALK, SELECTOR_ANY_TYPE)) : nullptr;
-}
+}  // namespace
 
 u8 DeviceSelector::u8BusOf(const MDALIBusEx* bus) const {
   MdimoraAppData* data = ptGetAppData();
   return data && bus == &data->m_tDALIBusB ? DALI_BUS_B : DALI_BUS_A;
 }
 
+DALIBallast* DeviceSelector::ptGearWalk(int step) {
+  int address = 0;
+  MDALIBusEx* bus = ptWalkCursor(tagGEARKIND{}, m_tCursor, step, &address);
+  if (!bus) return nullptr;
+  m_pBus = bus;
+  return m_tCursor.ptDevice;
+}
+
+DALIBallast* DeviceSelector::ptFirst() { return ptGearWalk(0); }
+DALIBallast* DeviceSelector::ptNext() { return ptGearWalk(1); }
+DALIBallast* DeviceSelector::ptPrevious() { return ptGearWalk(-1); }
+
 MDALIBusEx* DeviceSelector::ptWalk(int step, int* address) {
-  DALIBallast* d = step == 0 ? ptFirst() : step > 0 ? ptNext() : ptPrevious();
+  DALIBallast* d = ptGearWalk(step);
   if (!d) return nullptr;
   *address = d->m_u8ShortAddress;
   return m_tCursor.ptBus;
 }
 
 MDALIBusEx* DeviceSelector::ptCursorTo(int n, int* address) {
-  MdimoraAppData* data = ptGetAppData();
-  if (!data || n < 0 || n > 127) return nullptr;
-  DALIDEVPOS pos;
-  DALIBallast* d = data->ptGetDeviceAt(&pos, n, SELECTOR_ANY_TYPE);
-  if (!d) return nullptr;
-  m_tCursor = pos;
-  *address = d->m_u8ShortAddress;
-  return pos.ptBus;
+  return ptCursorOnto(tagGEARKIND{}, m_tCursor, n, address);
 }
 
 bool DeviceSelector::bHasDevice(const MDALIBusEx* bus, int address) const {
@@ -151,7 +215,7 @@ void DeviceSelector::vRestore() {
   MdimoraAppData* data = ptGetAppData();
   if (!data || !m_bSelValid || !m_pBus) return;
   int address = 0;
-  ptCursorTo(m_i32SelAddr + (m_pBus == &data->m_tDALIBusB ? 64 : 0), &address);
+  ptCursorTo(data->i32DeviceNumber(m_pBus, m_i32SelAddr), &address);
 }
 
 bool DeviceSelector::bShownValid() const {
@@ -166,37 +230,19 @@ DALIBallast* DeviceSelector::ptShown() const {
 int DeviceSelector::i32ShownNumber() const {
   MdimoraAppData* data = ptGetAppData();
   if (!data || !bShownValid()) return -1;
-  return m_i32SelAddr + (m_pBus == &data->m_tDALIBusB ? 64 : 0);
+  return data->i32DeviceNumber(m_pBus, m_i32SelAddr);
 }
 
-int DeviceSelector::i32CursorNumber() {
-  MdimoraAppData* data = ptGetAppData();
-  if (!data || !data->ptGetCurrentDevice(&m_tCursor, 2)) return -1;
-  return data->i32GetCurrentDeviceAddress(&m_tCursor);
-}
+int DeviceSelector::i32CursorNumber() { return i32NumberAtCursor(tagGEARKIND{}, m_tCursor); }
 
 // ---- the Ostra devices ------------------------------------------------------------
 
 MDALIBusEx* OstraSelector::ptWalk(int step, int* address) {
-  MdimoraAppData* data = ptGetAppData();
-  if (!data) return nullptr;
-  OstraDevice* d = step == 0  ? data->ptGetFirstOstraDevice(&m_tOstraCursor, SELECTOR_WALK, m_u8Class)
-                   : step > 0 ? data->ptGetNextOstraDevice(&m_tOstraCursor, SELECTOR_WALK, m_u8Class)
-                              : data->ptGetPreviousOstraDevice(&m_tOstraCursor, SELECTOR_WALK, m_u8Class);
-  if (!d) return nullptr;
-  *address = d->m_u8Address;
-  return m_tOstraCursor.ptBus;
+  return ptWalkCursor(tagOSTRAKIND{m_u8Class}, m_tOstraCursor, step, address);
 }
 
 MDALIBusEx* OstraSelector::ptCursorTo(int n, int* address) {
-  MdimoraAppData* data = ptGetAppData();
-  if (!data || n < 0 || n > 127) return nullptr;
-  OSTRADEVPOS pos;
-  OstraDevice* d = data->ptGetOstraDeviceAt(&pos, n, m_u8Class);
-  if (!d) return nullptr;
-  m_tOstraCursor = pos;
-  *address = d->m_u8Address;
-  return pos.ptBus;
+  return ptCursorOnto(tagOSTRAKIND{m_u8Class}, m_tOstraCursor, n, address);
 }
 
 bool OstraSelector::bHasDevice(const MDALIBusEx* bus, int address) const {
@@ -222,13 +268,7 @@ void OstraSelector::vIdentify(MDALIBusEx* bus, int address, MDALIBusEx*, bool to
                              DALI_FLAG_STANDARD);
 }
 
-int OstraSelector::i32CursorNumber() {
-  MdimoraAppData* data = ptGetAppData();
-  if (!data || !m_tOstraCursor.ptBus || !m_tOstraCursor.ptDevice) return -1;
-  OstraDevice* d = m_tOstraCursor.ptBus->ptGetCurrentOstraDevice(&m_tOstraCursor.tPos, 2, m_u8Class);
-  if (!d) return -1;
-  return d->m_u8Address + (m_tOstraCursor.ptBus == &data->m_tDALIBusB ? 64 : 0);
-}
+int OstraSelector::i32CursorNumber() { return i32NumberAtCursor(tagOSTRAKIND{m_u8Class}, m_tOstraCursor); }
 
 // ---- drawing ----------------------------------------------------------------------
 
@@ -331,7 +371,9 @@ void DeviceSelector::vRowText(int n, tagROWSTYLE style, char* text, int size) co
   int used = std::snprintf(text, static_cast<size_t>(size), format, address);
   if (used < 0 || used >= size) return;
   char type[64];
-  if (!bTypeTextAt(n < 64 ? &data->m_tDALIBusA : &data->m_tDALIBusB, n & 63, type, sizeof type)) return;
+  int shortAddress = 0;
+  MDALIBusEx* bus = data->ptBusOfDeviceNumber(n, &shortAddress);
+  if (!bTypeTextAt(bus, shortAddress, type, sizeof type)) return;
   if (style == ROW_COLON)
     std::snprintf(text + used, static_cast<size_t>(size - used), ": %s", type);
   else
@@ -368,17 +410,8 @@ bool DeviceSelector::bPenDown(int x, int y) {
   m_tDrag[2] = x - r.left - halfW;
   m_tDrag[3] = y - r.top - (m_bGroupPage ? 1 : 0) - halfH;
   m_bDragging = 1;
-  g_iTrackX = r.left + halfW;
-  g_iTrackY = r.top + halfH;
-  g_bDoDragDrop = true;
-  g_bDrawToDragDC = true;
-  ClearDragImage();
-  // The drag surface is a canvas of its own: no window lies over it.
-  MDC dc;
-  dc.SetDCMode(1);
-  dc.m_rcClip = MRect{0, 0, DRAG_IMAGE_SIZE - 1, DRAG_IMAGE_SIZE - 1};
-  DrawDraggedAddr(&dc, r.right - r.left, r.bottom - r.top);
-  g_bDrawToDragDC = false;
+  vBeginDragImage(r.left + halfW, r.top + halfH, r,
+                  [this](MDC* dc, int width, int height) { DrawDraggedAddr(dc, width, height); });
   return true;
 }
 

@@ -28,7 +28,6 @@ enum {
   SELECTOR_TYPE_FONT = 7,
   SELECTOR_WALK = 10,  // the second cursor slot (2), wrapping (8)
   SELECTOR_ANY_TYPE = 256,
-  DRAG_IMAGE_SIZE = 100,
   ROW_ADDRESS_STRING = 5237,  // "Address %s"
 };
 
@@ -48,7 +47,7 @@ class DeviceSelector {
   // Takes the tile's place from the page's placeholder button, which is hidden.
   void vAttach(MDialogTmplWnd* page);
 
-  // ---- the walk over both buses (bus A, then bus B) ----
+  // ---- the walk over the control gear of both buses (bus A, then bus B) ----
   DALIBallast* ptFirst();
   DALIBallast* ptNext();
   DALIBallast* ptPrevious();
@@ -130,7 +129,9 @@ class DeviceSelector {
   DALIDEVPOS m_tCursor;
 
  private:
-  DALIBallast* ptTake(DALIBallast* d);
+  // The gear walk's first (step 0), next (1) or previous (-1) record; the
+  // selector's bus follows the cursor.
+  DALIBallast* ptGearWalk(int step);
   bool bShownValid() const;
   bool bTileText(const MDALIBusEx* bus, int address, char* text, int size) const;
 

@@ -3,6 +3,8 @@
 // of a group as the group and zone pages edit it. A set holds no duplicates.
 #pragma once
 #include "LTypes.h"
+#include "MMessageBox.h"
+#include "MSystemMgr.h"
 
 struct tagDEVSET {
   u64 au64Bits[2] = {0, 0};
@@ -28,3 +30,14 @@ struct tagDEVSET {
   }
   bool operator!=(const tagDEVSET& o) const { return !(*this == o); }
 };
+
+// The message of a group or zone save (or a removal) that the DALI interface
+// did not carry to every device: those devices keep their old groups, in the
+// gear and in the device table, and the page keeps the edit for the next save.
+enum {
+  GROUPS_NOT_TAKEN_STRING = 19240,
+  GROUPS_NOT_TAKEN_STYLE = MMB_CENTER | MMB_OKONLY | MMB_ICON_EXCLAMATION,
+};
+inline void vTellGroupChangesNotTaken(MWnd* owner) {
+  theSystem.ShowMessageBox(owner, GROUPS_NOT_TAKEN_STRING, GROUPS_NOT_TAKEN_STYLE);
+}

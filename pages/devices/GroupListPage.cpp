@@ -8,7 +8,7 @@ GroupListPage::GroupListPage(int firstList, int lists) : m_i32FirstList(firstLis
 void GroupListPage::AddAddrInGroupArray(u32 group, int addr) {
   MdimoraAppData* data = ptGetAppData();
   if (!data || group > 15 || addr < 0 || addr > 63) return;
-  m_atGroupSet[group].vAdd(addr + (tSelector().m_pBus == &data->m_tDALIBusB ? 64 : 0));
+  m_atGroupSet[group].vAdd(data->i32DeviceNumber(tSelector().m_pBus, addr));
 }
 
 void GroupListPage::vSetUpList(int listId, int rows) {

@@ -1,6 +1,7 @@
 #include "ZonePage.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "GroupSelect.h"
 #include "MApplication.h"
@@ -32,10 +33,6 @@ const tagSHEETFOOTER kFooter = {{
 
 bool bTypeText(const DALIBallast* d, char* text, int size) {
   return d && ZonePage::GetDeviceTypeText(d->m_u8DeviceType, d->m_u8ColourFeatures, text, size) == 1;
-}
-
-int i32Number(MdimoraAppData* data, const DALIDEVPOS& pos) {
-  return pos.ptDevice ? pos.ptDevice->m_u8ShortAddress + (pos.ptBus == &data->m_tDALIBusB ? 64 : 0) : -1;
 }
 }  // namespace
 
@@ -99,7 +96,7 @@ void ZonePage::DeleteAddrInGroupArray(u32 group, int n) {
 bool ZonePage::IsAddrInGroupArray(u32 group, int addr) const {
   MdimoraAppData* data = ptGetAppData();
   if (!data || group > 15 || addr < 0 || addr > 63) return false;
-  return m_atGroupSet[group].bHas(addr + (m_tSel.m_pBus == &data->m_tDALIBusB ? 64 : 0));
+  return m_atGroupSet[group].bHas(data->i32DeviceNumber(m_tSel.m_pBus, addr));
 }
 
 void ZonePage::ClearGroupArray() {
@@ -134,7 +131,8 @@ bool ZonePage::OnInitDialog() {
     for (DALIBallast* d = data->ptGetFirstDevice(&pos, kWalkPlain, SELECTOR_ANY_TYPE); d;
          d = data->ptGetNextDevice(&pos, kWalkPlain, SELECTOR_ANY_TYPE))
       for (int g = 0; g < 16; ++g)
-        if (d->m_u16GroupMask >> g & 1) m_atGroupSet[g].vAdd(i32Number(data, pos));
+        if (d->m_u16GroupMask >> g & 1)
+          m_atGroupSet[g].vAdd(data->i32DeviceNumber(pos.ptBus, d->m_u8ShortAddress));
   }
   m_tSel.vAttach(this);
   m_tSel.bShowFirst();
@@ -187,30 +185,29 @@ void ZonePage::vSaveZone() {
   m_bChanged = 0;
   m_u32Zone = chosen & 3;
   MdimoraAppData* data = ptGetAppData();
+  int refused = 0;
   if (data) {
+    std::vector<MdimoraAppData::tagGROUPCHANGE> changes;
     DALIDEVPOS pos;
     for (DALIBallast* d = data->ptGetFirstDevice(&pos, kWalkPlain, SELECTOR_ANY_TYPE); d;
          d = data->ptGetNextDevice(&pos, kWalkPlain, SELECTOR_ANY_TYPE)) {
-      const int n = i32Number(data, pos);
-      const u8 bus = pos.ptBus == &data->m_tDALIBusB ? DALI_BUS_B : DALI_BUS_A;
+      const int n = data->i32DeviceNumber(pos.ptBus, d->m_u8ShortAddress);
       for (int k = 0; k < ZONEPAGE_CHANNELS; ++k) {
         const u32 g = u32GroupOf(m_u32Zone, k);
         const bool want = m_atGroupSet[g].bHas(n), is = (d->m_u16GroupMask >> g & 1) != 0;
-        if (want == is) continue;
-        // The bus object sends these configuration commands twice.
-        data->u32SendDALICommand(bus, (want ? DALI_ADD_TO_GROUP : DALI_REMOVE_FROM_GROUP) + g, 0, ADDR_SHORT,
-                                 d->m_u8ShortAddress, DALI_FLAG_STANDARD);
-        if (want)
-          d->m_u16GroupMask = static_cast<u16>(d->m_u16GroupMask | 1u << g);
-        else
-          d->m_u16GroupMask = static_cast<u16>(d->m_u16GroupMask & ~(1u << g));
+        if (want != is)
+          changes.push_back({pos.ptBus, d->m_u8ShortAddress, static_cast<u8>(g), want, &d->m_u16GroupMask});
       }
     }
+    refused = data->i32ChangeGroups(changes);
   }
+  // A change the gear did not take stays in the lists, unsaved.
+  if (refused > 0) m_bChanged = 1;
   m_tSel.vRestore();
   vSetRowCounts();
   for (int k = 0; k < ZONEPAGE_CHANNELS; ++k) RepaintDlgItem(i32ListOf(k));
   UpdateControls(true);
+  if (refused > 0) vTellGroupChangesNotTaken(this);
 }
 
 i64 ZonePage::i64OnPageNotify(u16 code, i64 lParam) {

@@ -1,7 +1,9 @@
 #include "eZonePage.h"
 
 #include <cstdio>
+#include <vector>
 
+#include "DragImage.h"
 #include "LDisplay.h"
 #include "MDC.h"
 #include "MListCtrl.h"
@@ -36,9 +38,6 @@ const u8 kLabelColour = 0;
 
 bool bInside(const MRect& r, int x, int y) {
   return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
-}
-int i32Number(const MdimoraAppData* d, const MDALIBusEx* bus, int address) {
-  return address + (bus == &d->m_tDALIBusB ? 64 : 0);
 }
 }  // namespace
 
@@ -77,12 +76,12 @@ int eZonePage::GetAddr(u8 index, int k) const {
 bool eZonePage::IsAddrInGroupArray(MDALIBusEx* bus, int k, int address) const {
   const MdimoraAppData* d = ptGetAppData();
   if (!d || k < 0 || k >= EZONEPAGE_GROUPS || address < 0 || address > 63) return false;
-  return m_atGroupSet[k].bHas(i32Number(d, bus, address));
+  return m_atGroupSet[k].bHas(d->i32DeviceNumber(bus, address));
 }
 void eZonePage::AddAddrInGroupArray(MDALIBusEx* bus, int k, int address) {
   const MdimoraAppData* d = ptGetAppData();
   if (!d || k < 0 || k >= EZONEPAGE_GROUPS || address < 0 || address > 63) return;
-  m_atGroupSet[k].vAdd(i32Number(d, bus, address));
+  m_atGroupSet[k].vAdd(d->i32DeviceNumber(bus, address));
 }
 void eZonePage::DeleteAddrInGroupArray(int k, int device) {
   if (k < 0 || k >= EZONEPAGE_GROUPS || device < 0 || device > 127) return;
@@ -92,7 +91,7 @@ void eZonePage::DeleteAddrInGroupArray(int k, int device) {
 int eZonePage::i32Selected() const {
   const MdimoraAppData* d = ptGetAppData();
   if (!d || !m_tPos.ptDevice || !m_tPos.ptBus) return -1;
-  return i32Number(d, m_tPos.ptBus, m_tPos.ptDevice->m_u8ShortAddress);
+  return d->i32DeviceNumber(m_tPos.ptBus, m_tPos.ptDevice->m_u8ShortAddress);
 }
 
 void eZonePage::vLabel(int device, char* text, size_t size) {
@@ -229,16 +228,8 @@ bool eZonePage::OnPenDown(int x, int y) {
   m_ai32Drag[1] = y;
   m_ai32Drag[2] = x - cx;
   m_ai32Drag[3] = y - cy;
-  g_iTrackX = x - m_ai32Drag[2];
-  g_iTrackY = y - m_ai32Drag[3];
-  g_bDoDragDrop = true;
-  g_bDrawToDragDC = true;
-  ClearDragImage();
-  MDC dc;
-  dc.SetDCMode(1);
-  dc.m_rcClip = MRect{0, 0, EZONEPAGE_DRAG_SIZE - 1, EZONEPAGE_DRAG_SIZE - 1};
-  DrawDraggedAddr(&dc, r.right - r.left, r.bottom - r.top);
-  g_bDrawToDragDC = false;
+  vBeginDragImage(x - m_ai32Drag[2], y - m_ai32Drag[3], r,
+                  [this](MDC* dc, int width, int height) { DrawDraggedAddr(dc, width, height); });
   m_bDragging = 1;
   vDeselectAll(-1);
   return false;
@@ -303,27 +294,29 @@ void eZonePage::vRemove() {
   int row = -1;
   const int k = i32SelectedList(&row);
   if (!d || k < 0) return;
-  // The command goes to the row's unit (the one being removed).
+  // The command goes to the row's unit (the one being removed) at once; a
+  // removal the unit did not take leaves its record in the group, and the
+  // page changed, so that the next save sends it again.
   const int device = m_atGroupSet[k].i32At(row);
   DeleteAddrInGroupArray(k, device);
   DALIDEVPOS pos;
-  if (DALIBallast* u = d->ptGetDeviceAt(&pos, device, kUnitType)) {
-    pos.ptBus->i32SendDALICommand(DALI_REMOVE_FROM_GROUP + EZONEPAGE_FIRST_GROUP + k, 0, ADDR_SHORT,
-                                  u->m_u8ShortAddress, DALI_FLAG_STANDARD, kSpacing);
-    u->m_u16GroupMask = static_cast<u16>(u->m_u16GroupMask & ~(1u << (EZONEPAGE_FIRST_GROUP + k)));
-  }
+  int refused = 0;
+  if (DALIBallast* u = d->ptGetDeviceAt(&pos, device, kUnitType))
+    refused = d->i32ChangeGroups({{pos.ptBus, u->m_u8ShortAddress, static_cast<u8>(EZONEPAGE_FIRST_GROUP + k),
+                                   false, &u->m_u16GroupMask}});
   const int list = EZONEPAGE_ID_LIST_FIRST + k;
   SetDlgItemNumberOfItems(list, GetNoOfAddr(k));
   DlgItemSelectItem(list, -1, false);
   RepaintDlgItem(list);
   UpdateControls(true);
   m_bModified = 1;
+  if (refused > 0) vTellGroupChangesNotTaken(this);
 }
 
 void eZonePage::vSave() {
   MdimoraAppData* d = ptGetAppData();
   if (!d || theSystem.ShowMessageBox(this, EZONEPAGE_SAVE_STRING, EZONEPAGE_SAVE_STYLE) != MDLG_OK) return;
-  m_bModified = 0;
+  std::vector<MdimoraAppData::tagGROUPCHANGE> changes;
   for (MDALIBusEx* bus : {&d->m_tDALIBusA, &d->m_tDALIBusB}) {
     DEVPOS pos{};
     for (DALIBallast* u = bus->ptGetFirstDevice(&pos, 2, kUnitType); u;
@@ -332,13 +325,15 @@ void eZonePage::vSave() {
         const u16 bit = static_cast<u16>(1u << (EZONEPAGE_FIRST_GROUP + k));
         const bool want = IsAddrInGroupArray(bus, k, u->m_u8ShortAddress);
         if (want == ((u->m_u16GroupMask & bit) != 0)) continue;
-        bus->i32SendDALICommand(
-            (want ? DALI_ADD_TO_GROUP : DALI_REMOVE_FROM_GROUP) + EZONEPAGE_FIRST_GROUP + k, 0, ADDR_SHORT,
-            u->m_u8ShortAddress, DALI_FLAG_STANDARD, kSpacing);
-        u->m_u16GroupMask = static_cast<u16>(want ? u->m_u16GroupMask | bit : u->m_u16GroupMask & ~bit);
+        changes.push_back(
+            {bus, u->m_u8ShortAddress, static_cast<u8>(EZONEPAGE_FIRST_GROUP + k), want, &u->m_u16GroupMask});
       }
     }
   }
+  // What the units did not take stays a change of the page, for the next save.
+  const int refused = d->i32ChangeGroups(changes);
+  m_bModified = refused > 0 ? 1 : 0;
+  if (refused > 0 && MfwIsWindowAlive(this)) vTellGroupChangesNotTaken(this);
 }
 
 int eZonePage::i32Leave() {

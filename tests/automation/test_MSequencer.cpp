@@ -40,7 +40,7 @@ class FakeModel : public MSequencerHost {
   }
   i32 i32GetSequenceMode() override { return mode; }
   u16 u16GetActiveSequence() override { return active; }
-  u32 u32GetApplicationType() override { return appType; }
+  bool bColourEvents() override { return appType != 0; }
   i32 i32RecallSceneSequencer(int scene, int fade, int group) override {
     calls.push_back("recall " + std::to_string(scene) + " " + std::to_string(fade) + " " +
                     std::to_string(group));

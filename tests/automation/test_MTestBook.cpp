@@ -272,6 +272,35 @@ TEST_F(TestBook, TheEntryThatNoLongerFitsClosesTheBlockAndOpensTheNextErased) {
   ExpectTakenByTheNextStart();
 }
 
+// A power cut between the two writes of a block switch (the next block is
+// opened first, then the filler closes the full one) leaves a book the next
+// start takes; the switch is then made again under the same block number,
+// and the walk back from the new entry still reaches every older one.
+TEST_F(TestBook, ABlockSwitchCutByAPowerFailureIsMadeAgainUnderTheSameNumber) {
+  BookImage b;
+  b.FileHeader();
+  b.BlockHeader(1, 0, 0);
+  b.Entries(1, 1488);
+  b.BlockHeader(2, 1, 36);  // opened, but block 1 has no filler yet
+  WriteFile(b.img);
+  book.Init();
+  EXPECT_STREQ(FlashFile_GetKeptAside(1), "");
+  ASSERT_TRUE(Store(42, 0));
+  EXPECT_EQ(Word(kBlock + 65500), (u32)TESTBOOK_FILLER);
+  EXPECT_EQ(Word(2 * kBlock + 24), 1u);
+  EXPECT_EQ(book.m_u32BlockSeq, 1u);
+  int back = 0;
+  u8* p = book.tGotoLastEntry(nullptr, TESTBOOK_TESTENTRY);
+  for (int i = 0; i < 3000; ++i) {
+    if (book.u32GetEntryType(p) == TESTBOOK_TESTENTRY) ++back;
+    u8* q = book.tGotoPrevEntry(TESTBOOK_ALL);
+    if (q == p) break;
+    p = q;
+  }
+  EXPECT_EQ(back, 1489);
+  ExpectTakenByTheNextStart();
+}
+
 TEST_F(TestBook, AfterBlockNineTheLogWrapsToBlockOneAndBlockTwoIsTheOldest) {
   BookImage b;
   b.FileHeader();
@@ -364,8 +393,15 @@ TEST_F(TestBook, DamagedFilesNeverLeadAWalkOutsideTheImageAndAreKeptAside) {
     b.Entry(kBlock + 28 + 132, 44, 9, 0);
     b.Word(kBlock + 28 + 132 + 8, size);
     b.Word(kBlock + 28 + 132 + 4, backLink);
-    cases.push_back({what, b.img, true, 4});
+    cases.push_back({what, b.img, true, 3});
   };
+  {
+    // Behind the erased end of the log, bytes that were never erased: a store
+    // would make them part of the log.
+    BookImage b = good;
+    b.Entry(kBlock + 28 + 132 + 48, 44, 9, 0);
+    cases.push_back({"written bytes behind the end of the log", b.img, true, 3});
+  }
   withEntry("size 0", 0, 44);
   withEntry("size 3", 3, 44);
   withEntry("size past the image", 0x7FFFFFF0, 44);
@@ -412,8 +448,21 @@ TEST_F(TestBook, DamagedFilesNeverLeadAWalkOutsideTheImageAndAreKeptAside) {
     vWalkEverything(b);
     TestEntry e;
     e.u8Device = 1;
-    b.bStore(&e);  // stored or refused, never written over a record
+    // Stored or refused, never written over a record; into the book that
+    // replaced a kept-aside file, always stored.
+    const bool stored = b.bStore(&e);
+    if (c.keptAside) {
+      EXPECT_TRUE(stored);
+    }
     vWalkEverything(b);
+    // The next start takes that book whole: nothing more is kept aside and
+    // the result stored after the damage is still there.
+    const int entries = b.i32GetNumberOfEntries(TESTBOOK_TESTENTRY);
+    MTestBook_Varnix again;
+    again.Init();
+    EXPECT_STREQ(FlashFile_GetKeptAside(1), "");
+    EXPECT_FALSE(d.Exists("TestBook.bin.damaged.2"));
+    EXPECT_EQ(again.i32GetNumberOfEntries(TESTBOOK_TESTENTRY), entries);
   }
 }
 
@@ -422,24 +471,48 @@ TEST_F(TestBook, AStoreOverBytesThatAreNotErasedOrAFailedWriteIsRefused) {
   b.FileHeader();
   b.BlockHeader(1, 0, 0);
   u32 end = b.Entries(1, 2);
-  std::fill(b.img.begin() + end, b.img.begin() + end + 200, 0x11);
   WriteFile(b.img);
   book.Init();
+  // (No file the start takes holds such bytes: they are put into the image.)
+  std::fill(book.m_pu8Start + end, book.m_pu8Start + end + 200, 0x11);
   EXPECT_FALSE(Store(1, 0));
   EXPECT_EQ(book.m_pu8Start[end], 0x11);
   EXPECT_EQ(book.i32GetNumberOfEntries(TESTBOOK_TESTENTRY), 2);
 
-  // The file cannot be replaced: the store is refused and the file kept.
-  TempDir d;
-  vSetHomePath(d.Path());
-  HWSystemInit();
-  MTestBook_Varnix fresh;
-  fresh.Init();
-  const std::string before = d.Read("TestBook.bin");
-  ::mkdir(d.File("TestBook.bin.new").c_str(), 0755);
-  TestEntry e;
-  EXPECT_FALSE(fresh.bStore(&e));
-  EXPECT_EQ(d.Read("TestBook.bin"), before);
+  // The file cannot be replaced: the store is refused, the file kept, and
+  // the book in memory is the file's, for an entry and for the block switch
+  // before it alike; once the file can be written, the same stores go in.
+  for (bool full : {false, true}) {
+    SCOPED_TRACE(full ? "block switch" : "entry");
+    TempDir d;
+    vSetHomePath(d.Path());
+    HWSystemInit();
+    if (full) {
+      BookImage f;
+      f.FileHeader();
+      f.BlockHeader(1, 0, 0);
+      f.Entries(1, 1488);
+      d.Write("TestBook.bin", std::string(f.img.begin(), f.img.end()));
+    }
+    MTestBook_Varnix fresh;
+    fresh.Init();
+    const std::string before = d.Read("TestBook.bin");
+    const int entries = fresh.i32GetNumberOfEntries(TESTBOOK_TESTENTRY);
+    ::mkdir(d.File("TestBook.bin.new").c_str(), 0755);
+    TestEntry e;
+    e.u8Device = 3;
+    EXPECT_FALSE(fresh.bStore(&e));
+    EXPECT_EQ(d.Read("TestBook.bin"), before);
+    EXPECT_TRUE(std::memcmp(fresh.m_pu8Start, before.data(), kImage) == 0);
+    EXPECT_EQ(fresh.i32GetNumberOfEntries(TESTBOOK_TESTENTRY), entries);
+    ::rmdir(d.File("TestBook.bin.new").c_str());
+    EXPECT_TRUE(fresh.bStore(&e));
+    EXPECT_EQ(fresh.i32GetNumberOfEntries(TESTBOOK_TESTENTRY), entries + 1);
+    MTestBook_Varnix again;
+    again.Init();
+    EXPECT_STREQ(FlashFile_GetKeptAside(1), "");
+    EXPECT_EQ(again.i32GetNumberOfEntries(TESTBOOK_TESTENTRY), entries + 1);
+  }
 }
 
 TEST_F(TestBook, TheStepBackOverTheWrapIsTakenOnlyToTheFillerOfTheBlockBefore) {

@@ -407,10 +407,13 @@ TEST_F(EmergencyTest, TheScheduleStartsDurationOrFunctionTestsByDateAndInterval)
   machine.StopTest(false, 255, 255);
   host.schedule.u32FunctionTestInterval = host.schedule.u32DurationTestInterval = 0;
   host.schedule.tCommTestTime = Time(2026, 1, 1, 0, 0);
+  SetNow(2026, 6, 9, 23, 59);
+  machine.CheckTests(true);
+  EXPECT_FALSE(machine.IsTestRunning(255, 255)) << "only at its minute";
+  // A new minute is the machine's to see, whatever the tick says (a clock
+  // stepped by whole hours or days changes no minute field).
   SetNow(2026, 6, 10, 0, 0);
   machine.CheckTests(false);
-  EXPECT_FALSE(machine.IsTestRunning(255, 255)) << "only at a new minute";
-  machine.CheckTests(true);
   EXPECT_EQ(machine.GetCurrentTestType(255, 255), TEST_COMMUNICATION);
   EXPECT_TRUE(machine.IsTestRunning(3, 1) && machine.IsTestRunning(3, 2));
 }
@@ -546,6 +549,49 @@ TEST_F(EmergencyTest, MinutesTheTickMissedAreCaughtUpOnceWithinADay) {
   }
 }
 
+// A communication test that the same catch-up started first never keeps a
+// unit from its function or duration test, nor does one still running: the
+// test of the later minute takes the units over with its group's commands.
+TEST_F(EmergencyTest, ACommunicationTestNeverHidesAFunctionOrDurationTestOfTheSameGap) {
+  host.Unit(0, 1, 1 << 10);
+  host.Unit(0, 2, 1 << 11);
+  host.schedule.u32FunctionTestInterval = 1;
+  host.schedule.u32DurationTestInterval = 2;                // quarterly
+  host.schedule.atGroupTime[0] = Time(2026, 7, 6, 10, 17);  // G1 on Mondays at 10:17
+  for (int i = 1; i < 6; ++i) host.schedule.atGroupTime[i] = Time(2026, 7, 7, 23, 0);
+  host.schedule.tCommTestTime = Time(2026, 7, 6, 0, 0);
+  const struct {
+    const char* what;
+    u8 day, hour, minute;  // the last check before
+    u8 nowDay, nowHour, nowMinute;
+    int type;  // started on unit 1
+  } cases[] = {
+      {"over midnight onto a first week's Monday", 5, 10, 19, 6, 10, 17, TEST_DURATION},
+      {"over midnight onto a second week's Monday", 12, 10, 19, 13, 10, 17, TEST_FUNCTION},
+      {"the communication test still running", 6, 10, 16, 6, 10, 17, TEST_DURATION},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    machine.StopTest(false, 255, 0);
+    std::remove((dir.Path() + "TestStatus.bin").c_str());
+    machine.Init();
+    SetNow(2026, 7, c.day, c.hour, c.minute);
+    machine.CheckTests(true);
+    if (c.nowMinute - c.minute == 1) {
+      // A communication test started by hand a second before.
+      ASSERT_TRUE(machine.StartTest(TEST_COMMUNICATION, 255, 0));
+    }
+    host.Frames(0);
+    SetNow(2026, 7, c.nowDay, c.nowHour, c.nowMinute);
+    machine.CheckTests(true);
+    EXPECT_EQ(machine.m_atDevice[1].m_i32State, TESTSTATE_RUNNING);
+    EXPECT_EQ(machine.m_atDevice[1].m_i32Type, c.type);
+    EXPECT_EQ(machine.m_atDevice[2].m_i32Type, TEST_COMMUNICATION) << "G2 keeps its communication test";
+    const std::string a = host.Frames(0);
+    EXPECT_NE(a.find(c.type == TEST_DURATION ? "95E4 95E4" : "95E3 95E3"), std::string::npos) << a;
+  }
+}
+
 TEST_F(EmergencyTest, AScheduledMinuteStartsItsTestOnceWhateverTheClockAndRestartsDo) {
   // G1 on Mondays at 08:10; each step sets the clock and runs one tick, or
   // restarts the machine (a new object on the same TestStatus.bin).
@@ -575,6 +621,10 @@ TEST_F(EmergencyTest, AScheduledMinuteStartsItsTestOnceWhateverTheClockAndRestar
       {"set back more than a day: a new week's minute still starts",
        {{0, 8, 8, 9, false}, {0, 8, 8, 10, true}, {0, 1, 8, 9, false}, {0, 1, 8, 10, true}}},
       {"a restart just before the minute", {{0, 8, 8, 8, false}, {1, 8, 8, 9, false}, {0, 8, 8, 10, true}}},
+      {"off over the minute: started at the next start, once",
+       {{0, 8, 8, 9, false}, {1, 8, 8, 40, true}, {0, 8, 8, 41, false}, {1, 8, 8, 42, false}}},
+      {"off over the minute for a day and more: not started",
+       {{0, 8, 8, 9, false}, {1, 9, 8, 12, false}, {0, 9, 8, 13, false}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -114,6 +114,18 @@ int main(int argc, char** argv) {
   return bWriteFuzzSeeds(argv[1], seeds, "book") ? 0 : 1;
 }
 #else
+// Whatever the panel found, the TestBook.bin it leaves behind is one its next
+// start takes whole, and it holds what the book in memory holds.
+static void vCheckTakenByTheNextStart(MTestBook_Varnix& book) {
+  FILE* f = std::fopen(strTestBookFile.c_str(), "rb");
+  if (!f) abort();
+  std::vector<u8> disk(kImage + 1);
+  const size_t n = std::fread(disk.data(), 1, disk.size(), f);
+  std::fclose(f);
+  if (n != kImage || !book.bIsLoadable(disk.data(), kImage)) abort();
+  if (std::memcmp(disk.data(), book.m_pu8Start, kImage) != 0) abort();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
   if (size == 0) return 0;
   static const std::string home = FuzzScratchHome("test-book");
@@ -126,11 +138,13 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
   static MTestBook_Varnix* book = new MTestBook_Varnix;
   if (book->Init() != 1) abort();
   vWalk(*book);
+  vCheckTakenByTheNextStart(*book);
   if (data[0] & 0x20) {
     TestEntry e;
     e.u8Device = 3;
     book->bStore(&e);
     vWalk(*book);
+    vCheckTakenByTheNextStart(*book);
   }
   return 0;
 }

@@ -8,6 +8,7 @@
 // status and the screens (PNGs in the build tree) show what happened.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -29,6 +31,8 @@
 #include "DevSearchDlg.h"
 #include "HTTPServer.h"
 #include "HeadlessHost.h"
+#include "LFlashFile.h"
+#include "LHost.h"
 #include "LHostTest.h"
 #include "LNetServices.h"
 #include "LOptions.h"
@@ -38,15 +42,19 @@
 #include "MListCtrl.h"
 #include "MMailQueue.h"
 #include "MMessageBox.h"
+#include "MPicker.h"
 #include "MSystemMgr.h"
 #include "MTestMail.h"
+#include "MValueCtrl.h"
 #include "MVarnixWnd.h"
 #include "MdimoraApp.h"
 #include "NamePageEm.h"
 #include "PageFixture.h"
 #include "PageFooter.h"
 #include "SMTPMail.h"
+#include "SaveTestResultDlg.h"
 #include "SmtpTestServer.h"
+#include "StatusWnd.h"
 #include "SystemPage.h"
 #include "SystemWnd.h"
 #include "TestBookEntries.h"
@@ -80,8 +88,9 @@ class EmergencyJourney : public SimFixture {
   }
 
   // The program's own start in the emergency edition on the home as it
-  // stands (the first time a factory-fresh one).
-  void Start() {
+  // stands (the first time a factory-fresh one). The message boxes it shows
+  // once it is up (as many as the test expects) are read and answered OK.
+  void Start(int boxes = 0) {
     m_host = std::make_unique<HeadlessHost>(2000000);
     hosttest::UseRealTime(true);  // the serial link runs on real time
     hosttest::SetWallClock(m_tWall);
@@ -89,11 +98,24 @@ class EmergencyJourney : public SimFixture {
     options.i32ApplicationMode = 3;
     vSetHostOptions(options);
     vSetHTTPListenSettings("127.0.0.1", 0);
+    m_vTold.clear();
+    for (int i = 0; i < boxes; ++i) {
+      m_host->When([] { return ptBox() != nullptr; }).Wait(60).Call([this] {
+        m_vTold.push_back(ptBox()->m_pu8Text ? reinterpret_cast<const char*>(ptBox()->m_pu8Text) : "");
+        Screen("told" + std::to_string(m_vTold.size()));
+      });
+      m_host->TapWindow([] { return ptBox() ? static_cast<MWnd*>(&ptBox()->m_aButtons[0]) : nullptr; });
+    }
     ASSERT_EQ(MfwFrameworkStart(0, nullptr, 0), 0);
     m_bStarted = true;
+    if (boxes) {
+      ASSERT_TRUE(m_host->RunScript());
+    }
     m_host->Run(3);
     ASSERT_EQ(theSystem.GetApp()->m_pMainWnd, &Wnd());
+    ASSERT_EQ(ptBox(), nullptr);
   }
+  static MMessageBox* ptBox() { return dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()); }
   void Stop() {
     if (!m_bStarted) return;
     m_bStarted = false;
@@ -101,11 +123,13 @@ class EmergencyJourney : public SimFixture {
     m_host.reset();
   }
   // A Tuesday (2026-05-12) at this time of the panel's clock.
-  static time_t tAt(int hour, int minute, int second) {
+  static time_t tAt(int hour, int minute, int second) { return tDate(5, 12, hour, minute, second); }
+  // A day of 2026 at this time of the panel's clock.
+  static time_t tDate(int month, int day, int hour, int minute, int second) {
     std::tm t{};
     t.tm_year = 2026 - 1900;
-    t.tm_mon = 4;
-    t.tm_mday = 12;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
     t.tm_hour = hour;
     t.tm_min = minute;
     t.tm_sec = second;
@@ -250,10 +274,229 @@ class EmergencyJourney : public SimFixture {
     return true;
   }
 
+  // The status text the panel serves as Status.txt.
+  std::string StatusText() {
+    std::vector<u8> buf(4096, 0);
+    const u32 n = Data().u32GetStatusFile(buf.data(), static_cast<int>(buf.size()));
+    return std::string(reinterpret_cast<const char*>(buf.data()), n);
+  }
+  // The starts of a duration test of G1 (group 10) on a bus.
+  int G1DurationStarts(int bus) {
+    const std::string f = Frames(bus);
+    int n = 0;
+    for (size_t p = f.find("95E4 95E4"); p != std::string::npos; p = f.find("95E4 95E4", p + 1)) ++n;
+    return n;
+  }
+  // A tap on the up or down key of a value field of the dialog on top.
+  void QueueStep(int id, bool up) {
+    m_host->TapAt([id, up] {
+      MWnd* w = ptTopModalCtrl(id);
+      auto* v = dynamic_cast<MValueCtrl*>(w);
+      if (!v) return tagMPOINT{-1, -1};
+      const MRect& r = v->m_rcWindow;
+      const int h = r.bottom - r.top;
+      return tagMPOINT{r.right - v->m_i32KeyWidth / 2, up ? r.top + h / 4 : r.bottom - h / 4};
+    });
+  }
+
   std::unique_ptr<HeadlessHost> m_host;
   bool m_bStarted = false;
   time_t m_tWall = 0;
+  std::vector<std::string> m_vTold;
 };
+
+// A damaged TestBook.bin is kept aside and told; the book the panel starts
+// in its place is one its own next start takes whole, so the results stored
+// after it are there after every restart, and nothing more is kept aside.
+TEST_F(EmergencyJourney, ResultsStoredAfterADamagedTestBookWasKeptAsideSurviveEveryRestart) {
+  std::mt19937 rng(58);
+  std::string garbage(FLASH_TESTBOOK_FILE, '\0');
+  for (char& c : garbage) c = static_cast<char>(rng());
+  home.Write("TestBook.bin", garbage);
+  Start(1);
+  ASSERT_EQ(m_vTold.size(), 1u);
+  EXPECT_NE(m_vTold[0].find("TestBook.bin.damaged.1"), std::string::npos) << m_vTold[0];
+  EXPECT_EQ(home.Read("TestBook.bin.damaged.1"), garbage);
+  InstallTheUnitsBySearch();
+  size_t stored = 0;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    StartCommissioningTest();
+    Seconds(45);
+    ASSERT_FALSE(Data().bIsTestRunning(255, 0));
+    stored += 3;
+    ASSERT_EQ(BookEntries(Data().m_tTestBook).size(), stored);
+    // A power return: no box, nothing kept aside, every result still there.
+    Restart();
+    EXPECT_STREQ(FlashFile_GetKeptAside(1), "");
+    EXPECT_FALSE(home.Exists("TestBook.bin.damaged.2"));
+    EXPECT_EQ(BookEntries(Data().m_tTestBook).size(), stored);
+    EXPECT_EQ(StatusText().find("Damaged="), std::string::npos);
+  }
+  TapKey(MVarnixWnd::ID_PROTOCOL);
+  m_host->Run(3);
+  Screen("protocol");
+}
+
+// The clock dialog stepped a day forward over midnight onto the first
+// week's Monday 23:00 of a quarter (the factory G1 slot, quarterly duration
+// tests): the daily communication test of 00:00 in the same gap does not keep
+// G1 from its duration test, which goes to the group on both buses.
+TEST_F(EmergencyJourney, AClockSetADayForwardOverMidnightStartsTheQuartersDurationTest) {
+  m_tWall = tDate(7, 5, 22, 40, 0);  // Sunday 5 July 2026
+  Start();
+  InstallTheUnitsBySearch();
+  ASSERT_EQ(Data().m_u32DurationTestSchedule, 2u);
+  ASSERT_EQ(Data().m_atTestScheduleTime[0].u8WeekDay, 2);
+  ASSERT_EQ(Data().m_atTestScheduleTime[0].u8Hour, 23);
+  SetClock(tDate(7, 5, 23, 1, 10));
+  Seconds(2);
+  sim.vClearLog();
+  // Settings, the clock: day up, minute down, OK: Monday 6 July 23:00.
+  TapKey(MVarnixWnd::ID_SETTINGS);
+  QueueTapKey(MVarnixWnd::ID_CLOCK);
+  m_host->When([] { return ptTopModalCtrl(MPICK_ID_DAY) != nullptr; });
+  QueueStep(MPICK_ID_DAY, true);
+  QueueStep(MPICK_ID_MINUTE, false);
+  m_host->Wait(40).Call([this] { Screen("clock"); });
+  QueueTapModal(MDLG_OK);
+  ASSERT_TRUE(m_host->RunScript());
+  m_tWall = HostWallNow();
+  const std::tm now = Local();
+  ASSERT_EQ(now.tm_mday, 6);
+  ASSERT_EQ(now.tm_hour, 23);
+  ASSERT_EQ(now.tm_min, 0);
+  Seconds(8);
+  EXPECT_EQ(G1DurationStarts(0), 1) << sim.tBusLogText();
+  EXPECT_EQ(G1DurationStarts(1), 1) << sim.tBusLogText();
+  EXPECT_TRUE(Data().bIsTestRunning(ADDR_GROUP, 10));
+  EXPECT_EQ(Data().i32GetCurrentTestType(ADDR_GROUP, 10), TEST_DURATION);
+  EXPECT_FALSE(Data().bIsTestRunning(ADDR_SHORT, 6)) << "A6 had its communication test and is idle";
+  TapKey(MVarnixWnd::ID_INFO);
+  Screen("status");
+}
+
+// A panel switched off before G1's minute and on again after it starts the
+// test once at its start, as a clock step over the minute would, and says
+// so in its status; a second start inside that minute starts nothing more,
+// and a panel off for more than a day starts nothing and says that.
+TEST_F(EmergencyJourney, ATestWhoseMinutePassedWhileThePanelWasOffStartsAtTheNextStartAndIsRecorded) {
+  Start();
+  InstallTheUnitsBySearch();
+  SetClock(tAt(8, 1, 50));
+  ScheduleG1ForTheNextMinute();  // 08:02
+  Seconds(3);
+  Stop();  // off at 08:01:53
+  sim.vClearLog();
+  m_tWall = tAt(8, 5, 10);
+  Start();
+  Seconds(3);
+  EXPECT_EQ(G1Starts(), 1) << sim.tBusLogText();
+  EXPECT_NE(Frames(1).find("95E3 95E3"), std::string::npos) << "B2 of G1";
+  EXPECT_TRUE(Data().bIsTestRunning(ADDR_GROUP, 10));
+  EXPECT_NE(
+      StatusText().find("Started late= the scheduled tests from 12.05.2026 08:02 at 12.05.2026 08:05\r\n"),
+      std::string::npos)
+      << StatusText();
+  // Once: a restart inside the same minute starts nothing more.
+  sim.vClearLog();
+  Restart();
+  Seconds(3);
+  EXPECT_EQ(G1Starts(), 0) << sim.tBusLogText();
+  // The test ends as any other; its record holds the late start.
+  Seconds(45);
+  ASSERT_FALSE(Data().bIsTestRunning(255, 0));
+  const std::vector<TestEntry> e = BookEntries(Data().m_tTestBook);
+  ASSERT_EQ(e.size(), 2u);
+  for (const TestEntry& t : e) {
+    EXPECT_EQ(t.u8Kind, 2);
+    EXPECT_EQ(t.tTestStart.u8Hour, 8);
+    EXPECT_EQ(t.tTestStart.u8Minute, 5);
+  }
+  Screen("status");
+
+  // Off from Tuesday to Thursday: nothing is caught up, and that is noted,
+  // also after a further restart.
+  Stop();
+  sim.vClearLog();
+  m_tWall = tDate(5, 14, 8, 3, 0);
+  Start();
+  Seconds(3);
+  EXPECT_EQ(G1Starts(), 0);
+  Restart();
+  EXPECT_NE(StatusText().find("Not started= the scheduled tests from 12.05.2026 "), std::string::npos)
+      << StatusText();
+  EXPECT_NE(StatusText().find(" to 14.05.2026 08:02 (more than a day)\r\n"), std::string::npos)
+      << StatusText();
+}
+
+// The protocol's report saved to a stick where a FIFO and a link lie under
+// the file's name and its temporary name: neither is followed or waited on,
+// the report is a whole file of its own, synced, and "saved" is said only
+// then; a sync that fails is told as the error it is.
+TEST_F(EmergencyJourney, TheReportOnAStickWithAFifoAndALinkInPlaceIsWrittenWholeAndSynced) {
+  Start();
+  InstallTheUnitsBySearch();
+  StartCommissioningTest();
+  Seconds(45);
+  ASSERT_EQ(BookEntries(Data().m_tTestBook).size(), 3u);
+  const std::string mounts = "/dev/root / ext4 rw 0 0\n/dev/sda1 /media/sda1 vfat rw 0 0\n";
+  ASSERT_TRUE(HostWriteHostFile("/proc/mounts", mounts.data(), mounts.size()));
+  const std::string stick = HostPath("/media/sda1") + "/";
+  std::filesystem::create_directories(stick);
+  const std::string target = home.Write("target", "not the report");
+  const struct {
+    const char* what;
+    bool fifoAtName;  // else the link lies at the name and the FIFO at the temporary name
+    int syncResult;
+    bool saved;
+  } cases[] = {
+      {"fifo at the name, link at the temporary name", true, 0, true},
+      {"link at the name, fifo at the temporary name", false, 0, true},
+      {"the sync fails", true, 1, false},
+  };
+  ::alarm(120);  // a save that waits on a FIFO ends the binary instead of hanging it
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TapKey(MVarnixWnd::ID_PROTOCOL);
+    m_host->Run(2);
+    std::string name, told;
+    m_host->TapWindow([this] { return Wnd().m_tStatusWnd.GetDlgItem(STATUSWND_ID_SEND); });
+    m_host->When([] { return ptTopModalCtrl(SAVERESULT_ID_FILENAME) != nullptr; }).Call([&] {
+      const u8* t = ptTopModalCtrl(SAVERESULT_ID_FILENAME)->GetWindowText();
+      name = t ? reinterpret_cast<const char*>(t) : "";
+      if (name.empty()) return;
+      for (const std::string& n : {stick + name, stick + name + ".new"}) ::unlink(n.c_str());
+      const std::string fifo = stick + name + (c.fifoAtName ? "" : ".new");
+      const std::string link = stick + name + (c.fifoAtName ? ".new" : "");
+      ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+      ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+      hosttest::SetCommandResult(c.syncResult);
+      hosttest::ClearJournal();
+    });
+    QueueTapModal(MDLG_OK);
+    m_host->When([] { return ptBox() != nullptr; }).Wait(40).Call([&] {
+      told = ptBox()->m_pu8Text ? reinterpret_cast<const char*>(ptBox()->m_pu8Text) : "";
+      hosttest::SetCommandResult(0);
+      Screen(std::string("told ") + c.what);
+    });
+    m_host->TapWindow([] { return ptBox() ? static_cast<MWnd*>(&ptBox()->m_aButtons[0]) : nullptr; });
+    ASSERT_TRUE(m_host->RunScript());
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(told, c.saved ? "The file '" + name + "' has been written to the USB memory stick successfully."
+                            : std::string("Error writing to the USB memory stick!"));
+    bool synced = false;
+    for (const std::string& l : hosttest::JournalLines()) synced = synced || l == "sync";
+    EXPECT_TRUE(synced);
+    EXPECT_EQ(FileText(target), "not the report");
+    struct stat st {};
+    ASSERT_EQ(::lstat((stick + name).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_NE(FileText(stick + name).find("A6 (G3)"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(stick + name + ".new")));
+  }
+  ::alarm(0);
+}
 
 TEST_F(EmergencyJourney, AScheduledTestStartsOnceThroughARestartAndAClockSetBackInsideItsMinute) {
   Start();
@@ -326,7 +569,9 @@ TEST_F(EmergencyJourney,
     slowest = std::max(slowest, MsSince(t0));
     usleep(100000);
   }
-  EXPECT_LT(slowest, 500);
+  // Below one time-out, with room for a sanitizer build on a busy machine:
+  // a step that waited a time-out takes a whole second more.
+  EXPECT_LT(slowest, 900);
   EXPECT_EQ(DALIPort.u8LinkState(), LDALI::LINK_ABSENT);
   // No unit was taken for faulty because the interface was away.
   EXPECT_EQ(Data().m_tTestBook.i32GetNumberOfEntries(TESTBOOK_TESTENTRY), 0);

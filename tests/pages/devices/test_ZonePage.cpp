@@ -130,6 +130,8 @@ TEST_F(Zones, LeavingAfterASaveAsksNothingAndWithAnEditAsksFirst) {
       {"edited, Cancel stays", true, false, MDLG_CANCEL, 0},
       {"edited, OK leaves", true, false, MDLG_OK, 1},
   };
+  // The saved zone reaches the gear (a save the gear did not take stays an edit).
+  StartWithSimulator("gear A short=1 type=6\n");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     remove((GetHomePath(0) + "ConfigData.bin").c_str());
