@@ -36,8 +36,6 @@ void vReport(const char* file, int layout, const char* what) {
 
 const char* pszValue(TiXmlElement* e, const char* name) { return xml_find_element_value(e, name); }
 
-long lNumber(const char* text) { return atoi_safe(text); }
-
 bool bContains(const char* text, const char* word) { return text && std::strstr(text, word); }
 
 // A value of 30 characters or more is not taken; a missing one empties the name.

@@ -140,3 +140,5 @@ const char* pszXmlFileState(int state) {
   }
   return "not read";
 }
+
+long lNumber(const char* text) { return text ? std::strtol(text, nullptr, 10) : 0; }

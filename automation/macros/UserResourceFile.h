@@ -47,3 +47,7 @@ bool bXmlNestsDeeper(const std::string& text, int maxDepth);
 
 // A few words for a log line.
 const char* pszXmlFileState(int state);
+// A number of a user resource file: decimal as strtol reads it (leading
+// blanks and a sign allowed, reading stops at the first other character);
+// no text or no digits give 0. Narrower fields keep its low bits.
+long lNumber(const char* text);

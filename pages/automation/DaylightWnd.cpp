@@ -16,7 +16,6 @@ enum {
   GROUPS = 16,
   BROADCAST_BIT = 31,
   EDIT_BITMAP_ID = 7275,
-  BITMAP_CENTRED = 0x50
 };
 }  // namespace
 
@@ -117,7 +116,7 @@ bool DaylightDlg::OnCreate() {
 
 bool DaylightDlg::OnInitDialog() {
   SetMDialogBackgroundColor(BACKGROUND, false);
-  SetDlgItemBitmap(ID_EDIT, EDIT_BITMAP_ID, BITMAP_CENTRED, false);
+  SetDlgItemBitmap(ID_EDIT, EDIT_BITMAP_ID, MDC_BMP_CENTRED, false);
   const MdimoraAppData* data = ptGetAppData();
   SetDlgItemCheck(ID_ACTIVE, data && data->m_bDaylightOn, false);
   bSetTimer(TIMER_SYNC, SYNC_MS);
