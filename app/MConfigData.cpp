@@ -148,6 +148,8 @@ void MConfigData::vHoldForThisRun(i32 runMode, i32 storedMode, i32 runLanguage, 
   g_tRunHold = {runMode, storedMode, runLanguage, storedLanguage};
 }
 
+void MConfigData::vTellSaveFailed(int text) { g_tSaveFailureTeller.vFailed(text); }
+
 bool MConfigData::bStore(MdimoraAppData& data) {
   // The stored file already holds what the restart reads: the running
   // configuration is not written over it, and nothing failed.

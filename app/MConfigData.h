@@ -29,6 +29,10 @@ class MConfigData {
   enum : int {
     IDS_SAVE_FAILED = 7332,
     IDS_SAVE_TOO_LARGE = 7333,
+    IDS_RESULTS_SAVE_FAILED = 7336,
+    IDS_MODE_NOT_SAVED = 7337,
+    IDS_RESET_NOT_SAVED = 7338,
+    IDS_RESTORE_NOT_SAVED = 7339,
   };
   enum Result {
     LOADED,   // a configuration was applied
@@ -39,6 +43,11 @@ class MConfigData {
   // Writes header and archive; false when nothing was written (told to the
   // user, unless the files are held for a restart).
   static bool bStore(MdimoraAppData& data);
+  // Tells a save that failed in the panel's own message box, in a later pass
+  // of the loop; every stored file's writer tells its failure here. A text
+  // given while the box is still to come replaces the one given before it,
+  // so a caller that knows more of what the failure means says it.
+  static void vTellSaveFailed(int text);
   static Result tLoad(MdimoraAppData& data);
   // Whether a block would be taken by the loader (no setting is touched).
   static bool bIsLoadable(const u8* block, u32 size);

@@ -636,6 +636,7 @@ class MdimoraAppData {
     }
     MTestBook_Varnix* ptGetTestBook() override { return &m_pData->m_tTestBook; }
     void vSetStatusFieldDirty() override { m_pData->m_bStatusFieldDirty = 1; }
+    void vTellSaveFailed() override;
     u32 u32GetMailFlags() override { return m_pData->m_u32MailConditions; }
     void vSendResultMail() override { m_pData->vSendMail(nullptr, nullptr); }
     bool bSendResultMailIfRoom() override;

@@ -8,6 +8,7 @@
 #include "LFlashFile.h"
 #include "LUsbStick.h"
 #include "MApplication.h"
+#include "MConfigData.h"
 #include "MMessageBox.h"
 #include "MSystemMgr.h"
 #include "MdimoraAppData.h"
@@ -115,6 +116,10 @@ void MdimoraAppData::vStoreTestResult(int selection, int index, u8* fileName) {
     const std::string err = m_tTestMachineHost.strString(20);
     theSystem.ShowMessageBox(owner, reinterpret_cast<const u8*>(err.c_str()), kReportBoxStyle);
   }
+}
+
+void MdimoraAppData::TestMachineHost::vTellSaveFailed() {
+  MConfigData::vTellSaveFailed(MConfigData::IDS_RESULTS_SAVE_FAILED);
 }
 
 bool MdimoraAppData::TestMachineHost::bSendResultMailIfRoom() {

@@ -298,7 +298,12 @@ bool MTestMachine::SaveTestStatusToFile() {
   file[9 * sizeof(tagDeviceTest) + 23] = static_cast<u8>(m_i32ScheduleNote);
   vPutPadding(file, 10, static_cast<u32>(m_i64NoteFirst + 1));
   vPutPadding(file, 14, static_cast<u32>(m_i64NoteLast + 1));
-  if (!HostWriteFileAtomic(g_FileTestStatus.getString(), file, sizeof file)) return false;
+  // Every save of the status comes here: a failure is told to the user, and
+  // the state stays in memory for the next save.
+  if (!HostWriteFileAtomic(g_FileTestStatus.getString(), file, sizeof file)) {
+    if (m_pHost) m_pHost->vTellSaveFailed();
+    return false;
+  }
   if (checked >= 0) m_i64SavedCheckedMinute = checked;
   return true;
 }
@@ -630,9 +635,11 @@ void MTestMachine::vEvaluate(int device) {
   e.u32Result = result;
   e.u32Raw = raw;
   MTestBook_Varnix* book = m_pHost ? m_pHost->ptGetTestBook() : nullptr;
-  if (book && !book->bStore(&e))
+  if (book && !book->bStore(&e)) {
     std::fprintf(stderr, "emergency test: the result of device %d could not be stored in the test book\n",
                  device);
+    if (m_pHost) m_pHost->vTellSaveFailed();
+  }
   if (!SaveTestStatusToFile() && g_FileTestStatus.Length())
     std::fprintf(stderr, "emergency test: %s could not be written\n", g_FileTestStatus.c_str());
 }

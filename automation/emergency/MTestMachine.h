@@ -74,6 +74,10 @@ class MTestMachineHost {
   virtual MTestBook_Varnix* ptGetTestBook() { return nullptr; }
   // A test was started: the status field of the main window is redrawn.
   virtual void vSetStatusFieldDirty() {}
+  // A test result or the test status could not be stored: the user is told
+  // in the panel's own box, as any save that fails (the machine keeps what
+  // it holds and stores it with its next save).
+  virtual void vTellSaveFailed() {}
   // Bit 0 mail when no unit is faulty, bit 1 when a unit is faulty, bit 2 also
   // after communication tests.
   virtual u32 u32GetMailFlags() { return 0; }

@@ -3,6 +3,7 @@
 #include "LDevice.h"
 #include "LFlashFile.h"
 #include "MApplication.h"
+#include "MConfigData.h"
 #include "MSystemMgr.h"
 #include "MTextLayout.h"
 #include "MdimoraAppData.h"
@@ -92,6 +93,7 @@ void MAppSettingsDlg::vApply() {
     FlashFile_HoldForRestart();
   } else if (!FlashFile_HeldForRestart()) {
     data->m_u32ApplicationType = before;
+    MConfigData::vTellSaveFailed(MConfigData::IDS_MODE_NOT_SAVED);
     return;
   }
   SysReboot();

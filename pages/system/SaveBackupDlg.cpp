@@ -161,13 +161,15 @@ int SaveBackupDlg::i32Load(const char* name, const std::string& local, const std
     if (data) bytes.swap(restored);
   } else if (!bKeepBackup(local)) {
     debugmsg("USB backup: the panel's %s could not be kept as %s.bak\n", name, name);
-    vTell(IDS_READ_ERROR, name);
+    MConfigData::vTellSaveFailed(MConfigData::IDS_RESTORE_NOT_SAVED);
     return 0;
   }
   // From here until the restart nothing the running panel saves replaces
   // the restored file.
+  // The stick was read; what failed is the save into the panel's home, and
+  // it is told as every failed save is.
   if (!FlashFile_WriteForRestart(config ? 2 : 1, bytes.data(), static_cast<u32>(bytes.size()))) {
-    vTell(IDS_READ_ERROR, name);
+    MConfigData::vTellSaveFailed(MConfigData::IDS_RESTORE_NOT_SAVED);
     return 0;
   }
   // The host is named after the restored device name, as the next start

@@ -7,6 +7,7 @@
 #include "LFlashFile.h"
 #include "MAppSettingsDlg.h"
 #include "MApplication.h"
+#include "MConfigData.h"
 #include "MSystemMgr.h"
 #include "MdimoraAppData.h"
 #include "PowerUpConfigPage.h"
@@ -154,8 +155,10 @@ void SystemPage::vFactoryReset() {
   // factory settings and the next save stores them.
   if (data->bSaveAll())
     FlashFile_HoldForRestart();
-  else if (!FlashFile_HeldForRestart())
+  else if (!FlashFile_HeldForRestart()) {
+    MConfigData::vTellSaveFailed(MConfigData::IDS_RESET_NOT_SAVED);
     return;
+  }
   SysReboot();
 }
 

@@ -338,6 +338,58 @@ TEST_F(EmergencyJourney, ResultsStoredAfterADamagedTestBookWasKeptAsideSurviveEv
   Screen("protocol");
 }
 
+// The test book and the test status cannot be replaced (a directory in the
+// place of each new file): the results of a commissioning test are told as a
+// failed save in the panel's own box, drawn on the panel while the loop runs
+// on; the book keeps its bytes, and the next test, once the obstacles are
+// gone, stores its results and the status, which a restart finds.
+TEST_F(EmergencyJourney, ResultsThatCannotBeStoredAreToldInThePanelsBoxAndStoredWithTheNextTest) {
+  Start();
+  InstallTheUnitsBySearch();
+  const std::string book = home.Read("TestBook.bin");
+  for (const char* f : {"TestBook.bin.new", "TestStatus.bin.new"})
+    ASSERT_EQ(::mkdir(home.File(f).c_str(), 0755), 0);
+  // "Commissioning Test", OK: the box comes while the test runs (its status
+  // is saved at the start); the clock goes on a second every other pass
+  // until the test has ended with the box up.
+  TapKey(MVarnixWnd::ID_SETTINGS);
+  QueueTapKey(MVarnixWnd::ID_COMMISSIONING_TEST);
+  QueueTapModal(MDLG_OK);
+  std::string told;
+  bool drawnOnThePanel = false;
+  int passes = 0;
+  m_host
+      ->When([&] {
+        if (++passes % 2 == 0) hosttest::SetWallClock(++m_tWall);
+        return ptBox() != nullptr && !Data().bIsTestRunning(255, 0);
+      })
+      .Call([&] {
+        told = ptBox()->m_pu8Text ? reinterpret_cast<const char*>(ptBox()->m_pu8Text) : "";
+        drawnOnThePanel = theSystem.GetSysModalWnd() == ptBox();
+        Screen("results-not-saved");
+      });
+  m_host->TapWindow([] { return ptBox() ? static_cast<MWnd*>(&ptBox()->m_aButtons[0]) : nullptr; });
+  ASSERT_TRUE(m_host->RunScript());
+  m_host->Run(5);
+  EXPECT_EQ(ptBox(), nullptr);
+  EXPECT_TRUE(drawnOnThePanel);
+  EXPECT_EQ(
+      told,
+      "The test results could not be saved. The stored test book is kept; results that could not be saved "
+      "are not in it.");
+  EXPECT_TRUE(home.Read("TestBook.bin") == book);
+
+  for (const char* f : {"TestBook.bin.new", "TestStatus.bin.new"})
+    ASSERT_EQ(::rmdir(home.File(f).c_str()), 0);
+  StartCommissioningTest();
+  Seconds(45);
+  ASSERT_FALSE(Data().bIsTestRunning(255, 0));
+  EXPECT_EQ(ptBox(), nullptr);
+  Restart();
+  EXPECT_GE(BookEntries(Data().m_tTestBook).size(), 3u);
+  EXPECT_TRUE(NoTestStored());
+}
+
 // The clock dialog stepped a day forward over midnight onto the first
 // week's Monday 23:00 of a quarter (the factory G1 slot, quarterly duration
 // tests): the daily communication test of 00:00 in the same gap does not keep

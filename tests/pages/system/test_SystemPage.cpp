@@ -254,8 +254,11 @@ TEST_F(SystemPages, FactoryResetKeepsAnEmergencyPanelAndAsksAboutItsTestBook) {
     if (c.saveFails) ::rmdir((ConfigPath() + ".new").c_str());
     EXPECT_EQ(m_vMessages.size(), c.answers.size());
     if (c.saveFails && !m_vMessages.empty()) {
-      EXPECT_EQ(m_vMessages.back().rfind("The configuration could not be saved.", 0), 0u)
-          << m_vMessages.back();
+      // The reset is in use but not stored, and the panel did not restart.
+      EXPECT_EQ(
+          m_vMessages.back(),
+          "The factory settings could not be saved, so the panel does not restart. The stored "
+          "configuration is kept; the factory settings stay in use and are saved with the next change.");
     }
     EXPECT_EQ(Data().m_u32ApplicationType, c.typeAfter);
     EXPECT_EQ(Data().m_u32NumberingFromOne, c.reset ? 0 : 1);
@@ -327,6 +330,12 @@ TEST_F(SystemPages, ApplicationModeChangesTheTypeOnlyAfterTheQuestionAndRestarts
     EXPECT_EQ(opened, c.openRow);
     EXPECT_TRUE(closed || hosttest::RebootRequested());
     EXPECT_EQ(m_vMessages.size(), (c.boxAnswer ? 1u : 0u) + (c.saveFails ? 1u : 0u));
+    // The mode stays the old one, and the box says so.
+    if (c.saveFails && !m_vMessages.empty()) {
+      EXPECT_EQ(m_vMessages.back(),
+                "The application was not changed: the configuration could not be saved. The stored "
+                "configuration is kept.");
+    }
     EXPECT_EQ(Data().m_u32ApplicationType, c.typeAfter);
     const bool changed = c.typeAfter != c.stored;
     EXPECT_EQ(hosttest::RebootRequested(), changed);
@@ -513,6 +522,33 @@ TEST_F(SystemPages, LoadedConfigurationReplacesTheStoredOneAndRestarts) {
   // Nothing the program still does after the restart was asked overwrites it.
   EXPECT_FALSE(Data().bSaveAll());
   EXPECT_TRUE(Config() == backup);
+}
+
+// The stick is read, but the home cannot take the restored file (a directory
+// in the place of the new file): the box tells the failed save, not a bad
+// stick; the stored file keeps its bytes and nothing restarts.
+TEST_F(SystemPages, ARestoreThatCannotBeSavedOnThePanelIsToldAsAFailedSave) {
+  const std::string stick = MountStick();
+  std::snprintf(Data().m_au8FriendlyName, sizeof Data().m_au8FriendlyName, "Other panel");
+  ASSERT_TRUE(Data().bSaveAll());
+  const std::string backup = Config();
+  ASSERT_TRUE(HostWriteFileAtomic(stick + "ConfigData.bin", backup.data(), backup.size()));
+  std::snprintf(Data().m_au8FriendlyName, sizeof Data().m_au8FriendlyName, "This panel");
+  ASSERT_TRUE(Data().bSaveAll());
+  m_strStored = Config();
+  ASSERT_EQ(::mkdir((ConfigPath() + ".new").c_str(), 0755), 0);
+
+  SaveBackupDlg dlg;
+  TapId(SaveBackupDlg::IDC_LOAD);
+  Answer(MDLG_OK);
+  TapIdOf(SaveBackupDlg::IDD, MDLG_CANCEL);
+  RunPage(dlg, SaveBackupDlg::IDD);
+  ::rmdir((ConfigPath() + ".new").c_str());
+  ASSERT_EQ(m_vMessages.size(), 1u);
+  EXPECT_EQ(m_vMessages[0],
+            "The backup could not be saved on the panel. The stored file is kept; nothing was restored.");
+  EXPECT_TRUE(Config() == m_strStored);
+  EXPECT_FALSE(hosttest::RebootRequested());
 }
 
 // From the moment the restored file is written, while "Reboot." is open and
