@@ -435,7 +435,9 @@ TEST_F(HomeUnderHeardFrames, AGroupKeyLightsAtOnceWhileAnotherIsHeldToDim) {
   ASSERT_FALSE(Lit(Wnd(), other));
   const i64 at = KeyAt(held);
   MfwPostMessage(MFWMSG_PENDOWN, kPenFlags, at);
-  Run(1100);
+  // The hold dims from its fourth repeat on: after the first delay of
+  // 400-500 ms and three more of 200 ms.
+  Run(1400);
   const std::string before = Sent(0);
   ASSERT_NE(before.find("8108"), std::string::npos) << before;  // the hold dims up
   sim.vInject(0, 0x8705);  // group 3 RECALL MAX LEVEL from another master
@@ -453,7 +455,7 @@ TEST_F(HomeUnderHeardFrames, AGroupKeyLightsAtOnceWhileAnotherIsHeldToDim) {
   // The release of the hold turned the direction: the next hold dims down.
   sim.vClearLog();
   MfwPostMessage(MFWMSG_PENDOWN, kPenFlags, at);
-  Run(1100);
+  Run(1400);
   MfwPostMessage(MFWMSG_PENUP, kPenFlags, at);
   Run(200);
   EXPECT_NE(Sent(0).find("8102"), std::string::npos) << Sent(0);
