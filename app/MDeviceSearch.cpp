@@ -238,6 +238,11 @@ void MDeviceSearch::vStateReset() {
       for (u32 g = 0; g < 16; ++g) i32Send(DALI_REMOVE_FROM_GROUP + g, 0, ADDR_BROADCAST, 255);
     }
     for (u8 s = 0; s < 16; ++s) m_pHost->vResetScene(s);
+    // The gear have lost their addresses: the emptied table is stored now,
+    // so that a power cut during the search that follows leaves a stored
+    // table that mirrors the gear, not the one they no longer hold.
+    m_pHost->vGroupsChanged();
+    m_pHost->vStore();
   }
   if (++m_i32TimerCnt >= 3) m_u8State = SEARCHSTATE_INITIALISE;
 }
@@ -283,7 +288,13 @@ void MDeviceSearch::vEndRun() {
   // gear hear it.
   if (bInterfaceFailed() && m_pBus)
     m_pBus->i32SendDALICommand(DALI_TERMINATE, 0, ADDR_NONE, 0, DALI_FLAG_STANDARD, 4);
-  UpdateSearchInfoText();
+  // A stopped run says nothing of counts, whatever the method: what it
+  // counted is not what the table holds (a reinitialisation that stopped
+  // before it deleted keeps every record), and the warning below says why.
+  if (bInterfaceFailed())
+    m_pHost->vSetText(SEARCH_TEXT_FOUND, "", -1);
+  else
+    UpdateSearchInfoText();
   m_pHost->vSetText(SEARCH_TEXT_HEADING,
                     bInterfaceFailed() ? m_pHost->pszString(7214, "Search stopped")
                                        : m_pHost->pszString(224, "Search completed"),

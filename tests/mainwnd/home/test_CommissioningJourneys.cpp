@@ -191,13 +191,11 @@ TEST_F(Commissioning, WithoutAnInterfaceASearchEndsAtOnceAndKeepsTheDevices) {
     const char* name;
     int method;
     bool silent;  // the simulator falls silent; else the panel starts without it
-    const char* found;
   } cases[] = {
-      {"reinitialization_silent", IDC_SEARCH_METHOD_REINIT, true,
-       "0 devices found\n    (DALI A: 0, DALI B: 0)"},
-      {"extension", IDC_SEARCH_METHOD_EXTEND, false, "0 device(s) found"},
-      {"grouping_only", IDC_SEARCH_METHOD_GROUPING, false, "0 device(s) found"},
-      {"reinitialization", IDC_SEARCH_METHOD_REINIT, false, "0 devices found\n    (DALI A: 0, DALI B: 0)"},
+      {"reinitialization_silent", IDC_SEARCH_METHOD_REINIT, true},
+      {"extension", IDC_SEARCH_METHOD_EXTEND, false},
+      {"grouping_only", IDC_SEARCH_METHOD_GROUPING, false},
+      {"reinitialization", IDC_SEARCH_METHOD_REINIT, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -214,7 +212,9 @@ TEST_F(Commissioning, WithoutAnInterfaceASearchEndsAtOnceAndKeepsTheDevices) {
     const tagSearchEnd end = Search(c.method, std::string("no_interface_") + c.name);
     EXPECT_EQ(end.heading, "Search stopped");
     EXPECT_NE(end.status.find("no answer from the DALI interface"), std::string::npos) << end.status;
-    EXPECT_EQ(end.found, c.found);
+    // A stopped run says nothing of counts, by any method: the table holds
+    // every record still.
+    EXPECT_EQ(end.found, "");
     EXPECT_EQ(Records(0), a);
     EXPECT_EQ(Records(1), b);
     const DALIBallast* tc = Data().ptGetDALIBus(0)->ptGetDeviceAt(1, 3, 255);
@@ -252,14 +252,12 @@ TEST_F(Commissioning, AnInterfaceThatGarblesEveryAnswerEndsTheSearchAsFaulty) {
     const char* name;
     int method;
     bool checksum;  // every answer of the interface; else every backward frame
-    const char* found;
   } cases[] = {
-      {"extension_checksum", IDC_SEARCH_METHOD_EXTEND, true, "0 device(s) found"},
-      {"grouping_only_checksum", IDC_SEARCH_METHOD_GROUPING, true, "0 device(s) found"},
-      {"reinitialization_checksum", IDC_SEARCH_METHOD_REINIT, true,
-       "0 devices found\n    (DALI A: 0, DALI B: 0)"},
-      {"extension_backward_frames", IDC_SEARCH_METHOD_EXTEND, false, "0 device(s) found"},
-      {"grouping_only_backward_frames", IDC_SEARCH_METHOD_GROUPING, false, "0 device(s) found"},
+      {"extension_checksum", IDC_SEARCH_METHOD_EXTEND, true},
+      {"grouping_only_checksum", IDC_SEARCH_METHOD_GROUPING, true},
+      {"reinitialization_checksum", IDC_SEARCH_METHOD_REINIT, true},
+      {"extension_backward_frames", IDC_SEARCH_METHOD_EXTEND, false},
+      {"grouping_only_backward_frames", IDC_SEARCH_METHOD_GROUPING, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -280,7 +278,7 @@ TEST_F(Commissioning, AnInterfaceThatGarblesEveryAnswerEndsTheSearchAsFaulty) {
     Sim().vWithBuses([](CSimBus* buses) { buses[0].m_u32GarbleEvery = buses[1].m_u32GarbleEvery = 0; });
     EXPECT_EQ(end.heading, "Search stopped");
     EXPECT_EQ(end.status, "ATTENTION: the answers of the DALI interface cannot be read");
-    EXPECT_EQ(end.found, c.found);
+    EXPECT_EQ(end.found, "");
     EXPECT_LT(frames, 64u) << Frames(0);
     EXPECT_EQ(Records(0), a);
     EXPECT_EQ(Records(1), b);
@@ -293,6 +291,53 @@ TEST_F(Commissioning, AnInterfaceThatGarblesEveryAnswerEndsTheSearchAsFaulty) {
     EXPECT_EQ(Sim().tGear(1, 0).u8Short, 0);
     vClose();
   }
+}
+
+// The same installation, then a reinitialisation cut short by a power cut
+// while bus A is searched after its reset frames: what the flash held at
+// that moment is what the next start finds. Its table mirrors the gear:
+// bus A's gear lost their addresses and bus A holds no record; bus B,
+// not yet reached, keeps its gear and record.
+TEST_F(Commissioning, APowerCutDuringAReinitializationLeavesTheTableOfTheGear) {
+  StartWithGear(
+      "gear A short=none type=6 random=0x100000 keeprandom=255 groups=1\n"
+      "gear A short=none type=8 colour=tc random=0x200000 keeprandom=255 groups=3\n"
+      "gear B short=none type=6 random=0x300000 keeprandom=255 groups=2\n");
+  Open();
+  ASSERT_EQ(Search(IDC_SEARCH_METHOD_EXTEND, "first_search").heading, "Search completed");
+  ASSERT_EQ(Records(0), (std::set<int>{0, 1}));
+  ASSERT_EQ(Records(1), (std::set<int>{0}));
+  vClose();
+
+  NewHost(50000000);
+  theSystem.SetLanguage(1, false);
+  Open();
+  Sim().vClearLog();
+  std::string atTheCut;
+  std::set<int> gearA;
+  // The cut: at the first COMPARE of bus A's random-address search.
+  Search(IDC_SEARCH_METHOD_REINIT, "power_cut", IDC_PROGRESS_CANCEL, [&] {
+    if (Frames(0).find("A900") == std::string::npos) return false;
+    atTheCut = FileBytes(Config());
+    for (size_t i = 0; i < Sim().nGear(0); ++i)
+      if (Sim().tGear(0, i).u8Short < 64) gearA.insert(Sim().tGear(0, i).u8Short);
+    return true;
+  });
+  ASSERT_FALSE(atTheCut.empty());
+  EXPECT_EQ(gearA, std::set<int>{});
+  vClose();
+
+  // Started again on the same home from what the flash held at the cut.
+  NewHost(50000000);
+  theSystem.SetLanguage(1, false);
+  {
+    std::ofstream f(Config(), std::ios::binary | std::ios::trunc);
+    f << atTheCut;
+  }
+  RestartWithoutInterface();
+  EXPECT_EQ(Records(0), gearA);
+  EXPECT_EQ(Records(1), (std::set<int>{0}));
+  EXPECT_EQ(Sim().tGear(1, 0).u8Short, 0);
 }
 
 // Answers garbled in a burst of three (a bad checksum on the serial link) at

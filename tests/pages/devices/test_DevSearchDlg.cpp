@@ -329,7 +329,7 @@ TEST_F(DevSearchPage, ASilentInterfaceEndsTheSearchSoonWithAClearMessage) {
   EXPECT_LT(s, 12.0);
   EXPECT_EQ(m_strHeading, "Search stopped");
   EXPECT_NE(m_strStatus.find("no answer from the DALI interface"), std::string::npos) << m_strStatus;
-  EXPECT_EQ(m_strFound, "0 device(s) found");
+  EXPECT_EQ(m_strFound, "");  // a stopped run says nothing of counts
   EXPECT_NE(Data().ptGetDALIBus(0)->ptGetDeviceAt(2, 3, 255), nullptr);
   // Bus B was never tried: the interface is the same.
   EXPECT_EQ(Frames(1), "");
