@@ -59,6 +59,7 @@ struct tagMTEXTFIT {
   bool bFits;         // nothing of it is cut off or reaches past rcAvail
   u8 u8Kind;          // MFW_FIT_TEXT or MFW_FIT_IMAGE
   u8 au8Shown[160];   // a text's characters as laid out (lines joined by '\n'), cut to the buffer
+  i32 i32Font;        // a text's font as its drawing asked for it (the id before the language's set)
 };
 typedef void (*MfwTextFitObserver)(const tagMTEXTFIT* fit);
 // Sets the observer (null: none); returns the previous one.

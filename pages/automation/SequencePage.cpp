@@ -50,6 +50,7 @@ enum {
   ICON_FONT = 10,
   LABEL_FONT = 7,
   SMALL_FONT = 5,
+  CAPTION_COLOUR = 0,
   BUTTON_TEXT_COLOUR = 219,
   BACKGROUND = 146,
   FRAME_COLOUR = 219,
@@ -166,9 +167,12 @@ bool SequencePage::OnInitDialog() {
   SetDlgItemBitmap(ID_LOAD, BMP_LOAD_SMALL, BITMAP_CENTRED, false);
   SetDlgItemBitmap(ID_SAVE, BMP_SAVE_SMALL, BITMAP_CENTRED, false);
   // Their texts run under the symbol.
+  // In black, legible on the page's ground; the buttons stand side by side
+  // with no room to grow, so a larger font would run past them.
   for (int id : {ID_LOAD, ID_SAVE}) {
     SetDlgItemStyle(id, GetDlgItemStyle(id) & ~MBS_WRAPPED);
     SetDlgItemFont(id, SMALL_FONT, false);
+    SetDlgItemTextColor(id, CAPTION_COLOUR, false);
     if (MButton* b = ptCtrl<MButton>(id)) b->SetTextAlign(MFW_TA_BOTTOM | MFW_TA_CENTER);
   }
   SetDlgItemText(
