@@ -34,6 +34,22 @@ int iSenderId(i64 lParam) {
 u8 u8Value(MDialogTmplWnd* dlg, int id) { return static_cast<u8>(dlg->GetDlgItemValue(id)); }
 }  // namespace
 
+bool MfwSetClockFromFields(const MTime& fields, const MTime& read, u32 readTick) {
+  MTime t = fields;
+  t.u8WeekDay = t.u8GetDayOfWeek();
+  if (t == read || t.u8WeekDay < 1 || t.u8WeekDay > 7) return false;
+  u32 s = (SysGetTickDiff(readTick) + 500) / 1000;
+  tagMTIMEDIFF since{};
+  since.u8Seconds = static_cast<u8>(s % 60);
+  s /= 60;
+  since.u8Minutes = static_cast<u8>(s % 60);
+  s /= 60;
+  since.u8Hours = static_cast<u8>(s % 24);
+  since.u16Days = static_cast<u16>(s / 24);
+  t = t + since;
+  return RTCTimeSet(&t);
+}
+
 // ---- time picker ---------------------------------------------------------------
 MTimePickerDlg::MTimePickerDlg() : m_u8Hour(0), m_u8Minute(0), m_u8Second(0) {
   m_pu8ResourceBlob = theSystem.m_pu8FrameworkBlob;
@@ -85,6 +101,13 @@ bool MTimeAndDatePickerDlg::OnInitDialog() {
     m_u8Minute = now.u8Minute;
     m_u8Second = now.u8Second;
   }
+  m_tRead.u8Day = m_u8Day;
+  m_tRead.u8Month = m_u8Month;
+  m_tRead.u16Year = m_u16Year;
+  m_tRead.u8Hour = m_u8Hour;
+  m_tRead.u8Minute = m_u8Minute;
+  m_tRead.u8Second = m_u8Second;
+  m_u32ReadTick = SysGetTicks();
   vSetupValue(this, {MPICK_ID_DAY, 1, 31}, m_u8Day, false, -1);
   vSetupValue(this, {MPICK_ID_MONTH, 1, 12}, m_u8Month, false, -1);
   vSetupValue(this, {MPICK_ID_YEAR, 2000, 2099}, m_u16Year, false, -1);
@@ -147,7 +170,7 @@ i64 MTimeAndDatePickerDlg::OnNotify(u16 code, i64 lParam) {
       m_u8Minute = t.u8Minute;
       m_u8Second = t.u8Second;
       m_u8WeekDay = t.u8WeekDay;
-      if (m_u32PlacementFlags & MDLG_PICKER_2) RTCTimeSet(&t);
+      if (m_u32PlacementFlags & MDLG_PICKER_2) MfwSetClockFromFields(t, m_tRead, m_u32ReadTick);
       EndDialog(MDLG_OK);
     } else if (id == MDLG_CANCEL) {
       EndDialog(MDLG_CANCEL);

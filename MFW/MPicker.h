@@ -5,6 +5,16 @@
 // (date-and-time picker) also sets the panel's clock on OK.
 #pragma once
 #include "MDialog.h"
+#include "MTime.h"
+
+// Sets the panel's clock from the fields of a date and time dialog, the rule
+// every dialog that sets the clock follows: the fields stood still from the
+// moment they were read (at readTick, SysGetTicks) while the clock ran on, so
+// the clock becomes the fields plus the time since then and moves by the
+// user's steps alone. Fields equal to those read (a look and OK, a step and
+// back) leave the clock alone, as does a date that does not exist. True when
+// the clock was set.
+bool MfwSetClockFromFields(const MTime& fields, const MTime& read, u32 readTick);
 
 enum {
   MPICK_TMPL_TIME = 168,
@@ -47,4 +57,8 @@ class MTimeAndDatePickerDlg : public MDialog {
  private:
   // The weekday line and OK after a change of the date controls.
   void vDateChanged(bool redraw);
+
+  // The fields as the dialog read them and when, for the clock set on OK.
+  MTime m_tRead;
+  u32 m_u32ReadTick = 0;
 };

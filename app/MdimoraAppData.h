@@ -276,6 +276,9 @@ class MdimoraAppData {
   // Gives the host the host name of a friendly name (the host keeps its own
   // when the name has no letter or digit).
   static void vSetHostNameOf(const char* name);
+  // The host name of the device name held as the panel's own, without
+  // writing it: the start does this once the configuration is loaded.
+  void vHoldOwnHostName() const;
 
   // ---- sequences and small settings (MdimoraAppDataSequence.cpp) --------------
   u8* pu8GetActiveSequenceName();

@@ -327,6 +327,12 @@ void MdimoraAppData::vSetHostNameOf(const char* name) {
   if (host[0]) SetHostName(reinterpret_cast<u8*>(host));
 }
 
+void MdimoraAppData::vHoldOwnHostName() const {
+  char host[64];
+  vHostNameOf(m_au8FriendlyName, host, sizeof host);
+  vHoldHostName(host);
+}
+
 void MdimoraAppData::vSetFriendlyName(u8* name) {
   if (!name) return;
   std::snprintf(m_au8FriendlyName, sizeof m_au8FriendlyName, "%s", reinterpret_cast<const char*>(name));

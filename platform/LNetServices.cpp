@@ -28,6 +28,11 @@ void vForgetGivenHostName() {
   g_strGivenHostName.clear();
 }
 
+void vHoldHostName(const char* name) {
+  std::lock_guard<std::mutex> lock(g_mtxGivenHostName);
+  g_strGivenHostName = bIsValidHostName(name) ? name : "";
+}
+
 void vSetHTTPListenSettings(const std::string& bindAddress, int port) {
   g_strHTTPBind = bindAddress;
   g_iHTTPPort = port;

@@ -40,3 +40,8 @@ void SetHostName(u8* name);
 // the next start.
 std::string strGivenHostName();
 void vForgetGivenHostName();
+// Takes name as the host name the panel holds as its own without writing it
+// (at start, the name stored with the configuration): after a restart it
+// counts at once, as the kernel's may still be another. An invalid or empty
+// name holds none.
+void vHoldHostName(const char* name);

@@ -94,6 +94,10 @@ bool MdimoraApp::bOnInitApplication() {
   const bool loaded = bSerialize(false);
   if (!loaded) debugmsg("Startup: no stored configuration loaded\n");
   bConfigDataXml();
+  // The name the panel gave itself (stored with the device name, the factory
+  // one on a fresh home) counts as its own for remote actions from the start,
+  // beside the kernel's, which may still be another after a restart.
+  m_tAppData.vHoldOwnHostName();
   // --application-mode and --language hold for this run only: the stored
   // mode and language stay what every save writes, unless a page chooses
   // another during the run. A language the mode does not offer falls back

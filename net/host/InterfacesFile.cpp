@@ -144,7 +144,11 @@ std::string InterfacesFile::strValue(int line) const {
   if (!Word(b, 0, p, n)) return std::string();
   p += n;
   while (p < b.size() && IsBlank(b[p])) ++p;
-  return b.substr(p);
+  // Blanks after the value are no part of it, as ifupdown reads the line, so
+  // "netmask 255.255.255.248 " is a /29 to the check and the write alike.
+  size_t e = b.size();
+  while (e > p && IsBlank(b[e - 1])) --e;
+  return b.substr(p, e - p);
 }
 
 void InterfacesFile::vSetMethod(int header, const std::string& method) {

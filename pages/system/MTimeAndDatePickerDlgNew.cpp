@@ -5,6 +5,7 @@
 #include "LDevice.h"
 #include "MAppText.h"
 #include "MApplication.h"
+#include "MPicker.h"
 #include "MSystemMgr.h"
 #include "MTextLayout.h"
 #include "MdimoraAppData.h"
@@ -214,28 +215,14 @@ MTime MTimeAndDatePickerDlgNew::tFields() const {
   return t;
 }
 
-// OK: a changed zone goes to the host and is stored. The clock is set only
-// when the fields differ from those the dialog opened with, to a date that
-// exists. The fields stood still from the moment they were read while the
-// clock ran on: the clock becomes the fields plus the seconds since the
-// dialog opened, so it moves by the user's steps alone, however long the
-// look before or between them.
+// OK: a changed zone goes to the host and is stored; the clock is set from
+// the fields by the rule every date and time dialog shares (the fields plus
+// the time since the dialog read them; unchanged fields leave it alone).
 void MTimeAndDatePickerDlgNew::vApply() {
   const int zone = GetDlgItemSelectedItem(IDC_ZONE);
   if (zone >= 0 && zone < ZONES && zone != theSystem.GetSystemTimeZone()) {
     theSystem.SetSystemTimeZone(zone);
     if (MdimoraAppData* data = ptGetAppData()) data->bSaveAll();
   }
-  MTime t = tFields();
-  if (t == m_tOpened || t.u8WeekDay > 7) return;
-  u32 s = (SysGetTickDiff(m_u32OpenTick) + 500) / 1000;
-  tagMTIMEDIFF since{};
-  since.u8Seconds = static_cast<u8>(s % 60);
-  s /= 60;
-  since.u8Minutes = static_cast<u8>(s % 60);
-  s /= 60;
-  since.u8Hours = static_cast<u8>(s % 24);
-  since.u16Days = static_cast<u16>(s / 24);
-  t = t + since;
-  RTCTimeSet(&t);
+  MfwSetClockFromFields(tFields(), m_tOpened, m_u32OpenTick);
 }

@@ -166,6 +166,22 @@ class RemoteRoads : public SimFixture {
     ASSERT_STREQ(Data().m_au8FriendlyName, name.c_str());
   }
 
+  // A restart of the program on the same home, as a new process starts:
+  // nothing the last run held in memory is left.
+  void Restart() {
+    vStopTheProgram();
+    m_bStarted = false;
+    m_host = std::make_unique<HeadlessHost>(2000000);
+    vForgetGivenHostName();
+    hosttest::UseRealTime(true);
+    vSetHTTPListenSettings("127.0.0.1", 0);
+    ASSERT_EQ(MfwFrameworkStart(0, nullptr, 0), 0);
+    m_bStarted = true;
+    port = HTTPServerPort();
+    ASSERT_GT(port, 0);
+    Run(300);
+  }
+
   std::unique_ptr<HeadlessHost> m_host;
   bool m_bStarted = false;
   int port = 0;
@@ -277,6 +293,31 @@ TEST_F(RemoteRoads, ANameGivenOnTheSystemPageActsAtOnce) {
     bool acts;
   } after[] = {{"Hall-2", true}, {"Stick8", false}, {kernel, true}, {"evil.example", false}};
   for (const auto& c : after) EXPECT_EQ(acts(c.host), c.acts) << c.host;
+}
+
+// The name the panel holds as its own counts from its start: on a fresh home
+// the factory device name the System page shows, after a rename and a
+// restart of the program (as a factory reset or a restore restarts it) the
+// stored one, and the name it replaced no longer.
+TEST_F(RemoteRoads, TheNameThePanelHoldsCountsFromItsStart) {
+  ASSERT_STREQ(Data().m_au8FriendlyName, "Vantor");
+  auto acts = [&](const std::string& host) {
+    sim.vClearLog();
+    const int code = GetAs(host, "/index.htm?action=off");
+    Run(100);
+    return code == 200 && !Frames(0).empty() && !Frames(1).empty();
+  };
+  EXPECT_TRUE(acts("Vantor")) << "the factory name on a fresh home";
+  Rename("Stick8");
+  ASSERT_TRUE(Data().bSaveAll());
+  Restart();
+  ASSERT_STREQ(Data().m_au8FriendlyName, "Stick8");
+  EXPECT_EQ(FileText(HostPath("/etc/hostname")), "Stick8");
+  const struct {
+    const char* host;
+    bool acts;
+  } cases[] = {{"Stick8", true}, {"stick8", true}, {"Vantor", false}, {"evil.example", false}};
+  for (const auto& c : cases) EXPECT_EQ(acts(c.host), c.acts) << c.host;
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "DevSearchDlg.h"
 #include "HTTPServer.h"
 #include "HeadlessHost.h"
+#include "LDevice.h"
 #include "LFlashFile.h"
 #include "LHost.h"
 #include "LHostTest.h"
@@ -426,6 +427,62 @@ TEST_F(EmergencyJourney, AClockSetADayForwardOverMidnightStartsTheQuartersDurati
   EXPECT_FALSE(Data().bIsTestRunning(ADDR_SHORT, 6)) << "A6 had its communication test and is idle";
   TapKey(MVarnixWnd::ID_INFO);
   Screen("status");
+}
+
+// The clock dialog of the settings menu after a look of a few seconds: OK
+// sets the clock to the fields plus the time since the dialog read them, so
+// a step moves it by the step alone; a look and OK leave it alone (the host's
+// clock is not set at all). The panel's clock stands still here while the
+// dialog's time runs on in real time, so the look shows as a gain.
+TEST_F(EmergencyJourney, TheClockDialogMovesTheClockByTheStepsAloneAfterALook) {
+  const struct {
+    const char* what;
+    bool minuteDown;
+  } cases[] = {{"a look", false}, {"a look, then a minute down", true}};
+  Start();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetClock(tAt(9, 0, 0));
+    hosttest::ClearJournal();
+    TapKey(MVarnixWnd::ID_SETTINGS);
+    QueueTapKey(MVarnixWnd::ID_CLOCK);
+    Clock::time_point opened;
+    long lookedMs = 0;
+    m_host->When([] { return ptTopModalCtrl(MPICK_ID_MINUTE) != nullptr; }).Call([&] {
+      opened = Clock::now();
+    });
+    m_host->Wait(3000);
+    if (c.minuteDown) QueueStep(MPICK_ID_MINUTE, false);
+    tagMTIME fields{};
+    m_host->Call([&] {
+      lookedMs = MsSince(opened);
+      auto value = [](int id) {
+        auto* v = dynamic_cast<MValueCtrl*>(ptTopModalCtrl(id));
+        return v ? v->GetValue() : -1;
+      };
+      fields = {static_cast<u8>(value(MPICK_ID_SECOND)),
+                static_cast<u8>(value(MPICK_ID_MINUTE)),
+                static_cast<u8>(value(MPICK_ID_HOUR)),
+                static_cast<u8>(value(MPICK_ID_DAY)),
+                0,
+                static_cast<u8>(value(MPICK_ID_MONTH)),
+                static_cast<u16>(value(MPICK_ID_YEAR))};
+    });
+    QueueTapModal(MDLG_OK);
+    ASSERT_TRUE(m_host->RunScript());
+    m_host->Run(2);
+    const std::vector<std::string> journal = hosttest::JournalLines();
+    const bool set = std::find(journal.begin(), journal.end(), "/etc/init.d/save-rtc.sh") != journal.end();
+    EXPECT_EQ(set, c.minuteDown) << "the host's clock set";
+    if (c.minuteDown) {
+      // The clock as the fields shown at OK alone would set it, through the
+      // same host road: the look is what the dialog adds.
+      const time_t set = HostWallNow();
+      ASSERT_TRUE(RTCTimeSet(&fields));
+      EXPECT_NEAR(static_cast<double>(set - HostWallNow()), lookedMs / 1000.0, 1.0);
+    }
+    TapKey(MVarnixWnd::ID_INFO);
+  }
 }
 
 // A panel switched off before G1's minute and on again after it starts the
