@@ -77,14 +77,20 @@ class HomeUnderHeardFrames : public SimFixture {
   void Run(int ms) {
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
     do {
-      if (hearing && Clock::now() >= nextHeard) {
-        sim.vInject(0, kHeardFrame);
-        ++injected;
-        nextHeard += std::chrono::milliseconds(kHeardEveryMs);
-      }
+      HearWhenDue();
       MfwFrameworkStepRun();
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     } while (Clock::now() < end);
+    // A slow pass (an emulated or busy machine) may outlast the time: a frame
+    // that fell due meanwhile is still heard before the caller goes on.
+    HearWhenDue();
+  }
+  void HearWhenDue() {
+    if (hearing && Clock::now() >= nextHeard) {
+      sim.vInject(0, kHeardFrame);
+      ++injected;
+      nextHeard += std::chrono::milliseconds(kHeardEveryMs);
+    }
   }
   // Frames heard from now on: the first after 'first' ms, then every 200 ms.
   void Hear(int first) {
