@@ -16,14 +16,25 @@ const int kStrOpenMessageBox = 990;
 
 // The message box of the --message-box option (the benchmark of an open
 // dialog), shown from inside a pass over whatever window the application
-// put under the screen centre.
+// put under the screen centre. It is opened here, not through the system's
+// ShowMessageBox: it is there to wait, also in a --headless run, where
+// every other box is logged and answered at once.
 class CMessageBoxAtStart : public MCmdTarget {
  public:
   i64 i64OnMessage(u16 msg, u16, i64) override {
-    return msg == kMsgShowMessageBox
-               ? theSystem.ShowMessageBox(nullptr, kStrOpenMessageBox,
-                                          MMB_CENTER | MMB_OKONLY | MMB_ICON_INFORMATION)
-               : 0;
+    if (msg != kMsgShowMessageBox) return 0;
+    MWnd* owner = theSystem.FindWindowFromPoint(400, 240);
+    if (!owner) return MDLG_CANCEL;
+    const u8* text =
+        owner->m_pu8ResourceBlob ? theSystem.LoadStringResource(kStrOpenMessageBox, owner->m_pu8ResourceBlob)
+        : owner->m_pApp          ? owner->m_pApp->LoadStringResource(kStrOpenMessageBox)
+                        : theSystem.LoadStringResource(kStrOpenMessageBox, theSystem.m_pu8FrameworkBlob);
+    if (!text) return MDLG_CANCEL;
+    const u32 style = MMB_CENTER | MMB_OKONLY | MMB_ICON_INFORMATION;
+    MMessageBox box;
+    box.SetMBTextP(text, style);
+    if (owner->m_pApp) box.SetWindowText(owner->m_pApp->tGetAppName(), false);
+    return box.CreateModal(owner, MMB_WINDOW_ID, style, nullptr);
   }
 };
 CMessageBoxAtStart s_tMessageBoxAtStart;

@@ -353,12 +353,13 @@ void MKeybWnd::MarkKey(int col, int row) {
 }
 
 int MKeybWnd::GetCharPos(int x, bool toX, int pos) {
-  // The shown characters run from the first visible one to the end; the x
-  // of a position is the left edge of the character behind it.
+  // The shown characters run from the first visible one to the last shown
+  // one; the x of a position is the left edge of the character behind it,
+  // a point past the shown ones gives 0.
   const int left = m_rcWindow.left + m_i32TextFieldLeft + 2;
   const int first = std::max(1, m_i32FirstVisible) - 1;
   int cx = left;
-  for (int i = first; i < m_i32TextLen; ++i) {
+  for (int i = first; i < m_i32LastChar; ++i) {
     if (toX && i == pos) return cx;
     const int w = CharWidth(&m_DC, m_bMasked ? '*' : static_cast<u8>(m_acText[i]));
     if (!toX && x < cx + w) return i + 1;
@@ -376,20 +377,38 @@ void MKeybWnd::DrawTextField() {
   FrameOutside(&m_DC, l + 1, t + 1, r, b);
   m_bCursorOn = false;
 
-  // The longest end of the text that fits between l + 2 and r - 2.
+  // The part of the text that fits between l + 2 and r - 2 follows the
+  // cursor: it keeps its first character while the cursor stays in sight,
+  // starts at the cursor when the cursor moves before it, ends at the
+  // cursor when the cursor moves past its end, and shows the whole end of
+  // the text whenever that fits (a cursor at the end shows the longest end).
   u8 shown[MKEYB_TEXT_SIZE];
   for (int i = 0; i < m_i32TextLen; ++i) shown[i] = m_bMasked ? '*' : static_cast<u8>(m_acText[i]);
   shown[m_i32TextLen] = 0;
   const int room = (r - 2) - (l + 2);
-  int first = m_i32TextLen, width = 0;
+  const int cursor = std::clamp(m_i32Cursor, 0, m_i32TextLen);
+  int first = std::clamp(m_i32FirstVisible - 1, 0, m_i32TextLen);
+  if (cursor < first) first = cursor;
+  int width = 0;
+  for (int i = first; i < cursor; ++i) width += CharWidth(&m_DC, shown[i]);
+  while (width > room && first < cursor) width -= CharWidth(&m_DC, shown[first++]);
+  int tail = 0;
+  for (int i = first; i < m_i32TextLen; ++i) tail += CharWidth(&m_DC, shown[i]);
   while (first > 0) {
     const int w = CharWidth(&m_DC, shown[first - 1]);
-    if (width + w > room) break;
-    width += w;
+    if (tail + w > room) break;
+    tail += w;
     --first;
   }
+  int last = first;
+  for (width = 0; last < m_i32TextLen; ++last) {
+    const int w = CharWidth(&m_DC, shown[last]);
+    if (width + w > room) break;
+    width += w;
+  }
+  shown[last] = 0;
   m_i32FirstVisible = first + 1;
-  m_i32LastChar = m_i32TextLen;
+  m_i32LastChar = last;
 
   const int h = m_DC.GetTextHeight();
   const int ty = t + (k + 1 - h) / 2;
@@ -406,7 +425,7 @@ void MKeybWnd::DrawTextField() {
 
   if (bHasSelection()) {
     const int s = std::max(m_i32SelStart - 1, first);
-    const int e = std::min(m_i32SelEnd, m_i32TextLen);
+    const int e = std::min(m_i32SelEnd, m_i32LastChar);
     if (s < e) {
       MRect rc{GetCharPos(0, true, s), ty, GetCharPos(0, true, e), ty + h};
       m_DC.InvertRect(&rc);
@@ -489,8 +508,9 @@ void MKeybWnd::PenUpDown(bool up, int x, int y) {
   if (bInTextRow(y) && x > L + m_i32TextFieldLeft && x < R - m_i32TextFieldLeft) {
     const int p = GetCharPos(x, false, 0);
     if (p == 0) {
+      // Past the shown characters: behind the last one shown.
       m_i32SelStart = m_i32SelEnd = 0;
-      m_i32Cursor = m_i32TextLen;
+      m_i32Cursor = m_i32LastChar;
     } else if (!up) {
       m_i32Cursor = p - 1;
       m_i32SelStart = m_i32SelEnd = p;

@@ -1,5 +1,6 @@
 #include "MMessageBox.h"
 
+#include "LDevice.h"
 #include "MApplication.h"
 #include "MSystemMgr.h"
 #include "MTextLayout.h"
@@ -195,6 +196,16 @@ i64 MMessageBox::OnNotify(u16 code, i64 lParam) {
 
 // ---- the system manager's entry points ---------------------------------------------
 int MSystemMgr::ShowMessageBox(MWnd* owner, const u8* text, u32 style) {
+  // A run without a user (--headless) logs every box as the platform's own
+  // boxes are logged and answers it at once with its last key: OK where
+  // that is the only one, otherwise the answer that changes nothing (Cancel,
+  // No). A box that waited would hold the run, its --exit-after too.
+  if (bIsHeadless()) {
+    LMessageBox(const_cast<u8*>(text), style);
+    u16 ids[3];
+    const int n = MMessageBox::i32ButtonSet(style, ids);
+    return n > 0 ? static_cast<int>(ids[n - 1]) : static_cast<int>(MDLG_CANCEL);
+  }
   if (!owner && m_pApp) owner = m_pApp->ptGetMainWindow();
   if (!owner) return MDLG_CANCEL;
   MMessageBox box;

@@ -182,6 +182,65 @@ TEST_F(KeybTest, PenAndUsbEditing) {
   }
 }
 
+// A text longer than the field: the shown part follows the cursor, with
+// USB keys and on-screen keys alike. After Home and three Rights the field
+// shows the text from its start (as a short text is drawn) with the cursor
+// behind "abc", and what is typed goes in there; End shows the end again.
+TEST_F(KeybTest, TheShownPartOfALongTextFollowsTheCursor) {
+  const std::string text = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  MDC dc;
+  dc.SetFont(9);
+  const int abc = dc.GetTextLength(reinterpret_cast<const u8*>("abc"));
+  const MRect start{110, 150, 110 + abc - 1, 202};  // "abc" as drawn from the start, no cursor
+  u64 shortText = 0;
+  char small[20] = "abcdef";
+  m_host.When(KbShown).Wait(40).Call([&] { shortText = HeadlessHost::RegionHash(start); }).Key(0xFF0D);
+  ASSERT_TRUE(theSystem.ShowKeyboard(&m_host.MainWnd(), 2, small, sizeof small));
+
+  const u32 home = 0xFF50, right = 0xFF53, end = 0xFF57;
+  const std::vector<Act> toAbc = {U(home), U(right), U(right), U(right)};
+  struct Case {
+    const char* what;
+    std::vector<Act> acts;
+    std::string result;
+  } cases[] = {
+      {"a USB key", {U('H')}, "abcH" + text.substr(3)},
+      {"an on-screen key", {K(2, 2)}, "abca" + text.substr(3)},
+      {"the on-screen Back", {K(13, 0)}, "ab" + text.substr(3)},
+      {"End, then a key", {U(end), U('H')}, text + "H"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    char buf[100];
+    std::snprintf(buf, sizeof buf, "%s", text.c_str());
+    theSystem.SetLanguage(1, false);
+    m_host.When(KbShown);
+    for (const Act& a : toAbc) m_host.Key(static_cast<u32>(a.a));
+    m_host.Wait(40).Call([&] {
+      EXPECT_EQ(Kb().m_i32CursorX, 110 + abc);
+      EXPECT_EQ(HeadlessHost::RegionHash(start), shortText) << "the field shows the text from its start";
+    });
+    for (const Act& a : c.acts) {
+      if (a.kind == Act::kKey) {
+        const tagMPOINT p = Cell(a.a, a.b);
+        m_host.Tap(p.x, p.y);
+      } else {
+        m_host.Key(static_cast<u32>(a.a));
+      }
+    }
+    m_host.Wait(40).Call([&] {
+      EXPECT_GT(Kb().m_i32CursorX, 0) << "the cursor is in sight";
+      EXPECT_LE(Kb().m_i32CursorX, kTextField.right - 2);
+      HeadlessHost::SaveScreen(std::string(VANTOR_BINARY_DIR) + "/keyb-long-text-" +
+                               std::to_string(&c - cases) + ".png");
+    });
+    m_host.Key(0xFF0D);
+    EXPECT_TRUE(theSystem.ShowKeyboard(&m_host.MainWnd(), 2, buf, sizeof buf));
+    EXPECT_FALSE(m_host.PassLimitHit());
+    EXPECT_EQ(std::string(buf), c.result);
+  }
+}
+
 TEST_F(KeybTest, PressOnOneKeyAndReleaseOnAnotherLeavesTheFieldAsItWas) {
   u64 before = 0, after = 0;
   char buf[20] = "ab";
