@@ -18,6 +18,12 @@ enum {
   kMinIcon = 8,  // the narrowest an icon is scaled to beside its caption
 };
 
+// The auto-repeat's first delay: a tap of up to 300 ms on a repeating key
+// ends before its first repeat (the period of a key may be much shorter).
+const i32 kRepeatFirstDelayMs = 450;
+// m_bRepeating: the timer waits for the first delay, or runs at the period.
+enum : u8 { kRepeatFirstDelay = 1, kRepeatRunning = 2 };
+
 MWnd* NewButton(u16) { return new MButton; }
 
 // The text colour of a disabled button: half-way between the text and the
@@ -332,6 +338,11 @@ void MButton::OnTimer(u16 id) {
     vStopRepeat();
     return;
   }
+  // The first delay is over: from now on the button repeats at its period.
+  if (m_bRepeating == kRepeatFirstDelay) {
+    m_bRepeating = bSetTimer(MBUTTON_TIMER_REPEAT, static_cast<u32>(m_i32RepeatPeriod)) ? kRepeatRunning : 0;
+    if (!m_bRepeating) return;
+  }
   PlaySystemSound(1);
   if (m_pParent) m_pParent->i64SendMsg(MFWMSG_NOTIFY, NN_BUTTONREPEAT, reinterpret_cast<i64>(this));
 }
@@ -347,8 +358,12 @@ bool MButton::OnPenDown(int x, int y) {
     // The parent's answer may have closed the page this button lives on.
     if (!MfwIsWindowAlive(self)) return true;
   }
-  if (m_i32RepeatPeriod > 0)
-    m_bRepeating = bSetTimer(MBUTTON_TIMER_REPEAT, static_cast<u32>(m_i32RepeatPeriod));
+  // The first repeat waits for the first delay (or one period, when that is
+  // longer), so an ordinary tap acts once however short the period is.
+  if (m_i32RepeatPeriod > 0) {
+    const u32 first = static_cast<u32>(std::max(m_i32RepeatPeriod, kRepeatFirstDelayMs));
+    m_bRepeating = bSetTimer(MBUTTON_TIMER_REPEAT, first) ? kRepeatFirstDelay : 0;
+  }
   return true;
 }
 

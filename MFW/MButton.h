@@ -71,7 +71,7 @@ class MButton : public MWnd {
   u8 m_bChecked;
   u8 m_bRound;
   u32 m_u32TextAlign;
-  u8 m_bRepeating;         // the repeat timer runs (from press to release)
+  u8 m_bRepeating;         // the repeat timer runs (from press to release): 1 first delay, 2 period
   i32 m_i32CaptionIndent;  // see SetCaptionIndent
 
  private:

@@ -146,8 +146,11 @@ void MColorPickerCtrl::OnPenUp(int x, int y) {
   // A release outside the palette chooses nothing.
   if (w >= 1 && (x < p.left || x >= p.right)) return;
   if (h >= 1 && (y < p.top || y >= p.bottom)) return;
-  const int col = w < 1 ? 0 : (x - p.left) * MCP_COLUMNS / w;
-  const int row = h < 1 ? 0 : (y - p.top) * MCP_ROWS / h;
+  // The field drawn at the point: field k spans from left + k * w / n
+  // (rounded down) to the next field's start, so its first pixel row and
+  // column belong to it, not to the field before.
+  const int col = w < 1 ? 0 : ((x - p.left + 1) * MCP_COLUMNS - 1) / w;
+  const int row = h < 1 ? 0 : ((y - p.top + 1) * MCP_ROWS - 1) / h;
   if (col < 0 || col >= MCP_COLUMNS || row < 0 || row >= MCP_ROWS) return;
   const u8 field = static_cast<u8>(m_au32Palette[row * MCP_COLUMNS + col]);
   m_u32Color = (m_u32Color & 0xFF000000u) | (MDC::Color2RGB(field) & 0x00FFFFFFu);

@@ -27,8 +27,10 @@ enum {
   MDC_ROP_COPY = 13,
   MDC_ROP_INVERT = 6,
   MDC_ROP_DARKEN = 17,
-  // Bitmap flag of PutBitmap(dst, ...): an image larger than dst is drawn
-  // scaled down to fit it, keeping its proportions.
+  // Bitmap flags of PutBitmap(dst, ...) and of a control's bitmap: an image
+  // centred in dst both ways; an image larger than dst drawn scaled down to
+  // fit it, keeping its proportions.
+  MDC_BMP_CENTRED = 0x50,
   MDC_BMP_FIT = 0x800,
 };
 
@@ -59,6 +61,7 @@ struct tagMTEXTFIT {
   bool bFits;         // nothing of it is cut off or reaches past rcAvail
   u8 u8Kind;          // MFW_FIT_TEXT or MFW_FIT_IMAGE
   u8 au8Shown[160];   // a text's characters as laid out (lines joined by '\n'), cut to the buffer
+  i32 i32Font;        // a text's font as its drawing asked for it (the id before the language's set)
 };
 typedef void (*MfwTextFitObserver)(const tagMTEXTFIT* fit);
 // Sets the observer (null: none); returns the previous one.
@@ -72,6 +75,10 @@ class MDC {
   // RGB332 widened to 0x00RRGGBB: a non-zero field f of 3 bits gives f << 5 | 31,
   // of 2 bits (blue) f << 6 | 63; a zero field stays 0.
   static u32 Color2RGB(u8 colour);
+  // 0x00RRGGBB to RGB332: the top bits of each channel.
+  static u8 RGB2Color(u32 rgb) {
+    return static_cast<u8>(((rgb >> 16) & 0xE0) | ((rgb >> 11) & 0x1C) | ((rgb >> 6) & 0x03));
+  }
   i64 GetDeviceCaps(i64 index);
   // 0 screen, 1 canvas; anything above 1 is refused (0).
   i32 SetDCMode(i32 mode);

@@ -2,6 +2,7 @@
 // context, pixel by pixel with integer arithmetic. Each shape runs one area
 // test (unless the caller passes its answer) and tests single pixels only
 // when the area is not wholly visible.
+#include <algorithm>
 #include <cstdlib>
 
 #include "LDisplay.h"
@@ -115,12 +116,28 @@ i32 MDC::FrameRect(tagMRECT* rc, i32) {
   const i64 s = m_iPenWidth - half;
   const i64 u = half + 1;
   const i64 l = rc->left, t = rc->top, r = rc->right, b = rc->bottom;
+  // A frame is not cut by the context's clip rectangles, but the windows
+  // that lie on top of its window (a dialog over a page, a message box over
+  // the dialog) hide it where they cover it, as they hide every other shape:
+  // a field's frame redrawn under a dialog never shows across the dialog.
+  MRect outer{static_cast<i32>(std::min(l, r) - half), static_cast<i32>(std::min(t, b) - half),
+              static_cast<i32>(std::max(l, r) + s - 1), static_cast<i32>(std::max(t, b) + s - 1)};
+  g_iNoOfClipWindows = 0;
+  const bool covered = m_iMode == 0 && m_pWnd && bCheckCoveringWindows(&outer);
+  const MRect savedClip = m_rcClip, savedGlobal = g_GlobalClipRect;
+  if (covered) {
+    m_rcClip = outer;
+    g_GlobalClipRect = MRect{0, 0, 0, 0};
+  }
+  const i32 flags = covered ? MDC_TEST_PIXELS : MDC_NO_TEST;
   // Each side starts where the previous one ended, so every pixel of the ring
-  // is drawn once; frames are never tested.
-  vPenSegment(l + s, t, r + s, t, m_u8PenColor, MDC_NO_TEST);
-  vPenSegment(r, t + s, r, b + s, m_u8PenColor, MDC_NO_TEST);
-  vPenSegment(r - u, b, l - u, b, m_u8PenColor, MDC_NO_TEST);
-  vPenSegment(l, b - u, l, t - u, m_u8PenColor, MDC_NO_TEST);
+  // is drawn once.
+  vPenSegment(l + s, t, r + s, t, m_u8PenColor, flags);
+  vPenSegment(r, t + s, r, b + s, m_u8PenColor, flags);
+  vPenSegment(r - u, b, l - u, b, m_u8PenColor, flags);
+  vPenSegment(l, b - u, l, t - u, m_u8PenColor, flags);
+  m_rcClip = savedClip;
+  g_GlobalClipRect = savedGlobal;
   m_ptCurPos = {static_cast<i32>(l), static_cast<i32>(t - u)};
   return 1;
 }

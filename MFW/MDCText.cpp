@@ -137,10 +137,12 @@ void MDC::vCheckTextFit(i32 ax, i32 ay, const u8* text) {
 
   const MRect avail = ShowArea(*this);
   const i32 inkHeight = ink.m_bInk ? ink.m_rcInk.bottom - ink.m_rcInk.top + 1 : 0;
-  tagMTEXTFIT fit{text, avail, ink.m_rcInk, ink.m_iWidest, inkHeight, false, m_pWnd, true, MFW_FIT_TEXT, {}};
+  tagMTEXTFIT fit{text, avail, ink.m_rcInk, ink.m_iWidest, inkHeight, false, m_pWnd, true, MFW_FIT_TEXT,
+                  {},   0};
   const size_t shown = std::min(ink.m_shown.size(), sizeof fit.au8Shown - 1);
   std::memcpy(fit.au8Shown, ink.m_shown.data(), shown);
   fit.au8Shown[shown] = 0;
+  fit.i32Font = m_iFontId;
   // Any inked pixel outside the rectangle is cut off or drawn over a
   // neighbour: one row of a descender or an accent counts as much as a column.
   bool report = ink.m_bInk && (ink.m_rcInk.left < avail.left || ink.m_rcInk.right > avail.right ||
@@ -177,7 +179,7 @@ void MDC::vReportImage(const MRect& dst, u32 flags, i32 w, i32 h) {
   const MRect px{x, y, x + w - 1, y + h - 1};
   const bool fits =
       px.left >= avail.left && px.right <= avail.right && px.top >= avail.top && px.bottom <= avail.bottom;
-  tagMTEXTFIT fit{nullptr, avail, px, w, h, false, m_pWnd, fits, MFW_FIT_IMAGE, {}};
+  tagMTEXTFIT fit{nullptr, avail, px, w, h, false, m_pWnd, fits, MFW_FIT_IMAGE, {}, 0};
   s_pfnTextFit(&fit);
 }
 

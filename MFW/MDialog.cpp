@@ -112,9 +112,12 @@ int MDialog::CreateModal(MCmdTarget* owner, u16 id, u32 flags, const u8* text) {
   while (theSystem.DoSystemLoop() && m_bRunning && MfwIsWindowAlive(this)) theSystem.WaitForNextEvent();
   m_bRunning = false;
 
+  // The dimming drew the whole branch of the dimmed window under its layer
+  // (a sheet's button column and scroll bar beside its page): all of it is
+  // drawn again undimmed, not only the window itself.
   if (m_pDimmedWnd && MfwIsWindowAlive(m_pDimmedWnd) && m_pDimmedWnd->m_bDimmed) {
     m_pDimmedWnd->m_bDimmed = 0;
-    m_pDimmedWnd->RedrawWindow();
+    m_pDimmedWnd->RedrawWindowAndBranch();
   }
   m_pDimmedWnd = nullptr;
   DestroyWindow();

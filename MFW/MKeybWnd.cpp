@@ -657,14 +657,40 @@ void MKeybWnd::OnChar(u16 flags, u32 key) {
     case MKEY_DELETE:
       HandleDelete();
       break;
-    case MKEY_LEFT:
-    case MKEY_RIGHT:
-      m_i32Cursor = std::clamp(m_i32Cursor + (key == MKEY_LEFT ? -1 : 1), 0, m_i32TextLen);
+    default: {
+      // The cursor keys move the cursor within 0..length and end the
+      // selection, so the offered text can be kept and typed after: Left
+      // and Right by one, Home and Up to the start, End and Down to the end.
+      i32 to;
+      switch (key) {
+        case MKEY_LEFT:
+        case MKEY_KP_LEFT:
+          to = m_i32Cursor - 1;
+          break;
+        case MKEY_RIGHT:
+        case MKEY_KP_RIGHT:
+          to = m_i32Cursor + 1;
+          break;
+        case MKEY_HOME:
+        case MKEY_KP_HOME:
+        case MKEY_UP:
+        case MKEY_KP_UP:
+          to = 0;
+          break;
+        case MKEY_END:
+        case MKEY_KP_END:
+        case MKEY_DOWN:
+        case MKEY_KP_DOWN:
+          to = m_i32TextLen;
+          break;
+        default:
+          return;
+      }
+      m_i32Cursor = std::clamp(to, 0, m_i32TextLen);
       m_i32SelStart = m_i32SelEnd = m_i32Cursor;
       if (bRunning()) DrawTextField();
       break;
-    default:
-      break;
+    }
   }
 }
 

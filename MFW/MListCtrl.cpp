@@ -339,7 +339,7 @@ void MListCtrl::OnDrawHeader() {
   int x = cl.left;
   for (int c = 0; c < n && x < cl.right; ++c) {
     if (m_ai32ColumnWidth[c] <= 0) continue;
-    MRect cell{x, cl.top, i32CellRight(c, x, n), cl.top + m_i32RowHeight - 1};
+    MRect cell{x, cl.top, i32CellRight(c, x, n), cl.top + m_i32HeaderHeight - 1};
     dc->m_rcClip = cell;
     dc->FillSolidRect(&cell, kHeaderFill, MDC_TEST_AREA);
     tagMLISTCELL rec = tRecord(cell, -1, c);

@@ -144,8 +144,11 @@ void MPropSheet::ResizeButtons() {
   };
   if (MfwIsWindowAlive(&m_btnNext)) place(m_btnNext, 0, t - 2);
   if (MfwIsWindowAlive(&m_btnPrev)) place(m_btnPrev, 0, t - 2);
+  // A framed button draws its 2-pixel frame on its bottom row and the row
+  // below: the bar starts under it, so the two never overlap and the column
+  // looks the same whichever of them was drawn last.
   place(m_btnSubPage, t - 1, t + 18);
-  place(m_ScrollBar, t + 19, H - 42);
+  place(m_ScrollBar, t + 20, H - 42);
 }
 
 // ---- pages ------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "MSkinableWnd.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "MTextLayout.h"
@@ -9,6 +10,11 @@ namespace {
 enum {
   kControlTimerMs = 100,
   kBlinkMs = 600,
+  // The auto-repeat's first delay in ticks of the control timer: the first
+  // repeat of a held key comes on the fifth tick after the press at the
+  // earliest, 400-500 ms after it (the timer runs on whatever the press), so
+  // a tap of up to 300 ms acts once; then the key's own period follows.
+  kRepeatFirstDelayTicks = 5,
 };
 
 // Which image each blinking control shows next; one flag per control id,
@@ -75,6 +81,9 @@ bool MSkinableWnd::OnPenDown(int x, int y) {
     for (MSkinableCtrl* c = m_pSkin->GetLastControl(); c; c = m_pSkin->GetPreviousControl(c)) {
       if (!c->bCanBePressed() || !c->bContains(x, y)) continue;
       c->m_u32Flags |= MSKC_FLAG_PRESSED;
+      // A key that repeats sooner than the first delay counts the missing
+      // ticks first (below zero).
+      c->m_i32RepeatCounter = std::min(0, c->m_i32RepeatDelay + 1 - kRepeatFirstDelayTicks);
       vRedrawControl(c, true);
       vPostMsg(MFWMSG_NOTIFY, NN_SKW_PRESSED, c->m_i32Id);
       m_pPressedCtrl = c;
@@ -147,7 +156,8 @@ void MSkinableWnd::OnTimer(u16 id) {
   if (!m_pSkin) return;
   for (MSkinableCtrl* c = m_pSkin->GetFirstControl(); c; c = m_pSkin->GetNextControl(c)) {
     if (!(c->m_u32Style & MSKC_REPEAT) || !c->bIsPressed()) continue;
-    // A delay of n ticks: the first repeat after n + 1 ticks, then every n + 1.
+    // A delay of n ticks: the first repeat after n + 1 ticks (the first delay
+    // at least, counted from the press), then every n + 1.
     if (++c->m_i32RepeatCounter > c->m_i32RepeatDelay) {
       vPostMsg(MFWMSG_NOTIFY, NN_SKW_REPEAT, c->m_i32Id);
       c->m_i32RepeatCounter = 0;

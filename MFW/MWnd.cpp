@@ -290,6 +290,18 @@ void MWnd::RedrawWindow() {
   vDrawWindow();
 }
 
+void MWnd::RedrawWindowAndBranch() {
+  if (!IsWindowVisible() || !bParentShown()) return;
+  // Inside a branch that is still dimmed, the dimmed window draws it with
+  // its own branch under the one layer.
+  if (!s_pDrawingDimmed && ptDimmedRoot()) {
+    RedrawWindow();
+    return;
+  }
+  vDrawWindow();
+  if (MWLElem* e = theSystem.GetWndList()->FindWindow(this)) vDrawBranch(e->m_pFirstChild);
+}
+
 void MWnd::vDrawWindow() {
   MRect r = m_rcWindow;
   OnDrawCaption(&m_DC, &r);

@@ -67,6 +67,10 @@ class MWnd : public MCmdTarget {
   // Caption, border and client area at once, when this window and its
   // parent (if any) are visible.
   void RedrawWindow();
+  // This window and every shown window of its branch (the modal dialogs in
+  // it excepted, which lie on top and draw themselves): what a dimming that
+  // ended leaves to draw again, since the dimming drew the whole branch.
+  void RedrawWindowAndBranch();
   void RedrawClientArea();
   // The outermost window of this one's branch that a modal dialog dims (this
   // window, or one it lies in below the dialog), or null. While there is one,

@@ -209,7 +209,9 @@ int MdimoraAppData::i32ChangeGroups(const std::vector<tagGROUPCHANGE>& changes,
     *c.pu16Mask = static_cast<u16>(c.bJoin ? *c.pu16Mask | bit : *c.pu16Mask & ~bit);
   }
   if (follow) follow();
-  if (taken) bSaveAll();
+  // Stored at once when the gear took a change; a save with nothing left to
+  // send stores what the records hold, so a write that failed before is made.
+  if (taken || changes.empty()) bSaveAll();
   return refused;
 }
 

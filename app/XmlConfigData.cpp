@@ -158,13 +158,15 @@ const tagXMLREFUSAL& tGetConfigDataXmlRefusal() { return g_tRefusal; }
 
 XmlConfigData::~XmlConfigData() {
   if (m_ptRootElement) m_tDocument.Clear();
+  if (m_bKeepFile) return;
+  if (m_i32LoadState == LOAD_OK && m_bValuesRefused) m_i32LoadState = LOAD_VALUES_REFUSED;
   if (m_i32LoadState != LOAD_OK && m_i32LoadState != LOAD_MISSING) {
-    // Refused unread or unparsed: the installer's file stays for a look.
+    // Refused unread, unparsed or in its values: the installer's file stays
+    // for a look.
     g_tRefusal.i32State = m_i32LoadState;
     g_tRefusal.strKeptAs = StoredKeepAside(m_strPath.getString(), "refused");
     return;
   }
-  if (m_bKeepFile) return;
   // Removed directly: the name never passes through a shell.
   if (::unlink(m_strPath.c_str()) != 0 && errno != ENOENT)
     debugmsg("ConfigData.xml: cannot delete %s (%s)\n", m_strPath.c_str(), std::strerror(errno));
@@ -291,7 +293,9 @@ bool bReadSolsticePair(const XmlConfigData& xml, const tagSOLSTICEPAIR& pair, u3
   return false;
 }
 
-bool bCircadian(MdimoraAppData& data, XmlConfigData& xml, std::string* problems) {
+// Refusals of the file's values go to problems; notes, that say what the
+// import did to stored values the file did not give, to notes.
+bool bCircadian(MdimoraAppData& data, XmlConfigData& xml, std::string* problems, std::string* notes) {
   u32 curve[24];
   if (xml.bGetElements("Table", curve, 24)) {
     bool inRange = true;
@@ -334,7 +338,8 @@ bool bCircadian(MdimoraAppData& data, XmlConfigData& xml, std::string* problems)
                      data.m_u32MidwinterSunset && data.m_u32MidsummerSunrise < data.m_u32MidsummerSunset &&
                      data.m_u32MidwinterSunrise < data.m_u32MidwinterSunset;
   if (valid) return true;
-  vNote(problems, "inconsistent solstice times: circadian defaults restored");
+  vNote(winterFromFile || summerFromFile ? problems : notes,
+        "inconsistent solstice times: circadian defaults restored");
   return data.bInitSolstice(false);
 }
 }  // namespace
@@ -396,9 +401,14 @@ bool bConfigDataXml(MdimoraAppData& data, const std::function<bool()>& save) {
     }
     if (xml.bConfigDataXmlExits()) {
       bool valid = true;
+      std::string notes;
       if (xml.bLoadActualElement(xml.tGetRootElement(), "CircadianDayLight"))
-        valid = bCircadian(data, xml, &problems);
+        valid = bCircadian(data, xml, &problems, &notes);
       result = bGetConfigDataXmlRgbPlusMinus(data, xml, valid, &problems);
+      // What the file gave in range is applied; a value refused keeps the
+      // file aside, so the installer sees that the import was not whole.
+      if (!problems.empty()) xml.vRefuseValues();
+      if (!notes.empty()) vNote(&problems, notes);
       if (save && !save()) {
         // The file is the only copy of what was imported: it stays.
         vNote(&problems, "the configuration could not be saved, the file is kept for the next start");

@@ -33,8 +33,17 @@ TiXmlElement* xml_find_element(TiXmlElement* element, const char* name, int& n);
 
 class XmlConfigData {
  public:
-  // How the file was found. Only LOAD_OK gives a root element.
-  enum { LOAD_MISSING, LOAD_OK, LOAD_TOO_LARGE, LOAD_UNREADABLE, LOAD_PARSE_ERROR, LOAD_NO_ROOT };
+  // How the file was found. Only LOAD_OK gives a root element. A file that
+  // was read but whose values were refused in part ends as LOAD_VALUES_REFUSED.
+  enum {
+    LOAD_MISSING,
+    LOAD_OK,
+    LOAD_TOO_LARGE,
+    LOAD_UNREADABLE,
+    LOAD_PARSE_ERROR,
+    LOAD_NO_ROOT,
+    LOAD_VALUES_REFUSED
+  };
   // Bounds of a file that is read at all: its size and the count of '<' in
   // it (an upper bound of the element nesting the parser recurses into).
   enum { MAX_FILE_BYTES = 256 * 1024, MAX_MARKUP_OPENINGS = 1024 };
@@ -44,8 +53,9 @@ class XmlConfigData {
   // Loads home + "ConfigData.xml"; the root is its "Configuration" element.
   XmlConfigData();
   // Deletes a file that was read, unless it is to be kept; a file that was
-  // refused (too large, unreadable, not XML, no "Configuration" root) is
-  // kept aside as ConfigData.xml.refused.<n> instead, never deleted unread.
+  // refused (too large, unreadable, not XML, no "Configuration" root, or
+  // values the import refused) is kept aside as ConfigData.xml.refused.<n>
+  // instead, never deleted unread.
   virtual ~XmlConfigData();
   XmlConfigData(const XmlConfigData&) = delete;
   XmlConfigData& operator=(const XmlConfigData&) = delete;
@@ -58,6 +68,9 @@ class XmlConfigData {
   // Leaves the file in place: an import whose configuration could not be
   // saved is applied again at the next start instead of being lost.
   void vKeepFile() { m_bKeepFile = true; }
+  // Keeps the file aside as refused when it goes: the import refused some of
+  // its values, so the installer's file stays for a look.
+  void vRefuseValues() { m_bValuesRefused = true; }
 
   // The current element := parent's first child called name; whether there
   // is one. A null parent keeps the current element and gives false.
@@ -84,6 +97,7 @@ class XmlConfigData {
   LString m_strPath;
   int m_i32LoadState = LOAD_MISSING;
   bool m_bKeepFile = false;
+  bool m_bValuesRefused = false;
 };
 
 // Applies ConfigData.xml from the home folder to the data model, saves the
@@ -92,7 +106,8 @@ class XmlConfigData {
 // the next start, so the import is not lost). True when there was nothing to import,
 // otherwise false only when the solstice times had to be replaced by the
 // built-in circadian defaults. Whatever the file holds that cannot be read or
-// is out of range changes nothing and is reported once.
+// is out of range changes nothing and is reported once; such a file is kept
+// aside as refused (and told at the start) instead of being deleted.
 bool bConfigDataXml(MdimoraAppData& data, const std::function<bool()>& save);
 
 // The last start's refused ConfigData.xml: its load state (LOAD_OK and

@@ -49,6 +49,7 @@ u32 MARMDALIBus::u32OnDALIOut(u32 frame, bool) {
   const u32 code = m_u32CmdCode;
   const bool line = m_u8Line >= 1 && m_u8Line <= 7;
   if (m_u32Kind >= 2) return u8PortOut(frame, kNotSent);
+  if (m_bRawFrame24) return u8PortOut(frame, kFrame24);
 
   if (m_u32Kind == DALI_KIND_GEAR) {
     u8 r;

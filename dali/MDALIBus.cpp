@@ -100,8 +100,11 @@ i32 MDALIBus::i32SendDALICommand(u32 command, u32 value, u8 mode, u8 address, u3
   if (!m_u8Open) return DALI_RES_BUS_CLOSED;
   if (u32OnGetStatus() & 0x10000) return DALI_RES_BAD_ADDRESS;
   if (code == DALI_PSEUDO_RAW) {
+    // A raw frame is sent as it is: one wider than 16 bits as a 24-bit frame.
     m_u32Kind = DALI_KIND_GEAR;
-    u32OnDALIOut(value & 0xFFFF, false);
+    m_bRawFrame24 = value > 0xFFFF;
+    u32OnDALIOut(value & (m_bRawFrame24 ? 0xFFFFFFu : 0xFFFFu), false);
+    m_bRawFrame24 = false;
     return DALI_RES_NO_ANSWER;
   }
   if (code == DALI_PSEUDO_KIND4) {

@@ -96,6 +96,9 @@ class MDALIBus {
   // The device type of the ENABLE DEVICE TYPE sent last, for the next
   // command only (0 none).
   u8 m_u8EnabledType = 0;
+  // The raw frame going out now has 24 bits (a heard 24-bit frame repeated
+  // on the other bus); set only while it is handed to the port.
+  bool m_bRawFrame24 = false;
 
  protected:
   virtual bool bOnDALIBusInit(bool) { return false; }

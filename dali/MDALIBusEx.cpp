@@ -131,7 +131,8 @@ u32 MDALIBusEx::u32OnDALIOut(u32 frame, bool wait) {
   const u32 kind = m_u32Kind;
   const u32 code = MARMDALIBus::u32OnDALIOut(frame, wait);
   tagDALIFRAME f;
-  if (kind != DALI_KIND_GEAR || !bDALIDecodeFrame(static_cast<u16>(frame), &f) || f.bDirectArcPower)
+  if (kind != DALI_KIND_GEAR || m_bRawFrame24 || !bDALIDecodeFrame(static_cast<u16>(frame), &f) ||
+      f.bDirectArcPower)
     return code;
   // Only what the interface put on the bus is in the gear: a frame refused
   // (no interface, a lost link), timed out or answered garbled may or may

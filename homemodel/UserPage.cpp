@@ -8,6 +8,8 @@
 #include <string>
 
 #include "LPath.h"
+#include "MCodePage.h"
+#include "MSystemMgr.h"
 #include "MdimoraAppData.h"
 #include "UserResourceFile.h"
 #include "XmlConfigData.h"
@@ -33,8 +35,6 @@ void vReport(const char* file, int layout, const char* what) {
 }
 
 const char* pszValue(TiXmlElement* e, const char* name) { return xml_find_element_value(e, name); }
-
-long lNumber(const char* text) { return atoi_safe(text); }
 
 bool bContains(const char* text, const char* word) { return text && std::strstr(text, word); }
 
@@ -173,8 +173,10 @@ void vReadDestination(TiXmlElement* button, structKey& key) {
 
 void vReadButton(TiXmlElement* button, int i, long siteNumber, structKey& key) {
   key.id = static_cast<u32>(USER_KEY_FIRST_ID + i);
-  if (const char* v = pszValue(button, "Name"))
-    if (std::strlen(v) < sizeof key.name - 1) std::strncpy(key.name, v, sizeof key.name - 1);
+  if (const char* v = pszValue(button, "Name")) {
+    const std::string name = strUserPageText(button, v);
+    if (name.size() < sizeof key.name - 1) std::strncpy(key.name, name.c_str(), sizeof key.name - 1);
+  }
   if (const char* v = pszValue(button, "MacroName")) {
     // The id is given whether or not the name is taken: a key whose name was
     // refused runs no file (its macro has none).
@@ -296,6 +298,10 @@ bool bUserSite(MdimoraAppData* data, const unsigned char* fileName, int layout) 
     vReadButton(button, i, siteNumber, asUserKeys[i]);
   }
   return true;
+}
+
+std::string strUserPageText(const TiXmlNode* node, const char* text) {
+  return strTextInCodePage(text, bXmlTextsAreUtf8(node), i32LanguageCodePage(theSystem.GetLanguage()));
 }
 
 void vUserSiteAddressSelectorPressed(unsigned short id) {

@@ -2,7 +2,11 @@
 // describes in an XML file. This module holds the key table the main window
 // draws from and the keys' functions read.
 #pragma once
+#include <string>
+
 #include "LTypes.h"
+
+class TiXmlNode;
 
 class MdimoraAppData;
 
@@ -128,6 +132,12 @@ extern u8 user_page_show_date;
 // keys and the page globals. False, with one log line, when the page cannot
 // be shown.
 bool bUserSite(MdimoraAppData* data, const unsigned char* fileName, int layout);
+
+// A text of a user page file that is shown (a key's or a site's name), from
+// the file's encoding (UTF-8 or ISO-8859-1, as its declaration names) in the
+// code page of the panel's language; what that code page cannot show is one
+// replacement character.
+std::string strUserPageText(const TiXmlNode* node, const char* text);
 
 // Steps the group selector (10100 next, 10101 previous) and gives every key
 // the selection as its destination.

@@ -176,7 +176,9 @@ void MdimoraApp::vTellKeptAside() {
     if (xml.i32State == XmlConfigData::LOAD_TOO_LARGE) reason = IDS_XML_TOO_LARGE;
     if (xml.i32State == XmlConfigData::LOAD_PARSE_ERROR) reason = IDS_XML_NOT_XML;
     if (xml.i32State == XmlConfigData::LOAD_NO_ROOT) reason = IDS_XML_NO_ROOT;
-    vTellRefused(IDS_XML_REFUSED, reason, xml.strKeptAs.c_str());
+    if (xml.i32State == XmlConfigData::LOAD_VALUES_REFUSED) reason = IDS_XML_VALUES_REFUSED;
+    vTellRefused(reason == IDS_XML_VALUES_REFUSED ? IDS_XML_PART_REFUSED : IDS_XML_REFUSED, reason,
+                 xml.strKeptAs.c_str());
   }
   if (g_i32PagesRefused) vTellRefused(IDS_PAGES_REFUSED, g_i32PagesRefused, "");
 }

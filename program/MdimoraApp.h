@@ -32,6 +32,9 @@ class MdimoraApp : public MApplication {
     // A refused pages.xml, and the reason only it has.
     IDS_PAGES_REFUSED = 19167,
     IDS_XML_TOO_DEEP = 19168,
+    // A ConfigData.xml imported in part (some of its values refused), and why.
+    IDS_XML_PART_REFUSED = 19176,
+    IDS_XML_VALUES_REFUSED = 19177,
   };
 
   MdimoraApp();

@@ -1,5 +1,6 @@
 #include "UserResourceFile.h"
 
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -105,6 +106,19 @@ int i32LoadUserResourceXml(const std::string& dir, const char* name, size_t maxB
   return XMLFILE_OK;
 }
 
+bool bXmlTextsAreUtf8(const TiXmlNode* node) {
+  const TiXmlDocument* doc = node ? node->GetDocument() : nullptr;
+  const TiXmlNode* first = doc ? doc->FirstChild() : nullptr;
+  const TiXmlDeclaration* decl = first ? first->ToDeclaration() : nullptr;
+  const char* enc = decl ? decl->Encoding() : nullptr;
+  if (!enc) return true;
+  static const char* const kLatin1[] = {"ISO-8859-1", "ISO8859-1", "ISO_8859-1",   "LATIN1",
+                                        "LATIN-1",    "L1",        "WINDOWS-1252", "CP1252"};
+  for (const char* name : kLatin1)
+    if (strcasecmp(enc, name) == 0) return false;
+  return true;
+}
+
 const char* pszXmlFileState(int state) {
   switch (state) {
     case XMLFILE_OK:
@@ -126,3 +140,5 @@ const char* pszXmlFileState(int state) {
   }
   return "not read";
 }
+
+long lNumber(const char* text) { return text ? std::strtol(text, nullptr, 10) : 0; }

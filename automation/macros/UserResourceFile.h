@@ -35,9 +35,19 @@ bool bIsInsideDir(const std::string& path, const std::string& dir);
 // elements. The state says why a file was not taken.
 int i32LoadUserResourceXml(const std::string& dir, const char* name, size_t maxBytes, TiXmlDocument& doc);
 
+// Whether the texts of the document node belongs to are UTF-8: so when its
+// declaration names UTF-8 or no encoding (as XML has it); false when it
+// names ISO-8859-1 (Latin-1) or code page 1252. A text is handed on as the
+// file's bytes; those that are shown are turned into the panel's code page.
+bool bXmlTextsAreUtf8(const TiXmlNode* node);
+
 // Whether the text's elements nest deeper than maxDepth. The estimate never
 // counts less than any parser would open.
 bool bXmlNestsDeeper(const std::string& text, int maxDepth);
 
 // A few words for a log line.
 const char* pszXmlFileState(int state);
+// A number of a user resource file: decimal as strtol reads it (leading
+// blanks and a sign allowed, reading stops at the first other character);
+// no text or no digits give 0. Narrower fields keep its low bits.
+long lNumber(const char* text);

@@ -45,8 +45,6 @@ const char* pszFindValue(TiXmlElement* parent, const char* name) {
   return e ? e->GetText() : nullptr;
 }
 
-long lNumber(const char* text) { return std::strtol(text, nullptr, 10); }
-
 }  // namespace
 
 void vSetMacroReporter(void (*report)(const char* line)) { g_pfnReport = report ? report : vReportToStderr; }

@@ -27,14 +27,14 @@ void MBusMonitorReactions::vLight(int id, bool lit, bool redraw) {
     wnd->RemoveControlStyle(id, MSKC_LATCHED, redraw);
 }
 
-// Repeats a group or broadcast frame on the other bus as the routing asks. A
-// 24-bit frame is not repeated: the raw path sends 16 bits only, and its low
-// 16 bits would be another command. A frame that is the panel's own repeat
+// Repeats a group or broadcast frame, or a 24-bit frame, on the other bus as
+// the routing asks; the raw path sends a 24-bit frame as one. A frame that is
+// the panel's own repeat
 // heard back (an interface that reports the frames it sent) is not sent
 // again, so routing both ways cannot make two buses echo each other.
 void MBusMonitorReactions::vRepeat(const tagDALIMONITORFRAME& f) {
   MdimoraAppData* data = ptGetAppData();
-  if (!data || f.u16Kind == DALI_HEARD_24BIT) return;
+  if (!data) return;
   const u32 bus = f.i32Bus ? 1 : 0;
   const u32 frame = f.u32Frame;
   const u32 now = SysGetTicks();

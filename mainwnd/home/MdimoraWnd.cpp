@@ -131,6 +131,7 @@ void MdimoraWnd::OnTimer(u16 id) {
   } else {
     vDrawStatusFieldAndUpdateUI();
   }
+  vCatchUpPage();
   // The page being moved blinks its number: 500 ms shown, 500 ms blank.
   if (!m_u8ReorderState) {
     m_u8ReorderCounter = 0;
@@ -259,4 +260,7 @@ void MdimoraWnd::vRedrawSequenceComboBox(bool redraw) { m_tSequenceStatus.vRedra
 
 void MdimoraWnd::vDALICommandHandler(const tagDALIMONITORFRAME& frame) {
   m_tBusMonitor.vDALICommandHandler(frame);
+  // Under a dialog the page is not brought up to date: it is once the
+  // dialog has closed.
+  if (m_bDimmed || theSystem.GetSysModalWnd()) m_bPageBehind = true;
 }

@@ -114,7 +114,14 @@ class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost, public MUserPage
   // control drawn when its look changed. Only a page that is not the one
   // composed for the layout and the settings shown is composed anew (never
   // under a held key). Under a dialog of the DT8 colour page nothing is drawn.
+  // What it leaves out (a held key's look, anything under a dialog) marks
+  // the page as behind, for vCatchUpPage.
   void vRefreshLayout() override;
+  // A page left behind by a heard frame (a key was held, a dialog was open)
+  // takes the state in place once no key is held and no dialog is open: run
+  // after every key of the window and on the status tick, so a release or a
+  // dialog's end shows what was heard meanwhile, and the next tap acts on it.
+  void vCatchUpPage();
   void vRunSceneKeyActionLater(int id) override { vPostMsg(MFWMSG_NOTIFY, NN_SCENE_KEY_ACTION, id); }
   // The status text of the sequence field 5198 (the sequence status display
   // installs the real one; without it the field keeps its text).
@@ -239,6 +246,8 @@ class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost, public MUserPage
   tagFRAME tFrameNow(u32 layout);
   // The home page composed last; layout 0xFFFFFFFF while none is shown.
   tagFRAME m_tComposed{0xFFFFFFFFu, false, false, false, false, 0};
+  // A heard frame's state was not all shown (see vCatchUpPage).
+  bool m_bPageBehind = false;
   // The state of the page's controls as the composition gives it, without
   // drawing: the home pages' keys, the DT8 page's target key, the user keys.
   void vRefreshHomeKeys(u32 layout);

@@ -268,6 +268,12 @@ bool MdimoraWnd::bGroupKeys(u16 code, int id) {
       d->bGetStatusFlags(DALI_BUS_BOTH, ADDR_GROUP, g, on, up);
       const u32 cmd = up == 1 ? (m_tHoldGroup.bActive ? DALI_UP : DALI_ON_AND_STEP_UP) : DALI_DOWN;
       d->u32SendDALICommand(DALI_BUS_BOTH, cmd, 0, ADDR_GROUP, a, DALI_FLAG_STANDARD);
+      // ON AND STEP UP switches the group on; the page shows it once the
+      // key is released.
+      if (cmd == DALI_ON_AND_STEP_UP) {
+        d->vSetStatusFlagsGroup(g, 1, 255);
+        d->vSetStatusFlagsCrossDependencies(2, g, 1, 255);
+      }
       m_tHoldGroup.bActive = true;
     } else if (code == NN_SKW_RELEASED) {
       if (!m_tHoldGroup.bActive) {
@@ -362,7 +368,9 @@ i64 MdimoraWnd::OnNotify(u16 code, i64 lParam) {
     vTakeBusMonitorFrame();
     return 0;
   }
-  return i64OnKeyNotify(code, lParam);
+  const i64 r = i64OnKeyNotify(code, lParam);
+  vCatchUpPage();
+  return r;
 }
 
 i64 MdimoraWnd::i64OnKeyNotify(u16 code, i64 lParam) {

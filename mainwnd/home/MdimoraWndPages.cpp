@@ -248,16 +248,29 @@ void MdimoraWnd::vRefreshLayout() {
   // Drawn over a dialog of the colour page, the page's keys would show
   // undimmed through it; the dialog's end draws the page.
   const bool draw = !m_bDimmed && !(m_pDT8Page && m_pDT8Page->m_bDimmed);
-  if (!(m_tComposed == tFrameNow(m_u32CurLayout)) && draw && !bPageKeyHeld()) {
+  const bool held = bPageKeyHeld();
+  if (!(m_tComposed == tFrameNow(m_u32CurLayout)) && draw && !held) {
     vSetPageContent(m_u32CurLayout, true);
     return;
   }
+  // A held key keeps its look and a dialog hides the page: both are caught
+  // up once the key is released or the dialog has closed.
+  if (!draw || held) m_bPageBehind = true;
   MPageLooks home(*this);
   std::unique_ptr<MPageLooks> colour(m_pDT8Page ? new MPageLooks(*m_pDT8Page) : nullptr);
   vRefreshPageState();
   if (!draw) return;
   home.vRedrawChanged();
   if (colour && m_pDT8Page) colour->vRedrawChanged();
+}
+
+void MdimoraWnd::vCatchUpPage() {
+  if (!m_bPageBehind && !m_tSequenceStatus.m_bTextBehind) return;
+  if (m_bDimmed || (m_pDT8Page && m_pDT8Page->m_bDimmed) || theSystem.GetSysModalWnd() || bPageKeyHeld())
+    return;
+  m_bPageBehind = false;
+  m_tSequenceStatus.m_bTextBehind = false;
+  vRefreshLayout();
 }
 
 void MdimoraWnd::vRefreshPageState() {
@@ -411,6 +424,7 @@ void MdimoraWnd::vSetPageContent(u32 layout, bool redraw) {
     vComposeHomeBar(m_u32CurLayout, showRunKey, s);
   }
   m_tComposed = tFrameNow(m_u32CurLayout);
+  m_bPageBehind = false;
   SetSkin(&s, redraw);
   if (redraw) {
     RedrawWindow();

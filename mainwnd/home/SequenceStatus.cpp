@@ -65,7 +65,11 @@ void MSequenceStatus::vCleanText(const u8* in, char* out, u32 size) {
 void MSequenceStatus::vSetSequenceText(bool redraw) {
   MdimoraAppData* data = ptGetAppData();
   MSkinableWnd* wnd = m_tHost.ptGetHomeWnd();
-  if (!data || !wnd || theSystem.GetSysModalWnd()) return;
+  if (!data || !wnd) return;
+  if (theSystem.GetSysModalWnd()) {
+    m_bTextBehind = true;
+    return;
+  }
   const u32 layout = m_tHost.u32GetCurLayout();
   const bool user = layout >= LAYOUT_USER_FIRST && layout <= LAYOUT_USER_LAST;
   if (layout != LAYOUT_SCHEDULER && !user) return;
@@ -184,7 +188,7 @@ void MSequenceStatus::vUpdateUserKey(MdimoraAppData& data, structKey& key) {
 
 void MSequenceStatus::vUpdateSchedulerButtons(bool play) {
   if (MSkinableWnd* wnd = m_tHost.ptGetHomeWnd())
-    wnd->SetControlBitmap(ID_START_PAUSE, play ? IMG_PLAY : IMG_PAUSE, nullptr, true);
+    wnd->SetControlBitmap(ID_START_PAUSE, play ? IMG_PLAY : IMG_PAUSE, nullptr, !theSystem.GetSysModalWnd());
   vSetSequenceText(true);
 }
 

@@ -34,8 +34,10 @@ class MSequenceStatus {
 
   // The active sequence's text to the scheduler page's status field (layout
   // 12) or to the user keys (layouts 32-64); written without redraw when it
-  // did not change. Nothing while a system-modal window is open.
+  // did not change. Nothing while a system-modal window is open; the text
+  // is then marked as behind, for the page's catch-up once it closes.
   void vSetSequenceText(bool redraw);
+  bool m_bTextBehind = false;
   // The status fields of the user keys; an unforced call updates on every
   // fifth call only.
   void vSetSequenceTextUserKeys(bool force);

@@ -16,7 +16,6 @@ enum {
   GROUPS = 16,
   BROADCAST_BIT = 31,
   EDIT_BITMAP_ID = 7275,
-  BITMAP_CENTRED = 0x50
 };
 }  // namespace
 
@@ -46,18 +45,24 @@ bool MMyWnd::OnDestroy() {
 
 void MMyWnd::OnTimer(u16 id) {
   MdimoraAppData* data = ptGetAppData();
-  if (id != TIMER_POLL || !data || !data->m_bDaylightTcSet) return;
+  // While the group editor is open the graph lies dimmed behind it and is
+  // not drawn again: its marker moves on when the editor has closed.
+  if (id != TIMER_POLL || !data || m_bEditorOpen || !data->m_bDaylightTcSet) return;
   data->m_bDaylightTcSet = 0;
   RedrawWindow();
-  // The switches and the button lie over the graph.
+  // The switches and the button lie over the graph: each is drawn again
+  // whole, its frame too (a framed key's frame reaches a pixel past its
+  // rectangle, where the graph has just drawn), not only its client area.
   if (m_pParent)
     for (int id : {DaylightDlg::ID_ACTIVE, DaylightDlg::ID_TEST, DaylightDlg::ID_EDIT})
-      static_cast<MDialogTmplWnd*>(m_pParent)->RepaintDlgItem(id);
+      if (MWnd* w = static_cast<MDialogTmplWnd*>(m_pParent)->GetDlgItem(id)) w->RedrawWindow();
 }
 
 bool MMyWnd::OnDraw(MDC* dc) {
   const MdimoraAppData* data = ptGetAppData();
-  if (!dc || !data || m_bEditorOpen) return true;
+  // Also while the group editor is open: the page behind the editor is drawn
+  // dimmed, its picture included.
+  if (!dc || !data) return true;
   if (!m_bLoaded) {
     m_bLoaded = true;
     m_tPicture.LoadFromFile(kPicture, 1);
@@ -111,7 +116,7 @@ bool DaylightDlg::OnCreate() {
 
 bool DaylightDlg::OnInitDialog() {
   SetMDialogBackgroundColor(BACKGROUND, false);
-  SetDlgItemBitmap(ID_EDIT, EDIT_BITMAP_ID, BITMAP_CENTRED, false);
+  SetDlgItemBitmap(ID_EDIT, EDIT_BITMAP_ID, MDC_BMP_CENTRED, false);
   const MdimoraAppData* data = ptGetAppData();
   SetDlgItemCheck(ID_ACTIVE, data && data->m_bDaylightOn, false);
   bSetTimer(TIMER_SYNC, SYNC_MS);

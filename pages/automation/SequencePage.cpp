@@ -42,7 +42,6 @@ enum {
   BMP_LAST = 7270,
   BMP_ZOOM_IN = 7271,
   BMP_ZOOM_OUT = 7272,
-  BITMAP_CENTRED = 0x50,
   FRAME_SYMBOL_WIDTH = 35,  // the frame images carry their symbol in their left 34 pixels
   BITMAP_MODE = 261,
   REPEAT_MS = 200,
@@ -50,6 +49,7 @@ enum {
   ICON_FONT = 10,
   LABEL_FONT = 7,
   SMALL_FONT = 5,
+  CAPTION_COLOUR = 0,
   BUTTON_TEXT_COLOUR = 219,
   BACKGROUND = 146,
   FRAME_COLOUR = 219,
@@ -74,7 +74,6 @@ void vHLine(MDC* dc, i32 x1, i32 x2, i32 y, i32 w, u8 c) { vBar(dc, x1, y - w / 
 void vVLine(MDC* dc, i32 x, i32 y1, i32 y2, i32 w, u8 c) { vBar(dc, x - w / 2, y1, x - w / 2 + w, y2, c); }
 
 // The colour's RGB332 look: red bits 23-21, green 15-13, blue 7-6.
-u8 u8Rgb332(u32 c) { return static_cast<u8>(((c >> 21) & 7) << 5 | ((c >> 13) & 7) << 2 | ((c >> 6) & 3)); }
 }  // namespace
 
 SequencePage::SequencePage() {
@@ -148,13 +147,13 @@ bool SequencePage::OnInitDialog() {
 
   SetDlgItemFont(ID_TITLE, TITLE_FONT, false);
   SetDlgItemFont(ID_HHMM, LABEL_FONT, false);
-  SetDlgItemBitmap(ID_SELECT_BACK, BMP_PREV, BITMAP_CENTRED, false);
-  SetDlgItemBitmap(ID_SELECT_FORWARD, BMP_NEXT, BITMAP_CENTRED, false);
+  SetDlgItemBitmap(ID_SELECT_BACK, BMP_PREV, MDC_BMP_CENTRED, false);
+  SetDlgItemBitmap(ID_SELECT_FORWARD, BMP_NEXT, MDC_BMP_CENTRED, false);
   SetDlgItemAutoRepeat(ID_SELECT_BACK, REPEAT_MS);
   SetDlgItemAutoRepeat(ID_SELECT_FORWARD, REPEAT_MS);
-  SetDlgItemBitmap(ID_ADD_EDIT, BMP_FRAME_TIMELINE, BITMAP_CENTRED, false);
+  SetDlgItemBitmap(ID_ADD_EDIT, BMP_FRAME_TIMELINE, MDC_BMP_CENTRED, false);
   SetDlgItemTextColor(ID_ADD_EDIT, BUTTON_TEXT_COLOUR, false);
-  SetDlgItemBitmap(ID_SETTINGS, BMP_FRAME_SETTINGS, BITMAP_CENTRED, false);
+  SetDlgItemBitmap(ID_SETTINGS, BMP_FRAME_SETTINGS, MDC_BMP_CENTRED, false);
   SetDlgItemTextColor(ID_SETTINGS, BUTTON_TEXT_COLOUR, false);
   // The frames are the faces of their buttons; the texts lie over the part
   // right of the frame's symbol.
@@ -162,13 +161,16 @@ bool SequencePage::OnInitDialog() {
     if (MButton* b = ptCtrl<MButton>(id)) b->SetCaptionIndent(FRAME_SYMBOL_WIDTH, false);
   SetDlgItemText(ID_SETTINGS, reinterpret_cast<const u8*>(pszAppText(STR_SETTINGS, " sequence\nsettings")),
                  false);
-  SetDlgItemBitmap(ID_DELETE, BMP_TRASH, BITMAP_CENTRED, false);
-  SetDlgItemBitmap(ID_LOAD, BMP_LOAD_SMALL, BITMAP_CENTRED, false);
-  SetDlgItemBitmap(ID_SAVE, BMP_SAVE_SMALL, BITMAP_CENTRED, false);
+  SetDlgItemBitmap(ID_DELETE, BMP_TRASH, MDC_BMP_CENTRED, false);
+  SetDlgItemBitmap(ID_LOAD, BMP_LOAD_SMALL, MDC_BMP_CENTRED, false);
+  SetDlgItemBitmap(ID_SAVE, BMP_SAVE_SMALL, MDC_BMP_CENTRED, false);
   // Their texts run under the symbol.
+  // In black, legible on the page's ground; the buttons stand side by side
+  // with no room to grow, so a larger font would run past them.
   for (int id : {ID_LOAD, ID_SAVE}) {
     SetDlgItemStyle(id, GetDlgItemStyle(id) & ~MBS_WRAPPED);
     SetDlgItemFont(id, SMALL_FONT, false);
+    SetDlgItemTextColor(id, CAPTION_COLOUR, false);
     if (MButton* b = ptCtrl<MButton>(id)) b->SetTextAlign(MFW_TA_BOTTOM | MFW_TA_CENTER);
   }
   SetDlgItemText(
@@ -701,15 +703,15 @@ void SequencePage::vDrawItem(MDC* dc, const MRect& icon, u8 kind, u8 target, u32
   char text[16] = "";
   if (kind == EVENT_COLOR) {
     if (MBitmap* b = ptBitmap(highlighted ? BMP_COLOR_INV : BMP_COLOR))
-      dc->PutBitmap(&r, b, BITMAP_CENTRED, 0, nullptr);
-    vBar(dc, icon.left + 1, icon.top + 1, icon.left + 78, icon.top + 19, u8Rgb332(colour));
+      dc->PutBitmap(&r, b, MDC_BMP_CENTRED, 0, nullptr);
+    vBar(dc, icon.left + 1, icon.top + 1, icon.left + 78, icon.top + 19, MDC::RGB2Color(colour));
     return;
   }
   if (frame)
-    if (MBitmap* b = ptBitmap(BMP_SCENE_HIDE)) dc->PutBitmap(&r, b, BITMAP_CENTRED, 0, nullptr);
+    if (MBitmap* b = ptBitmap(BMP_SCENE_HIDE)) dc->PutBitmap(&r, b, MDC_BMP_CENTRED, 0, nullptr);
   const int id = kind == EVENT_SEQUENCE ? (highlighted ? BMP_SEQUENCE_INV : BMP_SEQUENCE)
                                         : (highlighted ? BMP_SCENE_INV : BMP_SCENE);
-  if (MBitmap* b = ptBitmap(id)) dc->PutBitmap(&r, b, BITMAP_CENTRED, 0, nullptr);
+  if (MBitmap* b = ptBitmap(id)) dc->PutBitmap(&r, b, MDC_BMP_CENTRED, 0, nullptr);
   const MdimoraAppData* data = ptGetAppData();
   if (kind == EVENT_SEQUENCE)
     std::snprintf(text, sizeof text, "SQ%d", target + 1);

@@ -20,7 +20,6 @@ enum {
   STR_SAVE_SCHEDULE = 857,
   BMP_NEXT = 223,
   BMP_PREV = 224,
-  BITMAP_CENTRED = 0x50,
   REPEAT_MS = 200,
   BUTTON_FONT = 10,
   SEQUENCES = 99,
@@ -90,8 +89,8 @@ void SequenceSelect::GetSequenceString(char* text, int size, u16 index, bool sch
 bool SequenceSelect::OnInitDialog() {
   SetMDialogBackgroundColor(146, false);
   SetDlgItemBkgndColor(ID_TEXT, 219);
-  SetDlgItemBitmap(ID_FORWARD, BMP_NEXT, BITMAP_CENTRED, false);
-  SetDlgItemBitmap(ID_BACK, BMP_PREV, BITMAP_CENTRED, false);
+  SetDlgItemBitmap(ID_FORWARD, BMP_NEXT, MDC_BMP_CENTRED, false);
+  SetDlgItemBitmap(ID_BACK, BMP_PREV, MDC_BMP_CENTRED, false);
   SetDlgItemAutoRepeat(ID_FORWARD, REPEAT_MS);
   SetDlgItemAutoRepeat(ID_BACK, REPEAT_MS);
   SetDlgItemFont(MDLG_OK, BUTTON_FONT, false);

@@ -142,6 +142,8 @@ bool ZonePage::OnInitDialog() {
     vSetUpList(id, GetNoOfAddr(k));
     SetDlgItemBkgndColor(kLabelId[k], kLabelColour[k]);
   }
+  // White on the blue label: black there stood out at only 2.4:1.
+  SetDlgItemTextColor(ZONEPAGE_LABEL_BLUE, 255, false);
   EnableDlgItem(ZONEPAGE_DELETE, false, false);
   UpdateControls(false);
   m_tSel.m_bDragging = 0;

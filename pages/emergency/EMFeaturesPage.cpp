@@ -42,7 +42,7 @@ bool EMFeaturesPage::OnInitDialog() {
   SetDlgItemFont(EMFEATURES_ID_PROLONG_LABEL, 10, false);
   SetDlgItemFont(EMFEATURES_ID_REST_LABEL, 10, false);
   SetDlgItemNumberOfItems(EMFEATURES_ID_PROLONG, EMFEATURES_ROWS);
-  DlgItemSetRowHeight(EMFEATURES_ID_PROLONG, 20);
+  DlgItemSetRowHeight(EMFEATURES_ID_PROLONG, EMFEATURES_ROW_HEIGHT);
   SetDlgItemGridLines(EMFEATURES_ID_PROLONG, true, false);
   const int row =
       d->m_i32EmergencyOption >= 0 && d->m_i32EmergencyOption < EMFEATURES_ROWS ? d->m_i32EmergencyOption : 3;

@@ -19,7 +19,9 @@ enum {
   EMFEATURES_ID_INHIBIT = 1225,
   EMFEATURES_ID_RESET_INHIBIT = 1226,
   EMFEATURES_ROWS = 11,
-  EMFEATURES_FONT = 5,  // its glyph cells fit the drop list's 20-pixel rows
+  EMFEATURES_FONT = 12,
+  // The rows are as tall as font 12 needs, so its texts stay whole.
+  EMFEATURES_ROW_HEIGHT = 32,
 };
 
 // One choice of prolong time: the value in units of 30 s and its text.

@@ -27,11 +27,12 @@ const int kHeaderString[4] = {229, 232, 233, 236};  // "Addr", "Name", "Test", "
 const u8 kGridColour = 0xFF;
 // Ink on the green and red rows, white on the selected one.
 const u8 kTextColour = 0;
-const u8 kHeaderColour = 0xFF;
+// Black on the lavender heading row: white there stood out at only 3:1.
+const u8 kHeaderColour = 0;
 const u8 kSelectedTextColour = 0xFF;
 const int kCellFont = 7;
-// The headings' accented capitals stay inside the 20-pixel heading row.
-const int kHeaderFont = 5;
+// The headings in the cells' font: no smaller than the rows they head.
+const int kHeaderFont = kCellFont;
 // The status cell's words, in the row's size and a row clear of each grid
 // line: the font's cell is 16 rows high and its capitals start at the top.
 const int kResultFont = 7;
@@ -109,6 +110,12 @@ bool StatusWnd::OnInitDialog() {
   SetDlgItemOwnerInvert(STATUSWND_ID_LIST, true);
   SetDlgItemClearCellBkgnd(STATUSWND_ID_LIST, false);
   SetDlgItemStyle(STATUSWND_ID_LIST, GetDlgItemStyle(STATUSWND_ID_LIST) | 0x18);
+  // The heading row as tall as its font needs for an accented capital and a
+  // descender ("Állapot"), the rows below it as they were.
+  if (MListCtrl* list = ptCtrl<MListCtrl>(STATUSWND_ID_LIST)) {
+    list->m_i32HeaderHeight = STATUSWND_HEADER_HEIGHT;
+    list->RecalculateScrollBar();
+  }
   DlgItemScrollToListItem(STATUSWND_ID_LIST, 0, false, false);
   for (int id : {STATUSWND_ID_SEND, STATUSWND_ID_ERROR}) {
     if (MButton* b = ptCtrl<MButton>(id)) {

@@ -168,6 +168,7 @@ bool ExtScheduleDlg::OnInitDialog() {
     const int combo = EXTSCHEDULE_ID_WEEKDAY_FIRST + i;
     SetDlgItemNumberOfColumns(combo, 1);
     SetDlgItemNumberOfItems(combo, 7);
+    DlgItemSetRowHeight(combo, EXTSCHEDULE_ROW_HEIGHT);
     const int weekday = m_atTestGroupTime[i].u8WeekDay;
     if (weekday >= 1 && weekday <= 7) DlgItemScrollToListItem(combo, weekday - 1, true, false);
   }
@@ -185,11 +186,10 @@ i64 ExtScheduleDlg::i64OnPageNotify(u16 code, i64 lParam) {
         cell->u32Id >= EXTSCHEDULE_ID_WEEKDAY_FIRST && cell->u32Id < EXTSCHEDULE_ID_WEEKDAY_FIRST + 6) {
       const u8* name =
           MfwLoadStringResource(EXTSCHEDULE_WEEKDAY_STRING + cell->i32Row, MfwGetFrameworkBlob());
+      // Font 12, centred in rows and fields as tall as it needs: the
+      // accents of Č and Ú keep clear of the row's top.
       MRect r = cell->rect;
-      r.top -= 2;
-      r.bottom -= 2;
-      // Font 8: accented capitals and descenders fit the combo's field.
-      cell->pDC->SetFont(8);
+      cell->pDC->SetFont(12);
       if (name)
         cell->pDC->TextOut(&r, const_cast<u8*>(name), MFW_TA_LEFT | MFW_TA_VCENTER | MFW_TF_TRANSPARENT,
                            cell->pDC->m_u8TextColor);

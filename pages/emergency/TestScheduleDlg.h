@@ -15,6 +15,7 @@ enum {
   TESTSCHEDULE_ID_EXTENDED = 3,
   EXTSCHEDULE_TEMPLATE = 926,
   EXTSCHEDULE_ID_WEEKDAY_FIRST = 1200,         // 1200-1205: weekday of G1-G6
+  EXTSCHEDULE_ROW_HEIGHT = 32,                 // the weekday rows, as tall as font 12 needs
   EXTSCHEDULE_ID_TIME_FIRST = 1206,            // 1206-1211: time of G1-G6
   EXTSCHEDULE_ID_LABEL_FIRST = 1214,           // 1214-1219: "G1" .. "G6"
   EXTSCHEDULE_WEEKDAY_STRING = 290,            // "Sun" .. "Sat" (the framework's)

@@ -45,9 +45,6 @@ const u8* pu8String(int id, const char* fallback) {
   const u8* s = app ? app->LoadStringResource(id) : nullptr;
   return s ? s : U(fallback);
 }
-u8 u8Rgb332(u32 rgb) {
-  return static_cast<u8>(((rgb >> 16) & 0xE0) | ((rgb >> 11) & 0x1C) | ((rgb >> 6) & 0x03));
-}
 }  // namespace
 
 u8 ColorScene_find_next_address_with_DT8_RGB_device(u8 group, u16 mask) {
@@ -245,7 +242,7 @@ void ColorSceneDlg::UpdateControls(u8 group, int scene, bool skipCheck) {
     b.m_PassiveBitmap.LoadFromFile(nullptr, 0);
     b.m_PressedBitmap.LoadFromFile(nullptr, 0);
     const u32 shown = e.au32DisplayColor[slot];
-    b.SetMButtonBackgroundColor(u8Rgb332(shown), false);
+    b.SetMButtonBackgroundColor(MDC::RGB2Color(shown), false);
     b.SetMButtonTextColor(MWnd::convert_RGB32_to_inverted_gray(shown), false);
     char t[12] = "";
     if (e.au8Level[slot] <= 100) std::snprintf(t, sizeof t, "%d%%", e.au8Level[slot]);
@@ -484,7 +481,7 @@ void ColorSceneDlg::vCanvasChanged() {
   e.au32RGB[iSlot()] = m_tCanvas.m_u32Color;
   e.au32DisplayColor[iSlot()] = m_tCanvas.m_u32PixelColor;
   MMyButton& b = m_atScene[cur_selected_Scene];
-  b.SetMButtonBackgroundColor(u8Rgb332(m_tCanvas.m_u32PixelColor), false);
+  b.SetMButtonBackgroundColor(MDC::RGB2Color(m_tCanvas.m_u32PixelColor), false);
   b.SetMButtonTextColor(MWnd::convert_RGB32_to_inverted_gray(m_tCanvas.m_u32PixelColor), true);
 }
 

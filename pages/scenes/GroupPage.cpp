@@ -16,14 +16,7 @@
 #include "XY.h"
 
 namespace {
-enum {
-  BACKGROUND = 146,
-  VALUE_BACKGROUND = 219,
-  BITMAP_CENTRED = 0x50,
-  REPEAT_MS = 200,
-  TITLE_FONT = 10,
-  VALUE_FONT = 8
-};
+enum { BACKGROUND = 146, VALUE_BACKGROUND = 219, REPEAT_MS = 200, TITLE_FONT = 10, VALUE_FONT = 8 };
 enum {
   BMP_SAVE_SMALL = 5352,
   BMP_LOAD_SMALL = 5353,
@@ -45,11 +38,6 @@ const u32 kFactoryTc = 6000;
 GroupPage::COLORSCENEPAGE s_pfnColorScenePage = nullptr;
 
 const u8* U(const char* s) { return reinterpret_cast<const u8*>(s); }
-
-// The top bits of each channel: bits 7-5 red, 4-2 green, 1-0 blue.
-u8 u8Rgb332(u32 rgb) {
-  return static_cast<u8>(((rgb >> 16) & 0xE0) | ((rgb >> 11) & 0x1C) | ((rgb >> 6) & 0x03));
-}
 
 // The mode the editor shows and stores: RGBWAF before Tc before xy.
 u8 u8Mode(u8 colorMode) {
@@ -246,15 +234,15 @@ bool GroupPage::OnInitDialog() {
 
 void GroupPage::UpdateColorControls() {
   MdimoraAppData* data = ptGetAppData();
-  SetDlgItemBitmap(ID_LOAD, BMP_LOAD_SMALL, BITMAP_CENTRED, false);
-  SetDlgItemBitmap(ID_SAVE, BMP_SAVE_SMALL, BITMAP_CENTRED, false);
+  SetDlgItemBitmap(ID_LOAD, BMP_LOAD_SMALL, MDC_BMP_CENTRED, false);
+  SetDlgItemBitmap(ID_SAVE, BMP_SAVE_SMALL, MDC_BMP_CENTRED, false);
   for (int k = 0; k < ROWS; k++) {
     const int g = iGroup(k);
     if (data && g < 16) SetDlgItemText(ID_GROUP_NAME + k, U(data->m_au8GroupName[g]), false);
     for (int id : {ID_SWATCH, ID_TC_DOWN, ID_TC_VALUE, ID_TC_UP, ID_CLEAR, ID_XY_VALUE})
       HideDlgItem(id + k, false);
-    SetDlgItemBitmap(ID_LEVEL_DOWN + k, BMP_PREV_SMALL, BITMAP_CENTRED, false);
-    SetDlgItemBitmap(ID_LEVEL_UP + k, BMP_NEXT_SMALL, BITMAP_CENTRED, false);
+    SetDlgItemBitmap(ID_LEVEL_DOWN + k, BMP_PREV_SMALL, MDC_BMP_CENTRED, false);
+    SetDlgItemBitmap(ID_LEVEL_UP + k, BMP_NEXT_SMALL, MDC_BMP_CENTRED, false);
     SetDlgItemAutoRepeat(ID_LEVEL_DOWN + k, REPEAT_MS);
     SetDlgItemAutoRepeat(ID_LEVEL_UP + k, REPEAT_MS);
     SetDlgItemBorderColor(ID_LEVEL_VALUE + k, VALUE_BACKGROUND, false);
@@ -270,8 +258,8 @@ void GroupPage::UpdateColorControls() {
       SetDlgItemText(ID_CLEAR + k, STR_CLEAR_COLOR, false);
     } else if (mode == COLORMODE_TC) {
       for (int id : {ID_TC_DOWN, ID_TC_UP, ID_TC_VALUE, ID_CLEAR}) ShowDlgItem(id + k, false);
-      SetDlgItemBitmap(ID_TC_DOWN + k, BMP_PREV_SMALL, BITMAP_CENTRED, false);
-      SetDlgItemBitmap(ID_TC_UP + k, BMP_NEXT_SMALL, BITMAP_CENTRED, false);
+      SetDlgItemBitmap(ID_TC_DOWN + k, BMP_PREV_SMALL, MDC_BMP_CENTRED, false);
+      SetDlgItemBitmap(ID_TC_UP + k, BMP_NEXT_SMALL, MDC_BMP_CENTRED, false);
       SetDlgItemAutoRepeat(ID_TC_DOWN + k, REPEAT_MS);
       SetDlgItemAutoRepeat(ID_TC_UP + k, REPEAT_MS);
       SetDlgItemBkgndColor(ID_TC_VALUE + k, VALUE_BACKGROUND);
@@ -293,12 +281,12 @@ void GroupPage::UpdateColorControls() {
 void GroupPage::vUpdateSwatch(int row, bool redraw) {
   const int g = iGroup(row);
   if (g > 15 || u8Mode(u8ColorMode(m_tWorkScene, g)) != COLORMODE_RGBWAF) return;
-  SetDlgItemBkgndColor(ID_SWATCH + row, u8Rgb332(m_tWorkScene.au32DisplayColor[1 + g]));
+  SetDlgItemBkgndColor(ID_SWATCH + row, MDC::RGB2Color(m_tWorkScene.au32DisplayColor[1 + g]));
   if (MButton* b = ptCtrl<MButton>(ID_SWATCH + row))
-    b->SetMButtonPressBackgroundColor(u8Rgb332(m_tWorkScene.au32DisplayColor[1 + g]), false);
+    b->SetMButtonPressBackgroundColor(MDC::RGB2Color(m_tWorkScene.au32DisplayColor[1 + g]), false);
   SetDlgItemBitmap(ID_SWATCH + row,
                    (m_tWorkScene.au32WAF[1 + g] & kNoColor) == kNoColor ? BMP_JUMP : BMP_JUMP_WAF,
-                   BITMAP_CENTRED, redraw);
+                   MDC_BMP_CENTRED, redraw);
 }
 
 void GroupPage::UpdateControls(bool redraw) {
@@ -360,7 +348,7 @@ void GroupPage::vClear(int row) {
       m_tWorkScene.au32RGB[1 + g] = kNoColor;
       m_tWorkScene.au32DisplayColor[1 + g] = kNoDisplayColor;
       SetDlgItemBkgndColor(ID_SWATCH + row, BACKGROUND);
-      SetDlgItemBitmap(ID_SWATCH + row, BMP_JUMP, BITMAP_CENTRED, true);
+      SetDlgItemBitmap(ID_SWATCH + row, BMP_JUMP, MDC_BMP_CENTRED, true);
       break;
     case COLORMODE_TC:
       m_tWorkScene.au32Tc[g] = TC_MASK;

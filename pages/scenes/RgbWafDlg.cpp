@@ -44,7 +44,7 @@ enum {
   BMP_DOWN_2 = 10114,
 };
 enum { STR_NOT_SET = 5380, STR_ALL = 5381 };
-enum { VALUE_COLOUR = 219, REPEAT_MS = 150, LIVE_SHRINK = 62, BITMAP_CENTRED = 0x50 };
+enum { VALUE_COLOUR = 219, REPEAT_MS = 150, LIVE_SHRINK = 62 };
 // Posted to itself: open the numeric pad for a row (after the pen's press).
 const u16 kOpenPad = 4000;
 const u8 kMask8 = 255;
@@ -137,15 +137,15 @@ bool RgbWafDlg::OnInitDialog() {
                  m_u8Group <= 15 && data ? reinterpret_cast<const u8*>(data->m_au8GroupName[m_u8Group])
                                          : pu8Text(STR_ALL),
                  false);
-  SetDlgItemBitmap(100, BMP_SAVE_SMALL, BITMAP_CENTRED, false);
-  SetDlgItemBitmap(101, BMP_CANCEL, BITMAP_CENTRED, false);
+  SetDlgItemBitmap(100, BMP_SAVE_SMALL, MDC_BMP_CENTRED, false);
+  SetDlgItemBitmap(101, BMP_CANCEL, MDC_BMP_CENTRED, false);
   SetDlgItemText(100, MfwText(""), false);
   SetDlgItemText(101, MfwText(""), false);
   for (int i = 0; i < VAL_COUNT; ++i) {
     SetDlgItemBkgndColor(kText[i], VALUE_COLOUR);
     SetDlgItemBorderColor(kText[i], VALUE_COLOUR, false);
-    SetDlgItemBitmap(kDown[i], BMP_PREV_SHORT, BITMAP_CENTRED, false);
-    SetDlgItemBitmap(kUp[i], BMP_NEXT_SHORT, BITMAP_CENTRED, false);
+    SetDlgItemBitmap(kDown[i], BMP_PREV_SHORT, MDC_BMP_CENTRED, false);
+    SetDlgItemBitmap(kUp[i], BMP_NEXT_SHORT, MDC_BMP_CENTRED, false);
     SetDlgItemAutoRepeat(kDown[i], REPEAT_MS);
     SetDlgItemAutoRepeat(kUp[i], REPEAT_MS);
     SetDlgItemStyle(kMask[i], GetDlgItemStyle(kMask[i]) | MBS_TOGGLE);
@@ -165,11 +165,11 @@ bool RgbWafDlg::OnInitDialog() {
       HideDlgItem(id, false);
     SetDlgItemBkgndColor(ID_LIVE_GROUP, VALUE_COLOUR);
     SetDlgItemBorderColor(ID_LIVE_GROUP, VALUE_COLOUR, false);
-    SetDlgItemBitmap(ID_PREV_GROUP, BMP_PREV_SHORT, BITMAP_CENTRED, false);
-    SetDlgItemBitmap(ID_NEXT_GROUP, BMP_NEXT_SHORT, BITMAP_CENTRED, false);
-    SetDlgItemBitmap(ID_DIM_DOWN, BMP_DOWN_2, BITMAP_CENTRED, false);
-    SetDlgItemBitmap(ID_DIM_UP, BMP_UP_2, BITMAP_CENTRED, false);
-    SetDlgItemBitmap(ID_ON_OFF, BMP_POWER, BITMAP_CENTRED, false);
+    SetDlgItemBitmap(ID_PREV_GROUP, BMP_PREV_SHORT, MDC_BMP_CENTRED, false);
+    SetDlgItemBitmap(ID_NEXT_GROUP, BMP_NEXT_SHORT, MDC_BMP_CENTRED, false);
+    SetDlgItemBitmap(ID_DIM_DOWN, BMP_DOWN_2, MDC_BMP_CENTRED, false);
+    SetDlgItemBitmap(ID_DIM_UP, BMP_UP_2, MDC_BMP_CENTRED, false);
+    SetDlgItemBitmap(ID_ON_OFF, BMP_POWER, MDC_BMP_CENTRED, false);
     SetDlgItemAutoRepeat(ID_DIM_DOWN, REPEAT_MS);
     SetDlgItemAutoRepeat(ID_DIM_UP, REPEAT_MS);
     vLoadLiveValues();

@@ -9,7 +9,7 @@
 
 namespace {
 enum { ID_TITLE = 1297, STR_TITLE = 5302, STR_MORE = 5301, TITLE_FONT = 10 };
-enum { BMP_GOBACK = 10106, BMP_PREV = 224, BMP_NEXT = 223, BMP_PLUS = 5370, BITMAP_CENTRED = 0x50 };
+enum { BMP_GOBACK = 10106, BMP_PREV = 224, BMP_NEXT = 223, BMP_PLUS = 5370 };
 const u32 kNoDisplayColor = 0x9191AA;
 }  // namespace
 
@@ -40,10 +40,10 @@ bool SingleColorSceneDlg::OnInitDialog() {
   SetDlgItemText(ID_TITLE, reinterpret_cast<const u8*>(title), false);
   SetDlgItemTextColor(ID_TITLE, 255, false);
   SetDlgItemFont(ID_TITLE, TITLE_FONT, false);
-  SetDlgItemBitmap(ID_BACK, BMP_GOBACK, BITMAP_CENTRED, false);
-  SetDlgItemBitmap(ID_STRIP_FORWARD, BMP_PREV, BITMAP_CENTRED, false);
-  SetDlgItemBitmap(ID_STRIP_BACK, BMP_NEXT, BITMAP_CENTRED, false);
-  SetDlgItemBitmap(ID_MORE, BMP_PLUS, BITMAP_CENTRED, false);
+  SetDlgItemBitmap(ID_BACK, BMP_GOBACK, MDC_BMP_CENTRED, false);
+  SetDlgItemBitmap(ID_STRIP_FORWARD, BMP_PREV, MDC_BMP_CENTRED, false);
+  SetDlgItemBitmap(ID_STRIP_BACK, BMP_NEXT, MDC_BMP_CENTRED, false);
+  SetDlgItemBitmap(ID_MORE, BMP_PLUS, MDC_BMP_CENTRED, false);
   const u8* more = app ? app->LoadStringResource(STR_MORE) : nullptr;
   if (more) SetDlgItemText(ID_MORE, more, false);
   // The caller's colours survive the canvas's creation.

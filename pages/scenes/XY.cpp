@@ -29,7 +29,7 @@ enum {
   ID_GROUP_NAME = 1385,
 };
 enum { BMP_SAVE_SMALL = 5352, BMP_NEXT_SHORT = 5368, BMP_PREV_SHORT = 5369, BMP_CANCEL = 5371 };
-enum { VALUE_COLOUR = 219, XY_REPEAT_MS = 75, LEVEL_REPEAT_MS = 150, BITMAP_CENTRED = 0x50 };
+enum { VALUE_COLOUR = 219, XY_REPEAT_MS = 75, LEVEL_REPEAT_MS = 150 };
 const u16 kOpenPad = 4000;
 const float kMask = 1.0f;
 const float kStep = 0.01f;
@@ -127,14 +127,14 @@ bool XY::OnInitDialog() {
     SetDlgItemText(ID_SCENE_NAME, reinterpret_cast<const u8*>(data->m_au8SceneName[m_u8Scene]), false);
   if (data && m_u8Group < 16)
     SetDlgItemText(ID_GROUP_NAME, reinterpret_cast<const u8*>(data->m_au8GroupName[m_u8Group]), false);
-  SetDlgItemBitmap(101, BMP_CANCEL, BITMAP_CENTRED, false);
-  SetDlgItemBitmap(100, BMP_SAVE_SMALL, BITMAP_CENTRED, false);
+  SetDlgItemBitmap(101, BMP_CANCEL, MDC_BMP_CENTRED, false);
+  SetDlgItemBitmap(100, BMP_SAVE_SMALL, MDC_BMP_CENTRED, false);
   SetDlgItemText(100, MfwText(""), false);
   SetDlgItemText(101, MfwText(""), false);
   for (int id : {ID_X_TEXT, ID_Y_TEXT, ID_L_TEXT}) SetDlgItemBorderColor(id, VALUE_COLOUR, false);
   for (int id : {ID_X_DOWN, ID_Y_DOWN, ID_L_DOWN})
-    SetDlgItemBitmap(id, BMP_PREV_SHORT, BITMAP_CENTRED, false);
-  for (int id : {ID_X_UP, ID_Y_UP, ID_L_UP}) SetDlgItemBitmap(id, BMP_NEXT_SHORT, BITMAP_CENTRED, false);
+    SetDlgItemBitmap(id, BMP_PREV_SHORT, MDC_BMP_CENTRED, false);
+  for (int id : {ID_X_UP, ID_Y_UP, ID_L_UP}) SetDlgItemBitmap(id, BMP_NEXT_SHORT, MDC_BMP_CENTRED, false);
   for (int id : {ID_X_DOWN, ID_X_UP, ID_Y_DOWN, ID_Y_UP}) SetDlgItemAutoRepeat(id, XY_REPEAT_MS);
   for (int id : {ID_L_DOWN, ID_L_UP}) SetDlgItemAutoRepeat(id, LEVEL_REPEAT_MS);
   for (int id : {ID_X_MASK, ID_Y_MASK, ID_L_MASK, ID_OFF})

@@ -294,10 +294,10 @@ void MDisplaySettingsWnd::vOpenFramelight() {
   BacklightFramelightDlg dlg;
   if (dlg.CreateModal(this, BACKLIGHTFRAMELIGHT_TEMPLATE, FRAMELIGHT_DLG_FLAGS, nullptr) != MDLG_OK) return;
   if (data->m_u32BacklightMode != 0) {
-    LCDBacklightSetFeature(1, 1);
+    LCDBacklightSetFeature(BACKLIGHT_MODE, 1);
     LCDBacklightOn();
   } else {
-    LCDBacklightSetFeature(1, 0);
+    LCDBacklightSetFeature(BACKLIGHT_MODE, 0);
   }
 }
 

@@ -7,7 +7,7 @@
 #include "MdimoraAppData.h"
 
 namespace {
-enum { BACKGROUND = 146, TEXT_BACKGROUND = 219, BMP_NEXT = 223, BMP_PREV = 224, BITMAP_CENTRED = 0x50 };
+enum { BACKGROUND = 146, TEXT_BACKGROUND = 219, BMP_NEXT = 223, BMP_PREV = 224 };
 enum { STR_SCENE = 801, STR_SELECT = 706, STR_SAVE_AS = 707, BUTTON_FONT = 10 };
 const u8 kEmpty[] = "";
 }  // namespace
@@ -34,8 +34,8 @@ bool SceneSelect::OnInitDialog() {
   const bool ok = MPageDlg::OnInitDialog();
   if (m_u8Scene > 15) m_u8Scene = 0;
   SetDlgItemBkgndColor(ID_SCENE, TEXT_BACKGROUND);
-  SetDlgItemBitmap(ID_NEXT, BMP_NEXT, BITMAP_CENTRED, false);
-  SetDlgItemBitmap(ID_PREV, BMP_PREV, BITMAP_CENTRED, false);
+  SetDlgItemBitmap(ID_NEXT, BMP_NEXT, MDC_BMP_CENTRED, false);
+  SetDlgItemBitmap(ID_PREV, BMP_PREV, MDC_BMP_CENTRED, false);
   SetDlgItemFont(100, BUTTON_FONT, false);
   SetDlgItemFont(101, BUTTON_FONT, false);
   UpdateControls(false);

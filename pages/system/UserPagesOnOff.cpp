@@ -22,7 +22,8 @@ bool bLoadUserFile(TiXmlDocument& doc, const std::string& name) {
 
 // The site's name: the first "SiteName" below the site, when it fits.
 void vCopyName(char* dst, TiXmlElement* site) {
-  strncpy_safe(dst, xml_find_element_value(site, "SiteName"), USERPAGES_NAME_SIZE - 1);
+  const char* name = xml_find_element_value(site, "SiteName");
+  strncpy_safe(dst, name ? strUserPageText(site, name).c_str() : nullptr, USERPAGES_NAME_SIZE - 1);
 }
 }  // namespace
 

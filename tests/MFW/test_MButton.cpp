@@ -121,20 +121,24 @@ TEST_F(ButtonTest, SlidingOffShowsTheReleasedLookAndBackThePressedOne) {
 }
 
 TEST_F(ButtonTest, AutoRepeatTicksWithAClickUntilRelease) {
-  // The wait starts one pass after the press: a wait of 980 releases the pen
-  // 1000 ms after it, in the same pass as the fifth tick, which then comes too
-  // late (no repeat after the click); 1000 releases it one pass later.
+  // The first repeat waits for the first delay (450 ms, a tick coming in the
+  // first pass after it, 460) or one period when that is longer; then one
+  // comes every period. A tap of up to 300 ms so acts once, by its click,
+  // whatever the period. The wait starts one pass after the press.
   struct Case {
+    i32 period;
     u32 wait;
     std::vector<u32> repeats;
   };
-  for (const Case& c : {Case{980, {200, 400, 600, 800}}, Case{1000, {200, 400, 600, 800, 1000}}}) {
-    SCOPED_TRACE(c.wait);
+  for (const Case& c :
+       {Case{75, 80, {}}, Case{75, 180, {}}, Case{75, 280, {}}, Case{200, 280, {}},
+        Case{200, 980, {460, 660, 860}}, Case{75, 620, {460, 540, 620}}, Case{500, 1100, {500, 1000}}}) {
+    SCOPED_TRACE(std::to_string(c.period) + " ms held " + std::to_string(c.wait + 20));
     parent.m_heard.clear();
     sounds.m_iClicks = 0;
     MButton b;
     Make(b);
-    b.SetAutoRepeat(200);
+    b.SetAutoRepeat(c.period);
     host.PenDown(kCx, kCy).Wait(c.wait).PenUp(kCx, kCy).Wait(600);
     ASSERT_TRUE(host.RunScript());
     ASSERT_FALSE(parent.m_heard.empty());
@@ -160,7 +164,7 @@ TEST_F(ButtonTest, HidingOrDisablingAHeldButtonStopsTheRepeat) {
     Make(b);
     b.SetAutoRepeat(200);
     host.PenDown(kCx, kCy)
-        .Wait(300)
+        .Wait(600)
         .Call([&] {
           if (hide)
             b.ShowWindow(false, false);

@@ -76,6 +76,33 @@ TEST_F(ColorPickerTest, TappingAFieldSetsItsColourKeepsWhiteAndTellsTheParent) {
   p.DestroyWindow();
 }
 
+// A palette whose fields are not all of one size (its height and width not
+// multiples of the rows and columns): a tap on a field's first pixel row or
+// column picks the field drawn there, the colour under the pen.
+TEST_F(ColorPickerTest, ATapPicksTheFieldDrawnUnderThePen) {
+  MColorPickerCtrl p;
+  p.m_bWhiteCard = 1;
+  ASSERT_TRUE(p.Create(&m_parent, 30, 100, 50, 419, 251, U(""), MWS_VISIBLE | MWS_ENABLED));
+  m_host.Run(2);
+  const MRect& r = p.m_rcPage;
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  ASSERT_NE(h % MCP_ROWS, 0);
+  ASSERT_NE(w % MCP_COLUMNS, 0);
+  int wrong = 0;
+  for (int row = 1; row < MCP_ROWS; row += 3)
+    for (int col = 1; col < MCP_COLUMNS; col += 5) {
+      const int x = r.left + col * w / MCP_COLUMNS, y = r.top + row * h / MCP_ROWS;
+      const u32 seen = HeadlessHost::Pixel(x, y);
+      m_host.Tap(x, y);
+      EXPECT_TRUE(m_host.RunScript());
+      const u8 field = static_cast<u8>(p.m_au32Palette[row * MCP_COLUMNS + col]);
+      wrong += (p.GetColor() & 0xFFFFFFu) != (MDC::Color2RGB(field) & 0xFFFFFFu);
+      EXPECT_EQ(seen, HeadlessHost::Rgb(field)) << row << "," << col;
+    }
+  EXPECT_EQ(wrong, 0);
+  p.DestroyWindow();
+}
+
 TEST_F(ColorPickerTest, AReleaseOutsideThePaletteChoosesNothing) {
   MColorPickerCtrl p;
   Make(p);

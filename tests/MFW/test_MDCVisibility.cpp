@@ -235,10 +235,17 @@ TEST_F(Covering, ShapesUnderACover) {
   EXPECT_EQ(filled.count({300, 210}), 1u) << "the top band lies beside S";
   EXPECT_EQ(filled.count({299, 280}), 1u) << "the centre band is filled up to S";
   EXPECT_EQ(filled.count({260, 210}), 1u) << "inside the upper-left disc";
-  // A frame is never tested.
+  // A frame skips the pixels a covering window hides, as the other shapes do
+  // (a field's frame never shows across a dialog above it), and draws the
+  // rest of its ring.
   FreshBackBuffer();
   dc.FrameRect(&rc, 0);
-  EXPECT_EQ(DrawnPixels().count({350, 280}), 1u);
+  const PxSet frame = DrawnPixels();
+  EXPECT_EQ(frame.count({350, 280}), 0u);
+  EXPECT_EQ(frame.count({340, 300}), 0u);
+  EXPECT_EQ(frame.count({350, 210}), 1u) << "the right side above S";
+  EXPECT_EQ(frame.count({250, 280}), 1u) << "the left side beside S";
+  EXPECT_EQ(frame.count({299, 300}), 1u) << "the bottom up to S";
 }
 
 }  // namespace

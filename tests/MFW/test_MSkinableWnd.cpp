@@ -172,13 +172,46 @@ TEST_F(SkinTest, AHeldRepeatingControlRepeatsEveryDelayPlusOneTicks) {
   }
 }
 
+// A key that repeats every other tick (delay 1) waits for the first delay
+// before its first repeat: a tap of up to 300 ms gives none, whatever the
+// control timer's phase at the press; a hold repeats from 400-500 ms on,
+// then every 200 ms.
+TEST_F(SkinTest, AQuickRepeatWaitsForTheFirstDelay) {
+  skin.AddControl(10, MSKC_TEXT | MSKC_REPEAT, 100, 100, 100, 100, MfwText(""), 0, 1);
+  Show();
+  for (u32 phase : {0u, 40u, 80u})
+    for (u32 held : {100u, 200u, 300u, 1000u}) {
+      SCOPED_TRACE("phase " + std::to_string(phase) + ", held " + std::to_string(held));
+      host.Wait(phase);
+      ASSERT_TRUE(host.RunScript());
+      page.m_notes.clear();
+      host.PenDown(150, 150).Wait(held - 20).PenUp(150, 150).Wait(300);
+      ASSERT_TRUE(host.RunScript());
+      std::vector<u32> at;
+      u32 down = 0;
+      for (const Note& n : page.m_notes) {
+        if (n.code == NN_SKW_PRESSED) down = n.tick;
+        if (n.code == NN_SKW_REPEAT) at.push_back(n.tick - down);
+      }
+      if (held <= 300) {
+        EXPECT_TRUE(at.empty());
+        continue;
+      }
+      ASSERT_EQ(at.size(), 3u);
+      EXPECT_GE(at[0], 400u);
+      EXPECT_LE(at[0], 500u);
+      EXPECT_EQ(at[1] - at[0], 200u);
+      EXPECT_EQ(at[2] - at[1], 200u);
+    }
+}
+
 TEST_F(SkinTest, LosingTheFocusStopsTheRepeatWithoutRedrawing) {
   skin.AddControl(10, MSKC_TEXT | MSKC_REPEAT, 100, 100, 100, 100, MfwText(""), 0, 1);
   Show();
   MWnd other;
   other.Create(&host.MainWnd(), 6, 700, 0, 10, 10, MfwText(""), MWS_VISIBLE | MWS_ENABLED);
   host.PenDown(150, 150)
-      .Wait(250)
+      .Wait(550)
       .Call([&] {
         EXPECT_GT(page.Count(NN_SKW_REPEAT), 0);
         page.m_notes.clear();

@@ -270,7 +270,7 @@ TEST_F(SystemLoop, APressOnNoWindowTakesTheFocusAway) {
   theSystem.SetFocus(&child);
   Drain();
   Log().clear();
-  MfwPostMessage(MFWMSG_PENDOWN, 64, Pos(400, 450));
+  MfwPostMessage(MFWMSG_PENDOWN, MFW_PEN_TOUCH, Pos(400, 450));
   Drain();
   ASSERT_EQ(Log().size(), 1u);
   EXPECT_EQ(Log()[0], (Delivery{&child, MFWMSG_KILLFOCUS, 0, 0}));
@@ -284,9 +284,9 @@ TEST_F(SystemLoop, FocusMessagesNameTheOtherWindow) {
   theSystem.SetFocus(&a);
   Drain();
   Log().clear();
-  MfwPostMessage(MFWMSG_PENDOWN, 64, Pos(120, 20));
-  MfwPostMessage(MFWMSG_PENMOVE, 64, Pos(121, 21));
-  MfwPostMessage(MFWMSG_PENUP, 64, Pos(122, 22));
+  MfwPostMessage(MFWMSG_PENDOWN, MFW_PEN_TOUCH, Pos(120, 20));
+  MfwPostMessage(MFWMSG_PENMOVE, MFW_PEN_TOUCH, Pos(121, 21));
+  MfwPostMessage(MFWMSG_PENUP, MFW_PEN_TOUCH, Pos(122, 22));
   MfwPostMessage(MFWMSG_CHAR, 1, 'x');
   Drain();
   const std::vector<Delivery> want = {
@@ -387,7 +387,7 @@ TEST_F(SystemLoop, ADestroyedTargetsTimersAndMessagesAreNeverDelivered) {
   Pass(3);
   for (const Delivery& d : Log()) EXPECT_TRUE(d.target == &m_main || d.target == &m_app) << d.code;
   // The hit test no longer finds the dead window.
-  MfwPostMessage(MFWMSG_PENDOWN, 64, Pos(20, 20));
+  MfwPostMessage(MFWMSG_PENDOWN, MFW_PEN_TOUCH, Pos(20, 20));
   Drain();
   EXPECT_EQ(CountOf(&m_main, MFWMSG_PENDOWN), 1);
   for (const tagMTIMER& e : m_Timer) EXPECT_EQ(e.pTarget, nullptr);

@@ -187,21 +187,21 @@ TEST_F(Window, PenDefaultsNotifyThePressOnceAndEveryRelease) {
   };
   Log().clear();
   for (int i = 0; i < 2; ++i) {
-    MfwPostMessage(MFWMSG_PENDOWN, 64, Pos(20, 20));
-    MfwPostMessage(MFWMSG_PENUP, 64, Pos(20, 20));
+    MfwPostMessage(MFWMSG_PENDOWN, MFW_PEN_TOUCH, Pos(20, 20));
+    MfwPostMessage(MFWMSG_PENUP, MFW_PEN_TOUCH, Pos(20, 20));
   }
   Drain();
   EXPECT_EQ(notes(NN_PRESSED), 1);
   EXPECT_EQ(notes(NN_RELEASED), 2);
   // Losing the focus clears the pressed flag: the next press notifies again.
-  MfwPostMessage(MFWMSG_PENDOWN, 64, Pos(610, 410));
-  MfwPostMessage(MFWMSG_PENDOWN, 64, Pos(20, 20));
+  MfwPostMessage(MFWMSG_PENDOWN, MFW_PEN_TOUCH, Pos(610, 410));
+  MfwPostMessage(MFWMSG_PENDOWN, MFW_PEN_TOUCH, Pos(20, 20));
   Drain();
   EXPECT_EQ(notes(NN_PRESSED), 2);
   // A window without a parent never notifies.
   Log().clear();
-  MfwPostMessage(MFWMSG_PENDOWN, 64, Pos(610, 410));
-  MfwPostMessage(MFWMSG_PENUP, 64, Pos(610, 410));
+  MfwPostMessage(MFWMSG_PENDOWN, MFW_PEN_TOUCH, Pos(610, 410));
+  MfwPostMessage(MFWMSG_PENUP, MFW_PEN_TOUCH, Pos(610, 410));
   Drain();
   EXPECT_TRUE(LogOf(MFWMSG_NOTIFY).empty());
 }
@@ -214,8 +214,8 @@ TEST_F(Window, ATouchReachesTheWindowUnderThePen) {
   Drain();
   Log().clear();
   // As the platform's application object posts them.
-  MfwPostMessage(MFWMSG_PENDOWN, 64, Pos(350, 120));
-  MfwPostMessage(MFWMSG_PENUP, 64, Pos(352, 121));
+  MfwPostMessage(MFWMSG_PENDOWN, MFW_PEN_TOUCH, Pos(350, 120));
+  MfwPostMessage(MFWMSG_PENUP, MFW_PEN_TOUCH, Pos(352, 121));
   Pass();
   std::vector<Delivery> downs = LogOf(MFWMSG_PENDOWN), ups = LogOf(MFWMSG_PENUP);
   ASSERT_EQ(downs.size(), 1u);

@@ -294,6 +294,55 @@ TEST_F(StartOnPreparedHome, ARefusedConfigDataXmlIsKeptAsideAndTheInstallerIsTol
   }
 }
 
+// A well-formed ConfigData.xml some of whose values the import refuses (a
+// curve of 24 x 10^20 K, a sunset past midnight, a key list above 255) is
+// imported in what it gives in range, kept aside under a new name instead
+// of deleted, and the installer is told at the start, as for a file refused
+// whole; the values in range are saved in ConfigData.bin.
+TEST_F(StartOnPreparedHome, AConfigDataXmlWithRefusedValuesIsKeptAsideAndTheInstallerIsTold) {
+  std::string r48, huge, bad;
+  for (int i = 0; i < 48; i++) r48 += (i ? "," : "") + std::to_string(i);
+  for (int i = 0; i < 24; i++) huge += (i ? "," : "") + std::string("100000000000000000000");
+  for (int i = 0; i < 48; i++) bad += (i ? "," : "") + std::to_string(i == 7 ? 300 : i);
+  const std::string keys = "<RgbButton><Table><R>" + r48 + "</R></Table></RgbButton>";
+  const struct {
+    const char* what;
+    std::string body;
+    bool keysImported;
+  } cases[] = {
+      {"a curve of 24 x 10^20 K", "<CircadianDayLight><Table>" + huge + "</Table></CircadianDayLight>" + keys,
+       true},
+      {"a midsummer sunset past midnight",
+       "<CircadianDayLight><MidsummerSunrise>04:54</MidsummerSunrise><MidsummerSunset>25:00"
+       "</MidsummerSunset></CircadianDayLight>" +
+           keys,
+       true},
+      {"a key list with a value above 255", "<RgbButton><Table><R>" + bad + "</R></Table></RgbButton>",
+       false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Stop();
+    ::unlink(home.File("ConfigData.bin").c_str());
+    const std::string file = "<?xml version=\"1.0\"?>\n<Configuration>" + c.body + "</Configuration>\n";
+    home.Write("ConfigData.xml", file);
+    Start(std::string("xml-values-refused-") + std::to_string(++n), 1);
+    const std::string aside = "ConfigData.xml.refused." + std::to_string(n);
+    ASSERT_EQ(m_vTold.size(), 1u);
+    EXPECT_EQ(
+        m_vTold[0],
+        "The file ConfigData.xml was imported only in part: some of its values are unreadable or out of "
+        "range; the others were applied. It was kept aside as " +
+            aside + ".");
+    EXPECT_FALSE(home.Exists("ConfigData.xml"));
+    EXPECT_TRUE(home.Read(aside) == file);
+    EXPECT_TRUE(home.Exists("ConfigData.bin"));
+    // Entry 5 as the file's R list gives it (W, G and B at 0xFF).
+    EXPECT_EQ(Data().m_au32RgbPlusMinusTable[5] == 0xFF05FFFFu, c.keysImported);
+  }
+}
+
 // A pages.xml the user pages cannot take is told once the panel is up,
 // naming the file and why; the file stays as the installer put it.
 TEST_F(StartOnPreparedHome, ARefusedPagesXmlIsToldOnScreen) {

@@ -7,6 +7,7 @@
 
 #include "AppDataFixture.h"
 #include "HeadlessHost.h"
+#include "LHostInput.h"
 #include "LHostTest.h"
 #include "MKeybWnd.h"
 #include "MSystemMgr.h"
@@ -143,6 +144,48 @@ TEST_F(NamingWalk, TheCursorsDeviceFirstThenEveryUnnamedDeviceOfBothBuses) {
   Turn({}, true);
   Walk(pos);
   EXPECT_EQ(offers, (std::vector<Offer>{{"B4: ?", false}}));
+}
+
+// The platform's application object (CSimuApp) is linked for its key road;
+// the headless host runs the framework, so nothing asks for this entry.
+}  // namespace
+MApplication* MfwAppEntry() { return nullptr; }
+namespace {
+
+// A USB keyboard's cursor keys, as the GTK host hands them on (key values
+// with their keypad forms), end the offered selection and move the cursor,
+// so the offered address is kept and the name typed after it.
+TEST_F(NamingWalk, AUsbKeyboardsCursorKeysKeepTheOfferedTextToTypeAfterIt) {
+  const u32 kBack = 0xFF08, kHome = 0xFF50, kLeft = 0xFF51, kUp = 0xFF52, kRight = 0xFF53, kDown = 0xFF54,
+            kEnd = 0xFF57, kKpLeft = 0xFF96, kKpRight = 0xFF98, kKpEnd = 0xFF9C;
+  const struct {
+    std::string offer;
+    std::vector<u32> keys;
+  } turns[] = {
+      {"A5: ?", {kEnd, kBack, 'H', 'a', 'l', 'l'}},  // "?" replaced after the address
+      {"A20: ?", {kKpEnd, kBack, 'x'}},
+      {"B3: ?", {kUp, kKpRight, kRight, 'x', kDown, kKpLeft, kBack}},  // typed inside, a blank taken out
+  };
+  for (const auto& t : turns) {
+    // The keys go out once the keyboard offers this device's text.
+    host.When([&t] { return KbShown() && Kb().m_acText == t.offer; });
+    for (u32 k : t.keys) host.Call([k] { vHostKey(k, 0); });
+    host.Call([] { vHostKey(0xFF0D, 0); });
+  }
+  DALIDEVPOS pos;
+  data->ptGetFirstDevice(&pos, kFlags, 255);
+  Walk(pos);
+  EXPECT_STREQ(a5->m_szText1, "A5: Hall");
+  EXPECT_STREQ(a20->m_szText1, "A20: x");
+  EXPECT_STREQ(b3->m_szText1, "B3x:?");
+
+  // Home and Left from the keyboard's own key values, on a text of its own.
+  char text[25] = "ab";
+  host.When(KbShown);
+  for (u32 k : std::vector<u32>{kHome, 'x', kEnd, kLeft, 'y'}) host.Call([k] { vHostKey(k, 0); });
+  host.Call([] { vHostKey(0xFF0D, 0); });
+  EXPECT_TRUE(theSystem.ShowKeyboard(nullptr, 0x1002, text, sizeof text));
+  EXPECT_STREQ(text, "xayb");
 }
 
 TEST_F(NamingWalk, EscapeEndsTheWalkAndKeepsTheName) {

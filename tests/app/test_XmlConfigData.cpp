@@ -221,6 +221,10 @@ TEST_F(XmlImport, WhatEachPartOfAFileChanges) {
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(Now(), want);
     EXPECT_EQ(g_reports.size(), c.reported ? 1u : 0u);
+    // A refused value keeps the file aside instead of deleting it.
+    EXPECT_EQ(tGetConfigDataXmlRefusal().i32State,
+              c.reported ? XmlConfigData::LOAD_VALUES_REFUSED : XmlConfigData::LOAD_MISSING);
+    EXPECT_EQ(tGetConfigDataXmlRefusal().strKeptAs.empty(), !c.reported);
   }
 }
 
@@ -256,6 +260,8 @@ TEST_F(XmlImport, InconsistentStoredTimesFallBackToTheDefaults) {
   EXPECT_EQ(data->m_u32MidwinterSunrise, defaults.m_u32MidwinterSunrise);
   EXPECT_EQ(data->m_u32MidsummerSunset, defaults.m_u32MidsummerSunset);
   EXPECT_EQ(g_reports.size(), 1u);
+  // The file's own values were all taken: it is not refused.
+  EXPECT_TRUE(tGetConfigDataXmlRefusal().strKeptAs.empty());
 }
 
 // The file is the only copy of an import until ConfigData.bin holds it: a

@@ -4,7 +4,7 @@
 // shows is checked as that page shows it, with the texts its code sets), the
 // home screen's layouts, the emergency edition's main window pages, message
 // boxes, the keyboard and the numeric pads, drawn headless with the drawing
-// observer set. Four checks look at what each window drew:
+// observer set. These checks look at what each window drew:
 //   text-fit   a text whose ink runs past its control's rectangle (cut off
 //              whenever a window overlaps the text, drawn over its neighbours
 //              otherwise), or whose wrapped lines run out of rows;
@@ -15,7 +15,11 @@
 //   overlap    a text drawn over an image of its own control (an image that
 //              covers the whole control is its face, not an icon), two sibling
 //              controls partly over each other, a control reaching out of its
-//              window, or a control over its dialog's caption text.
+//              window, or a control over its dialog's caption text;
+//   contrast   a text of a shown, enabled control whose ink stands out from
+//              its ground (as the screen shows both) by less than 4.5:1;
+//   min-size   a text drawn in a smaller font than the one its kind of text
+//              is given (the table NamedFonts).
 // A fourth, behind-dialog, opens a message box over each window and checks
 // that the window's pixels are its own drawing under the fading layer, and
 // its own drawing again once the box has closed. The device search's
@@ -39,6 +43,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -47,6 +52,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BackBuffer.h"
@@ -267,6 +273,129 @@ bool bLaidInFooter(MWnd& top, const std::vector<MWLElem*>& all, MWLElem* parent,
   return true;
 }
 
+// ---- legibility ---------------------------------------------------------------------
+
+// The relative luminance of a 0xRRGGBB colour, and the contrast of two
+// colours ((lighter + 0.05) / (darker + 0.05), 1 to 21).
+double Luminance(u32 rgb) {
+  auto lin = [](u32 c) {
+    const double v = c / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * lin(rgb >> 16 & 0xFF) + 0.7152 * lin(rgb >> 8 & 0xFF) + 0.0722 * lin(rgb & 0xFF);
+}
+double Contrast(u32 a, u32 b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+const double kMinContrast = 4.5;
+
+// Whether the text's window and every parent up to the window checked are
+// shown and enabled: a disabled control's grey text is not meant to be read.
+bool bShownActive(MWnd* w, MWnd& top) {
+  for (MWnd* p = w; p; p = p->m_pParent) {
+    if (!p->IsWindowVisible() || !p->IsWindowEnabled()) return false;
+    if (p == &top) return true;
+  }
+  return false;
+}
+
+// The ground and the ink of a text as the screen shows it: the ground is
+// the colour most of the ring of pixels just outside its ink holds (the
+// ink's box touches every outer glyph pixel, so the ring is ground only);
+// the ink is, of the colours inside that are not the ground, the one that
+// stands out most from it among those covering a fair share (a ground of
+// several shades leaves only small shares of each).
+bool bInkAndGround(const MRect& ink, u32* inkRgb, u32* groundRgb) {
+  const MRect screen{0, 0, 799, 479};
+  if (ink.left < 1 || ink.top < 1 || ink.right > screen.right - 1 || ink.bottom > screen.bottom - 1)
+    return false;
+  std::map<u32, int> ring, inside;
+  for (int x = ink.left - 1; x <= ink.right + 1; ++x) {
+    ++ring[BackBufferPixel(x, ink.top - 1)];
+    ++ring[BackBufferPixel(x, ink.bottom + 1)];
+  }
+  for (int y = ink.top; y <= ink.bottom; ++y) {
+    ++ring[BackBufferPixel(ink.left - 1, y)];
+    ++ring[BackBufferPixel(ink.right + 1, y)];
+  }
+  u32 ground = 0;
+  int most = -1;
+  for (const auto& [c, n] : ring)
+    if (n > most) most = n, ground = c;
+  for (int y = ink.top; y <= ink.bottom; ++y)
+    for (int x = ink.left; x <= ink.right; ++x) {
+      const u32 c = BackBufferPixel(x, y);
+      if (c != ground) ++inside[c];
+    }
+  int top = 0;
+  for (const auto& [c, n] : inside) top = std::max(top, n);
+  if (!top) return false;
+  double best = 0;
+  for (const auto& [c, n] : inside)
+    if (n * 4 >= top && Contrast(c, ground) > best) best = Contrast(c, ground), *inkRgb = c;
+  *groundRgb = ground;
+  return true;
+}
+
+// The texts whose font a Part names, by the window checked and the control
+// that draws them (or the control whose drop list it is): none of them may
+// be drawn in a smaller font than that.
+struct NamedFont {
+  u16 windowId;
+  std::vector<u16> ctrls;
+  int font;
+  const char* what;
+};
+std::vector<NamedFont>& NamedFonts() {
+  static std::vector<NamedFont> named = {
+      {284, {1220}, 12, "the prolong time rows"},
+      {284, {1222, 1223}, 10, "the prolong and rest labels"},
+      {926, {1200, 1201, 1202, 1203, 1204, 1205}, 12, "the weekday rows"},
+      {926, {1214, 1215, 1216, 1217, 1218, 1219}, 10, "the group labels"},
+      {261, {1158}, 10, "the title"},
+      {261, {1168}, 7, "the (hh:mm) label"},
+  };
+  return named;
+}
+// The height a font id draws with in the language the system shows.
+int FontHeight(int font) {
+  MDC dc;
+  dc.SetFont(font);
+  return dc.GetTextHeight();
+}
+
+void EvaluateLegibility(MWnd& wnd, const std::string& where, u16 id, std::vector<Finding>& out) {
+  std::set<std::string> seen;
+  for (const Drawn& d : g_draw.drawn) {
+    if (d.fit.u8Kind != MFW_FIT_TEXT || !d.fit.pWnd || !bShownActive(d.fit.pWnd, wnd)) continue;
+    const std::string key = d.utf8 + RectText(d.fit.rcInk);
+    if (!seen.insert(key).second) continue;
+    // The control the text belongs to: a drop list's, its combo box.
+    MWnd* owner = d.fit.pWnd;
+    if (dynamic_cast<MListCtrl*>(owner) && dynamic_cast<MComboBox*>(owner->m_pParent))
+      owner = owner->m_pParent;
+    for (const NamedFont& n : NamedFonts()) {
+      if (n.windowId != id || std::find(n.ctrls.begin(), n.ctrls.end(), owner->m_u16Id) == n.ctrls.end())
+        continue;
+      if (FontHeight(d.fit.i32Font) >= FontHeight(n.font)) continue;
+      out.push_back({"min-size", where, id, owner->m_u16Id, d.utf8,
+                     "control " + std::to_string(owner->m_u16Id) + " (" + d.ctrlClass + ")  " + n.what +
+                         " in font " + std::to_string(d.fit.i32Font) + ", named font " +
+                         std::to_string(n.font)});
+    }
+    u32 ink = 0, ground = 0;
+    if (!bInkAndGround(d.fit.rcInk, &ink, &ground)) continue;
+    const double c = Contrast(ink, ground);
+    if (c >= kMinContrast) continue;
+    char what[160];
+    std::snprintf(what, sizeof what, "control %u (%s)  contrast %.1f:1 of %06X on %06X at %s",
+                  static_cast<unsigned>(d.ctrlId), d.ctrlClass.c_str(), c, static_cast<unsigned>(ink),
+                  static_cast<unsigned>(ground), RectText(d.fit.rcInk).c_str());
+    out.push_back({"contrast", where, id, d.ctrlId, d.utf8, what});
+  }
+}
+
 // What the window checked and its branch drew, against the three drawing
 // checks.
 void Evaluate(MWnd& wnd, const std::string& where, u16 id, std::vector<Finding>& out) {
@@ -409,11 +538,26 @@ std::vector<Known> ReadKnown() {
   return known;
 }
 
+// Texts that must be legible whatever the known list holds, by window and
+// control: their small print and pale texts were mended (the emergency
+// features' prolong time, the extended test times' weekdays, the test
+// protocol's list with its headings, the sequence editor's load and save).
+const std::set<std::pair<u16, u16>> kLegibleTexts = {{284, 1220}, {926, 1200}, {926, 1201}, {926, 1202},
+                                                     {926, 1203}, {926, 1204}, {926, 1205}, {947, 1199},
+                                                     {261, 1024}, {261, 1283}};
+
+// A line matches a finding of its check: its language ("*": any), window
+// and control (0: any), and its text, or with "~" in front a part of the
+// finding's words (a colour pair, say).
 bool IsKnown(const std::vector<Known>& known, const std::string& lang, const Finding& f) {
-  for (const Known& k : known)
-    if (k.check == f.check && k.lang == lang && k.windowId == f.windowId && k.ctrlId == f.ctrlId &&
-        (k.text.empty() || k.text == f.text))
-      return true;
+  if ((f.check == "contrast" || f.check == "min-size") && kLegibleTexts.count({f.windowId, f.ctrlId}))
+    return false;
+  for (const Known& k : known) {
+    if (k.check != f.check || (k.lang != lang && k.lang != "*")) continue;
+    if ((k.windowId && k.windowId != f.windowId) || (k.ctrlId && k.ctrlId != f.ctrlId)) continue;
+    if (k.text.empty() || k.text == f.text) return true;
+    if (k.text[0] == '~' && f.what.find(k.text.substr(1)) != std::string::npos) return true;
+  }
   return false;
 }
 
@@ -453,6 +597,7 @@ class ScreenCheckBase : public PageTest {
         if (page->bIsEmbedded()) m_embedded[page->m_u16Id] = page->m_rcWindow;
     std::vector<Finding> found;
     Evaluate(wnd, where, id, found);
+    EvaluateLegibility(wnd, where, id, found);
     // VANTOR_FIT_SCREENS=1: every window's screen, to be looked at.
     if (const char* all = std::getenv("VANTOR_FIT_SCREENS"); all && *all == '1' && !m_lang.empty()) {
       const std::string dir = std::string(VANTOR_BINARY_DIR) + "/fit-screens";
@@ -713,6 +858,56 @@ TEST_F(ScreenCheckMeasure, EachCheckFindsItsFaultAndOnlyThat) {
   EXPECT_EQ(got["overlap"], (std::set<u16>{100, 108, 109, 111}));
 }
 
+// The legibility checks on a template of our own: a pale and a black text
+// on the dialog's lavender, the pale one also in a disabled control, and a
+// text whose kind is given a font drawn in a smaller one and in that font.
+TEST_F(ScreenCheckMeasure, ContrastAndTheFontsGivenAreChecked) {
+  rc::Compiler c;
+  ASSERT_TRUE(c.SetLanguages({"en"}));
+  ASSERT_TRUE(c.AddText("dialogs",
+                        "DIALOG 7001 200 120\n"
+                        "CAPTION en \"Legible\"\n"
+                        "CONTROL 200 text 4 8 90 14\nTEXT en \"Black text\"\n"
+                        "CONTROL 201 text 4 26 90 14\nTEXT en \"Pale text\"\n"
+                        "CONTROL 202 text 4 44 90 14\nTEXT en \"Pale, disabled\"\n"
+                        "CONTROL 203 text 4 62 150 20\nTEXT en \"Small print\"\n"
+                        "CONTROL 204 text 4 86 150 20\nTEXT en \"Print as given\"\n",
+                        "legible.dlg"))
+      << c.Errors()[0];
+  ASSERT_TRUE(c.Build());
+  const rc::Bytes blob = c.Blob();
+  theSystem.SetLanguage(rc::FindLanguage("en")->index, false);
+  m_lang = "fixture";
+  NamedFonts().push_back({7001, {203, 204}, 10, "the fixture's texts given font 10"});
+  MDialog dlg;
+  dlg.m_pu8ResourceBlob = blob.data();
+  Begin();
+  ASSERT_TRUE(dlg.CreateModeless(&Host().MainWnd(), 7001, 8));
+  dlg.SetDlgItemTextColor(200, 0, false);
+  dlg.SetDlgItemTextColor(201, 219, false);
+  dlg.SetDlgItemTextColor(202, 219, false);
+  dlg.EnableDlgItem(202, false, false);
+  for (int id : {203, 204}) dlg.SetDlgItemTextColor(id, 0, false);
+  dlg.SetDlgItemFont(203, 5, false);
+  dlg.SetDlgItemFont(204, 10, false);
+  dlg.RedrawWindow();
+  Host().Run(2);
+  End(dlg, 7001, "fixture legible");
+  dlg.DestroyWindow();
+  NamedFonts().pop_back();
+
+  std::map<std::string, std::set<u16>> got;
+  std::string all;
+  for (const Finding& f : m_found) {
+    got[f.check].insert(f.ctrlId);
+    all += f.check + "  " + f.what + "\n";
+  }
+  SCOPED_TRACE(all);
+  // The caption (white on lavender) is the dialog's own text.
+  EXPECT_EQ(got["contrast"], (std::set<u16>{7001, 201}));
+  EXPECT_EQ(got["min-size"], (std::set<u16>{203}));
+}
+
 class ScreenChecks : public ScreenCheckBase, public testing::WithParamInterface<std::string> {};
 
 TEST_P(ScreenChecks, EveryWindowDrawsWholeAndInsideItsControls) {
@@ -830,7 +1025,7 @@ TEST_P(ScreenChecks, EveryWindowDrawsWholeAndInsideItsControls) {
         Check(*page, row.templateId, where, nullptr);
       }
     }
-  Report(lang, {"text-fit", "image-fit", "overlap", "margin"});
+  Report(lang, {"text-fit", "image-fit", "overlap", "margin", "contrast", "min-size"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ScreenChecks, testing::ValuesIn(AllLanguages()),
@@ -969,6 +1164,13 @@ TEST_P(DeviceSearchTexts, EveryTextOfARunFitsItsField) {
     StartWithSimulator(run.gear.c_str());
     NewHost(400000);
     theSystem.SetLanguage(l->index, false);
+    // The search's commands that gear take only when sent twice go out as
+    // two requests, the second after the first one's answer: on a busy
+    // machine the panel's turnaround between them can pass the 100 ms of
+    // real time a bus allows, and the gear would ignore the command. The
+    // window is taken on the bus's own time, so the run ends as its
+    // installation leads it whatever the machine's load.
+    Sim().vWithBuses([](CSimBus* b) { b[0].m_bTwiceOnBusTime = b[1].m_bTwiceOnBusTime = true; });
     if (run.fault) Sim().vWithBuses(run.fault);
     if (run.silent) {
       tagSimFaults silent;

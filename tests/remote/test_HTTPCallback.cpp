@@ -776,8 +776,8 @@ TEST_F(HttpCallbackRoad, ATapWaitingWhenARemotePressComesGoesFirst) {
   send(fd, req.data(), req.size(), MSG_NOSIGNAL);
   // The window's press and release, as the touch screen posts them, before
   // the pass in which the server accepts the client and reads its request.
-  MfwPostMessage(MFWMSG_PENDOWN, 64, at);
-  MfwPostMessage(MFWMSG_PENUP, 64, at);
+  MfwPostMessage(MFWMSG_PENDOWN, MFW_PEN_TOUCH, at);
+  MfwPostMessage(MFWMSG_PENUP, MFW_PEN_TOUCH, at);
   EXPECT_TRUE(Passes([&] { return Frames(1).find("FE00") != std::string::npos; })) << Frames(1);
   Passes([] { return false; }, 10);
   // The first recall sends the fade time 0 first; the OFF then needs none.

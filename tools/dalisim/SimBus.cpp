@@ -549,8 +549,8 @@ void CSimBus::vGarble(tagSimResult& r) {
 tagSimResult CSimBus::tFrame16(u16 frame, u64 ms) {
   tagSimResult r;
   tagDALIFRAME f;
-  const bool repeat =
-      m_bLastValid && !m_bLastPaired && frame == m_u16LastFrame && ms - m_u64LastMs <= kTwiceWindowMs;
+  const bool repeat = m_bLastValid && !m_bLastPaired && frame == m_u16LastFrame &&
+                      (m_bTwiceOnBusTime || ms - m_u64LastMs <= kTwiceWindowMs);
   u8 edt = repeat ? m_u8LastEnabledType : m_u8EnabledType;
   m_u8EnabledType = 0;
   m_u16LastFrame = frame;

@@ -112,6 +112,12 @@ class CSimBus {
   // m_u32GarbleCount - 1 after it arrive corrupted; 0 = none.
   u32 m_u32GarbleIn = 0;
   u32 m_u32GarbleCount = 1;
+  // The send-twice window on the bus's own time: a frame that follows its
+  // copy with no frame between counts as sent twice however long the panel
+  // took to send it (its turnaround on a busy machine), so a test's result
+  // does not depend on the load of the machine it runs on. False: the
+  // window is 100 ms of real time, as on a real bus.
+  bool m_bTwiceOnBusTime = false;
 
  private:
   tagSimResult tFrame16(u16 frame, u64 ms);

@@ -6,6 +6,7 @@
 // frames start and stop the active sequence.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "AppRunFixture.h"
@@ -77,23 +78,48 @@ TEST_F(BusMonitorRoad, ThePanelsOwnRepeatHeardBackIsNotSentAgain) {
 }
 
 // 0x06xx74 starts the active sequence and 0x06xx76 stops it, whatever bits
-// 15-8 hold; a 24-bit frame is never repeated as a 16-bit one.
-TEST_F(BusMonitorRoad, TwentyFourBitFramesStartAndStopTheActiveSequence) {
+// 15-8 hold; every 24-bit frame heard is repeated on the other bus as the
+// routing says, as the 24-bit frame it is.
+TEST_F(BusMonitorRoad, TwentyFourBitFramesStartAndStopTheActiveSequenceAndAreRepeatedAsTheyAre) {
   ASSERT_TRUE(Passes([] { return true; }));
-  data->m_tDALIMonitorMailbox.m_u16DALIRouting = 2;
   Sequence& s = *data->ptGetSequenceSlot(0);
   s.bAddEntry(3600, 3, 16, EVENT_SCENE, 0, false);
-  sim.vClearLog();
-  sim.vInject(0, 0x06AB74, 24);
-  EXPECT_TRUE(Passes([&] { return s.m_u8State == SEQSTATE_RUNNING; }));
-  sim.vInject(1, 0x07AB76, 24);  // another prefix: nothing
-  Passes([] { return false; }, 10);
-  EXPECT_EQ(s.m_u8State, SEQSTATE_RUNNING);
-  sim.vInject(1, 0x061276, 24);
-  EXPECT_TRUE(Passes([&] { return s.m_u8State == SEQSTATE_PAUSED; }));
-  Passes([] { return false; }, 5);
-  EXPECT_EQ(Frames(0), "");
-  EXPECT_EQ(Frames(1), "");
+  // The panel's frames on a bus with their width: "24:06AB74".
+  auto sent = [&](int bus) {
+    std::string out;
+    for (const tagSimLogEntry& e : sim.tBusLog()) {
+      if (e.iBus != bus || e.bInjected) continue;
+      char b[24];
+      std::snprintf(b, sizeof b, "%s%d:%06X", out.empty() ? "" : " ", e.iBits, e.u32Frame);
+      out += b;
+    }
+    return out;
+  };
+  const struct {
+    u16 routing;
+    int bus;
+    u32 frame;
+    u8 state;  // of the active sequence afterwards
+    bool repeated;
+  } heard[] = {
+      {0, 0, 0x06AB74, SEQSTATE_RUNNING, true},  {0, 1, 0x07AB76, SEQSTATE_RUNNING, false},  // another prefix
+      {2, 1, 0x07AB76, SEQSTATE_RUNNING, true},  {1, 1, 0x061276, SEQSTATE_PAUSED, true},
+      {3, 0, 0x060074, SEQSTATE_RUNNING, false}, {1, 0, 0x060076, SEQSTATE_PAUSED, false},
+  };
+  for (const auto& h : heard) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%06X", h.frame);
+    SCOPED_TRACE(std::string(hex) + " heard on " + (h.bus ? "B" : "A") + ", routing " +
+                 std::to_string(h.routing));
+    data->m_tDALIMonitorMailbox.m_u16DALIRouting = h.routing;
+    sim.vClearLog();
+    sim.vInject(h.bus, h.frame, 24);
+    EXPECT_TRUE(Passes([&] { return s.m_u8State == h.state; }));
+    Passes([] { return false; }, 12);
+    EXPECT_EQ(s.m_u8State, h.state);
+    EXPECT_EQ(sent(1 - h.bus), h.repeated ? "24:" + std::string(hex) : std::string());
+    EXPECT_EQ(sent(h.bus), "");  // never sent back where it was heard
+  }
 }
 
 }  // namespace

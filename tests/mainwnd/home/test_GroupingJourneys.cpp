@@ -318,6 +318,38 @@ TEST_F(GroupingJourney, TheGroupPageStoresOnlyWhatTheGearTookAndAKillAfterSaveLo
   EXPECT_EQ(sim.tGear(0, 0).au8Scene[0], 254);
 }
 
+// A group saved while the file cannot be written (something in the temporary
+// file's place): the gear takes it and the panel tells the failed save; once
+// the obstacle is gone, the next Save, with nothing left to send, writes it.
+TEST_F(GroupingJourney, TheNextSaveWritesWhatAFailedWriteLeftOut) {
+  StartSim("gear A short=none type=6 random=0x200000 keeprandom=255 level=0\n");
+  Start(APPTYPE_BASIC);
+  SearchAndEditGroups(IDC_SEARCH_METHOD_EXTEND);
+  auto* sheet = dynamic_cast<AddressWnd*>(Home().m_pActivePage);
+  ASSERT_NE(sheet, nullptr);
+  AddressPage& page = *sheet->ptPage();
+  const std::string obstacle = home.Path() + "ConfigData.bin.new";
+  ASSERT_TRUE(std::filesystem::create_directory(obstacle));
+  QueueTapCtrl(page, ADDRPAGE_LOAD);
+  QueueChoose(2);
+  QueueDrag(page.m_tSel.rcTile(), page.GetDlgItem(ADDRPAGE_LIST));
+  QueueTapCtrl(page, ADDRPAGE_SAVE);
+  QueueChoose(0);
+  std::string told;
+  QueueReadBox(&told, "write_failed");
+  ASSERT_TRUE(m_host->RunScript());
+  EXPECT_FALSE(told.empty()) << "the failed save is told";
+  EXPECT_EQ(GearGroups(0, 0), 1 << 2);
+  EXPECT_EQ(StoredGroups(0, 0), 0);
+
+  std::filesystem::remove(obstacle);
+  QueueTapCtrl(page, ADDRPAGE_SAVE);
+  QueueChoose(0);
+  ASSERT_TRUE(m_host->RunScript());
+  m_host->Run(2);
+  EXPECT_EQ(StoredGroups(0, 0), 1 << 2);
+}
+
 // Application type 1: A0 dragged into red of zone Z1 (group 4) and the zone
 // saved while the interface is silent, then again when it is back; a kill
 // after the save keeps the group in the records.

@@ -435,7 +435,9 @@ TEST_F(HomeUnderHeardFrames, AGroupKeyLightsAtOnceWhileAnotherIsHeldToDim) {
   ASSERT_FALSE(Lit(Wnd(), other));
   const i64 at = KeyAt(held);
   MfwPostMessage(MFWMSG_PENDOWN, kPenFlags, at);
-  Run(1100);
+  // The hold dims from its fourth repeat on: after the first delay of
+  // 400-500 ms and three more of 200 ms.
+  Run(1400);
   const std::string before = Sent(0);
   ASSERT_NE(before.find("8108"), std::string::npos) << before;  // the hold dims up
   sim.vInject(0, 0x8705);  // group 3 RECALL MAX LEVEL from another master
@@ -453,7 +455,7 @@ TEST_F(HomeUnderHeardFrames, AGroupKeyLightsAtOnceWhileAnotherIsHeldToDim) {
   // The release of the hold turned the direction: the next hold dims down.
   sim.vClearLog();
   MfwPostMessage(MFWMSG_PENDOWN, kPenFlags, at);
-  Run(1100);
+  Run(1400);
   MfwPostMessage(MFWMSG_PENUP, kPenFlags, at);
   Run(200);
   EXPECT_NE(Sent(0).find("8102"), std::string::npos) << Sent(0);
@@ -522,6 +524,57 @@ TEST_F(HomeUnderHeardFrames, HeardFramesShowOnTheKeysOfTheHomePages) {
     Run(200);
     EXPECT_EQ(Wnd().IsControlStyleSet(h.key, h.style), h.set);
     SaveScreen("layout" + std::to_string(h.layout) + (h.set ? "_on" : "_off"));
+  }
+}
+
+// A key of a group page or the status page is held while another master
+// switches a group off: once the finger is lifted the page shows the group
+// off (no up or down key, the key unlit), and the next tap at the key does
+// what the key now shows: nothing where the down key was, the group switched
+// on by its own key.
+TEST_F(HomeUnderHeardFrames, AKeyHeldWhileAGroupIsSwitchedOffShowsItOffOnceReleased) {
+  const struct {
+    const char* what;
+    u32 layout;
+    u32 on, off;  // the group switched on, then off by another master
+    int held;     // the key held while the OFF is heard
+    int holdMs;   // before the OFF is heard
+    int group;
+    const char* nextTap;  // what the next tap on the held key sends on bus A
+  } roads[] = {
+      {"group_page_down_key", 7, 0x8305, 0x8300, ID_DOWN_FIRST + 1, 300, 1, ""},
+      {"group_page_group_key", 7, 0x8105, 0x8100, ID_GROUP_FIRST, 1100, 0, "8105"},
+      {"status_page_group_key", LAYOUT_STATUS, 0x8105, 0x8100, ID_GROUP_FIRST, 1100, 0, "8105"},
+  };
+  for (const auto& r : roads) {
+    SCOPED_TRACE(r.what);
+    NextUntil(r.layout);
+    sim.vInject(0, r.on);
+    Run(300);
+    ASSERT_TRUE(Lit(Wnd(), ID_GROUP_FIRST + r.group));
+    const i64 at = KeyAt(r.held);
+    MfwPostMessage(MFWMSG_PENDOWN, kPenFlags, at);
+    Run(r.holdMs);
+    sim.vInject(0, r.off);
+    Run(300);
+    ASSERT_TRUE(Wnd().bKeyHeld());
+    MfwPostMessage(MFWMSG_PENUP, kPenFlags, at);
+    Run(200);
+    int on = -1, up = 0;
+    data->bGetStatusFlags(DALI_BUS_BOTH, ADDR_GROUP, r.group, on, up);
+    EXPECT_EQ(on, 0) << "the hold switched the group on again";
+    EXPECT_FALSE(Lit(Wnd(), ID_GROUP_FIRST + r.group));
+    if (r.layout != LAYOUT_STATUS) {
+      EXPECT_FALSE(Wnd().IsControlStyleSet(ID_UP_FIRST + r.group, ST_ENABLED));
+      EXPECT_FALSE(Wnd().IsControlStyleSet(ID_DOWN_FIRST + r.group, ST_ENABLED));
+    }
+    SaveScreen(std::string(r.what) + "_released");
+    sim.vClearLog();
+    Touch(at);
+    EXPECT_EQ(Sent(0), r.nextTap);
+    // The group off again for the next road.
+    sim.vInject(0, r.off);
+    Run(300);
   }
 }
 
@@ -635,6 +688,68 @@ TEST_F(HomeScriptedUnderHeardFrames, TheSequenceChooserStaysOpenUnderAHeardFrame
   ASSERT_NE(key, nullptr);
   EXPECT_EQ(key->m_i32ImageId, MSequenceStatus::IMG_PLAY);
   Save("chosen");
+}
+
+// The scheduler page's chooser is open while another master stops the
+// sequence (a 24-bit stop) or switches everything off (which also rewinds
+// it): once the chooser is cancelled, the status text shows what was heard,
+// the pause or the rewind, as it does without the chooser.
+TEST_F(HomeScriptedUnderHeardFrames, TheSchedulerShowsWhatWasHeardUnderTheChooserOnceItIsCancelled) {
+  theSystem.SetLanguage(1, false);  // English
+  for (int i = 0; i < 20 && Wnd().m_u32CurLayout != LAYOUT_SCHEDULER; i++) {
+    TapKey(ID_NEXT);
+    ASSERT_TRUE(host->RunScript());
+  }
+  ASSERT_EQ(Wnd().m_u32CurLayout, static_cast<u32>(LAYOUT_SCHEDULER));
+  auto sequencerText = [&] {
+    return std::string(reinterpret_cast<const char*>(data->m_tSequencer.GetSequenceText(-1, 255)));
+  };
+  const struct {
+    const char* what;
+    bool pausedFirst;  // the user paused the sequence before opening the chooser
+    u32 frame;
+    int bits;
+    const char* shows;
+  } heard[] = {
+      {"stop_heard", false, 0x060076, 24, "paused"},
+      {"off_heard", true, 0xFF00, 16, ""},
+  };
+  for (const auto& h : heard) {
+    SCOPED_TRACE(h.what);
+    TapKey(ID_START_PAUSE);  // start
+    ASSERT_TRUE(host->RunScript());
+    host->Wait(2200);
+    ASSERT_TRUE(host->RunScript());
+    ASSERT_TRUE(data->bIsSequenceRunning());
+    if (h.pausedFirst) {
+      TapKey(ID_START_PAUSE);
+      host->Wait(100);
+      ASSERT_TRUE(host->RunScript());
+      ASSERT_FALSE(data->bIsSequenceRunning());
+      ASSERT_NE(Text(ID_SEQ_STATUS).find("paused"), std::string::npos) << Text(ID_SEQ_STATUS);
+    }
+    const std::string before = Text(ID_SEQ_STATUS);
+    TapKey(ID_SELECTOR);
+    host->When([] { return ptChooser() != nullptr; })
+        .Call([&] { sim.vInject(0, h.frame, h.bits); })
+        .When([&] { return !data->bIsSequenceRunning() && sequencerText() != before; })
+        .Wait(200)
+        .Call([&] { Save(std::string(h.what) + "_chooser"); })
+        .TapWindow([] { return ptTopModalCtrl(MDLG_CANCEL); })
+        .Wait(200);
+    ASSERT_TRUE(host->RunScript());
+    ASSERT_EQ(ptChooser(), nullptr);
+    ASSERT_FALSE(data->bIsSequenceRunning()) << "the frame was not heard";
+    EXPECT_EQ(Text(ID_SEQ_STATUS), sequencerText());
+    if (*h.shows) {
+      EXPECT_NE(Text(ID_SEQ_STATUS).find(h.shows), std::string::npos) << Text(ID_SEQ_STATUS);
+    }
+    EXPECT_NE(Text(ID_SEQ_STATUS), before);
+    const MSkinableCtrl* key = Wnd().GetSkin()->ptFindControl(ID_START_PAUSE);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->m_i32ImageId, MSequenceStatus::IMG_PLAY);
+    Save(std::string(h.what) + "_cancelled");
+  }
 }
 
 }  // namespace

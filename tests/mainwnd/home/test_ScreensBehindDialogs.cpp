@@ -4,6 +4,9 @@
 // screen by taps, the screen compared pixel by pixel before and after.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "BacklightFramelightDlg.h"
 #include "DaylightWnd.h"
 #include "EthernetDlg.h"
+#include "GroupWnd.h"
 #include "HomeLayouts.h"
 #include "MColorPickerCtrl.h"
 #include "MDisplaySettingsWnd.h"
@@ -18,9 +22,12 @@
 #include "MNumPad.h"
 #include "MPicker.h"
 #include "MSystemMgr.h"
+#include "MWndList.h"
 #include "MdimoraWnd.h"
 #include "PageFixture.h"
 #include "SaveBackupDlg.h"
+#include "SceneSelect.h"
+#include "SelectGroupColorMode.h"
 #include "SequencePage.h"
 #include "SequenceWnd.h"
 #include "SystemPage.h"
@@ -45,9 +52,21 @@ Screen Grab() {
 std::string Differences(const Screen& a, const Screen& b) {
   int n = 0;
   std::string first;
-  for (int i = 0; i < 800 * 480; ++i)
-    if (a[i] != b[i] && n++ < 8) first += " " + std::to_string(i % 800) + "," + std::to_string(i / 800);
-  return n ? std::to_string(n) + " pixels differ:" + first : "";
+  MRect box{800, 480, -1, -1};
+  for (int i = 0; i < 800 * 480; ++i) {
+    if (a[i] == b[i]) continue;
+    box = {std::min(box.left, i % 800), std::min(box.top, i / 800), std::max(box.right, i % 800),
+           std::max(box.bottom, i / 800)};
+    if (n++ < 8) {
+      char px[48];
+      std::snprintf(px, sizeof px, " %d,%d %06x/%06x", i % 800, i / 800, a[i], b[i]);
+      first += px;
+    }
+  }
+  if (!n) return "";
+  char within[64];
+  std::snprintf(within, sizeof within, " (within %d,%d-%d,%d)", box.left, box.top, box.right, box.bottom);
+  return std::to_string(n) + " pixels differ:" + first + within;
 }
 
 class ScreensBehindDialogs : public PageTest {
@@ -129,14 +148,44 @@ TEST_F(ScreensBehindDialogs, TheDaylightPageComesBackWholeAfterItsSettings) {
   ASSERT_NE(sheet, nullptr);
   ASSERT_NE(sheet->ptPage(), nullptr);
   Host().Run(3);
+  // The circadian control's new value, as each minute brings it, draws the
+  // graph again under the switches and the edit key: the page stays as it
+  // was drawn whole.
+  const Screen fresh = Grab();
+  Data().m_bDaylightTcSet = 1;
+  Host().Run(10);
+  EXPECT_EQ(Differences(fresh, Grab()), "") << "after the graph's own redraw";
   const Screen page = Grab();
+  Screen underDialog;
+  MRect dlg{};
   TapCtrl(*sheet->ptPage(), DaylightDlg::ID_EDIT);
-  WhenModal(DAYLIGHTMENU_TEMPLATE).Wait(60).Call([&] { SaveScreen("circadian settings"); });
+  WhenModal(DAYLIGHTMENU_TEMPLATE).Wait(60).Call([&] {
+    underDialog = Grab();
+    dlg = theSystem.GetSysModalWnd()->m_rcWindow;
+    SaveScreen("circadian settings");
+  });
   TapIdOf(DAYLIGHTMENU_TEMPLATE, MDLG_CANCEL);
   ASSERT_TRUE(Host().RunScript());
   Host().Run(3);
   SaveScreen("page again");
   EXPECT_EQ(Differences(page, Grab()), "");
+  // Beside the dialog the daylight picture shows, dimmed: as many shades as
+  // on the page itself, each pixel darker than there.
+  ASSERT_FALSE(underDialog.empty());
+  std::set<u32> shadesBefore, shadesUnder;
+  int lighter = 0;
+  auto brightness = [](u32 c) { return (c >> 16 & 255) + (c >> 8 & 255) + (c & 255); };
+  for (int y = 50; y < 400; ++y)
+    for (int x = 5; x < 630; ++x) {
+      if (x >= dlg.left - 3 && x <= dlg.right + 3 && y >= dlg.top - 3 && y <= dlg.bottom + 3) continue;
+      const int i = y * 800 + x;
+      shadesBefore.insert(page[i]);
+      shadesUnder.insert(underDialog[i]);
+      lighter += brightness(page[i]) > 0 && brightness(underDialog[i]) >= brightness(page[i]);
+    }
+  EXPECT_GT(shadesBefore.size(), 20u);
+  EXPECT_GE(shadesUnder.size() * 2, shadesBefore.size()) << "the picture behind the dialog";
+  EXPECT_EQ(lighter, 0) << "pixels beside the dialog not dimmed";
 }
 
 // The settings key of a locked panel asks the PIN over the home screen:
@@ -285,6 +334,8 @@ TEST_F(ScreensBehindDialogs, TheLinkPictureStandsOnThePagesOwnColour) {
 // behind it as the other questions do (no is answered, nothing is reset),
 // and the USB backup dialog stands out white.
 TEST_F(ScreensBehindDialogs, TheSystemCardsQuestionDimsItAndTheBackupDialogIsWhite) {
+  // The program's main window is the main window of the boxes without an owner.
+  Host().App().m_pMainWnd = &wnd;
   auto* page = ptConfigurationCard<SystemPage>();
   ASSERT_NE(page, nullptr);
   // A point of the card's own ground beside the box, and its colour undimmed.
@@ -312,6 +363,165 @@ TEST_F(ScreensBehindDialogs, TheSystemCardsQuestionDimsItAndTheBackupDialogIsWhi
   ASSERT_TRUE(Host().RunScript());
   EXPECT_EQ(backupBody, HeadlessHost::Rgb(255));
   EXPECT_EQ(wnd.m_u32CurLayout, static_cast<u32>(LAYOUT_CONFIGURATION));
+}
+
+// The scene editor, from home: settings, Scenes, a level stepped; the home
+// key or the sheet's close key asks to save. Every answer ends the dimming:
+// staying (Cancel, or Yes and then Cancel on the scene chooser) gives back
+// the editor as it was before the question, its button column and scroll
+// bar included; leaving gives the settings menu or the home screen as they
+// were drawn on the way in.
+TEST_F(ScreensBehindDialogs, EveryAnswerToTheLeaveQuestionEndsItsDimming) {
+  const struct {
+    const char* name;
+    bool closeKey;  // the sheet's close key, else the footer's home key
+    int answer;
+    int chooser;  // the scene chooser's key after Yes, 0 none
+    bool stays;
+  } cases[] = {{"home_cancel", false, PAGE_ANSWER_CANCEL, 0, true},
+               {"home_yes_cancel", false, PAGE_ANSWER_YES, MDLG_CANCEL, true},
+               {"home_no", false, PAGE_ANSWER_NO, 0, false},
+               {"home_yes_ok", false, PAGE_ANSWER_YES, MDLG_OK, false},
+               {"close_cancel", true, PAGE_ANSWER_CANCEL, 0, true},
+               {"close_yes_cancel", true, PAGE_ANSWER_YES, MDLG_CANCEL, true},
+               {"close_no", true, PAGE_ANSWER_NO, 0, false},
+               {"close_yes_ok", true, PAGE_ANSWER_YES, MDLG_OK, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    wnd.DestroyWindow();
+    NewHost();
+    // A scene saved reaches its gear on the interface (without one it is not
+    // stored and the editor stays).
+    if (c.chooser == MDLG_OK) StartWithSimulator("gear A short=1 type=6 groups=0 level=0\n");
+    theSystem.SetLanguage(1, false);
+    Data().m_u8ConfigLock = 0;
+    Data().m_u16GroupIsUsedMask = 0x000F;
+    Data().m_atScene[0].au8Level[1] = 10;  // what the level key changes
+    wnd.Create(&Host().App(), 124, 0, 0, 800, 480, reinterpret_cast<const u8*>(""), 3);
+    Host().Run(3);
+    const Screen home = Grab();
+    TapKey(wnd, ID_SETTINGS);
+    Host().Run(3);
+    const Screen settings = Grab();
+    TapKey(wnd, ID_MENU_SCENES);
+    auto* sheet = dynamic_cast<GroupWnd*>(wnd.m_pActivePage);
+    ASSERT_NE(sheet, nullptr);
+    Host().TapWindow([sheet] { return sheet->m_tPage.GetDlgItem(GroupPage::ID_LEVEL_UP); });
+    ASSERT_TRUE(Host().RunScript());
+    Host().Run(3);
+    const Screen editor = Grab();
+    if (c.closeKey)
+      Host().TapWindow([sheet] { return &sheet->m_btnClose; });
+    else
+      QueueTapFooter(wnd, ID_HOME);
+    Host().When([] { return ptModalCtrl(PAGE_ANSWER_YES) != nullptr; }).Wait(40).Call([&] {
+      SaveScreen(std::string("leave question ") + c.name);
+    });
+    TapId(c.answer);
+    if (c.chooser) {
+      WhenModal(SceneSelect::TEMPLATE_ID).Wait(40);
+      TapIdOf(SceneSelect::TEMPLATE_ID, c.chooser);
+    }
+    ASSERT_TRUE(Host().RunScript());
+    Host().Run(3);
+    SaveScreen(std::string("after ") + c.name);
+    ASSERT_EQ(wnd.m_u32CurLayout == LAYOUT_SCENES, c.stays);
+    const Screen after = Grab();
+    // A stored scene lights its key on the home screen: there the screen is
+    // checked against itself drawn anew.
+    if (c.chooser == MDLG_OK && !c.closeKey) {
+      theSystem.GetWndList()->PostUpdateMessage(nullptr, nullptr);
+      Host().Run(3);
+      EXPECT_EQ(Differences(after, Grab()), "");
+    } else {
+      EXPECT_EQ(Differences(c.stays ? editor : c.closeKey ? settings : home, after), "");
+    }
+  }
+}
+
+// The USB backup dialog, from home: settings, configuration, the System
+// card, "USB backup". Load and Save without a stick each tell so in a
+// message box above the dialog: while it shows, the dialog's frame and
+// title bar stay whole (nothing of the card below is drawn over them), and
+// OK gives back the dialog as it was.
+TEST_F(ScreensBehindDialogs, TheBackupDialogStaysWholeUnderItsMessages) {
+  // The boxes have no owner of their own: the program's main window is it.
+  Host().App().m_pMainWnd = &wnd;
+  auto* page = ptConfigurationCard<SystemPage>();
+  ASSERT_NE(page, nullptr);
+  for (int key : {SaveBackupDlg::IDC_LOAD, SaveBackupDlg::IDC_SAVE}) {
+    SCOPED_TRACE(key == SaveBackupDlg::IDC_LOAD ? "load" : "save");
+    Screen dialog, underBox, afterBox;
+    MRect dlg{}, box{};
+    TapCtrl(*page, SystemPage::IDC_USB_BACKUP);
+    WhenModal(SaveBackupDlg::IDD).Wait(60).Call([&] {
+      dialog = Grab();
+      dlg = theSystem.GetSysModalWnd()->m_rcWindow;
+    });
+    TapIdOf(SaveBackupDlg::IDD, key);
+    Host()
+        .When([] { return dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()) != nullptr; })
+        .Wait(60)
+        .Call([&] {
+          underBox = Grab();
+          box = theSystem.GetSysModalWnd()->m_rcWindow;
+          SaveScreen(key == SaveBackupDlg::IDC_LOAD ? "no stick on load" : "no stick on save");
+        });
+    TapId(MDLG_OK);
+    WhenModal(SaveBackupDlg::IDD).Wait(60).Call([&] {
+      afterBox = Grab();
+      SaveScreen("usb backup again");
+    });
+    TapIdOf(SaveBackupDlg::IDD, MDLG_CANCEL);
+    ASSERT_TRUE(Host().RunScript());
+    ASSERT_FALSE(afterBox.empty());
+    EXPECT_EQ(Differences(dialog, afterBox), "");
+    // The dialog's rows and columns outside the box, under the box, as they
+    // were before it: its title bar, its frame, its bottom border.
+    Screen before = dialog, under = underBox;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 800; ++x) {
+        const bool inDialog = x >= dlg.left && x <= dlg.right && y >= dlg.top && y <= dlg.bottom;
+        const bool inBox = x >= box.left - 3 && x <= box.right + 3 && y >= box.top - 3 && y <= box.bottom + 3;
+        if (!inDialog || inBox) before[y * 800 + x] = under[y * 800 + x] = 0;
+      }
+    EXPECT_EQ(Differences(before, under), "");
+  }
+}
+
+// The scene editor, from home: settings, Scenes, the name of a group whose
+// gear takes xy and Tc; its colour mode dialog, xy chosen, OK. The sheet's
+// button column and scroll bar come back as they were; only the group's row
+// shows its new colour value.
+TEST_F(ScreensBehindDialogs, TheSceneEditorsColumnComesBackAfterTheColourMode) {
+  Data().m_u8ConfigLock = 0;
+  Data().m_u16GroupIsUsedMask = 0x000F;
+  Data().m_atScene[0].au8ColorMode[3] = COLORCAP_XY | COLORCAP_TC | COLORMODE_TC;
+  wnd.DestroyWindow();
+  wnd.Create(&Host().App(), 124, 0, 0, 800, 480, reinterpret_cast<const u8*>(""), 3);
+  Host().Run(3);
+  TapKey(wnd, ID_SETTINGS);
+  TapKey(wnd, ID_MENU_SCENES);
+  auto* sheet = dynamic_cast<GroupWnd*>(wnd.m_pActivePage);
+  ASSERT_NE(sheet, nullptr);
+  Host().Run(3);
+  const Screen editor = Grab();
+  Host().TapWindow([sheet] { return sheet->m_tPage.GetDlgItem(GroupPage::ID_GROUP_NAME + 3); });
+  WhenModal(SelectGroupColorMode::TEMPLATE_ID).Wait(40).Call([&] { SaveScreen("colour mode"); });
+  TapIdOf(SelectGroupColorMode::TEMPLATE_ID, 1386);  // xy
+  TapIdOf(SelectGroupColorMode::TEMPLATE_ID, MDLG_OK);
+  ASSERT_TRUE(Host().RunScript());
+  Host().Run(3);
+  SaveScreen("editor after the colour mode");
+  EXPECT_EQ(sheet->m_tPage.m_tWorkScene.au8ColorMode[3] & 0xF0, COLORMODE_XY);
+  // The column right of the page, from the cards' line down to the footer.
+  Screen before = editor, after = Grab();
+  for (Screen* s : {&before, &after})
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 800; ++x)
+        if (x < sheet->m_rcPage.right || y < sheet->m_rcPage.top || y > sheet->m_rcWindow.bottom)
+          (*s)[y * 800 + x] = 0;
+  EXPECT_EQ(Differences(before, after), "");
 }
 
 }  // namespace

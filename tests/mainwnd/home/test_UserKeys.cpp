@@ -173,14 +173,16 @@ TEST_F(UserKeysTest, DaliKeysSwitchDimAndPushTheirDestinations) {
   EXPECT_EQ(TakeFrames(), "8308 8301");
   Click(1);
   EXPECT_EQ(TakeFrames(), "8302");
-  Press(1, 450);  // held: at the first repeat, each further one, and at the release
+  // Held (the first repeat after the first delay of 400-500 ms): at the
+  // first repeat, each further one, and at the release.
+  Press(1, 1000);
   const std::string held = TakeFrames();
   EXPECT_GE(held.size(), std::string("8301 8301 8301").size()) << held;
   EXPECT_EQ(held.find("8302"), std::string::npos) << held;
 
   Click(2);  // push button: on, then off at once
   EXPECT_EQ(TakeFrames(), "0505 0500");
-  Press(2, 450);  // held: on; released: off
+  Press(2, 1000);  // held: on; released: off
   EXPECT_EQ(TakeFrames(), "0505 0500");
 
   Click(3);
@@ -221,7 +223,7 @@ TEST_F(UserKeysTest, LinksFollowTheirPressAndTheSettingsAskTheLockPinWhateverThe
   Click(1);  // a long-press link does not follow a click
   Click(2);  // page 9 is not offered
   EXPECT_EQ(wnd.shown.size(), 1u);
-  Press(1, 450);
+  Press(1, 750);  // a long press: the second repeat (600-700 ms), past the first delay
   ASSERT_EQ(wnd.shown.size(), 2u);
   EXPECT_EQ(wnd.shown[1], 33u);
   EXPECT_FALSE(Host().PassLimitHit());

@@ -6,6 +6,7 @@
 // of its pages and the weekly plan; and the renumbering of the home page cycle from the page mask.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -354,6 +355,86 @@ TEST_F(ConfigurationSheet, AFactoryPanelKeepsItsWholePageCycleThroughTheSheet) {
     EXPECT_EQ(Data().m_au8LayoutOrder[l], l == 32 ? 14 : factory[l]) << "layout " << l;
   TapKey(wnd, ID_PREV);
   EXPECT_EQ(wnd.m_u32CurLayout, 32u);
+}
+
+// Every text the screen draws while a step runs, in the code page it is drawn in.
+std::vector<std::string> g_drawnTexts;
+void OnDrawnText(const tagMTEXTFIT* f) {
+  if (f->u8Kind == MFW_FIT_TEXT && f->pu8Text)
+    g_drawnTexts.push_back(reinterpret_cast<const char*>(f->pu8Text));
+}
+bool Drawn(const std::string& text) {
+  return std::find(g_drawnTexts.begin(), g_drawnTexts.end(), text) != g_drawnTexts.end();
+}
+
+// A pages.xml an installer wrote in UTF-8 (declared or not) or in ISO-8859-1
+// shows its site's and key's names in the panel's code page: "Büro" is
+// B, 0xFC, r, o in code page 1252 on the User's card and on the user page
+// reached from it; in Russian (code page 1251, no ü) the ü is one "?" and
+// Cyrillic from a UTF-8 file is its 1251 bytes. The file stays as it was.
+TEST_F(ConfigurationSheet, AUserPageFileShowsItsNamesInThePanelsCodePageWhateverItsEncoding) {
+  const auto file = [](const char* decl, const std::string& site, const std::string& key) {
+    return std::string(decl) + "<Configuration><Site><SiteNumber>1</SiteNumber><SiteName>" + site +
+           "</SiteName><Button><Name>" + key +
+           "</Name><Coordinates><UpperLeftX>89</UpperLeftX><UpperLeftY>63</UpperLeftY>"
+           "<BottomRightX>400</BottomRightX><BottomRightY>145</BottomRightY></Coordinates></Button></Site>"
+           "</Configuration>";
+  };
+  const struct {
+    const char* what;
+    int language;
+    std::string xml;
+    const char* site;  // as drawn
+    const char* key;
+  } cases[] = {
+      {"UTF-8, declared", 1, file("<?xml version=\"1.0\" encoding=\"utf-8\"?>", "B\xC3\xBCro", "B\xC3\xBCro"),
+       "B\xFCro", "B\xFCro"},
+      {"UTF-8, no declaration", 1,
+       file("", "B\xC3\xBCro",
+            "Stra\xC3\x9F"
+            "e"),
+       "B\xFCro",
+       "Stra\xDF"
+       "e"},
+      {"ISO-8859-1, declared", 1,
+       file("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "B\xFCro", "B\xFCro"), "B\xFCro", "B\xFCro"},
+      {"UTF-8 in Russian", 13,
+       file("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "B\xC3\xBCro", "\xD0\x97\xD0\xB0\xD0\xBB"), "B?ro",
+       "\xC7\xE0\xEB"},
+      {"a character no code page holds", 1, file("", "B\xE2\x98\x83ro", "B\xC3\xBCro"), "B?ro", "B\xFCro"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++n;
+    if (m_bOpen) wnd.DestroyWindow(), m_bOpen = false;
+    NewHost();
+    theSystem.SetLanguage(c.language, false);
+    std::memset(Data().m_au8LayoutOrder + 32, 255, 32);
+    Data().m_u64PageMask = 0;
+    WritePages("pages.xml", c.xml);
+    Open();
+    g_drawnTexts.clear();
+    MfwSetTextFitObserver(OnDrawnText);
+    ToCard(SystemWnd::CARD_USER_PAGES);
+    MDialogTmplWnd* users = CardPage();
+    ASSERT_NE(users, nullptr);
+    EXPECT_STREQ(reinterpret_cast<const char*>(users->GetDlgItemText(USERPAGES_FIRST_BOX)), c.site);
+    EXPECT_TRUE(Drawn(c.site));
+    SaveScreen("encoding " + std::to_string(n) + " user card");
+    // Switched on, then the user page from the home screen.
+    Host().TapWindow([&] { return users->GetDlgItem(USERPAGES_FIRST_BOX); });
+    ASSERT_TRUE(Host().RunScript());
+    TapFooter(ID_HOME);
+    g_drawnTexts.clear();
+    TapKey(wnd, ID_PREV);
+    Host().Run(3);
+    EXPECT_EQ(wnd.m_u32CurLayout, 32u);
+    EXPECT_TRUE(Drawn(c.key));
+    SaveScreen("encoding " + std::to_string(n) + " user page");
+    MfwSetTextFitObserver(nullptr);
+    EXPECT_EQ(m_home.Read("user_resource/pages.xml"), c.xml);
+  }
 }
 
 TEST_F(ConfigurationSheet, LeavingStoresEvenWhenNothingChanged) {

@@ -838,9 +838,10 @@ TEST_F(VarnixWnd, TheDateLineStaysDimmedWhileAMessageBoxIsOpen) {
   EXPECT_TRUE(Data().bIsTestRunning(ADDR_BROADCAST, 0));
 }
 
-// The protocol's column headers in white, with an empty book and with the
-// results of a test of all units.
-TEST_F(VarnixWnd, TheProtocolHeadersAreWhiteWithAnEmptyAndAFilledBook) {
+// The protocol's column headers in black on the heading row's lavender
+// (white there stood out at only 3:1), drawn alike with an empty book and
+// with the results of a test of all units: the same ink, none of it white.
+TEST_F(VarnixWnd, TheProtocolHeadersAreBlackWithAnEmptyAndAFilledBook) {
   StartEmergency();
   Open();
   auto headerInk = [this](const char* name) {
@@ -851,21 +852,21 @@ TEST_F(VarnixWnd, TheProtocolHeadersAreWhiteWithAnEmptyAndAFilledBook) {
     int white = 0, black = 0;
     if (!list) return std::make_pair(white, black);
     const MRect& lr = list->m_rcWindow;
-    for (int y = lr.top + 2; y < lr.top + STATUSWND_ROW_HEIGHT - 2; ++y)
-      for (int x = lr.left + 8; x < lr.left + 500; ++x) {
+    // Inside the columns, clear of their grid lines.
+    for (int y = lr.top + 2; y < lr.top + STATUSWND_HEADER_HEIGHT - 2; ++y)
+      for (int x = lr.left + 8; x < lr.left + 110; ++x) {
         white += HeadlessHost::IsPixel(x, y, 0xFF);
         black += HeadlessHost::IsPixel(x, y, 0);
       }
     return std::make_pair(white, black);
   };
   const auto empty = headerInk("protocol_empty");
-  EXPECT_GT(empty.first, 0);
-  EXPECT_EQ(empty.second, 0);
+  EXPECT_GT(empty.second, 0);
+  EXPECT_EQ(empty.first, 0);
   ASSERT_TRUE(Data().bStartTest(TEST_FUNCTION, ADDR_BROADCAST, 0));
   Seconds(48);
   ASSERT_EQ(Entries(), 3);
   TapKey(wnd, MVarnixWnd::ID_INFO);
   const auto filled = headerInk("protocol_filled");
-  EXPECT_GT(filled.first, 0);
-  EXPECT_EQ(filled.second, 0);
+  EXPECT_EQ(filled, empty);
 }

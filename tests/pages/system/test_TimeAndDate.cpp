@@ -125,9 +125,9 @@ TEST_F(DateAndTime, HeldArrowRepeatsEvery200Milliseconds) {
   TapId(MDLG_CANCEL);
   RunPage(dlg, Dlg::IDD);
   EXPECT_TRUE(Host().ScriptDone());
-  // Five periods of 200 ms in the second the arrow was held.
-  EXPECT_GE(held, 4);
-  EXPECT_LE(held, 6);
+  // In the second the arrow was held: the first delay of 450 ms, then a
+  // repeat every 200 ms (at about 460, 660 and 860 ms).
+  EXPECT_EQ(held, 3);
 }
 
 TEST_F(DateAndTime, ADayTheMonthLacksShowsIncorrectDateAndKeepsOkDisabled) {
