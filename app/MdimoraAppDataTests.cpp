@@ -65,6 +65,15 @@ u32 MdimoraAppData::u32GetStatusFile(u8* buf, int size) {
     }
     n += static_cast<u32>(w);
   }
+  // TestStatus.bin is the test machine's own file, kept aside by it.
+  const std::string& statusAside = m_tTestMachine.strStatusKeptAside();
+  if (buf && !statusAside.empty()) {
+    const std::string line = "Damaged= TestStatus.bin kept aside as " + statusAside + "\r\n";
+    if (n + line.size() < static_cast<u32>(size)) {
+      std::memcpy(buf + n, line.c_str(), line.size() + 1);
+      n += static_cast<u32>(line.size());
+    }
+  }
   // A scheduled test started late, or scheduled minutes not caught up.
   const std::string note = m_tTestMachine.strScheduleNote();
   if (buf && !note.empty() && n + note.size() < static_cast<u32>(size)) {

@@ -126,6 +126,7 @@ bool MdimoraApp::bOnInitApplication() {
   m_i32HelpWndId = HELP_WINDOW_ID;
   g_i32PagesRefused = i32PagesXmlRefusal();
   if (*FlashFile_GetKeptAside(2) || *FlashFile_GetKeptAside(1) ||
+      !m_tAppData.m_tTestMachine.strStatusKeptAside().empty() ||
       !tGetConfigDataXmlRefusal().strKeptAs.empty() || g_i32PagesRefused)
     vPostMsg(MSG_TELL_KEPT_ASIDE, 0, 0);
 
@@ -157,15 +158,21 @@ void MdimoraApp::vTellKeptAside() {
     int area;
     int text;
   } files[] = {{2, IDS_CONFIG_KEPT_ASIDE}, {1, IDS_TEST_BOOK_KEPT_ASIDE}};
-  for (const auto& f : files) {
-    const char* name = FlashFile_GetKeptAside(f.area);
-    if (!*name) continue;
-    const u8* format = LoadStringResource(f.text);
+  auto tell = [this](int message, const char* name) {
+    const u8* format = LoadStringResource(message);
     char text[300];
     std::snprintf(text, sizeof text, format ? reinterpret_cast<const char*>(format) : "%s", name);
     theSystem.ShowMessageBox(nullptr, reinterpret_cast<const u8*>(text),
                              MMB_CENTER | MMB_OKONLY | MMB_ICON_EXCLAMATION);
+  };
+  for (const auto& f : files) {
+    const char* name = FlashFile_GetKeptAside(f.area);
+    if (*name) tell(f.text, name);
   }
+  // The test machine's status, whose loss leaves the minutes the panel was
+  // off unknown.
+  const std::string& status = m_tAppData.m_tTestMachine.strStatusKeptAside();
+  if (!status.empty()) tell(IDS_TEST_STATUS_KEPT_ASIDE, status.c_str());
   // Then an import file that was refused, and a user page file, with why.
   const tagXMLREFUSAL& xml = tGetConfigDataXmlRefusal();
   if (!xml.strKeptAs.empty()) {

@@ -22,6 +22,7 @@ class MdimoraApp : public MApplication {
     SCREEN_SAVER_ID = 1,
     IDS_CONFIG_KEPT_ASIDE = 7330,
     IDS_TEST_BOOK_KEPT_ASIDE = 7331,
+    IDS_TEST_STATUS_KEPT_ASIDE = 7340,
     // A refused ConfigData.xml: the message, and its reasons by load state.
     IDS_XML_REFUSED = 19162,
     IDS_XML_TOO_LARGE = 19163,

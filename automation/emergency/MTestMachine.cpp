@@ -7,6 +7,7 @@
 #include "LDALI.h"
 #include "LDevice.h"
 #include "LFile.h"
+#include "LFlashFile.h"
 #include "LHost.h"
 #include "LPath.h"
 #include "MARMDALIBus.h"
@@ -80,6 +81,31 @@ u32 u32Padding(const u8* file, int first) {
   for (int i = 0; i < 4; ++i)
     v |= static_cast<u32>(file[(first + i) * sizeof(tagDeviceTest) + 23]) << (8 * i);
   return v;
+}
+
+// Whether the 3,584 bytes are records as this panel writes them: every field
+// in the range the machine gives it, the padding bytes of the records that
+// carry nothing zero, and the schedule's note whole (a kind with both its
+// minutes, or none with none). Random bytes or an erased file fail at once.
+bool bIsSoundStatusFile(const u8* file) {
+  for (int i = 0; i < MTestMachine::kDevices; ++i) {
+    const u8* r = file + i * sizeof(tagDeviceTest);
+    const i32 state = i32Get(r), type = i32Get(r + 4), countdown = i32Get(r + 8), retries = i32Get(r + 24);
+    if (state < TESTSTATE_IDLE || state > TESTSTATE_DUE || type < TEST_DURATION || type > TEST_COMMUNICATION)
+      return false;
+    // A duration retry counts down from 0, so -1 is a countdown it may hold.
+    if (countdown < -1 || countdown > MTestMachine::kDurationTestSeconds) return false;
+    if (retries < 0 || retries > MTestMachine::kFunctionTestRetries + 1) return false;
+    if (r[12] > 1 || r[13] > 1 || r[22] > 1) return false;
+    if (i >= 18 && r[23] != 0) return false;
+  }
+  if (file[4 * sizeof(tagDeviceTest) + 23] > 1) return false;
+  const u8 note = file[9 * sizeof(tagDeviceTest) + 23];
+  const u32 first = u32Padding(file, 10), last = u32Padding(file, 14);
+  if (note > MTestMachine::SCHEDULE_NOT_KNOWN) return false;
+  if (note == MTestMachine::SCHEDULE_NO_NOTE ? first != 0 || last != 0 : first == 0 || last < first)
+    return false;
+  return true;
 }
 
 // Days since 1970-01-01 of a civil date (proleptic Gregorian calendar).
@@ -166,6 +192,8 @@ void MTestMachine::Init() {
   m_i64SavedCheckedMinute = -1;
   m_i32ScheduleNote = SCHEDULE_NO_NOTE;
   m_i64NoteFirst = m_i64NoteLast = -1;
+  m_bStatusDamaged = 0;
+  m_strStatusKeptAside.clear();
   std::memset(m_au8DoneNotCleared, 0, sizeof m_au8DoneNotCleared);
   for (tagDeviceTest& d : m_atDevice) {
     d.m_i32State = TESTSTATE_IDLE;
@@ -178,16 +206,37 @@ void MTestMachine::Init() {
   }
 
   // Duration and function tests that ran when the panel stopped start their
-  // countdown afresh; communication tests, idle records and records of an
-  // unknown type are dropped. Only a file of exactly the records' size is
-  // taken, and only a regular one (a FIFO in its place is never waited for).
+  // countdown afresh; communication tests and idle records are dropped.
+  // Nothing of the file is taken unless it is one this panel writes (exactly
+  // the records' size, a regular file, every field in its range): a damaged
+  // file is kept aside before the first save replaces it, and told, and the
+  // machine starts as with no file, knowing that it cannot tell how long the
+  // panel was off (a FIFO in its place is never waited for).
   g_FileTestStatus = GetHomePath(0) + "TestStatus.bin";
-  FILE* f = OpenStoredFile(g_FileTestStatus.getString(), true, nullptr);
-  if (!f) return;
-  u8 stored[kStatusFileSize];
-  const size_t n = std::fread(stored, 1, sizeof stored, f);
-  std::fclose(f);
-  if (n != kStatusFileSize) return;
+  int why = STORED_OK;
+  FILE* f = OpenStoredFile(g_FileTestStatus.getString(), true, &why);
+  if (!f && why == STORED_MISSING) return;
+  u8 stored[kStatusFileSize + 1];
+  size_t n = 0;
+  if (f) {
+    n = std::fread(stored, 1, sizeof stored, f);
+    std::fclose(f);
+  }
+  if (!f || n != kStatusFileSize || !bIsSoundStatusFile(stored)) {
+    m_bStatusDamaged = 1;
+    m_strStatusKeptAside = StoredKeepAside(g_FileTestStatus.getString(), "damaged");
+    std::fprintf(stderr,
+                 "emergency test: %s is damaged (%s); %s, nothing of it is used and the scheduled tests "
+                 "of the time the panel was off are not caught up\n",
+                 g_FileTestStatus.c_str(),
+                 !f                    ? "not a readable file"
+                 : n > kStatusFileSize ? "too long"
+                 : n < kStatusFileSize ? "too short"
+                                       : "records out of range",
+                 m_strStatusKeptAside.empty() ? "it could not be kept aside"
+                                              : ("kept aside as " + m_strStatusKeptAside).c_str());
+    return;
+  }
   // The padding bytes of the first records carry the schedule's last started
   // minute (plus one, 0 none; records 0-3, little-endian), whether a result
   // mail waits (record 4), the last minute the schedule was checked (plus
@@ -659,6 +708,13 @@ int MTestMachine::CheckTests(bool minuteChanged) {
       CheckForScheduledTests();
     } else {
       m_i64LastScheduleMinute = nowMinute;
+      // A damaged file left no minute to go on from: nothing is started on
+      // a guess (a test that did run would run again, a duration test on
+      // batteries still charging), and the last day, as far as a catch-up
+      // would have reached, is noted as not caught up.
+      tagTestSchedule s;
+      if (m_bStatusDamaged && m_pHost && m_pHost->bGetSchedule(&s))
+        vNoteSchedule(SCHEDULE_NOT_KNOWN, nowMinute - kMinutesPerDay, nowMinute - 1);
       SaveTestStatusToFile();  // from now on a restart knows where to go on from
     }
   } else if (minuteChanged || nowMinute != m_i64LastScheduleMinute) {
@@ -804,7 +860,9 @@ void MTestMachine::vNoteSchedule(int kind, i64 first, i64 last) {
 }
 
 std::string MTestMachine::strScheduleNote() const {
-  if (m_i32ScheduleNote != SCHEDULE_STARTED_LATE && m_i32ScheduleNote != SCHEDULE_NOT_CAUGHT_UP) return "";
+  if (m_i32ScheduleNote != SCHEDULE_STARTED_LATE && m_i32ScheduleNote != SCHEDULE_NOT_CAUGHT_UP &&
+      m_i32ScheduleNote != SCHEDULE_NOT_KNOWN)
+    return "";
   auto text = [](i64 minute) {
     const MTime t = tMinute(minute);
     char b[32];
@@ -816,6 +874,9 @@ std::string MTestMachine::strScheduleNote() const {
   if (m_i32ScheduleNote == SCHEDULE_STARTED_LATE)
     return "Started late= the scheduled tests from " + text(m_i64NoteFirst) + " at " + text(m_i64NoteLast) +
            "\r\n";
+  if (m_i32ScheduleNote == SCHEDULE_NOT_KNOWN)
+    return "Not started= the scheduled tests from " + text(m_i64NoteFirst) + " to " + text(m_i64NoteLast) +
+           " whose minutes passed while the panel was off (TestStatus.bin damaged)\r\n";
   return "Not started= the scheduled tests from " + text(m_i64NoteFirst) + " to " + text(m_i64NoteLast) +
          " (more than a day)\r\n";
 }

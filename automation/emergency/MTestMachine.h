@@ -165,7 +165,17 @@ class MTestMachine {
   // The newest note of the schedule as a line of the status text ("Started
   // late= ..." or "Not started= ..."), empty when there is none.
   std::string strScheduleNote() const;
-  enum { SCHEDULE_NO_NOTE = 0, SCHEDULE_STARTED_LATE = 1, SCHEDULE_NOT_CAUGHT_UP = 2 };
+  // SCHEDULE_NOT_KNOWN: TestStatus.bin was damaged, so the start could not
+  // tell which minutes of the last day passed while the panel was off.
+  enum {
+    SCHEDULE_NO_NOTE = 0,
+    SCHEDULE_STARTED_LATE = 1,
+    SCHEDULE_NOT_CAUGHT_UP = 2,
+    SCHEDULE_NOT_KNOWN = 3
+  };
+  // The name (without folder) under which Init kept a damaged TestStatus.bin
+  // aside; empty when the file was sound or missing, or could not be renamed.
+  const std::string& strStatusKeptAside() const { return m_strStatusKeptAside; }
   // The minute checked last is stored at least this often.
   static const i64 kCheckedMinuteSaveMinutes = 10;
   static const i64 kMinutesPerDay = 24 * 60;
@@ -229,4 +239,8 @@ class MTestMachine {
   void vTrySendWaitingMail();
   // The waiting mail has been told and stored in TestStatus.bin.
   u8 m_bMailWaitStored = 0;
+  // Init found TestStatus.bin damaged (nothing of it taken), and kept it
+  // aside under this name (empty when the rename failed).
+  u8 m_bStatusDamaged = 0;
+  std::string m_strStatusKeptAside;
 };

@@ -48,6 +48,10 @@ const char kBookTold[] =
     "The stored test book was damaged. It was kept aside as %s. Test records that could not be read are "
     "missing.";
 
+const char kStatusTold[] =
+    "The stored test status was damaged. It was kept aside as %s. Scheduled tests whose time passed while "
+    "the panel was off were not started; see the status.";
+
 std::string Told(const char* format, const std::string& name) {
   char t[300];
   std::snprintf(t, sizeof t, format, name.c_str());
@@ -205,33 +209,34 @@ TEST_F(StartOnPreparedHome, ADamagedTestBookIsKeptAsideAndTheInstallerIsTold) {
 }
 
 // A FIFO in place of a stored file is never opened for a read that waits:
-// the start goes on, says so in a log line each, and treats ConfigData.bin
-// and TestBook.bin as damaged (kept aside as they are), ConfigData.xml as
-// unreadable (kept aside and told, as every refused import file is) and TestStatus.bin as missing.
+// the start goes on, says so in a log line each, and treats ConfigData.bin,
+// TestBook.bin and TestStatus.bin as damaged (kept aside as they are) and
+// ConfigData.xml as unreadable (kept aside and told, as every refused import file is).
 // The downloads of the stored files never wait on one either.
 TEST_F(StartOnPreparedHome, AFifoInPlaceOfAStoredFileNeverHoldsTheStart) {
   const char* names[] = {"ConfigData.xml", "ConfigData.bin", "TestBook.bin", "TestStatus.bin"};
   for (const char* n : names) ASSERT_EQ(::mkfifo(home.File(n).c_str(), 0644), 0) << n;
   ::alarm(120);  // a start that waits on a FIFO ends the test binary instead of hanging it
   testing::internal::CaptureStderr();
-  Start("fifo", 3);
+  Start("fifo", 4);
   const std::string log = testing::internal::GetCapturedStderr();
   for (const char* n : names)
     EXPECT_NE(log.find(std::string("not a regular file, not read: ") + home.File(n) + "\n"),
               std::string::npos)
         << n << "\n"
         << log;
-  ASSERT_EQ(m_vTold.size(), 3u);
+  ASSERT_EQ(m_vTold.size(), 4u);
   EXPECT_EQ(m_vTold[0], Told(kConfigTold, "ConfigData.bin.damaged.1"));
   EXPECT_EQ(m_vTold[1], Told(kBookTold, "TestBook.bin.damaged.1"));
-  EXPECT_EQ(m_vTold[2],
+  EXPECT_EQ(m_vTold[2], Told(kStatusTold, "TestStatus.bin.damaged.1"));
+  EXPECT_EQ(m_vTold[3],
             "The file ConfigData.xml was not imported: it cannot be read. It was kept aside as "
             "ConfigData.xml.refused.1.");
   EXPECT_TRUE(IsFifo(home.File("ConfigData.xml.refused.1")));
   EXPECT_TRUE(IsFifo(home.File("ConfigData.bin.damaged.1")));
   EXPECT_TRUE(IsFifo(home.File("TestBook.bin.damaged.1")));
   EXPECT_FALSE(home.Exists("ConfigData.xml"));
-  EXPECT_TRUE(IsFifo(home.File("TestStatus.bin")));
+  EXPECT_TRUE(IsFifo(home.File("TestStatus.bin.damaged.1")));
   EXPECT_EQ(home.Read("TestBook.bin").size(), static_cast<size_t>(FLASH_TESTBOOK_FILE));
   EXPECT_STREQ(Data().m_au8FriendlyName, "Vantor");
   // The panel answers: the start did not stop at any of them.

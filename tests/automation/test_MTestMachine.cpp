@@ -47,19 +47,24 @@ TEST_F(TestMachine, InterruptedFunctionAndDurationTestsAreReArmedFromTheStatusFi
   set(2, TESTSTATE_DUE, TEST_DURATION);
   set(3, TESTSTATE_RETRY, TEST_COMMUNICATION);  // forgotten
   set(4, TESTSTATE_IDLE, TEST_DURATION);        // idle stays idle
-  set(127, TESTSTATE_RUNNING, 9);               // an unknown type is not re-armed
 
   struct Case {
     const char* what;
     std::string file;
     bool armed;
+    bool keptAside;  // a file that is not one the panel writes: nothing of it is taken
   };
   const std::string exact = StatusFile(rec);
+  tagDeviceTest unknownType[128];
+  std::memcpy(static_cast<void*>(unknownType), rec, sizeof rec);
+  unknownType[127].m_i32State = TESTSTATE_RUNNING;
+  unknownType[127].m_i32Type = 9;
   const Case cases[] = {
-      {"exact", exact, true},
-      {"longer", exact + "xyz", true},
-      {"short", exact.substr(0, exact.size() - 1), false},
-      {"missing", "", false},
+      {"exact", exact, true, false},
+      {"longer", exact + "xyz", false, true},
+      {"short", exact.substr(0, exact.size() - 1), false, true},
+      {"a record of an unknown type", StatusFile(unknownType), false, true},
+      {"missing", "", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -72,6 +77,11 @@ TEST_F(TestMachine, InterruptedFunctionAndDurationTestsAreReArmedFromTheStatusFi
     EXPECT_EQ(g_FileTestStatus.getString(), d.Path() + "TestStatus.bin");
     EXPECT_EQ(t.m_bResultChanged, 1);
     EXPECT_EQ(t.m_bMailPending, 0);
+    EXPECT_EQ(t.strStatusKeptAside(), c.keptAside ? "TestStatus.bin.damaged.1" : "");
+    EXPECT_EQ(d.Exists("TestStatus.bin.damaged.1"), c.keptAside);
+    if (c.keptAside) {
+      EXPECT_EQ(d.Read("TestStatus.bin.damaged.1"), c.file);
+    }
     struct Want {
       int n;
       i32 state, type, countdown;

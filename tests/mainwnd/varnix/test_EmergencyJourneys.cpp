@@ -539,6 +539,103 @@ TEST_F(EmergencyJourney, ATestWhoseMinutePassedWhileThePanelWasOffStartsAtTheNex
       << StatusText();
 }
 
+// A panel switched off before G1's minute whose TestStatus.bin is found
+// damaged at the next start (after the minute): nothing of the file is
+// taken, so no test is started on a guess and no result mail goes out on its
+// bytes; the file is kept aside as it was, told in a box, on stderr and in
+// the status, and the last day, which the catch-up cannot place, is noted as
+// not started. The next start finds the panel's own new file and tells nothing more.
+TEST_F(EmergencyJourney, ADamagedTestStatusIsKeptAsideToldAndTheLastDayNotedNotStartedOnAGuess) {
+  Start();
+  InstallTheUnitsBySearch();
+  SetClock(tAt(8, 1, 50));
+  ScheduleG1ForTheNextMinute();  // 08:02
+  Seconds(3);
+  Stop();
+  const std::string sound = home.Read("TestStatus.bin");
+  ASSERT_EQ(sound.size(), 3584u);
+  std::mt19937 rng(63);
+  auto random = [&rng](size_t n) {
+    std::string b(n, '\0');
+    for (char& c : b) c = static_cast<char>(rng());
+    return b;
+  };
+  std::string badState = sound;
+  badState[5 * 28] = 7;  // a state no record has
+  const struct {
+    const char* what;
+    std::string content;
+    bool directory;
+  } shapes[] = {
+      {"random bytes", random(3584), false},
+      {"100 random bytes", random(100), false},
+      {"zero length", "", false},
+      {"erased (all 0xFF)", std::string(3584, '\xFF'), false},
+      {"the panel's file and 5 bytes more", sound + "12345", false},
+      {"the panel's file with a record out of range", badState, false},
+      {"a directory", "", true},
+  };
+  int kept = 0;
+  for (const auto& c : shapes) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(home.File("TestStatus.bin"));
+    if (c.directory)
+      std::filesystem::create_directory(home.File("TestStatus.bin"));
+    else
+      home.Write("TestStatus.bin", c.content);
+    const std::string aside = "TestStatus.bin.damaged." + std::to_string(++kept);
+    sim.vClearLog();
+    m_tWall = tAt(8, 5 + kept, 10);
+    testing::internal::CaptureStderr();
+    Start(1);
+    Seconds(3);
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(m_vTold.size(), 1u);
+    EXPECT_EQ(m_vTold[0], "The stored test status was damaged. It was kept aside as " + aside +
+                              ". Scheduled tests whose time passed while the panel was off were not started; "
+                              "see the status.");
+    EXPECT_NE(log.find("TestStatus.bin is damaged"), std::string::npos) << log;
+    EXPECT_EQ(log.find("[mail]"), std::string::npos) << log;
+    EXPECT_FALSE(Data().m_tTestMachine.m_bMailWaiting);
+    // Nothing started: no frame of a test start on either bus.
+    EXPECT_EQ(G1Starts(), 0) << sim.tBusLogText();
+    EXPECT_EQ(Frames(1).find("95E3"), std::string::npos) << sim.tBusLogText();
+    EXPECT_FALSE(Data().bIsTestRunning(255, 0));
+    // Kept aside as it was; the panel's own file in its place.
+    if (c.directory)
+      EXPECT_TRUE(std::filesystem::is_directory(home.File(aside)));
+    else
+      EXPECT_EQ(home.Read(aside), c.content);
+    EXPECT_TRUE(NoTestStored());
+    const std::string status = StatusText();
+    EXPECT_NE(status.find("\r\nDamaged= TestStatus.bin kept aside as " + aside + "\r\n"), std::string::npos)
+        << status;
+    char note[200];
+    std::snprintf(
+        note, sizeof note,
+        "Not started= the scheduled tests from 11.05.2026 08:%02d to 12.05.2026 08:%02d whose minutes "
+        "passed while the panel was off (TestStatus.bin damaged)\r\n",
+        5 + kept, 4 + kept);
+    EXPECT_NE(status.find(note), std::string::npos) << status;
+    EXPECT_EQ(status.find("Started late="), std::string::npos) << status;
+    Stop();
+  }
+  Screen("status");
+
+  // The next start takes the panel's own file: no box, nothing kept aside
+  // anew, the note still there.
+  m_tWall = tAt(8, 20, 10);
+  Start();
+  Seconds(2);
+  EXPECT_EQ(Data().m_tTestMachine.strStatusKeptAside(), "");
+  EXPECT_FALSE(home.Exists("TestStatus.bin.damaged." + std::to_string(kept + 1)));
+  const std::string status = StatusText();
+  EXPECT_EQ(status.find("Damaged="), std::string::npos) << status;
+  EXPECT_NE(status.find("(TestStatus.bin damaged)\r\n"), std::string::npos) << status;
+  TapKey(MVarnixWnd::ID_INFO);
+  Screen("after");
+}
+
 // The protocol's report saved to a stick where a FIFO and a link lie under
 // the file's name and its temporary name: neither is followed or waited on,
 // the report is a whole file of its own, synced, and "saved" is said only
