@@ -1162,7 +1162,9 @@ TEST_P(DeviceSearchTexts, EveryTextOfARunFitsItsField) {
   for (const Run& run : runs) {
     SCOPED_TRACE(run.name);
     StartWithSimulator(run.gear.c_str());
-    NewHost(400000);
+    // The run waits on the bus in real time while the passes spin: the pass
+    // limit only bounds a hang, with room for a busy machine.
+    NewHost(4000000);
     theSystem.SetLanguage(l->index, false);
     // The search's commands that gear take only when sent twice go out as
     // two requests, the second after the first one's answer: on a busy
