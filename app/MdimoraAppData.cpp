@@ -129,18 +129,21 @@ Sequence* MdimoraAppData::ptGetActiveSequence() {
 // Whoever starts, pauses or rewinds a sequence (a key, a heard frame, a remote
 // action, the power-up), the status shown follows at once.
 void MdimoraAppData::vStartSequence(u16 slot, i32 start) {
+  m_bSequenceStateHeld = false;
   if (slot == APP_ACTIVE_SEQUENCE && m_i32SequenceMode == 3) m_u8WeekPlanState = 1;
   m_tSequencer.StartSequence(slot, start);
   m_tSequencer.vStatusChanged();
 }
 
 void MdimoraAppData::vStopSequence(u16 slot) {
+  m_bSequenceStateHeld = false;
   if (slot == APP_ACTIVE_SEQUENCE && m_i32SequenceMode == 3) m_u8WeekPlanState = 2;
   m_tSequencer.StopSequence(slot);
   m_tSequencer.vStatusChanged();
 }
 
 void MdimoraAppData::vResetSequence(u16 slot) {
+  m_bSequenceStateHeld = false;
   m_tSequencer.ResetSequence(slot);
   m_tSequencer.vStatusChanged();
 }
@@ -395,6 +398,9 @@ void MdimoraAppData::vSetFactoryDefaults() {
 
   m_i32SequenceMode = 1;
   m_u32ActiveSequenceState = 0;
+  // Nothing of the sequence state is stored or held yet.
+  m_u32SequenceStoreTick = 0;
+  m_bSequenceStateHeld = false;
   m_u16SavedActiveSequence = 0;
   m_i32SavedSequenceMode = 1;
   m_u32SavedSequenceState = 0;
@@ -629,7 +635,7 @@ bool MdimoraAppData::bIsSequenceRunning() {
 
 void MdimoraAppData::vStoreSequenceState(bool bNow) {
   Sequence* active = ptGetActiveSequence();
-  if (!active) return;
+  if (!active || m_bSequenceStateHeld) return;
   m_u32ActiveSequenceState = active->m_u8State;
   if (m_u16ActiveSequence == m_u16SavedActiveSequence && m_i32SequenceMode == m_i32SavedSequenceMode &&
       m_u32ActiveSequenceState == m_u32SavedSequenceState)
@@ -642,6 +648,17 @@ void MdimoraAppData::vStoreSequenceState(bool bNow) {
   m_u32SavedSequenceState = m_u32ActiveSequenceState;
   m_u32SequenceStoreTick = SysGetTicks() | 1;
   if (MApplication* app = theSystem.GetApp()) app->bSerialize(true);
+}
+
+void MdimoraAppData::vHoldSequenceStateForRecovery() {
+  m_bSequenceStateHeld =
+      m_u32PowerUpAction == POWERUP_ACTION_RECOVER && m_u32ApplicationType != APPTYPE_EMERGENCY;
+}
+
+u32 MdimoraAppData::u32TakeSequenceStateToRecover() {
+  if (!m_bSequenceStateHeld) return 0;
+  m_bSequenceStateHeld = false;
+  return static_cast<u32>(m_u32ActiveSequenceState);
 }
 
 bool MdimoraAppData::bCleanUp() {

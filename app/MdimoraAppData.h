@@ -134,6 +134,15 @@ class MdimoraAppData {
   // stored by a later call (once a second from the time message, and at
   // shutdown).
   void vStoreSequenceState(bool bNow);
+  // The power-up action "Recover Scheduler" acts on the state of the active
+  // sequence as the last run stored it. From the start until that action has
+  // run (or a start, pause or rewind has overruled it) the stored state is
+  // held: the sequencer's idle state after the start neither replaces it nor
+  // is stored over it, so a look at the sequencer, or a second power cut
+  // before the action, loses nothing. Held only where the action is chosen.
+  void vHoldSequenceStateForRecovery();
+  // The held state, released; 0 (idle, nothing to recover) when none is held.
+  u32 u32TakeSequenceStateToRecover();
   static constexpr u32 SEQUENCE_STORE_INTERVAL_MS = 30000;
   bool bCleanUp();
   bool bInitBooloaderVersion(bool b);
@@ -462,6 +471,7 @@ class MdimoraAppData {
   u16 m_u16ActiveSequence = 0;
   i32 m_i32SequenceMode = 0;
   i32 m_u32ActiveSequenceState = 0;
+  bool m_bSequenceStateHeld = false;
   u16 m_u16SavedActiveSequence = 0;
   i32 m_i32SavedSequenceMode = 0;
   i32 m_u32SavedSequenceState = 0;

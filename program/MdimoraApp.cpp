@@ -98,6 +98,7 @@ bool MdimoraApp::bOnInitApplication() {
   // one on a fresh home) counts as its own for remote actions from the start,
   // beside the kernel's, which may still be another after a restart.
   m_tAppData.vHoldOwnHostName();
+  m_tAppData.vHoldSequenceStateForRecovery();
   // --application-mode and --language hold for this run only: the stored
   // mode and language stay what every save writes, unless a page chooses
   // another during the run. A language the mode does not offer falls back

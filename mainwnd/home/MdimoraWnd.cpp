@@ -159,15 +159,22 @@ void MdimoraWnd::vPowerUpDALICommands() {
       m_i32PowerUpTicks = 0;
       d->vStartSequence(APP_ACTIVE_SEQUENCE, -1);
       break;
-    case POWERUP_ACTION_RECOVER:
+    case POWERUP_ACTION_RECOVER: {
       m_i32PowerUpTicks = 0;
-      if (d->m_i32SequenceMode != 1 && d->m_u32ActiveSequenceState != 0) {
+      // The state the last run stored, held since the start; a start, pause
+      // or rewind since then has released it and recovers nothing.
+      const u32 state = d->u32TakeSequenceStateToRecover();
+      if (d->m_i32SequenceMode != 1 && state != 0) {
         d->vStartSequence(APP_ACTIVE_SEQUENCE, -1);
-        if (d->m_u32ActiveSequenceState == 2)
+        if (state == 2)
           d->vStopSequence(d->m_i32SequenceMode == 3 ? static_cast<u16>(APP_ACTIVE_SEQUENCE)
                                                      : static_cast<u16>(d->m_u16ActiveSequence + 99));
       }
+      // What the recovery left (or the live state, had nothing been held)
+      // is stored as the state from now on.
+      d->vStoreSequenceState(true);
       break;
+    }
     case POWERUP_ACTION_AUTOSTART: {
       m_i32PowerUpTicks = 0;
       const u16 n = d->m_u16PowerUpSequence;

@@ -17,17 +17,20 @@
 #include <string>
 
 #include "AppRunFixture.h"
+#include "ConfigRows.h"
 #include "HTTPServer.h"
 #include "HeadlessHost.h"
 #include "HomeLayouts.h"
 #include "LHost.h"
 #include "LHostTest.h"
 #include "LNetServices.h"
+#include "MDialogTmplWnd.h"
 #include "MKeyCodes.h"
 #include "MKeybWnd.h"
 #include "MSkinableWnd.h"
 #include "MSystemMgr.h"
 #include "MdimoraApp.h"
+#include "PowerUpConfigPage.h"
 #include "SequenceStatus.h"
 #include "SystemWnd.h"
 #include "TempDir.h"
@@ -168,10 +171,15 @@ class RemoteRoads : public SimFixture {
 
   // A restart of the program on the same home, as a new process starts:
   // nothing the last run held in memory is left.
-  void Restart() {
+  void Restart(int ms = 300) {
     vStopTheProgram();
     m_bStarted = false;
+    // The old host's end unhooks the loop: it goes before the new one.
+    m_host.reset();
     m_host = std::make_unique<HeadlessHost>(2000000);
+    // A panel starts at any second of the clock, so the first pass already
+    // brings the time message (the test clock would start on a full minute).
+    hosttest::SetWallClock(HostWallNow() + 17);
     vForgetGivenHostName();
     hosttest::UseRealTime(true);
     vSetHTTPListenSettings("127.0.0.1", 0);
@@ -179,7 +187,47 @@ class RemoteRoads : public SimFixture {
     m_bStarted = true;
     port = HTTPServerPort();
     ASSERT_GT(port, 0);
-    Run(300);
+    Run(ms);
+  }
+
+  // A power cut and the program's start on the same home: the files stay
+  // as they were on disk at the cut, whatever the stopped run would have
+  // stored on an orderly shutdown; the new run goes on for about ms.
+  void PowerCut(int ms = 300) {
+    std::vector<std::pair<std::filesystem::path, std::string>> onDisk;
+    for (const auto& e : std::filesystem::directory_iterator(home.Path()))
+      if (e.is_regular_file() && !e.is_symlink())
+        onDisk.emplace_back(e.path(), home.Read(e.path().filename()));
+    vStopTheProgram();
+    m_bStarted = false;
+    for (const auto& e : std::filesystem::directory_iterator(home.Path()))
+      if (e.is_regular_file() && !e.is_symlink()) std::filesystem::remove(e.path());
+    for (const auto& f : onDisk) std::ofstream(f.first, std::ios::binary) << f.second;
+    Restart(ms);
+  }
+
+  // The System card of the configuration sheet reached by taps, its
+  // "Action at net recovery" dialog given the action of that check box and
+  // OK, the sheet left by the home key.
+  void ChoosePowerUpAction(int box) {
+    TapKey(ID_SETTINGS);
+    TapKey(ID_MENU_CONFIGURATION);
+    auto* sheet = dynamic_cast<SystemWnd*>(Wnd().m_pActivePage);
+    ASSERT_NE(sheet, nullptr);
+    for (int i = 0; i < 8 && sheet->GetPageWnd() != &sheet->m_tSystemPage; ++i) TapKey(ID_FOOTER_NEXT);
+    ASSERT_EQ(sheet->GetPageWnd(), &sheet->m_tSystemPage);
+    SystemPage* page = &sheet->m_tSystemPage;
+    auto dialog = []() -> MDialogTmplWnd* {
+      auto* w = dynamic_cast<MDialogTmplWnd*>(theSystem.GetSysModalWnd());
+      return w && w->GetDlgItem(POWERUP_RECOVER) ? w : nullptr;
+    };
+    m_host->TapWindow([page] { return page->GetDlgItem(SystemPage::IDC_POWER_UP); });
+    m_host->When([=] { return dialog() != nullptr; }).TapWindow([=] { return dialog()->GetDlgItem(box); });
+    m_host->TapWindow([=] { return dialog() ? dialog()->GetDlgItem(MDLG_OK) : nullptr; });
+    m_host->When([=] { return dialog() == nullptr; });
+    ASSERT_TRUE(m_host->RunScript());
+    Run(60);
+    TapKey(ID_HOME);
   }
 
   std::unique_ptr<HeadlessHost> m_host;
@@ -261,6 +309,81 @@ TEST_F(RemoteRoads, TheSchedulerPageFollowsRemoteStartStopAndRewind) {
   EXPECT_EQ(Get("/index.htm?action=stopseq"), 200);
   EXPECT_EQ(Data().m_u8WeekPlanState, 2);
   EXPECT_FALSE(Data().bIsSequenceRunning());
+}
+
+// "Recover Scheduler" chosen on the System card: a weekday programme (and
+// the weekly plan) started or paused on the scheduler page is running or
+// paused again after a power cut, as often as the power fails; its scene
+// reaches both buses once it runs.
+TEST_F(RemoteRoads, RecoverSchedulerPutsTheProgrammeBackAsItWasAtEachPowerCut) {
+  ChoosePowerUpAction(POWERUP_RECOVER);
+  ASSERT_EQ(Data().m_u32PowerUpAction, static_cast<u32>(POWERUP_ACTION_RECOVER));
+  for (Sequence& p : Data().m_atWeekdayProgram) {
+    p.bAddEntry(0, 4, 16, EVENT_SCENE, 0, false);
+    p.bAddEntry(3000, 6, 16, EVENT_SCENE, 0, false);
+  }
+  for (u8& day : Data().m_au8WeekPlan) day = 2;
+  ASSERT_TRUE(Data().bSaveAll());
+  // The state ConfigData.bin holds once the loop has stored it (within a
+  // second), or what it holds then.
+  auto stored = [&](int wanted) {
+    int state = -1;
+    for (int i = 0; i < 20 && state != wanted; ++i) {
+      if (i) Run(50);
+      const auto rows = ptLoadedRows(home.Read("ConfigData.bin"));
+      state = rows ? static_cast<int>(rows->m_u32ActiveSequenceState) : -1;
+    }
+    return state;
+  };
+  const struct {
+    const char* what;
+    i32 mode;
+  } modes[] = {{"weekday programme SDL3", 2}, {"weekly plan", 3}};
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.what);
+    Data().m_i32SequenceMode = m.mode;
+    Data().m_u16ActiveSequence = m.mode == 2 ? 2 : 0;
+    ASSERT_TRUE(Data().bSaveAll());
+    PowerCut();
+    NextUntil(LAYOUT_SCHEDULER);
+    Sequence& s = *Data().ptGetActiveSequence();
+    ASSERT_EQ(s.m_u8State, SEQSTATE_IDLE);
+    TapKey(ID_START_PAUSE);
+    ASSERT_EQ(s.m_u8State, SEQSTATE_RUNNING);
+    EXPECT_EQ(stored(SEQSTATE_RUNNING), SEQSTATE_RUNNING);
+    const struct {
+      const char* what;
+      bool pause;  // a tap on the key after the start
+      u8 state;
+    } cuts[] = {
+        {"running", false, SEQSTATE_RUNNING},
+        {"running after a second power cut", false, SEQSTATE_RUNNING},
+        {"paused on the key", true, SEQSTATE_PAUSED},
+        {"paused after a second power cut", false, SEQSTATE_PAUSED},
+    };
+    for (const auto& c : cuts) {
+      SCOPED_TRACE(c.what);
+      if (c.pause) {
+        NextUntil(LAYOUT_SCHEDULER);
+        TapKey(ID_START_PAUSE);
+        ASSERT_EQ(Data().ptGetActiveSequence()->m_u8State, SEQSTATE_PAUSED);
+        EXPECT_EQ(stored(SEQSTATE_PAUSED), SEQSTATE_PAUSED);
+      }
+      sim.vClearLog();
+      PowerCut();
+      Run(1500);
+      EXPECT_EQ(Data().ptGetActiveSequence()->m_u8State, c.state);
+      EXPECT_EQ(stored(c.state), c.state);
+      // The programme's first event recalls scene 4 as it runs again.
+      if (c.state == SEQSTATE_RUNNING) {
+        EXPECT_NE(Frames(0).find("FF14"), std::string::npos) << Frames(0);
+        EXPECT_NE(Frames(1).find("FF14"), std::string::npos) << Frames(1);
+      }
+    }
+    // Rewound on the remote page for the next mode, and stored so.
+    EXPECT_EQ(Get("/index.htm?action=resetseq"), 200);
+    ASSERT_EQ(stored(SEQSTATE_IDLE), SEQSTATE_IDLE);
+  }
 }
 
 // A name given on the System page is the panel's own for remote actions at
