@@ -202,10 +202,18 @@ void SysWait(u32 ms) { HostSleepMs(ms); }
 void Sleep(u32 ms) { HostSleepMs(ms); }
 u8 GetRandomByte() { return static_cast<u8>(HostMonotonicMs()); }
 
+namespace {
+void (*g_pfnReboot)() = nullptr;
+}
+
+void vSetRebootHook(void (*pfn)()) { g_pfnReboot = pfn; }
+
 void SysReboot() {
   // The panel's shutdown ends the program without its orderly end: test
-  // results the book kept for its file are written first.
+  // results the book kept for its file are written first, and what the
+  // application keeps (the test status).
   FlashFile_WritePending(1);
+  if (g_pfnReboot) g_pfnReboot();
   HostReboot();
 }
 

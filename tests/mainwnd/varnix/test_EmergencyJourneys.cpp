@@ -417,37 +417,51 @@ TEST_F(EmergencyJourney, ResultsTheFlashCannotTakeAreKeptToldAndWrittenOnceItCan
 }
 
 // The start of a scheduled test that TestStatus.bin cannot take is kept and
-// written by the retry once the file can be: a restart inside the test's
+// written once the file can be, by the retry or by a reboot (the panel's
+// shutdown gives the program no orderly end): a restart inside the test's
 // minute re-arms the running test from the file and starts it no second time.
-TEST_F(EmergencyJourney, AScheduledStartTheStatusFileCannotTakeIsWrittenByTheRetry) {
-  Start();
-  InstallTheUnitsBySearch();
-  SetClock(tAt(8, 1, 55));
-  ScheduleG1ForTheNextMinute();  // 08:02
-  ASSERT_EQ(::mkdir(home.File("TestStatus.bin.new").c_str(), 0755), 0);
-  sim.vClearLog();
-  int passes = 0;
-  m_host->When([&] {
-    if (++passes % 2 == 0) hosttest::SetWallClock(++m_tWall);
-    return ptBox() != nullptr;
-  });
-  m_host->TapWindow([] { return ptBox() ? static_cast<MWnd*>(&ptBox()->m_aButtons[0]) : nullptr; });
-  ASSERT_TRUE(m_host->RunScript());
-  m_host->Run(3);
-  m_tWall = HostWallNow();
-  ASSERT_EQ(G1Starts(), 1) << sim.tBusLogText();
-  ASSERT_TRUE(Data().bIsTestRunning(ADDR_GROUP, 10));
-  EXPECT_TRUE(NoTestStored()) << "the start is not in the file yet";
-  ASSERT_EQ(::rmdir(home.File("TestStatus.bin.new").c_str()), 0);
-  Seconds(MTestMachine::kPendingWriteSeconds + 1);
-  EXPECT_FALSE(NoTestStored()) << "the retry wrote the running test";
-  ASSERT_EQ(Local().tm_min, 2);
-  ASSERT_TRUE(Data().bIsTestRunning(ADDR_GROUP, 10)) << "the test is still running before the restart";
-  sim.vClearLog();
-  Restart();
-  Seconds(3);
-  EXPECT_EQ(G1Starts(), 0) << sim.tBusLogText();
-  EXPECT_TRUE(Data().bIsTestRunning(ADDR_GROUP, 10));
+TEST_F(EmergencyJourney, AScheduledStartTheStatusFileCannotTakeIsWrittenOnceItCan) {
+  for (bool byReboot : {false, true}) {
+    SCOPED_TRACE(byReboot ? "by a reboot" : "by the retry");
+    for (const char* f : {"TestBook.bin", "TestStatus.bin", "ConfigData.bin"})
+      std::remove(home.File(f).c_str());
+    m_tWall = tAt(7, 40, 0);
+    Start();
+    InstallTheUnitsBySearch();
+    SetClock(tAt(8, 1, 55));
+    ScheduleG1ForTheNextMinute();  // 08:02
+    ASSERT_EQ(::mkdir(home.File("TestStatus.bin.new").c_str(), 0755), 0);
+    sim.vClearLog();
+    int passes = 0;
+    m_host->When([&] {
+      if (++passes % 2 == 0) hosttest::SetWallClock(++m_tWall);
+      return ptBox() != nullptr;
+    });
+    m_host->TapWindow([] { return ptBox() ? static_cast<MWnd*>(&ptBox()->m_aButtons[0]) : nullptr; });
+    ASSERT_TRUE(m_host->RunScript());
+    m_host->Run(3);
+    m_tWall = HostWallNow();
+    ASSERT_EQ(G1Starts(), 1) << sim.tBusLogText();
+    ASSERT_TRUE(Data().bIsTestRunning(ADDR_GROUP, 10));
+    EXPECT_TRUE(NoTestStored()) << "the start is not in the file yet";
+    ASSERT_EQ(::rmdir(home.File("TestStatus.bin.new").c_str()), 0);
+    if (byReboot) {
+      Seconds(2);
+      EXPECT_TRUE(NoTestStored()) << "no retry yet";
+      SysReboot();  // as the pages that end in a restart call it
+    } else {
+      Seconds(MTestMachine::kPendingWriteSeconds + 1);
+    }
+    EXPECT_FALSE(NoTestStored()) << "the running test is written";
+    ASSERT_EQ(Local().tm_min, 2);
+    ASSERT_TRUE(Data().bIsTestRunning(ADDR_GROUP, 10)) << "the test is still running before the restart";
+    sim.vClearLog();
+    Restart();
+    Seconds(3);
+    EXPECT_EQ(G1Starts(), 0) << sim.tBusLogText();
+    EXPECT_TRUE(Data().bIsTestRunning(ADDR_GROUP, 10));
+    Stop();
+  }
 }
 
 // The clock dialog stepped a day forward over midnight onto the first
