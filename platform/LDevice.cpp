@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "LFlashFile.h"
 #include "LHost.h"
 #include "LInterfaceFrameSink.h"
 #include "LTime.h"
@@ -201,7 +202,20 @@ void SysWait(u32 ms) { HostSleepMs(ms); }
 void Sleep(u32 ms) { HostSleepMs(ms); }
 u8 GetRandomByte() { return static_cast<u8>(HostMonotonicMs()); }
 
-void SysReboot() { HostReboot(); }
+namespace {
+void (*g_pfnReboot)() = nullptr;
+}
+
+void vSetRebootHook(void (*pfn)()) { g_pfnReboot = pfn; }
+
+void SysReboot() {
+  // The panel's shutdown ends the program without its orderly end: test
+  // results the book kept for its file are written first, and what the
+  // application keeps (the test status).
+  FlashFile_WritePending(1);
+  if (g_pfnReboot) g_pfnReboot();
+  HostReboot();
+}
 
 int TouchScreenSetCal(int, int, int, int) { return 1; }
 int TouchScreenGetCal(int* a, int* b, int* c, int* d) {

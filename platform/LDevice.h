@@ -60,8 +60,13 @@ void Sleep(u32 ms);
 u8 GetRandomByte();
 // Reboots the panel ("shutdown -r now"); off the panel the program starts
 // anew instead (LHost.h HostReboot). Callers go on as after any call, but
-// the program's loop ends and its data files are no longer written.
+// the program's loop ends and its data files are no longer written. What
+// waits for its file (the test book's kept records, and what the hook below
+// writes) is written first.
 void SysReboot();
+// Called by SysReboot before the host reboots: the application writes the
+// records that still wait for their files. Null: none.
+void vSetRebootHook(void (*pfn)());
 
 // ---- touch calibration (done by the host's tool) ------------------------------------
 int TouchScreenSetCal(int a, int b, int c, int d);

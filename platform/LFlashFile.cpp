@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -114,6 +115,9 @@ i64 i64LoadFile(const tagAREA& a, u32 max, i64& fileSize) {
 unsigned iAreaMode(int area) { return area == 2 ? 0600u : 0644u; }
 
 bool g_bHeldForRestart = false;
+// Area 1's image holds records its file does not yet: a write-back could not
+// replace the file, and the image is written whole once it can be.
+bool g_bTestBookPending = false;
 
 void vReport(const char* what, const LString& path) {
   std::fprintf(stderr, "[flash] %s: %s\n", what, path.c_str());
@@ -124,6 +128,7 @@ void vReport(const char* what, const LString& path) {
 void HWSystemInit() {
   // Every start begins with the stored files open to writes.
   g_bHeldForRestart = false;
+  g_bTestBookPending = false;
   const std::string home = GetHomePath(0);
   strTestBookFile = home + "TestBook.bin";
   strDataStoreFile = home + "ConfigData.bin";
@@ -138,6 +143,15 @@ u8* FlashFile_Open(int area, int mode, u32* len) {
   if (mode != 1 && mode != 2) return (area == 4 || area == 5) ? nullptr : a.pu8Image;
 
   i64 size = -1;
+  // A test book whose image holds records the file does not keeps its image:
+  // the file would bring back the book without them. The image counts as
+  // the file it is written to.
+  if (area == 1 && g_bTestBookPending && !FlashFile_WritePending(1)) {
+    vReport("file behind its image, the image is kept", *a.pPath);
+    g_ai64LoadedSize[1] = FLASH_TESTBOOK_FILE;
+    g_astrKeptAside[1].clear();
+    return a.pu8Image;
+  }
   if (area == 1 || area == 2 || area == 3) {
     i64LoadFile(a, a.u32Capacity, size);
     g_ai64LoadedSize[area] = size;
@@ -204,22 +218,22 @@ int FlashFile_BlockWrite(int area, u32 offset, const u8* data, u32 len, bool era
       vReport("data would not fit the file, not written", strTestBookFile);
       return 0;
     }
-    // The image changes only with the file: the bytes the write touches are
-    // kept, and put back when the file could not be replaced, so the book in
-    // memory never shows a record the file does not hold.
+    // The image is the book: the bytes go into it, and the whole image into
+    // the file. A file that cannot be replaced keeps the old one, and the
+    // image is written whole by the next write-back or FlashFile_WritePending
+    // once it can be, so no record is lost and none is written twice.
     u8* image = pu8AlignedImage(TestBookBuffer);
-    const u32 eraseStart = offset / FLASH_BLOCK_SIZE * FLASH_BLOCK_SIZE;
-    const u32 from = erase ? std::min(eraseStart, offset) : offset;
-    const u32 to =
-        std::min<u32>(FLASH_TESTBOOK_FILE, std::max(erase ? eraseStart + FLASH_BLOCK_SIZE : 0, offset + len));
-    const std::vector<u8> before(image + from, image + to);
-    if (erase) std::memset(image + eraseStart, 0xFF, FLASH_BLOCK_SIZE);
+    if (erase) std::memset(image + offset / FLASH_BLOCK_SIZE * FLASH_BLOCK_SIZE, 0xFF, FLASH_BLOCK_SIZE);
     if (len) std::memmove(image + offset, data, len);
     if (!HostWriteFileAtomic(strTestBookFile.getString(), image, FLASH_TESTBOOK_FILE, iAreaMode(1))) {
-      std::memcpy(image + from, before.data(), before.size());
-      vReport("file could not be written, the old one is kept", strTestBookFile);
-      return 0;
+      if (!g_bTestBookPending)
+        vReport("file could not be written, the old one is kept and the image written later",
+                strTestBookFile);
+      g_bTestBookPending = true;
+      return FLASH_WRITE_KEPT;
     }
+    if (g_bTestBookPending) vReport("the records kept in the image are written", strTestBookFile);
+    g_bTestBookPending = false;
     return 1;
   }
   return 0;
@@ -232,11 +246,34 @@ int FlashFile_WriteForRestart(int area, const u8* data, u32 len) {
     vReport("file could not be written, the old one is kept", *a.pPath);
     return 0;
   }
+  // The restored book replaces the running one at the restart, with what it
+  // holds of results not yet written (the operator chose the backup's book).
+  if (area == 1 && g_bTestBookPending) {
+    vReport("restored; the records the image kept for it are not written over it", *a.pPath);
+    g_bTestBookPending = false;
+  }
   FlashFile_HoldForRestart();
   return 1;
 }
 
-void FlashFile_HoldForRestart(bool hold) { g_bHeldForRestart = hold; }
+void FlashFile_HoldForRestart(bool hold) {
+  // The hold keeps what a page stored for the restart; the test results the
+  // book's image kept are written before it, so the restart finds them.
+  if (hold && !g_bHeldForRestart) FlashFile_WritePending(1);
+  g_bHeldForRestart = hold;
+}
+
+int FlashFile_WritePending(int area) {
+  if (area != 1 || !g_bTestBookPending) return 1;
+  if (!HostWriteFileAtomic(strTestBookFile.getString(), pu8AlignedImage(TestBookBuffer), FLASH_TESTBOOK_FILE,
+                           iAreaMode(1)))
+    return 0;
+  g_bTestBookPending = false;
+  vReport("the records kept in the image are written", strTestBookFile);
+  return 1;
+}
+
+bool FlashFile_IsWritePending(int area) { return area == 1 && g_bTestBookPending; }
 
 bool FlashFile_HeldForRestart() { return g_bHeldForRestart || HostRebootPending(); }
 
@@ -247,7 +284,12 @@ int FlashFile_Close(int) {
 
 int DeleteTestBookFile() {
   const std::string path = strTestBookFile.getString();
-  return (!path.empty() && std::remove(path.c_str()) == 0) ? 1 : 0;
+  if (path.empty()) return 0;
+  const bool removed = std::remove(path.c_str()) == 0;
+  // The book is gone as asked (or was never written): what its image kept
+  // goes with it.
+  if (removed || errno == ENOENT) g_bTestBookPending = false;
+  return removed ? 1 : 0;
 }
 
 i64 FlashFile_GetLoadedFileSize(int area) { return (area >= 1 && area <= 5) ? g_ai64LoadedSize[area] : -1; }

@@ -12,7 +12,8 @@
 //
 // Loading is bounded by the image; a write-back replaces the file whole and
 // safely (a new file beside it, flushed, renamed over it), so a power cut
-// leaves the old or the new file, and a write that fails is reported.
+// leaves the old or the new file, and a write that fails is reported (area
+// 1's image then keeps the records and is written as soon as it can be).
 #pragma once
 #include <string>
 
@@ -52,6 +53,9 @@ void HWSystemInit();
 // A file is read up to the image's capacity and the rest of the image is
 // zeroed; a pages.xml or tar file larger than its image is refused (loaded as
 // empty, *len = 0) with a message, since a cut text is no valid file.
+// Area 1 whose image holds records its file does not (FlashFile_IsWritePending)
+// is written first; when that fails the image is kept, not loaded, and counts
+// as a loaded file of its full size.
 // Other modes return the image without loading (null for areas 4 and 5).
 // Other areas: null. len may be null.
 u8* FlashFile_Open(int area, int mode, u32* len);
@@ -60,9 +64,13 @@ u8* FlashFile_Open(int area, int mode, u32* len);
 // holds offset; then the len data bytes at offset; then the file is replaced
 // (area 1: the first 655,360 bytes of the image; area 2: the whole 65,536-byte
 // block, the data followed by 0xFF). Returns 1 when the file was written, 0
-// when the data would not fit the file (nothing changes), the file could not
-// be written (the old file is kept, and area 1's image stays as it was, so
-// image and file agree), or the area cannot be written.
+// when nothing changed: the data would not fit the file, the area waits for
+// the restart, it cannot be written, or area 2's file could not be written
+// (the old file is kept). Area 1's image is the book: when its file could not
+// be replaced, the old file is kept, the image keeps the change and
+// FLASH_WRITE_KEPT is returned; the whole image reaches the file with the
+// next write-back or FlashFile_WritePending that succeeds.
+enum { FLASH_WRITE_KEPT = 2 };
 int FlashFile_BlockWrite(int area, u32 offset, const u8* data, u32 len, bool erase);
 
 // Replaces the file of area 1 or 2 whole with a restored one (len bytes, the
@@ -72,9 +80,18 @@ int FlashFile_BlockWrite(int area, u32 offset, const u8* data, u32 len, bool era
 int FlashFile_WriteForRestart(int area, const u8* data, u32 len);
 // Closes areas 1 and 2 to every later write until the restart: what a page
 // just stored (a new application mode, the factory settings) is what the
-// next start reads, whatever saves in between. A start (and a test's fresh
+// next start reads, whatever saves in between. Test results area 1's image
+// kept are written first (FlashFile_WritePending). A start (and a test's fresh
 // machine) opens them again with hold false.
 void FlashFile_HoldForRestart(bool hold = true);
+// Writes area 1's image when it holds records its file does not (a
+// write-back whose file could not be replaced): 1 when nothing waits any
+// more, 0 when the file still cannot be written. A restored book written for
+// the restart, and a deleted one, drop what waited, so nothing is written over
+// them; any other hold writes what waits before it takes effect.
+int FlashFile_WritePending(int area);
+// Area 1's image holds records its file does not yet.
+bool FlashFile_IsWritePending(int area);
 // True once the areas wait for the restart (a restore, a store before a
 // restart, or a reboot under way); write-backs then return 0 and write nothing.
 bool FlashFile_HeldForRestart();
@@ -82,7 +99,8 @@ bool FlashFile_HeldForRestart();
 // 1; the files are already on disk when a write-back returns.
 int FlashFile_Close(int area);
 
-// 1 when the test-book file was removed, else 0.
+// 1 when the test-book file was removed, else 0. Records area 1's image kept
+// for the file are dropped with it (also when there was no file).
 int DeleteTestBookFile();
 
 // Size in bytes of the file the last load of the area found (it may exceed

@@ -7,6 +7,7 @@
 #include "HTTPCallback.h"
 #include "HTTPServer.h"
 #include "LDALI.h"
+#include "LDevice.h"
 #include "LFlashFile.h"
 #include "LNetServices.h"
 #include "LOptions.h"
@@ -54,6 +55,10 @@ MApplication* MfwAppEntry() { return &dimoraApp; }
 
 void vAppCleanUpAtExit() { dimoraApp.m_tAppData.bCleanUp(); }
 
+// A reboot ends the panel's program without its orderly end: the test status
+// and results that wait for their files are written before it.
+void vWritePendingAtReboot() { dimoraApp.m_tAppData.m_tTestMachine.bWritePending(); }
+
 MdimoraApp::MdimoraApp() {
   // The framework's base builds a help window for applications without one;
   // this application holds its own, so the base's is given back.
@@ -61,6 +66,7 @@ MdimoraApp::MdimoraApp() {
   m_pHelpWnd = &m_tHelpWnd;
   vSetAppData(&m_tAppData);
   vSetUserPageInitHook(vInitUserPage);
+  vSetRebootHook(vWritePendingAtReboot);
 }
 
 MdimoraApp::~MdimoraApp() {

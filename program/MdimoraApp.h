@@ -47,7 +47,12 @@ class MdimoraApp : public MApplication {
   // stored configuration was loaded.
   bool bSerialize(bool bStore) override;
   void vOnIdle() override { m_tAppData.vOnIdle(); }
-  void vOnShutdown() override { m_tAppData.vStoreSequenceState(true); }
+  // The orderly end: the sequence state, and the test results and test status
+  // that still wait for their files.
+  void vOnShutdown() override {
+    m_tAppData.vStoreSequenceState(true);
+    m_tAppData.m_tTestMachine.bWritePending();
+  }
 
   // One message box (OK) per stored file the start found damaged and kept
   // aside, naming the copy.

@@ -108,8 +108,16 @@ void MTestBook::vResetToOldestBlock() {
 }
 
 bool MTestBook::bWrite(u32 offset, const u8* data, u32 len, bool erase) {
-  return FlashFile_BlockWrite(1, offset, data, len, erase) == 1;
+  // A write the file could not take is in the book all the same: the image
+  // keeps it and the platform writes it with the next write that succeeds.
+  const int r = FlashFile_BlockWrite(1, offset, data, len, erase);
+  if (r == FLASH_WRITE_KEPT) m_u32StoreFlags |= TESTBOOK_STORE_KEPT;
+  return r == 1 || r == FLASH_WRITE_KEPT;
 }
+
+bool MTestBook::bIsWritePending() const { return FlashFile_IsWritePending(1); }
+
+bool MTestBook::bWritePending() { return FlashFile_WritePending(1) == 1; }
 
 bool MTestBook::bWriteHeader(u32 offset, u32 type, u32 backLink, u32 size, bool erase, u32 seq) {
   u8 h[kBlockHeaderSize];
@@ -446,7 +454,17 @@ bool MTestBook::bGenericStore(u8* record, u32 size) {
 }
 
 void MTestBook::vEraseTestBook() {
-  for (u32 b = 1; b < kImageSize / kBlockSize; ++b) bWrite(b * kBlockSize, nullptr, 0, true);
+  // One write of the whole book, blocks 1-9 erased and block 1 opened, so a
+  // power cut leaves the old book or the empty one and the start after it
+  // takes either whole.
+  if (m_pu8Start) {
+    std::vector<u8> book(m_pu8Start, m_pu8Start + kImageSize);
+    std::memset(book.data() + kBlockSize, 0xFF, kImageSize - kBlockSize);
+    u8 header[kBlockHeaderSize];
+    vComposeHeader(header, TESTBOOK_BLOCKHEADER, 0, kBlockHeaderSize, 0);
+    std::memcpy(book.data() + kBlockSize, header, kBlockHeaderSize);
+    bWrite(0, book.data(), kImageSize, false);
+  }
   Init();
 }
 

@@ -29,6 +29,7 @@ enum : u32 {
   TESTBOOK_STORE_WRAPPED = 2,
   TESTBOOK_STORE_TESTED = 4,
   TESTBOOK_STORE_WRITTEN = 8,
+  TESTBOOK_STORE_KEPT = 16,  // in the book, its file not yet written (see bIsWritePending)
 };
 
 // One test result (44 bytes, the layout of the record in the image).
@@ -108,10 +109,19 @@ class MTestBook {
 
   // Appends a record of size bytes (rounded up to a multiple of 4), closing
   // the block when it and a filler would not fit. False when the target is not
-  // erased or the image could not be written.
+  // erased or the book refuses the write (it waits for the restart). A record
+  // whose file write failed is stored (true) and waits in the book for the
+  // file (TESTBOOK_STORE_KEPT, bIsWritePending).
   bool bGenericStore(u8* record, u32 size);
-  // Erases blocks 1-9 and runs Init.
+  // Erases blocks 1-9, opens block 1 and runs Init.
   void vEraseTestBook();
+
+  // The book holds records TestBook.bin does not yet: a write could not
+  // replace the file, which keeps the book as it was before. The next write
+  // that succeeds, or bWritePending, writes the whole book.
+  bool bIsWritePending() const;
+  // Writes the book when records wait for the file; true when none wait.
+  bool bWritePending();
 
   u8* m_pu8Cursor;       // the current record
   u8* m_pu8Start;        // first byte of the image (the file header)
@@ -132,8 +142,8 @@ class MTestBook {
   // The filler before the block header at off, or -1 (see tGotoPrevEntry).
   i64 i64BlockBefore(i64 off, i32 backLink);
   bool bWrite(u32 offset, const u8* data, u32 len, bool erase);
-  // Writes a file header, block header or filler; false when it could not be
-  // written (the image is then unchanged).
+  // Writes a file header, block header or filler; false when it was refused
+  // (the image is then unchanged).
   bool bWriteHeader(u32 offset, u32 type, u32 backLink, u32 size, bool erase, u32 seq);
   // The header bytes (28; a file header or filler uses the first 24), stamped now.
   void vComposeHeader(u8* h, u32 type, u32 backLink, u32 size, u32 seq);

@@ -193,6 +193,8 @@ void MTestMachine::Init() {
   m_i32ScheduleNote = SCHEDULE_NO_NOTE;
   m_i64NoteFirst = m_i64NoteLast = -1;
   m_bStatusDamaged = 0;
+  m_bStatusSavePending = 0;
+  m_i32PendingWriteSeconds = 0;
   m_strStatusKeptAside.clear();
   std::memset(m_au8DoneNotCleared, 0, sizeof m_au8DoneNotCleared);
   for (tagDeviceTest& d : m_atDevice) {
@@ -347,12 +349,22 @@ bool MTestMachine::SaveTestStatusToFile() {
   file[9 * sizeof(tagDeviceTest) + 23] = static_cast<u8>(m_i32ScheduleNote);
   vPutPadding(file, 10, static_cast<u32>(m_i64NoteFirst + 1));
   vPutPadding(file, 14, static_cast<u32>(m_i64NoteLast + 1));
-  // Every save of the status comes here: a failure is told to the user, and
-  // the state stays in memory for the next save.
+  // Every save of the status comes here. The file is the whole state, so one
+  // that could not be written stays in memory and the next save, or the
+  // tick's retry, writes it; the user is told at the first save that fails.
   if (!HostWriteFileAtomic(g_FileTestStatus.getString(), file, sizeof file)) {
-    if (m_pHost) m_pHost->vTellSaveFailed();
+    if (!m_bStatusSavePending) {
+      std::fprintf(stderr, "emergency test: %s could not be written; the status is kept and written later\n",
+                   g_FileTestStatus.c_str());
+      if (m_pHost) m_pHost->vTellSaveFailed();
+    }
+    m_bStatusSavePending = 1;
     return false;
   }
+  if (m_bStatusSavePending)
+    std::fprintf(stderr, "emergency test: %s written with the status kept for it\n",
+                 g_FileTestStatus.c_str());
+  m_bStatusSavePending = 0;
   if (checked >= 0) m_i64SavedCheckedMinute = checked;
   return true;
 }
@@ -683,14 +695,30 @@ void MTestMachine::vEvaluate(int device) {
   e.u16GroupMask = installed ? u.u16Groups : 0;
   e.u32Result = result;
   e.u32Raw = raw;
+  // A result whose file write failed is in the book all the same and is
+  // written with the book's next write: the user is told once, when the
+  // first one has to wait. A book that refuses the store waits for the
+  // restart, which reads the book stored for it.
   MTestBook_Varnix* book = m_pHost ? m_pHost->ptGetTestBook() : nullptr;
+  const bool waited = book && book->bIsWritePending();
   if (book && !book->bStore(&e)) {
     std::fprintf(stderr, "emergency test: the result of device %d could not be stored in the test book\n",
                  device);
-    if (m_pHost) m_pHost->vTellSaveFailed();
+  } else if (book && book->bIsWritePending()) {
+    std::fprintf(stderr,
+                 "emergency test: the result of device %d is kept in the test book until TestBook.bin can be "
+                 "written\n",
+                 device);
+    if (!waited && m_pHost) m_pHost->vTellSaveFailed();
   }
-  if (!SaveTestStatusToFile() && g_FileTestStatus.Length())
-    std::fprintf(stderr, "emergency test: %s could not be written\n", g_FileTestStatus.c_str());
+  SaveTestStatusToFile();
+}
+
+bool MTestMachine::bWritePending() {
+  MTestBook_Varnix* book = m_pHost ? m_pHost->ptGetTestBook() : nullptr;
+  bool done = !book || book->bWritePending();
+  if (m_bStatusSavePending && !SaveTestStatusToFile()) done = false;
+  return done;
 }
 
 int MTestMachine::CheckTests(bool minuteChanged) {
@@ -769,6 +797,18 @@ int MTestMachine::CheckTests(bool minuteChanged) {
       vEvaluate(n);
       break;
     }
+  }
+
+  // What waits for its file (a test result kept in the book, the status) is
+  // written again every kPendingWriteSeconds until the file takes it.
+  MTestBook_Varnix* book = m_pHost ? m_pHost->ptGetTestBook() : nullptr;
+  if (m_bStatusSavePending || (book && book->bIsWritePending())) {
+    if (++m_i32PendingWriteSeconds >= kPendingWriteSeconds) {
+      m_i32PendingWriteSeconds = 0;
+      bWritePending();
+    }
+  } else {
+    m_i32PendingWriteSeconds = 0;
   }
 
   if (m_bMailPending && !bAnyNotIdle()) {

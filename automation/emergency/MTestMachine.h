@@ -74,9 +74,10 @@ class MTestMachineHost {
   virtual MTestBook_Varnix* ptGetTestBook() { return nullptr; }
   // A test was started: the status field of the main window is redrawn.
   virtual void vSetStatusFieldDirty() {}
-  // A test result or the test status could not be stored: the user is told
-  // in the panel's own box, as any save that fails (the machine keeps what
-  // it holds and stores it with its next save).
+  // A test result or the test status could not be written to its file: the
+  // user is told in the panel's own box, as any save that fails. The machine
+  // keeps what it holds (the result in the test book) and writes it with its
+  // next save or its retry.
   virtual void vTellSaveFailed() {}
   // Bit 0 mail when no unit is faulty, bit 1 when a unit is faulty, bit 2 also
   // after communication tests.
@@ -134,8 +135,15 @@ class MTestMachine {
   void vRestoreFaultyFlags(MTestBook_Varnix& book);
   // Emergency units of both buses whose faulty flag is set.
   int GetNoOfFaultyBallasts();
-  // Replaces TestStatus.bin with the 128 records; false when it could not be written.
+  // Replaces TestStatus.bin with the 128 records; false when it could not be
+  // written (the state then waits for the next save or bWritePending).
   bool SaveTestStatusToFile();
+
+  // Writes what waits for its file: the test results the book keeps and the
+  // status. The tick calls it every kPendingWriteSeconds while something
+  // waits, the program at its orderly end. True when nothing waits any more.
+  bool bWritePending();
+  static const int kPendingWriteSeconds = 30;
 
   // addrType 3 one device (0-127), 2 a group, 255 all units.
   int GetCurrentTestType(u8 addrType, u8 addr);
@@ -242,5 +250,9 @@ class MTestMachine {
   // Init found TestStatus.bin damaged (nothing of it taken), and kept it
   // aside under this name (empty when the rename failed).
   u8 m_bStatusDamaged = 0;
+  // The last save of the status failed: the state waits for the next one.
+  u8 m_bStatusSavePending = 0;
+  // Seconds of the tick since what waits for its file was last tried.
+  i32 m_i32PendingWriteSeconds = 0;
   std::string m_strStatusKeptAside;
 };

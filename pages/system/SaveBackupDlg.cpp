@@ -121,6 +121,10 @@ int SaveBackupDlg::Copy(int file, bool save) {
     vTell(save ? IDS_WRITE_ERROR : IDS_READ_ERROR, name);
     return 0;
   }
+  // The file holds every result the book does: what its image kept for it
+  // is written first, so the copy on the stick, and the panel's own kept
+  // beside a restored one, lack none.
+  if (file == FILE_TEST_BOOK) FlashFile_WritePending(1);
   const std::string stick = dir.getString() + name;
   return save ? i32Save(file, name, local, stick) : i32Load(name, local, stick);
 }

@@ -466,7 +466,7 @@ TEST_F(TestBook, DamagedFilesNeverLeadAWalkOutsideTheImageAndAreKeptAside) {
   }
 }
 
-TEST_F(TestBook, AStoreOverBytesThatAreNotErasedOrAFailedWriteIsRefused) {
+TEST_F(TestBook, AStoreOverBytesThatAreNotErasedIsRefusedAndOneTheFileCannotTakeWaitsInTheBook) {
   BookImage b;
   b.FileHeader();
   b.BlockHeader(1, 0, 0);
@@ -479,39 +479,55 @@ TEST_F(TestBook, AStoreOverBytesThatAreNotErasedOrAFailedWriteIsRefused) {
   EXPECT_EQ(book.m_pu8Start[end], 0x11);
   EXPECT_EQ(book.i32GetNumberOfEntries(TESTBOOK_TESTENTRY), 2);
 
-  // The file cannot be replaced: the store is refused, the file kept, and
-  // the book in memory is the file's, for an entry and for the block switch
-  // before it alike; once the file can be written, the same stores go in.
+  // The file cannot be replaced: the file is kept, and the store goes into
+  // the book all the same, for an entry and for the block switch before it
+  // alike; once the file can be written, the next store (or bWritePending)
+  // writes the whole book, each record once, and a restart reads it whole.
   for (bool full : {false, true}) {
-    SCOPED_TRACE(full ? "block switch" : "entry");
-    TempDir d;
-    vSetHomePath(d.Path());
-    HWSystemInit();
-    if (full) {
-      BookImage f;
-      f.FileHeader();
-      f.BlockHeader(1, 0, 0);
-      f.Entries(1, 1488);
-      d.Write("TestBook.bin", std::string(f.img.begin(), f.img.end()));
+    for (bool byNextStore : {true, false}) {
+      SCOPED_TRACE(std::string(full ? "block switch" : "entry") + (byNextStore ? ", next store" : ", retry"));
+      TempDir d;
+      vSetHomePath(d.Path());
+      HWSystemInit();
+      if (full) {
+        BookImage f;
+        f.FileHeader();
+        f.BlockHeader(1, 0, 0);
+        f.Entries(1, 1488);
+        d.Write("TestBook.bin", std::string(f.img.begin(), f.img.end()));
+      }
+      MTestBook_Varnix fresh;
+      fresh.Init();
+      const std::string before = d.Read("TestBook.bin");
+      const int entries = fresh.i32GetNumberOfEntries(TESTBOOK_TESTENTRY);
+      ::mkdir(d.File("TestBook.bin.new").c_str(), 0755);
+      TestEntry e;
+      e.u8Device = 3;
+      EXPECT_TRUE(fresh.bStore(&e));
+      EXPECT_TRUE(fresh.m_u32StoreFlags & TESTBOOK_STORE_KEPT);
+      EXPECT_TRUE(fresh.bIsWritePending());
+      EXPECT_EQ(d.Read("TestBook.bin"), before);
+      EXPECT_EQ(fresh.i32GetNumberOfEntries(TESTBOOK_TESTENTRY), entries + 1);
+      EXPECT_TRUE(fresh.bIsLoadable(fresh.m_pu8Start, kImage));
+      EXPECT_FALSE(fresh.bWritePending());
+      ::rmdir(d.File("TestBook.bin.new").c_str());
+      e.u8Device = 4;
+      if (byNextStore)
+        EXPECT_TRUE(fresh.bStore(&e));
+      else
+        EXPECT_TRUE(fresh.bWritePending());
+      EXPECT_FALSE(fresh.bIsWritePending());
+      const int stored = entries + (byNextStore ? 2 : 1);
+      EXPECT_EQ(fresh.i32GetNumberOfEntries(TESTBOOK_TESTENTRY), stored);
+      MTestBook_Varnix again;
+      again.Init();
+      EXPECT_STREQ(FlashFile_GetKeptAside(1), "");
+      EXPECT_EQ(again.i32GetNumberOfEntries(TESTBOOK_TESTENTRY), stored);
+      TestEntry last;
+      again.tGotoLastEntry(nullptr, TESTBOOK_TESTENTRY);
+      again.vLoad(&last);
+      EXPECT_EQ(last.u8Device, byNextStore ? 4 : 3);
     }
-    MTestBook_Varnix fresh;
-    fresh.Init();
-    const std::string before = d.Read("TestBook.bin");
-    const int entries = fresh.i32GetNumberOfEntries(TESTBOOK_TESTENTRY);
-    ::mkdir(d.File("TestBook.bin.new").c_str(), 0755);
-    TestEntry e;
-    e.u8Device = 3;
-    EXPECT_FALSE(fresh.bStore(&e));
-    EXPECT_EQ(d.Read("TestBook.bin"), before);
-    EXPECT_TRUE(std::memcmp(fresh.m_pu8Start, before.data(), kImage) == 0);
-    EXPECT_EQ(fresh.i32GetNumberOfEntries(TESTBOOK_TESTENTRY), entries);
-    ::rmdir(d.File("TestBook.bin.new").c_str());
-    EXPECT_TRUE(fresh.bStore(&e));
-    EXPECT_EQ(fresh.i32GetNumberOfEntries(TESTBOOK_TESTENTRY), entries + 1);
-    MTestBook_Varnix again;
-    again.Init();
-    EXPECT_STREQ(FlashFile_GetKeptAside(1), "");
-    EXPECT_EQ(again.i32GetNumberOfEntries(TESTBOOK_TESTENTRY), entries + 1);
   }
 }
 

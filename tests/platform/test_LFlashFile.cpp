@@ -107,12 +107,13 @@ TEST_F(FlashFile, AWriteThatFailsOrWouldNotFitKeepsTheOldFile) {
     EXPECT_EQ(dir.Read("TestBook.bin"), book) << c.what;
   }
 
-  // The new file cannot be created: reported, and the old file is untouched.
+  // The new file cannot be created: reported, and the old file is untouched
+  // (the test book's image keeps the write for later).
   ::mkdir(dir.File("ConfigData.bin.new").c_str(), 0755);
   ::mkdir(dir.File("TestBook.bin.new").c_str(), 0755);
   std::memset(data, 0x99, sizeof data);
   EXPECT_EQ(FlashFile_BlockWrite(2, 0, data, sizeof data, true), 0);
-  EXPECT_EQ(FlashFile_BlockWrite(1, 0, data, sizeof data, true), 0);
+  EXPECT_EQ(FlashFile_BlockWrite(1, 0, data, sizeof data, true), FLASH_WRITE_KEPT);
   EXPECT_EQ(dir.Read("ConfigData.bin"), config);
   EXPECT_EQ(dir.Read("TestBook.bin"), book);
 
@@ -242,4 +243,99 @@ TEST_F(FlashFile, ADamagedFileIsKeptAsideUnderANameOfItsOwn) {
   dir.Write("user_resource/pages.xml", "x");
   EXPECT_EQ(FlashFile_KeepAside(4), 0);  // only the written-back areas
   EXPECT_TRUE(dir.Exists("user_resource/pages.xml"));
+}
+
+// A test-book write the file cannot take stays in the image, which is the
+// book: the next write or FlashFile_WritePending brings the whole image into
+// the file once it can be, a load does not bring the old file back over it,
+// a hold writes it first, and a restored or deleted book is never written
+// over by it.
+TEST_F(FlashFile, ATestBookWriteTheFileCannotTakeWaitsInTheImageForIt) {
+  u8* image = FlashFile_Open(1, 1, nullptr);
+  ASSERT_EQ(FlashFile_BlockWrite(1, 0, nullptr, 0, true), 1);
+  const std::string before = dir.Read("TestBook.bin");
+  const u8 rec[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  const std::string recBytes(reinterpret_cast<const char*>(rec), sizeof rec);
+
+  // Each way a waiting write ends: what the file holds afterwards.
+  enum End { NEXT_WRITE, WRITE_PENDING, LOAD, HOLD, RESTORE, DELETE };
+  struct Case {
+    const char* what;
+    End end;
+    bool written;  // the kept record reached the file
+  };
+  const Case cases[] = {
+      {"the next write-back", NEXT_WRITE, true}, {"FlashFile_WritePending", WRITE_PENDING, true},
+      {"a load of the area", LOAD, true},        {"a hold for the restart", HOLD, true},
+      {"a restored book", RESTORE, false},       {"the book deleted", DELETE, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    hosttest::Reset();
+    HWSystemInit();
+    dir.Write("TestBook.bin", before);
+    ASSERT_EQ(FlashFile_Open(1, 1, nullptr), image);
+    ASSERT_EQ(::mkdir(dir.File("TestBook.bin.new").c_str(), 0755), 0);
+    EXPECT_EQ(FlashFile_BlockWrite(1, 0x10000, rec, sizeof rec, false), FLASH_WRITE_KEPT);
+    EXPECT_TRUE(FlashFile_IsWritePending(1));
+    EXPECT_EQ(std::memcmp(image + 0x10000, rec, sizeof rec), 0);
+    EXPECT_EQ(dir.Read("TestBook.bin"), before);
+    // Still blocked: nothing is written and the record still waits.
+    EXPECT_EQ(FlashFile_WritePending(1), 0);
+    EXPECT_EQ(FlashFile_Open(1, 1, nullptr), image);
+    EXPECT_EQ(FlashFile_GetLoadedFileSize(1), (i64)FLASH_TESTBOOK_FILE);
+    EXPECT_EQ(std::memcmp(image + 0x10000, rec, sizeof rec), 0);
+    EXPECT_TRUE(FlashFile_IsWritePending(1));
+    ASSERT_EQ(::rmdir(dir.File("TestBook.bin.new").c_str()), 0);
+
+    switch (c.end) {
+      case NEXT_WRITE:
+        EXPECT_EQ(FlashFile_BlockWrite(1, 0x20000, rec, sizeof rec, false), 1);
+        EXPECT_EQ(dir.Read("TestBook.bin").substr(0x20000, sizeof rec), recBytes);
+        break;
+      case WRITE_PENDING:
+        EXPECT_EQ(FlashFile_WritePending(1), 1);
+        break;
+      case LOAD:
+        EXPECT_EQ(FlashFile_Open(1, 1, nullptr), image);
+        break;
+      case HOLD:
+        FlashFile_HoldForRestart();
+        break;
+      case RESTORE:
+        ASSERT_EQ(FlashFile_WriteForRestart(1, reinterpret_cast<const u8*>("restored"), 8), 1);
+        break;
+      case DELETE:
+        EXPECT_EQ(DeleteTestBookFile(), 1);
+        break;
+    }
+    EXPECT_FALSE(FlashFile_IsWritePending(1));
+    EXPECT_EQ(FlashFile_WritePending(1), 1);
+    FlashFile_HoldForRestart();
+    SysReboot();
+    const std::string file = dir.Exists("TestBook.bin") ? dir.Read("TestBook.bin") : "";
+    if (c.written) {
+      ASSERT_EQ(file.size(), (size_t)FLASH_TESTBOOK_FILE);
+      EXPECT_EQ(file.substr(0x10000, sizeof rec), recBytes);
+      EXPECT_EQ(file.substr(0, 0x10000), before.substr(0, 0x10000));
+    } else {
+      EXPECT_EQ(file, c.end == RESTORE ? "restored" : "");
+    }
+  }
+}
+
+// A reboot writes what the test book's image kept before the panel's
+// shutdown ends the program.
+TEST_F(FlashFile, ARebootWritesTheTestBookItsImageKept) {
+  FlashFile_Open(1, 1, nullptr);
+  ASSERT_EQ(::mkdir(dir.File("TestBook.bin.new").c_str(), 0755), 0);
+  const u8 rec[4] = {9, 9, 9, 9};
+  ASSERT_EQ(FlashFile_BlockWrite(1, 0, rec, sizeof rec, true), FLASH_WRITE_KEPT);
+  ASSERT_FALSE(dir.Exists("TestBook.bin"));
+  ASSERT_EQ(::rmdir(dir.File("TestBook.bin.new").c_str()), 0);
+  SysReboot();
+  EXPECT_TRUE(HostRebootPending());
+  ASSERT_TRUE(dir.Exists("TestBook.bin"));
+  EXPECT_EQ(dir.Read("TestBook.bin").substr(0, 4), "\x09\x09\x09\x09");
+  EXPECT_FALSE(FlashFile_IsWritePending(1));
 }

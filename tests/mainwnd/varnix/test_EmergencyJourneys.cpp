@@ -45,6 +45,7 @@
 #include "MMessageBox.h"
 #include "MPicker.h"
 #include "MSystemMgr.h"
+#include "MTestMachine.h"
 #include "MTestMail.h"
 #include "MValueCtrl.h"
 #include "MVarnixWnd.h"
@@ -339,56 +340,128 @@ TEST_F(EmergencyJourney, ResultsStoredAfterADamagedTestBookWasKeptAsideSurviveEv
   Screen("protocol");
 }
 
-// The test book and the test status cannot be replaced (a directory in the
-// place of each new file): the results of a commissioning test are told as a
-// failed save in the panel's own box, drawn on the panel while the loop runs
-// on; the book keeps its bytes, and the next test, once the obstacles are
-// gone, stores its results and the status, which a restart finds.
-TEST_F(EmergencyJourney, ResultsThatCannotBeStoredAreToldInThePanelsBoxAndStoredWithTheNextTest) {
-  Start();
-  InstallTheUnitsBySearch();
-  const std::string book = home.Read("TestBook.bin");
-  for (const char* f : {"TestBook.bin.new", "TestStatus.bin.new"})
-    ASSERT_EQ(::mkdir(home.File(f).c_str(), 0755), 0);
-  // "Commissioning Test", OK: the box comes while the test runs (its status
-  // is saved at the start); the clock goes on a second every other pass
-  // until the test has ended with the box up.
-  TapKey(MVarnixWnd::ID_SETTINGS);
-  QueueTapKey(MVarnixWnd::ID_COMMISSIONING_TEST);
-  QueueTapModal(MDLG_OK);
-  std::string told;
-  bool drawnOnThePanel = false;
-  int passes = 0;
-  m_host
-      ->When([&] {
-        if (++passes % 2 == 0) hosttest::SetWallClock(++m_tWall);
-        return ptBox() != nullptr && !Data().bIsTestRunning(255, 0);
-      })
-      .Call([&] {
-        told = ptBox()->m_pu8Text ? reinterpret_cast<const char*>(ptBox()->m_pu8Text) : "";
-        drawnOnThePanel = theSystem.GetSysModalWnd() == ptBox();
-        Screen("results-not-saved");
-      });
-  m_host->TapWindow([] { return ptBox() ? static_cast<MWnd*>(&ptBox()->m_aButtons[0]) : nullptr; });
-  ASSERT_TRUE(m_host->RunScript());
-  m_host->Run(5);
-  EXPECT_EQ(ptBox(), nullptr);
-  EXPECT_TRUE(drawnOnThePanel);
-  EXPECT_EQ(
-      told,
-      "The test results could not be saved. The stored test book is kept; results that could not be saved "
-      "are not in it.");
-  EXPECT_TRUE(home.Read("TestBook.bin") == book);
+// Results the flash cannot take (TestBook.bin and TestStatus.bin cannot be
+// replaced) are told in the panel's box as kept, stay in the book the panel
+// shows, and reach the files without a further test: by the retry of the
+// tick once the obstacle is gone, or at the orderly end of the program when
+// it is gone only then. The restart after reads them back from the files.
+TEST_F(EmergencyJourney, ResultsTheFlashCannotTakeAreKeptToldAndWrittenOnceItCan) {
+  enum { BY_THE_RETRY, AT_THE_ORDERLY_END };
+  for (int end : {BY_THE_RETRY, AT_THE_ORDERLY_END}) {
+    SCOPED_TRACE(end == BY_THE_RETRY ? "by the retry" : "at the orderly end");
+    for (const char* f : {"TestBook.bin", "TestStatus.bin", "ConfigData.bin"})
+      std::remove(home.File(f).c_str());
+    Start();
+    InstallTheUnitsBySearch();
+    const std::string book = home.Read("TestBook.bin");
+    ASSERT_EQ(book.size(), 0xA0000u);
+    ASSERT_EQ(BookEntries(Data().m_tTestBook).size(), 0u);
+    for (const char* f : {"TestBook.bin.new", "TestStatus.bin.new"})
+      ASSERT_EQ(::mkdir(home.File(f).c_str(), 0755), 0);
+    // "Commissioning Test", OK: the box comes while the test runs (its status
+    // is saved at the start); the clock goes on a second every other pass
+    // until the test has ended with the box up.
+    TapKey(MVarnixWnd::ID_SETTINGS);
+    QueueTapKey(MVarnixWnd::ID_COMMISSIONING_TEST);
+    QueueTapModal(MDLG_OK);
+    std::string told;
+    bool drawnOnThePanel = false;
+    int passes = 0;
+    m_host
+        ->When([&] {
+          if (++passes % 2 == 0) hosttest::SetWallClock(++m_tWall);
+          return ptBox() != nullptr && !Data().bIsTestRunning(255, 0);
+        })
+        .Call([&] {
+          told = ptBox()->m_pu8Text ? reinterpret_cast<const char*>(ptBox()->m_pu8Text) : "";
+          drawnOnThePanel = theSystem.GetSysModalWnd() == ptBox();
+          Screen("results-kept");
+        });
+    m_host->TapWindow([] { return ptBox() ? static_cast<MWnd*>(&ptBox()->m_aButtons[0]) : nullptr; });
+    ASSERT_TRUE(m_host->RunScript());
+    m_host->Run(5);
+    EXPECT_EQ(ptBox(), nullptr);
+    EXPECT_TRUE(drawnOnThePanel);
+    EXPECT_EQ(told,
+              "The test results could not be saved yet. They are kept and saved as soon as the flash can be "
+              "written; they are lost if the panel is switched off before.");
+    // The panel's book holds the three results, the file not yet.
+    EXPECT_EQ(BookEntries(Data().m_tTestBook).size(), 3u);
+    EXPECT_TRUE(home.Read("TestBook.bin") == book);
 
-  for (const char* f : {"TestBook.bin.new", "TestStatus.bin.new"})
-    ASSERT_EQ(::rmdir(home.File(f).c_str()), 0);
-  StartCommissioningTest();
-  Seconds(45);
-  ASSERT_FALSE(Data().bIsTestRunning(255, 0));
-  EXPECT_EQ(ptBox(), nullptr);
-  Restart();
-  EXPECT_GE(BookEntries(Data().m_tTestBook).size(), 3u);
-  EXPECT_TRUE(NoTestStored());
+    if (end == BY_THE_RETRY) {
+      for (const char* f : {"TestBook.bin.new", "TestStatus.bin.new"})
+        ASSERT_EQ(::rmdir(home.File(f).c_str()), 0);
+      Seconds(MTestMachine::kPendingWriteSeconds + 1);
+    } else {
+      // Tries while the obstacle stays write nothing and tell nothing more.
+      Seconds(2 * MTestMachine::kPendingWriteSeconds + 1);
+      EXPECT_EQ(ptBox(), nullptr);
+      EXPECT_TRUE(home.Read("TestBook.bin") == book);
+      for (const char* f : {"TestBook.bin.new", "TestStatus.bin.new"})
+        ASSERT_EQ(::rmdir(home.File(f).c_str()), 0);
+      theSystem.GetApp()->vOnShutdown();  // what the platform calls once the program's loop has ended
+    }
+    EXPECT_EQ(ptBox(), nullptr);
+    EXPECT_FALSE(home.Read("TestBook.bin") == book);
+    EXPECT_TRUE(NoTestStored());
+    ASSERT_FALSE(Data().bIsTestRunning(255, 0));
+    Restart();
+    const std::vector<TestEntry> e = BookEntries(Data().m_tTestBook);
+    ASSERT_EQ(e.size(), 3u);
+    for (const TestEntry& t : e) EXPECT_EQ(t.u8Kind, 2);
+    EXPECT_STREQ(FlashFile_GetKeptAside(1), "");
+    EXPECT_FALSE(Data().bIsTestRunning(255, 0));
+    Stop();
+  }
+}
+
+// The start of a scheduled test that TestStatus.bin cannot take is kept and
+// written once the file can be, by the retry or by a reboot (the panel's
+// shutdown gives the program no orderly end): a restart inside the test's
+// minute re-arms the running test from the file and starts it no second time.
+TEST_F(EmergencyJourney, AScheduledStartTheStatusFileCannotTakeIsWrittenOnceItCan) {
+  for (bool byReboot : {false, true}) {
+    SCOPED_TRACE(byReboot ? "by a reboot" : "by the retry");
+    for (const char* f : {"TestBook.bin", "TestStatus.bin", "ConfigData.bin"})
+      std::remove(home.File(f).c_str());
+    m_tWall = tAt(7, 40, 0);
+    Start();
+    InstallTheUnitsBySearch();
+    SetClock(tAt(8, 1, 55));
+    ScheduleG1ForTheNextMinute();  // 08:02
+    ASSERT_EQ(::mkdir(home.File("TestStatus.bin.new").c_str(), 0755), 0);
+    sim.vClearLog();
+    int passes = 0;
+    m_host->When([&] {
+      if (++passes % 2 == 0) hosttest::SetWallClock(++m_tWall);
+      return ptBox() != nullptr;
+    });
+    m_host->TapWindow([] { return ptBox() ? static_cast<MWnd*>(&ptBox()->m_aButtons[0]) : nullptr; });
+    ASSERT_TRUE(m_host->RunScript());
+    m_host->Run(3);
+    m_tWall = HostWallNow();
+    ASSERT_EQ(G1Starts(), 1) << sim.tBusLogText();
+    ASSERT_TRUE(Data().bIsTestRunning(ADDR_GROUP, 10));
+    EXPECT_TRUE(NoTestStored()) << "the start is not in the file yet";
+    ASSERT_EQ(::rmdir(home.File("TestStatus.bin.new").c_str()), 0);
+    if (byReboot) {
+      Seconds(2);
+      EXPECT_TRUE(NoTestStored()) << "no retry yet";
+      SysReboot();  // as the pages that end in a restart call it
+    } else {
+      Seconds(MTestMachine::kPendingWriteSeconds + 1);
+    }
+    EXPECT_FALSE(NoTestStored()) << "the running test is written";
+    ASSERT_EQ(Local().tm_min, 2);
+    ASSERT_TRUE(Data().bIsTestRunning(ADDR_GROUP, 10)) << "the test is still running before the restart";
+    sim.vClearLog();
+    Restart();
+    Seconds(3);
+    EXPECT_EQ(G1Starts(), 0) << sim.tBusLogText();
+    EXPECT_TRUE(Data().bIsTestRunning(ADDR_GROUP, 10));
+    Stop();
+  }
 }
 
 // The clock dialog stepped a day forward over midnight onto the first
