@@ -58,8 +58,11 @@ bool MTextCtrl::OnDraw(MDC* dc) {
   const i32 savedFont = dc->m_iFontId;
 
   const MRect& w = m_rcWindow;
+  // A framed text, and an unframed one on a ground of its own (a value
+  // field), keeps its text off the field's left edge.
   const bool framed = m_bEditable || !(m_u32Style & MWS_NOBORDER);
-  const int x = w.left + 1 + (framed ? 3 : 0);
+  const bool ownGround = m_pParent && m_u8BackgroundColor != m_pParent->m_u8BackgroundColor;
+  const int x = w.left + 1 + (framed || ownGround ? 3 : 0);
   dc->m_rcClip = MRect{x, w.top, w.right, w.bottom};
   dc->m_u8TextColor = IsWindowEnabled() ? m_u8TextColor : 0;
   dc->m_bTransparentText = 1;

@@ -11,7 +11,9 @@
 //   image-fit  an image that reaches past its control's rectangle, or is
 //              wider or taller than it;
 //   margin     a framed button's caption touching its frame (no free pixel
-//              of the face between its ink and the frame line);
+//              of the face between its ink and the frame line), or a text
+//              in a field of its own (framed, or on a ground other than its
+//              window's) touching the field's left edge;
 //   overlap    a text drawn over an image of its own control (an image that
 //              covers the whole control is its face, not an icon), two sibling
 //              controls partly over each other, a control reaching out of its
@@ -70,6 +72,8 @@
 #include "MSkin.h"
 #include "MSkinableWnd.h"
 #include "MSystemMgr.h"
+#include "MTextCtrl.h"
+#include "MTextLayout.h"
 #include "MVarnixWnd.h"
 #include "MWndList.h"
 #include "MdimoraWnd.h"
@@ -420,6 +424,21 @@ void Evaluate(MWnd& wnd, const std::string& where, u16 id, std::vector<Finding>&
     out.push_back({"margin", where, id, d.ctrlId, d.utf8,
                    "control " + std::to_string(d.ctrlId) + " (" + d.ctrlClass + ")  text at " +
                        RectText(ink) + " touches the frame of " + RectText(w)});
+  }
+  // A text in a field of its own (framed, or on a ground other than its
+  // window's) keeps a pixel of the field free between the field's left edge
+  // (or frame line) and its ink.
+  for (const Drawn& d : g_draw.drawn) {
+    auto* t = dynamic_cast<MTextCtrl*>(d.fit.pWnd);
+    if (d.fit.u8Kind != MFW_FIT_TEXT || !t || !t->m_pParent || !d.fit.bFits) continue;
+    const bool framed = t->m_bEditable || !(t->m_u32Style & MWS_NOBORDER);
+    if (!framed && t->m_u8BackgroundColor == t->m_pParent->m_u8BackgroundColor) continue;
+    const MRect& w = t->m_rcWindow;
+    const MRect& ink = d.fit.rcInk;
+    if (!Inside(ink, w) || ink.left >= w.left + 2) continue;
+    out.push_back({"margin", where, id, d.ctrlId, d.utf8,
+                   "control " + std::to_string(d.ctrlId) + " (" + d.ctrlClass + ")  text at " +
+                       RectText(ink) + " touches the left edge of its field " + RectText(w)});
   }
   // A text over an icon of its own control: the same window, the same
   // control rectangle.
@@ -802,7 +821,9 @@ TEST_F(ScreenCheckMeasure, EachCheckFindsItsFaultAndOnlyThat) {
                         "CONTROL 111 text 180 104 20 12\nTEXT en \"c\"\n"
                         "CONTROL 112 button 60 104 60 14\nTEXT en \"Side\"\n"
                         "CONTROL 113 text 4 104 50 7\nTEXT en \"Og\"\n"
-                        "CONTROL 114 button 104 8 30 9\nTEXT en \"OK\"\n",
+                        "CONTROL 114 button 104 8 30 9\nTEXT en \"OK\"\n"
+                        "CONTROL 115 text 138 8 58 14\nTEXT en \"Jahr\"\n"
+                        "CONTROL 116 text 136 52 60 14\nTEXT en \"Jahr\"\n",
                         "fit.dlg"))
       << c.Errors()[0];
   ASSERT_TRUE(c.Build());
@@ -832,6 +853,24 @@ TEST_F(ScreenCheckMeasure, EachCheckFindsItsFaultAndOnlyThat) {
   ASSERT_TRUE(tall.LoadFromFile(reinterpret_cast<const u8*>(big.c_str()), 0));
   b107->m_DC.m_rcClip = b107->m_rcWindow;
   b107->m_DC.PutBitmap(b107->m_rcWindow.left, b107->m_rcWindow.top, &tall, nullptr, false);
+  // 115 and 116 are unframed value fields on a ground of their own: 116
+  // draws its text as the field does, 115 once more right at its left edge.
+  // What they drew with the template's ground is forgotten.
+  g_draw.drawn.erase(std::remove_if(g_draw.drawn.begin(), g_draw.drawn.end(),
+                                    [](const Drawn& d) { return d.ctrlId == 115 || d.ctrlId == 116; }),
+                     g_draw.drawn.end());
+  for (int id : {115, 116}) {
+    MWnd* t = dlg.GetDlgItem(id);
+    ASSERT_TRUE(t);
+    t->SetWindowStyle(t->m_u32Style | MWS_NOBORDER);
+    t->SetWindowBackgroundColor(255, false);
+    t->RedrawWindow();
+  }
+  MWnd* t115 = dlg.GetDlgItem(115);
+  t115->m_DC.m_rcClip = t115->m_rcWindow;
+  t115->m_DC.m_u32TextAlign = MFW_TA_LEFT | MFW_TA_VCENTER;
+  t115->m_DC.TextOut(t115->m_rcWindow.left, (t115->m_rcWindow.top + t115->m_rcWindow.bottom) / 2,
+                     reinterpret_cast<const u8*>("Jahr"));
   // The first row over the caption: the template's controls moved up.
   MWnd* ok = dlg.GetDlgItem(100);
   MRect up{ok->m_rcWindow.left, dlg.m_rcWindow.top + 4, ok->m_rcWindow.right,
@@ -852,8 +891,9 @@ TEST_F(ScreenCheckMeasure, EachCheckFindsItsFaultAndOnlyThat) {
   // lower than its capitals and descenders.
   EXPECT_EQ(got["text-fit"], (std::set<u16>{101, 103, 105, 106, 113}));
   EXPECT_EQ(got["image-fit"], (std::set<u16>{107}));
-  // 114's caption fits, on the rows next to its frame.
-  EXPECT_EQ(got["margin"], (std::set<u16>{114}));
+  // 114's caption fits, on the rows next to its frame; 115's text lies on
+  // its field's left edge.
+  EXPECT_EQ(got["margin"], (std::set<u16>{114, 115}));
   // 111 ends on the dialog's right frame line.
   EXPECT_EQ(got["overlap"], (std::set<u16>{100, 108, 109, 111}));
 }
