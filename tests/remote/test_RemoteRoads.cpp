@@ -146,17 +146,22 @@ class RemoteRoads : public SimFixture {
     ASSERT_EQ(Wnd().m_u32CurLayout, layout);
   }
 
-  // The panel's name typed on the System card of the configuration sheet
-  // (settings, configuration, the cards stepped through), the sheet left by
-  // the home key.
-  void Rename(const std::string& name) {
+  // The System card of the configuration sheet, reached by taps (settings,
+  // configuration, the cards stepped through); null when it was not reached.
+  SystemPage* OpenSystemCard() {
     TapKey(ID_SETTINGS);
     TapKey(ID_MENU_CONFIGURATION);
     auto* sheet = dynamic_cast<SystemWnd*>(Wnd().m_pActivePage);
-    ASSERT_NE(sheet, nullptr);
+    if (!sheet) return nullptr;
     for (int i = 0; i < 8 && sheet->GetPageWnd() != &sheet->m_tSystemPage; ++i) TapKey(ID_FOOTER_NEXT);
-    ASSERT_EQ(sheet->GetPageWnd(), &sheet->m_tSystemPage);
-    SystemPage* page = &sheet->m_tSystemPage;
+    return sheet->GetPageWnd() == &sheet->m_tSystemPage ? &sheet->m_tSystemPage : nullptr;
+  }
+
+  // The panel's name typed on the System card of the configuration sheet,
+  // the sheet left by the home key.
+  void Rename(const std::string& name) {
+    SystemPage* page = OpenSystemCard();
+    ASSERT_NE(page, nullptr);
     m_host->TapWindow([page] { return page->GetDlgItem(SystemPage::IDC_NAME); });
     m_host->When([] { return dynamic_cast<MKeybWnd*>(theSystem.GetSysModalWnd()) != nullptr; });
     for (int i = 0; i < 40; ++i) m_host->Key(MKEY_BACKSPACE);
@@ -206,17 +211,11 @@ class RemoteRoads : public SimFixture {
     Restart(ms);
   }
 
-  // The System card of the configuration sheet reached by taps, its
-  // "Action at net recovery" dialog given the action of that check box and
-  // OK, the sheet left by the home key.
+  // The System card's "Action at net recovery" dialog given the action of
+  // that check box and OK, the sheet left by the home key.
   void ChoosePowerUpAction(int box) {
-    TapKey(ID_SETTINGS);
-    TapKey(ID_MENU_CONFIGURATION);
-    auto* sheet = dynamic_cast<SystemWnd*>(Wnd().m_pActivePage);
-    ASSERT_NE(sheet, nullptr);
-    for (int i = 0; i < 8 && sheet->GetPageWnd() != &sheet->m_tSystemPage; ++i) TapKey(ID_FOOTER_NEXT);
-    ASSERT_EQ(sheet->GetPageWnd(), &sheet->m_tSystemPage);
-    SystemPage* page = &sheet->m_tSystemPage;
+    SystemPage* page = OpenSystemCard();
+    ASSERT_NE(page, nullptr);
     auto dialog = []() -> MDialogTmplWnd* {
       auto* w = dynamic_cast<MDialogTmplWnd*>(theSystem.GetSysModalWnd());
       return w && w->GetDlgItem(POWERUP_RECOVER) ? w : nullptr;
