@@ -398,8 +398,9 @@ void MdimoraAppData::vSetFactoryDefaults() {
 
   m_i32SequenceMode = 1;
   m_u32ActiveSequenceState = 0;
-  // Nothing of the sequence state is stored or held yet.
+  // Nothing of the sequence state is stored, seen or held yet.
   m_u32SequenceStoreTick = 0;
+  m_u64SeenSequenceState = 0;
   m_bSequenceStateHeld = false;
   m_u16SavedActiveSequence = 0;
   m_i32SavedSequenceMode = 1;
@@ -628,8 +629,9 @@ bool MdimoraAppData::bIsSequenceRunning() {
   bool running = m_tOffSequence.m_u8State == SEQSTATE_RUNNING;
   for (const Sequence& s : m_atWeekdayProgram) running = running || s.m_u8State == SEQSTATE_RUNNING;
   for (const Sequence& s : m_atUserSequence) running = running || s.m_u8State == SEQSTATE_RUNNING;
-
-  vStoreSequenceState(false);
+  // The state is stored by the once-a-second look, not here: a look comes
+  // between the steps of one action (a stop and its rewind, a stop and the
+  // choice of another programme), whose halfway state must not be stored.
   return running;
 }
 
@@ -638,11 +640,24 @@ void MdimoraAppData::vStoreSequenceState(bool bNow) {
   if (!active || m_bSequenceStateHeld) return;
   m_u32ActiveSequenceState = active->m_u8State;
   if (m_u16ActiveSequence == m_u16SavedActiveSequence && m_i32SequenceMode == m_i32SavedSequenceMode &&
-      m_u32ActiveSequenceState == m_u32SavedSequenceState)
+      m_u32ActiveSequenceState == m_u32SavedSequenceState) {
+    m_u64SeenSequenceState = 0;
     return;
+  }
+  // A change counts once two looks in a row find it: what an action of
+  // several steps, or a burst of them, passes through on its way is never
+  // stored, and the store that follows is not held back behind it.
+  const u64 seen = (static_cast<u64>(m_u16ActiveSequence) << 40) |
+                   (static_cast<u64>(static_cast<u32>(m_i32SequenceMode)) << 8) |
+                   static_cast<u8>(m_u32ActiveSequenceState) | (1ull << 63);
+  if (!bNow && seen != m_u64SeenSequenceState) {
+    m_u64SeenSequenceState = seen;
+    return;
+  }
   if (!bNow && m_u32SequenceStoreTick != 0 &&
       SysGetTickDiff(m_u32SequenceStoreTick) < SEQUENCE_STORE_INTERVAL_MS)
     return;
+  m_u64SeenSequenceState = 0;
   m_u16SavedActiveSequence = m_u16ActiveSequence;
   m_i32SavedSequenceMode = m_i32SequenceMode;
   m_u32SavedSequenceState = m_u32ActiveSequenceState;

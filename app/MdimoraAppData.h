@@ -127,12 +127,13 @@ class MdimoraAppData {
   void vDoAppSpecificInitialization();
   bool bIsSequenceRunning();
   // Stores the configuration when the active sequence, the sequence mode or
-  // the active sequence's state differ from what was stored last: at once
-  // the first time and with bNow, else at most once per
-  // SEQUENCE_STORE_INTERVAL_MS (each start or stop from the network or the
-  // sequencer would otherwise rewrite the flash); a change held back is
-  // stored by a later call (once a second from the time message, and at
-  // shutdown).
+  // the active sequence's state differ from what was stored last. Called
+  // once a second from the time message: a change is stored once two calls
+  // in a row find it (so only where an action ended), the first time at
+  // once and afterwards at most once per SEQUENCE_STORE_INTERVAL_MS (each
+  // start or stop from the network or the sequencer would otherwise rewrite
+  // the flash); a change held back is stored by a later call. bNow stores at
+  // once (at shutdown, after the power-up recovery).
   void vStoreSequenceState(bool bNow);
   // The power-up action "Recover Scheduler" acts on the state of the active
   // sequence as the last run stored it. From the start until that action has
@@ -476,6 +477,7 @@ class MdimoraAppData {
   i32 m_i32SavedSequenceMode = 0;
   i32 m_u32SavedSequenceState = 0;
   u32 m_u32SequenceStoreTick = 0;  // when the sequence state was stored last; 0 never
+  u64 m_u64SeenSequenceState = 0;  // the change the last look found, not yet stored; 0 none
 
   // Locks, power-up and PINs.
   u8 m_u8ConfigLock = 0;

@@ -214,20 +214,41 @@ class CountingApp : public MApplication {
   int m_iSaves = 0;
 };
 
+// The once-a-second look stores a changed state when two looks in a row
+// find it: a state an action only passed through (stopped, then rewound) is
+// never stored.
 TEST_F(AppData, TheConfigurationIsSavedOnceWhenTheSequenceStateChanges) {
   CountingApp app;
   theSystem.m_pApp = &app;
+  auto look = [&] {
+    hosttest::AdvanceMs(1000);
+    data->vStoreSequenceState(false);
+  };
   data->m_i32SequenceMode = 1;
   data->m_u16ActiveSequence = 3;
-  data->m_atUserSequence[3].m_u8State = SEQSTATE_RUNNING;
+  Sequence& s = data->m_atUserSequence[3];
+  s.m_u8State = SEQSTATE_RUNNING;
   EXPECT_TRUE(data->bIsSequenceRunning());
+  EXPECT_EQ(app.m_iSaves, 0) << "a look at the sequencer stores nothing";
+  look();
+  EXPECT_EQ(app.m_iSaves, 0) << "found once";
+  look();
   EXPECT_EQ(app.m_iSaves, 1);
-  EXPECT_EQ(data->m_u32ActiveSequenceState, 1);
-  EXPECT_TRUE(data->bIsSequenceRunning());
+  EXPECT_EQ(data->m_u32SavedSequenceState, SEQSTATE_RUNNING);
+  look();
   EXPECT_EQ(app.m_iSaves, 1);
-  data->m_atUserSequence[3].m_u8State = SEQSTATE_IDLE;
-  EXPECT_FALSE(data->bIsSequenceRunning());
+  // Paused for one look, then rewound: only the idle state is stored, once
+  // the interval since the last store has passed.
+  s.m_u8State = SEQSTATE_PAUSED;
+  look();
+  s.m_u8State = SEQSTATE_IDLE;
+  look();
+  look();
+  EXPECT_EQ(app.m_iSaves, 1) << "held back by the interval";
+  hosttest::AdvanceMs(MdimoraAppData::SEQUENCE_STORE_INTERVAL_MS);
+  look();
   EXPECT_EQ(app.m_iSaves, 2);
+  EXPECT_EQ(data->m_u32SavedSequenceState, SEQSTATE_IDLE);
   theSystem.m_pApp = nullptr;
 }
 

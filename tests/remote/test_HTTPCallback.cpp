@@ -786,7 +786,8 @@ TEST_F(HttpCallbackRoad, ATapWaitingWhenARemotePressComesGoesFirst) {
 }
 
 // Starts and stops of the sequence from the network store the active
-// sequence's state at once the first time, then at most once per 30 s; what
+// sequence's state within two seconds the first time, then at most once per
+// 30 s; what
 // was held back is stored when the time has come, and at shutdown.
 TEST_F(HttpCallbackRoad, SequenceStateIsStoredAtMostEvery30Seconds) {
   ServeIndexWithSceneKeys();
@@ -800,9 +801,10 @@ TEST_F(HttpCallbackRoad, SequenceStateIsStoredAtMostEvery30Seconds) {
     std::unique_ptr<MdimoraAppData> d = ptLoadedRows(ReadFile(home.Path() + "ConfigData.bin"));
     return d ? d->m_u32ActiveSequenceState : -1;
   };
-  // The state is looked at once a second.
+  // The state is looked at once a second, and stored when two looks in a
+  // row find it.
   Get("/?action=startseq");
-  Passes([] { return false; }, 150);
+  Passes([] { return false; }, 250);
   EXPECT_EQ(stored(), SEQSTATE_RUNNING);
   for (int i = 0; i < 5; i++) {
     Get("/?action=stopseq");

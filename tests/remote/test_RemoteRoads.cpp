@@ -30,7 +30,9 @@
 #include "MSkinableWnd.h"
 #include "MSystemMgr.h"
 #include "MdimoraApp.h"
+#include "PageFixture.h"
 #include "PowerUpConfigPage.h"
+#include "SequenceSelect.h"
 #include "SequenceStatus.h"
 #include "SystemWnd.h"
 #include "TempDir.h"
@@ -311,9 +313,9 @@ TEST_F(RemoteRoads, TheSchedulerPageFollowsRemoteStartStopAndRewind) {
 }
 
 // "Recover Scheduler" chosen on the System card: a weekday programme (and
-// the weekly plan) started or paused on the scheduler page is running or
-// paused again after a power cut, as often as the power fails; its scene
-// reaches both buses once it runs.
+// the weekly plan) started, paused or stopped on the scheduler page is
+// running, paused or idle again after a power cut, as often as the power
+// fails; its scene reaches both buses once it runs.
 TEST_F(RemoteRoads, RecoverSchedulerPutsTheProgrammeBackAsItWasAtEachPowerCut) {
   ChoosePowerUpAction(POWERUP_RECOVER);
   ASSERT_EQ(Data().m_u32PowerUpAction, static_cast<u32>(POWERUP_ACTION_RECOVER));
@@ -323,11 +325,11 @@ TEST_F(RemoteRoads, RecoverSchedulerPutsTheProgrammeBackAsItWasAtEachPowerCut) {
   }
   for (u8& day : Data().m_au8WeekPlan) day = 2;
   ASSERT_TRUE(Data().bSaveAll());
-  // The state ConfigData.bin holds once the loop has stored it (within a
-  // second), or what it holds then.
+  // The state ConfigData.bin holds once the loop has stored it (within two
+  // of its once-a-second looks), or what it holds then.
   auto stored = [&](int wanted) {
     int state = -1;
-    for (int i = 0; i < 20 && state != wanted; ++i) {
+    for (int i = 0; i < 60 && state != wanted; ++i) {
       if (i) Run(50);
       const auto rows = ptLoadedRows(home.Read("ConfigData.bin"));
       state = rows ? static_cast<int>(rows->m_u32ActiveSequenceState) : -1;
@@ -352,25 +354,53 @@ TEST_F(RemoteRoads, RecoverSchedulerPutsTheProgrammeBackAsItWasAtEachPowerCut) {
     EXPECT_EQ(stored(SEQSTATE_RUNNING), SEQSTATE_RUNNING);
     const struct {
       const char* what;
-      bool pause;  // a tap on the key after the start
+      int key;  // tapped on the scheduler page before the cut, or 0
       u8 state;
+      bool programmesOnly;  // the weekly plan has no other programme to choose
     } cuts[] = {
-        {"running", false, SEQSTATE_RUNNING},
-        {"running after a second power cut", false, SEQSTATE_RUNNING},
-        {"paused on the key", true, SEQSTATE_PAUSED},
-        {"paused after a second power cut", false, SEQSTATE_PAUSED},
+        {"running", 0, SEQSTATE_RUNNING, false},
+        {"running after a second power cut", 0, SEQSTATE_RUNNING, false},
+        // The stop key pauses and rewinds in one go: only the end is stored.
+        {"stopped on the key while it ran", ID_STOP, SEQSTATE_IDLE, false},
+        {"started on the key", ID_START_PAUSE, SEQSTATE_RUNNING, false},
+        // The chooser stops the running programme and makes the next one
+        // the active one: only the choice is stored.
+        {"the next programme chosen while it ran", ID_SELECTOR, SEQSTATE_IDLE, true},
+        {"the chosen one started on the key", ID_START_PAUSE, SEQSTATE_RUNNING, true},
+        {"paused on the key", ID_START_PAUSE, SEQSTATE_PAUSED, false},
+        {"paused after a second power cut", 0, SEQSTATE_PAUSED, false},
     };
     for (const auto& c : cuts) {
       SCOPED_TRACE(c.what);
-      if (c.pause) {
+      if (c.programmesOnly && m.mode != 2) continue;
+      if (c.key) {
         NextUntil(LAYOUT_SCHEDULER);
-        TapKey(ID_START_PAUSE);
-        ASSERT_EQ(Data().ptGetActiveSequence()->m_u8State, SEQSTATE_PAUSED);
-        EXPECT_EQ(stored(SEQSTATE_PAUSED), SEQSTATE_PAUSED);
+        const u16 before = Data().m_u16ActiveSequence;
+        if (c.key != ID_SELECTOR) {
+          TapKey(c.key);
+        } else {
+          // The chooser's steps are queued before the tap that opens it: it
+          // runs its own loop until OK.
+          MRect r{-1, -1, -1, -1};
+          Wnd().tFrameWnd().GetControlRect(ID_SELECTOR, &r);
+          ASSERT_GE(r.left, 0);
+          m_host->Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+          m_host->When([] { return dynamic_cast<SequenceSelect*>(theSystem.GetSysModalWnd()) != nullptr; })
+              .TapWindow([] { return ptTopModalCtrl(SequenceSelect::ID_FORWARD); })
+              .TapWindow([] { return ptTopModalCtrl(MDLG_OK); })
+              .When([] { return theSystem.GetSysModalWnd() == nullptr; });
+          ASSERT_TRUE(m_host->RunScript());
+          Run(60);
+          ASSERT_EQ(Data().m_u16ActiveSequence, before + 1);
+        }
+        ASSERT_EQ(Data().ptGetActiveSequence()->m_u8State, c.state);
+        EXPECT_EQ(stored(c.state), c.state);
       }
+      const u16 active = Data().m_u16ActiveSequence;
       sim.vClearLog();
       PowerCut();
       Run(1500);
+      EXPECT_EQ(Data().m_u16ActiveSequence, active);
       EXPECT_EQ(Data().ptGetActiveSequence()->m_u8State, c.state);
       EXPECT_EQ(stored(c.state), c.state);
       // The programme's first event recalls scene 4 as it runs again.
