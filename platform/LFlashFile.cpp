@@ -298,7 +298,7 @@ const char* FlashFile_GetKeptAside(int area) {
   return (area == 1 || area == 2) ? g_astrKeptAside[area].c_str() : "";
 }
 
-std::string StoredKeepAside(const std::string& path, const char* kind) {
+std::string StoredKeepAside(const std::string& path, const char* kind, bool keepInPlace) {
   const size_t slash = path.rfind('/');
   if (path.empty() || slash == std::string::npos || !kind) return std::string();
   const std::string dir = path.substr(0, slash + 1);
@@ -323,7 +323,26 @@ std::string StoredKeepAside(const std::string& path, const char* kind) {
   struct stat st;
   while (::lstat((dir + prefix + std::to_string(next)).c_str(), &st) == 0) ++next;
   const std::string aside = prefix + std::to_string(next);
-  if (std::rename(path.c_str(), (dir + aside).c_str()) != 0) return std::string();
+  if (keepInPlace) {
+    // The file stays under its name until its replacement is written over
+    // it: a second name for it, or (where the file system has none) a copy.
+    if (::link(path.c_str(), (dir + aside).c_str()) != 0) {
+      std::vector<u8> bytes;
+      if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        u8 buf[65536];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+        const bool failed = std::ferror(f) != 0;
+        std::fclose(f);
+        if (failed) return std::string();
+      } else {
+        return std::string();
+      }
+      if (!HostWriteFileAtomic(dir + aside, bytes.data(), bytes.size(), 0600)) return std::string();
+    }
+  } else if (std::rename(path.c_str(), (dir + aside).c_str()) != 0) {
+    return std::string();
+  }
   vReport((std::string(kind) + " file kept aside as").c_str(), LString(dir + aside));
 
   // Only the newest copies stay.
@@ -336,7 +355,11 @@ std::string StoredKeepAside(const std::string& path, const char* kind) {
 int FlashFile_KeepAside(int area) {
   tagAREA a;
   if ((area != 1 && area != 2) || !bGetArea(area, a)) return 0;
-  const std::string aside = StoredKeepAside(a.pPath->getString(), "damaged");
+  // A damaged test book stays in place until the book made from it is
+  // written over it (a power cut in between leaves the old one to start
+  // from again); the configuration goes aside, as the panel runs on its
+  // factory settings until the next save.
+  const std::string aside = StoredKeepAside(a.pPath->getString(), "damaged", area == 1);
   if (aside.empty()) return 0;
   g_astrKeptAside[area] = aside;
   return 1;

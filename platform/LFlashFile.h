@@ -108,14 +108,18 @@ int DeleteTestBookFile();
 i64 FlashFile_GetLoadedFileSize(int area);
 
 // Keeps a damaged file of area 1 or 2 aside before it would be overwritten:
-// renames it to "<file>.damaged.<n>" beside it, n one above the highest
+// keeps it as "<file>.damaged.<n>" beside it, n one above the highest
 // number already there, so no earlier copy is ever replaced; of the numbered
-// copies only the newest FLASH_KEPT_ASIDE_COPIES stay. 1 when renamed.
+// copies only the newest FLASH_KEPT_ASIDE_COPIES stay. The test book (area
+// 1) also stays under its own name until the next write replaces it; the
+// configuration (area 2) is renamed. 1 when kept.
 int FlashFile_KeepAside(int area);
 // The same for any stored file: renames it to "<file>.<kind>.<n>" beside it
-// ("damaged", "refused"), keeping the newest FLASH_KEPT_ASIDE_COPIES copies;
-// the new name (without folder), or empty when it could not be renamed.
-std::string StoredKeepAside(const std::string& path, const char* kind);
+// ("damaged", "refused"), or with keepInPlace gives it that second name (a
+// copy where the file system has no links) and leaves it in place; keeps the
+// newest FLASH_KEPT_ASIDE_COPIES copies. The new name (without folder), or
+// empty when it could not be kept.
+std::string StoredKeepAside(const std::string& path, const char* kind, bool keepInPlace = false);
 // The file name (without folder) under which the file found by the last load
 // of area 1 or 2 was kept aside; empty when it was not.
 const char* FlashFile_GetKeptAside(int area);

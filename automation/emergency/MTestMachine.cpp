@@ -696,11 +696,11 @@ void MTestMachine::vEvaluate(int device) {
   e.u32Result = result;
   e.u32Raw = raw;
   // A result whose file write failed is in the book all the same and is
-  // written with the book's next write: the user is told once, when the
-  // first one has to wait. A book that refuses the store waits for the
-  // restart, which reads the book stored for it.
+  // written with the book's next write: the user is told once, at the first
+  // result that has to wait (the book may have waited since the start, when
+  // its header could not be written). A book that refuses the store waits
+  // for the restart, which reads the book stored for it.
   MTestBook_Varnix* book = m_pHost ? m_pHost->ptGetTestBook() : nullptr;
-  const bool waited = book && book->bIsWritePending();
   if (book && !book->bStore(&e)) {
     std::fprintf(stderr, "emergency test: the result of device %d could not be stored in the test book\n",
                  device);
@@ -709,7 +709,10 @@ void MTestMachine::vEvaluate(int device) {
                  "emergency test: the result of device %d is kept in the test book until TestBook.bin can be "
                  "written\n",
                  device);
-    if (!waited && m_pHost) m_pHost->vTellSaveFailed();
+    if (!m_bToldResultsWaiting && m_pHost) m_pHost->vTellSaveFailed();
+    m_bToldResultsWaiting = 1;
+  } else if (book) {
+    m_bToldResultsWaiting = 0;
   }
   SaveTestStatusToFile();
 }
@@ -717,6 +720,7 @@ void MTestMachine::vEvaluate(int device) {
 bool MTestMachine::bWritePending() {
   MTestBook_Varnix* book = m_pHost ? m_pHost->ptGetTestBook() : nullptr;
   bool done = !book || book->bWritePending();
+  if (book && !book->bIsWritePending()) m_bToldResultsWaiting = 0;
   if (m_bStatusSavePending && !SaveTestStatusToFile()) done = false;
   return done;
 }

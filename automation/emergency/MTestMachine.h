@@ -252,6 +252,9 @@ class MTestMachine {
   u8 m_bStatusDamaged = 0;
   // The last save of the status failed: the state waits for the next one.
   u8 m_bStatusSavePending = 0;
+  // The user was told that results wait for TestBook.bin; told again only
+  // after the book was written in between.
+  u8 m_bToldResultsWaiting = 0;
   // Seconds of the tick since what waits for its file was last tried.
   i32 m_i32PendingWriteSeconds = 0;
   std::string m_strStatusKeptAside;

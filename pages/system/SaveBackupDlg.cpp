@@ -190,7 +190,13 @@ int SaveBackupDlg::i32Save(int file, const char* name, const std::string& local,
   const size_t limit = file == FILE_CONFIGURATION ? FLASH_DATASTORE_SIZE : FLASH_TESTBOOK_FILE;
   std::vector<u8> bytes;
   bool found = false;
-  if (!bReadRegularFile(local, limit, bytes, &found) || bytes.empty()) {
+  if (file == FILE_TEST_BOOK && FlashFile_IsWritePending(1)) {
+    // Results the file could not take yet are in the book's image alone:
+    // the copy is made from it, so the stick holds every result the panel
+    // shows.
+    const u8* image = FlashFile_Open(1, 0, nullptr);
+    bytes.assign(image, image + FLASH_TESTBOOK_FILE);
+  } else if (!bReadRegularFile(local, limit, bytes, &found) || bytes.empty()) {
     vTell(IDS_WRITE_ERROR, name);
     return 0;
   }

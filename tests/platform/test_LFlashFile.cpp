@@ -219,11 +219,15 @@ TEST_F(FlashFile, ADamagedFileIsKeptAsideUnderANameOfItsOwn) {
   dir.Write("TestBook.bin.damaged", "older");  // left by an earlier build
   dir.Write("TestBook.bin.damaged.x", "not one of the numbered copies");
   EXPECT_EQ(FlashFile_KeepAside(1), 1);
-  EXPECT_FALSE(dir.Exists("TestBook.bin"));
+  // The test book stays under its name until the book made from it is
+  // written over it.
+  EXPECT_EQ(dir.Read("TestBook.bin"), "old");
   EXPECT_EQ(dir.Read("TestBook.bin.damaged.1"), "old");
   EXPECT_STREQ(FlashFile_GetKeptAside(1), "TestBook.bin.damaged.1");
   EXPECT_EQ(dir.Read("TestBook.bin.damaged"), "older");
+  ASSERT_EQ(std::remove(dir.File("TestBook.bin").c_str()), 0);
   EXPECT_EQ(FlashFile_KeepAside(1), 0);  // nothing left to keep
+  EXPECT_EQ(dir.Read("TestBook.bin.damaged.1"), "old");
   EXPECT_STREQ(FlashFile_GetKeptAside(1), "TestBook.bin.damaged.1");
   FlashFile_Open(1, 1, nullptr);  // a new load forgets it
   EXPECT_STREQ(FlashFile_GetKeptAside(1), "");

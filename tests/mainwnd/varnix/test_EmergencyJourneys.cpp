@@ -340,24 +340,71 @@ TEST_F(EmergencyJourney, ResultsStoredAfterADamagedTestBookWasKeptAsideSurviveEv
   Screen("protocol");
 }
 
+// A book whose first word was damaged is kept aside and its results taken
+// into the book made in its place; while the flash takes no writes that
+// book waits in memory, and the damaged file stays where it was: the next
+// start, with the flash writable again, finds every result in it once more.
+TEST_F(EmergencyJourney, ADamagedBookTheFlashCannotReplaceStaysInPlaceWithItsResults) {
+  Start();
+  InstallTheUnitsBySearch();
+  StartCommissioningTest();
+  Seconds(45);
+  ASSERT_FALSE(Data().bIsTestRunning(255, 0));
+  const size_t results = BookEntries(Data().m_tTestBook).size();
+  ASSERT_GE(results, 3u);
+  Stop();
+  std::string damaged = home.Read("TestBook.bin");
+  ASSERT_EQ(damaged.size(), static_cast<size_t>(FLASH_TESTBOOK_FILE));
+  damaged.replace(0, 4, 4, '\0');
+  home.Write("TestBook.bin", damaged);
+  ASSERT_EQ(::mkdir(home.File("TestBook.bin.new").c_str(), 0755), 0);
+  Start(1);
+  ASSERT_EQ(m_vTold.size(), 1u);
+  EXPECT_NE(m_vTold[0].find("TestBook.bin.damaged.1"), std::string::npos) << m_vTold[0];
+  EXPECT_EQ(home.Read("TestBook.bin.damaged.1"), damaged);
+  EXPECT_EQ(home.Read("TestBook.bin"), damaged) << "the damaged book left its place unreplaced";
+  EXPECT_EQ(BookEntries(Data().m_tTestBook).size(), results);
+  // Switched off and on with the flash writable again: the platform layer
+  // starts afresh, as in a new process, and finds the damaged book again.
+  Stop();
+  ASSERT_EQ(::rmdir(home.File("TestBook.bin.new").c_str()), 0);
+  HWSystemInit();
+  Start(1);
+  EXPECT_EQ(BookEntries(Data().m_tTestBook).size(), results);
+  Restart();
+  EXPECT_STREQ(FlashFile_GetKeptAside(1), "");
+  EXPECT_EQ(BookEntries(Data().m_tTestBook).size(), results);
+}
+
 // Results the flash cannot take (TestBook.bin and TestStatus.bin cannot be
 // replaced) are told in the panel's box as kept, stay in the book the panel
 // shows, and reach the files without a further test: by the retry of the
 // tick once the obstacle is gone, or at the orderly end of the program when
 // it is gone only then. The restart after reads them back from the files.
 TEST_F(EmergencyJourney, ResultsTheFlashCannotTakeAreKeptToldAndWrittenOnceItCan) {
-  enum { BY_THE_RETRY, AT_THE_ORDERLY_END };
-  for (int end : {BY_THE_RETRY, AT_THE_ORDERLY_END}) {
-    SCOPED_TRACE(end == BY_THE_RETRY ? "by the retry" : "at the orderly end");
+  // The third: the flash took no writes from the start, so the new book
+  // itself has waited since then; its first result is told all the same.
+  enum { BY_THE_RETRY, AT_THE_ORDERLY_END, BLOCKED_FROM_THE_START };
+  for (int end : {BY_THE_RETRY, AT_THE_ORDERLY_END, BLOCKED_FROM_THE_START}) {
+    SCOPED_TRACE(end == BY_THE_RETRY         ? "by the retry"
+                 : end == AT_THE_ORDERLY_END ? "at the orderly end"
+                                             : "blocked from the start");
     for (const char* f : {"TestBook.bin", "TestStatus.bin", "ConfigData.bin"})
       std::remove(home.File(f).c_str());
+    if (end == BLOCKED_FROM_THE_START) {
+      ASSERT_EQ(::mkdir(home.File("TestBook.bin.new").c_str(), 0755), 0);
+    }
     Start();
     InstallTheUnitsBySearch();
     const std::string book = home.Read("TestBook.bin");
-    ASSERT_EQ(book.size(), 0xA0000u);
+    ASSERT_EQ(book.size(), end == BLOCKED_FROM_THE_START ? 0u : 0xA0000u);
     ASSERT_EQ(BookEntries(Data().m_tTestBook).size(), 0u);
-    for (const char* f : {"TestBook.bin.new", "TestStatus.bin.new"})
-      ASSERT_EQ(::mkdir(home.File(f).c_str(), 0755), 0);
+    // Blocked from the start, the book alone: its results are all there
+    // is to tell.
+    if (end != BLOCKED_FROM_THE_START) {
+      for (const char* f : {"TestBook.bin.new", "TestStatus.bin.new"})
+        ASSERT_EQ(::mkdir(home.File(f).c_str(), 0755), 0);
+    }
     // "Commissioning Test", OK: the box comes while the test runs (its status
     // is saved at the start); the clock goes on a second every other pass
     // until the test has ended with the box up.
@@ -389,9 +436,12 @@ TEST_F(EmergencyJourney, ResultsTheFlashCannotTakeAreKeptToldAndWrittenOnceItCan
     EXPECT_EQ(BookEntries(Data().m_tTestBook).size(), 3u);
     EXPECT_TRUE(home.Read("TestBook.bin") == book);
 
-    if (end == BY_THE_RETRY) {
-      for (const char* f : {"TestBook.bin.new", "TestStatus.bin.new"})
-        ASSERT_EQ(::rmdir(home.File(f).c_str()), 0);
+    if (end != AT_THE_ORDERLY_END) {
+      for (const char* f : {"TestBook.bin.new", "TestStatus.bin.new"}) {
+        if (end != BLOCKED_FROM_THE_START || std::strcmp(f, "TestBook.bin.new") == 0) {
+          ASSERT_EQ(::rmdir(home.File(f).c_str()), 0);
+        }
+      }
       Seconds(MTestMachine::kPendingWriteSeconds + 1);
     } else {
       // Tries while the obstacle stays write nothing and tell nothing more.

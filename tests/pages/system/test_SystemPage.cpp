@@ -754,6 +754,39 @@ TEST_F(SystemPages, OnlyAnEmergencyPanelBacksUpItsTestBook) {
   }
 }
 
+// A test book whose newest results wait in memory (TestBook.bin could not be
+// replaced) goes to the stick with them: the copy is the book the panel
+// shows, not the file behind it.
+TEST_F(SystemPages, ATestBookWhoseResultsWaitGoesToTheStickWithThem) {
+  Data().m_u32ApplicationType = APPTYPE_EMERGENCY;
+  theSystem.SetLanguage(1, false);
+  m_vMessages.clear();
+  const std::string stick = MountStick();
+  ::unlink((stick + "TestBook.bin").c_str());
+  const std::string old(FLASH_TESTBOOK_FILE, 'o');
+  m_home.Write("TestBook.bin", old);
+  ASSERT_NE(FlashFile_Open(1, 1, nullptr), nullptr);
+  ASSERT_EQ(::mkdir(m_home.File("TestBook.bin.new").c_str(), 0755), 0);
+  const std::string record(64, 'r');
+  ASSERT_EQ(FlashFile_BlockWrite(1, 4096, reinterpret_cast<const u8*>(record.data()),
+                                 static_cast<u32>(record.size()), false),
+            FLASH_WRITE_KEPT);
+  SaveBackupDlg dlg;
+  TapId(SaveBackupDlg::IDC_TEST_BOOK);
+  TapId(SaveBackupDlg::IDC_SAVE);
+  Answer(MDLG_OK);
+  TapIdOf(SaveBackupDlg::IDD, MDLG_CANCEL);
+  RunPage(dlg, SaveBackupDlg::IDD);
+  ASSERT_EQ(m_vMessages.size(), 1u);
+  EXPECT_EQ(m_vMessages[0], "The file 'TestBook.bin' has been written to the USB memory stick successfully.");
+  std::string shown = old;
+  shown.replace(4096, record.size(), record);
+  EXPECT_TRUE(FileText(stick + "TestBook.bin") == shown);
+  EXPECT_TRUE(FileText(m_home.File("TestBook.bin")) == old);
+  ASSERT_EQ(::rmdir(m_home.File("TestBook.bin.new").c_str()), 0);
+  EXPECT_EQ(FlashFile_WritePending(1), 1);
+}
+
 // A test book comes back from the stick only when the book's own loader takes
 // it; the book it replaces is kept beside it as TestBook.bin.bak.
 TEST_F(SystemPages, ATestBookIsRestoredOnlyWhenItsLoaderTakesItAndTheReplacedOneIsKept) {
