@@ -118,6 +118,9 @@ bool g_bHeldForRestart = false;
 // Area 1's image holds records its file does not yet: a write-back could not
 // replace the file, and the image is written whole once it can be.
 bool g_bTestBookPending = false;
+// A damaged TestBook.bin could not be kept aside: nothing is written over it
+// until it is.
+bool g_bTestBookAsideOwed = false;
 
 void vReport(const char* what, const LString& path) {
   std::fprintf(stderr, "[flash] %s: %s\n", what, path.c_str());
@@ -129,6 +132,7 @@ void HWSystemInit() {
   // Every start begins with the stored files open to writes.
   g_bHeldForRestart = false;
   g_bTestBookPending = false;
+  g_bTestBookAsideOwed = false;
   const std::string home = GetHomePath(0);
   strTestBookFile = home + "TestBook.bin";
   strDataStoreFile = home + "ConfigData.bin";
@@ -185,6 +189,35 @@ u8* FlashFile_Open(int area, int mode, u32* len) {
   return a.pu8Image;
 }
 
+namespace {
+// Whether the test book may be written to its file now. A damaged book that
+// could not be kept aside is kept aside first, and anything other than a file
+// under the book's name (a directory, say, which no write could replace) is
+// moved aside; while either fails, nothing is written, the image waits.
+bool bTestBookWayClear() {
+  const std::string path = strTestBookFile.getString();
+  struct stat st;
+  const bool present = ::lstat(path.c_str(), &st) == 0;
+  if (!present) {
+    g_bTestBookAsideOwed = false;
+    return true;
+  }
+  if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+    const std::string aside = StoredKeepAside(path, "damaged");
+    if (aside.empty()) return false;
+    g_astrKeptAside[1] = aside;
+    g_bTestBookAsideOwed = false;
+    return true;
+  }
+  if (!g_bTestBookAsideOwed) return true;
+  const std::string aside = StoredKeepAside(path, "damaged", true);
+  if (aside.empty()) return false;
+  g_astrKeptAside[1] = aside;
+  g_bTestBookAsideOwed = false;
+  return true;
+}
+}  // namespace
+
 int FlashFile_BlockWrite(int area, u32 offset, const u8* data, u32 len, bool erase) {
   // Once the files hold what the next start reads (a restored ConfigData.bin,
   // for one), nothing written before the restart may replace them.
@@ -225,7 +258,8 @@ int FlashFile_BlockWrite(int area, u32 offset, const u8* data, u32 len, bool era
     u8* image = pu8AlignedImage(TestBookBuffer);
     if (erase) std::memset(image + offset / FLASH_BLOCK_SIZE * FLASH_BLOCK_SIZE, 0xFF, FLASH_BLOCK_SIZE);
     if (len) std::memmove(image + offset, data, len);
-    if (!HostWriteFileAtomic(strTestBookFile.getString(), image, FLASH_TESTBOOK_FILE, iAreaMode(1))) {
+    if (!bTestBookWayClear() ||
+        !HostWriteFileAtomic(strTestBookFile.getString(), image, FLASH_TESTBOOK_FILE, iAreaMode(1))) {
       if (!g_bTestBookPending)
         vReport("file could not be written, the old one is kept and the image written later",
                 strTestBookFile);
@@ -265,6 +299,7 @@ void FlashFile_HoldForRestart(bool hold) {
 
 int FlashFile_WritePending(int area) {
   if (area != 1 || !g_bTestBookPending) return 1;
+  if (!bTestBookWayClear()) return 0;
   if (!HostWriteFileAtomic(strTestBookFile.getString(), pu8AlignedImage(TestBookBuffer), FLASH_TESTBOOK_FILE,
                            iAreaMode(1)))
     return 0;
@@ -323,7 +358,8 @@ std::string StoredKeepAside(const std::string& path, const char* kind, bool keep
   struct stat st;
   while (::lstat((dir + prefix + std::to_string(next)).c_str(), &st) == 0) ++next;
   const std::string aside = prefix + std::to_string(next);
-  if (keepInPlace) {
+  struct stat at;
+  if (keepInPlace && ::lstat(path.c_str(), &at) == 0 && S_ISREG(at.st_mode)) {
     // The file stays under its name until its replacement is written over
     // it: a second name for it, or (where the file system has none) a copy.
     if (::link(path.c_str(), (dir + aside).c_str()) != 0) {
@@ -360,7 +396,12 @@ int FlashFile_KeepAside(int area) {
   // from again); the configuration goes aside, as the panel runs on its
   // factory settings until the next save.
   const std::string aside = StoredKeepAside(a.pPath->getString(), "damaged", area == 1);
-  if (aside.empty()) return 0;
+  if (aside.empty()) {
+    // A test book that could not be kept aside is not written over until it is.
+    struct stat st;
+    if (area == 1 && ::lstat(a.pPath->c_str(), &st) == 0) g_bTestBookAsideOwed = true;
+    return 0;
+  }
   g_astrKeptAside[area] = aside;
   return 1;
 }

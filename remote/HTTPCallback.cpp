@@ -690,8 +690,15 @@ int i32HTTPServerCallback(int fd, char* name, char* text, struct stat* sb, void*
   }
   if (n == "ConfigData.bin") return i32ServeConfigData(data);
   if (n == "TestBook.bin") {
-    // The stored book as its file holds it (the live image is not reloaded).
-    if (!bLoadStoredFile(strTestBookFile.c_str(), HTTP_TESTBOOK_SIZE, 0)) return 0;
+    // The stored book as its file holds it (the live image is not reloaded),
+    // or the image itself while results in it wait for the file: the copy
+    // holds every result the panel shows.
+    if (FlashFile_IsWritePending(1)) {
+      const u8* image = FlashFile_Open(1, 0, nullptr);
+      g_au8StoredCopy.assign(image, image + HTTP_TESTBOOK_SIZE);
+    } else if (!bLoadStoredFile(strTestBookFile.c_str(), HTTP_TESTBOOK_SIZE, 0)) {
+      return 0;
+    }
     *data = g_au8StoredCopy.data();
     return static_cast<int>(g_au8StoredCopy.size());
   }

@@ -241,6 +241,20 @@ TEST_F(HttpCallbackRoad, StoredFilesWithTheirTypesAndLengths) {
   EXPECT_EQ(r.body.size(), 655360u);
   EXPECT_TRUE(r.body == book) << "the test book as stored";
 
+  // Results that wait for the file (it cannot be replaced) are served with
+  // the book: the download holds every result the panel shows.
+  const std::string file = ReadFile(home.Path() + "TestBook.bin");
+  ASSERT_EQ(mkdir((home.Path() + "TestBook.bin.new").c_str(), 0755), 0);
+  StoreTwoResults();
+  ASSERT_TRUE(ReadFile(home.Path() + "TestBook.bin") == file) << "the results wait";
+  const u8* shown = FlashFile_Open(1, 0, nullptr);
+  r = Get("/TestBook.bin");
+  EXPECT_EQ(r.body.size(), 655360u);
+  EXPECT_TRUE(r.body == std::string(reinterpret_cast<const char*>(shown), HTTP_TESTBOOK_SIZE));
+  EXPECT_FALSE(r.body == book);
+  ASSERT_EQ(rmdir((home.Path() + "TestBook.bin.new").c_str()), 0);
+  ASSERT_EQ(FlashFile_WritePending(1), 1);
+
   r = Get("/pages.xml");
   EXPECT_EQ(r.Header("Content-Type"), "text/xml");
   EXPECT_EQ(r.Header("Content-Length"), std::to_string(pages.size()));

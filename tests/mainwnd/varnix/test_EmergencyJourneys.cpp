@@ -376,6 +376,24 @@ TEST_F(EmergencyJourney, ADamagedBookTheFlashCannotReplaceStaysInPlaceWithItsRes
   EXPECT_EQ(BookEntries(Data().m_tTestBook).size(), results);
 }
 
+// A directory in the place of TestBook.bin, which no write could replace, is
+// moved aside and told; the book is made in its place and keeps the results.
+TEST_F(EmergencyJourney, ADirectoryWhereTheBookBelongsIsMovedAsideForTheBook) {
+  ASSERT_EQ(::mkdir(home.File("TestBook.bin").c_str(), 0755), 0);
+  home.Write("TestBook.bin/inside", "kept");
+  Start(1);
+  ASSERT_EQ(m_vTold.size(), 1u);
+  EXPECT_NE(m_vTold[0].find("TestBook.bin.damaged.1"), std::string::npos) << m_vTold[0];
+  EXPECT_EQ(home.Read("TestBook.bin.damaged.1/inside"), "kept");
+  InstallTheUnitsBySearch();
+  StartCommissioningTest();
+  Seconds(45);
+  ASSERT_FALSE(Data().bIsTestRunning(255, 0));
+  EXPECT_FALSE(FlashFile_IsWritePending(1));
+  Restart();
+  EXPECT_EQ(BookEntries(Data().m_tTestBook).size(), 3u);
+}
+
 // Results the flash cannot take (TestBook.bin and TestStatus.bin cannot be
 // replaced) are told in the panel's box as kept, stay in the book the panel
 // shows, and reach the files without a further test: by the retry of the
