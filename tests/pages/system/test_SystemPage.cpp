@@ -69,6 +69,17 @@ class SystemPages : public SettingsPageTest {
     return dir;
   }
 
+  // The USB backup dialog by touch: the test book, then Save or Load, the
+  // message that follows answered with OK, the dialog left.
+  void BackUpTheTestBook(int action) {
+    SaveBackupDlg dlg;
+    TapId(SaveBackupDlg::IDC_TEST_BOOK);
+    TapId(action);
+    Answer(MDLG_OK);
+    TapIdOf(SaveBackupDlg::IDD, MDLG_CANCEL);
+    RunPage(dlg, SaveBackupDlg::IDD);
+  }
+
   // When the next message box shows: its text is kept, then the button is tapped.
   void Answer(int button) {
     Host()
@@ -771,12 +782,7 @@ TEST_F(SystemPages, ATestBookWhoseResultsWaitGoesToTheStickWithThem) {
   ASSERT_EQ(FlashFile_BlockWrite(1, 4096, reinterpret_cast<const u8*>(record.data()),
                                  static_cast<u32>(record.size()), false),
             FLASH_WRITE_KEPT);
-  SaveBackupDlg dlg;
-  TapId(SaveBackupDlg::IDC_TEST_BOOK);
-  TapId(SaveBackupDlg::IDC_SAVE);
-  Answer(MDLG_OK);
-  TapIdOf(SaveBackupDlg::IDD, MDLG_CANCEL);
-  RunPage(dlg, SaveBackupDlg::IDD);
+  BackUpTheTestBook(SaveBackupDlg::IDC_SAVE);
   ASSERT_EQ(m_vMessages.size(), 1u);
   EXPECT_EQ(m_vMessages[0], "The file 'TestBook.bin' has been written to the USB memory stick successfully.");
   std::string shown = old;
@@ -804,25 +810,13 @@ TEST_F(SystemPages, ATestBookIsRestoredOnlyWhenItsLoaderTakesItAndTheReplacedOne
     NewHost();
     theSystem.SetLanguage(1, false);
     m_vMessages.clear();
-    SaveBackupDlg dlg;
-    TapId(SaveBackupDlg::IDC_TEST_BOOK);
-    TapId(SaveBackupDlg::IDC_LOAD);
-    Answer(MDLG_OK);
-    TapIdOf(SaveBackupDlg::IDD, MDLG_CANCEL);
-    RunPage(dlg, SaveBackupDlg::IDD);
+    BackUpTheTestBook(SaveBackupDlg::IDC_LOAD);
   };
 
   // The backup: the panel's book with two results, saved by touch.
   store(1);
   store(65);
-  {
-    SaveBackupDlg dlg;
-    TapId(SaveBackupDlg::IDC_TEST_BOOK);
-    TapId(SaveBackupDlg::IDC_SAVE);
-    Answer(MDLG_OK);
-    TapIdOf(SaveBackupDlg::IDD, MDLG_CANCEL);
-    RunPage(dlg, SaveBackupDlg::IDD);
-  }
+  BackUpTheTestBook(SaveBackupDlg::IDC_SAVE);
   const std::string backup = FileText(stick + "TestBook.bin");
   ASSERT_EQ(backup.size(), static_cast<size_t>(FLASH_TESTBOOK_FILE));
   // Since then the panel recorded a third result.
