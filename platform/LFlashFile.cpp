@@ -121,6 +121,9 @@ bool g_bTestBookPending = false;
 // A damaged TestBook.bin could not be kept aside: nothing is written over it
 // until it is.
 bool g_bTestBookAsideOwed = false;
+// The test book itself was restored for the restart or deleted: until the
+// restart nothing of the running book is written over that.
+bool g_bTestBookReplaced = false;
 
 void vReport(const char* what, const LString& path) {
   std::fprintf(stderr, "[flash] %s: %s\n", what, path.c_str());
@@ -133,6 +136,7 @@ void HWSystemInit() {
   g_bHeldForRestart = false;
   g_bTestBookPending = false;
   g_bTestBookAsideOwed = false;
+  g_bTestBookReplaced = false;
   const std::string home = GetHomePath(0);
   strTestBookFile = home + "TestBook.bin";
   strDataStoreFile = home + "ConfigData.bin";
@@ -202,14 +206,8 @@ bool bTestBookWayClear() {
     g_bTestBookAsideOwed = false;
     return true;
   }
-  if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
-    const std::string aside = StoredKeepAside(path, "damaged");
-    if (aside.empty()) return false;
-    g_astrKeptAside[1] = aside;
-    g_bTestBookAsideOwed = false;
-    return true;
-  }
-  if (!g_bTestBookAsideOwed) return true;
+  if ((S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) && !g_bTestBookAsideOwed) return true;
+  // A file stays in place beside its copy; anything else is renamed.
   const std::string aside = StoredKeepAside(path, "damaged", true);
   if (aside.empty()) return false;
   g_astrKeptAside[1] = aside;
@@ -221,7 +219,10 @@ bool bTestBookWayClear() {
 int FlashFile_BlockWrite(int area, u32 offset, const u8* data, u32 len, bool erase) {
   // Once the files hold what the next start reads (a restored ConfigData.bin,
   // for one), nothing written before the restart may replace them.
-  if (FlashFile_HeldForRestart() && (area == 1 || area == 2)) {
+  // The test book is written on through a hold that is not its own (a
+  // restored configuration, a new mode): a test result that ends before the
+  // restart is kept.
+  if (FlashFile_HeldForRestart() && (area == 2 || (area == 1 && g_bTestBookReplaced))) {
     vReport(HostRebootPending() ? "reboot under way, not written" : "kept for the restart, not written",
             area == 2 ? strDataStoreFile : strTestBookFile);
     return 0;
@@ -286,6 +287,7 @@ int FlashFile_WriteForRestart(int area, const u8* data, u32 len) {
     vReport("restored; the records the image kept for it are not written over it", *a.pPath);
     g_bTestBookPending = false;
   }
+  if (area == 1) g_bTestBookReplaced = true;
   FlashFile_HoldForRestart();
   return 1;
 }
@@ -295,6 +297,7 @@ void FlashFile_HoldForRestart(bool hold) {
   // book's image kept are written before it, so the restart finds them.
   if (hold && !g_bHeldForRestart) FlashFile_WritePending(1);
   g_bHeldForRestart = hold;
+  if (!hold) g_bTestBookReplaced = false;
 }
 
 int FlashFile_WritePending(int area) {
@@ -323,7 +326,10 @@ int DeleteTestBookFile() {
   const bool removed = std::remove(path.c_str()) == 0;
   // The book is gone as asked (or was never written): what its image kept
   // goes with it.
-  if (removed || errno == ENOENT) g_bTestBookPending = false;
+  if (removed || errno == ENOENT) {
+    g_bTestBookPending = false;
+    g_bTestBookReplaced = true;
+  }
   return removed ? 1 : 0;
 }
 

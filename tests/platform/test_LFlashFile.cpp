@@ -35,7 +35,7 @@ TEST_F(FlashFile, OnceARebootIsUnderWayTheDataFilesAreNotWritten) {
   // A restore has just put its files in place and asked for the reboot; a
   // save that still comes (a page closing on the way out) must not replace them.
   dir.Write("ConfigData.bin", "restored configuration");
-  dir.Write("TestBook.bin", "restored test book");
+  ASSERT_EQ(FlashFile_WriteForRestart(1, reinterpret_cast<const u8*>("restored test book"), 18), 1);
   SysReboot();
   testing::internal::CaptureStderr();
   const u8 data[16] = {1, 2, 3};
@@ -49,6 +49,23 @@ TEST_F(FlashFile, OnceARebootIsUnderWayTheDataFilesAreNotWritten) {
   hosttest::Reset();
   EXPECT_EQ(FlashFile_BlockWrite(2, 0, data, sizeof data, true), 1);
   EXPECT_EQ(dir.Read("ConfigData.bin").size(), 65536u);
+
+  // A hold that is not the test book's own (a new mode, a restored
+  // configuration) keeps the configuration and writes the book on: a test
+  // result that ends before the restart is kept. A deleted book is not
+  // written back.
+  for (bool deleted : {false, true}) {
+    SCOPED_TRACE(deleted ? "book deleted" : "book kept");
+    hosttest::Reset();
+    if (deleted) {
+      ASSERT_EQ(DeleteTestBookFile(), 1);
+    }
+    FlashFile_HoldForRestart();
+    SysReboot();
+    EXPECT_EQ(FlashFile_BlockWrite(2, 0, data, sizeof data, true), 0);
+    EXPECT_EQ(FlashFile_BlockWrite(1, 0, data, sizeof data, true), deleted ? 0 : 1);
+    EXPECT_EQ(dir.Exists("TestBook.bin"), !deleted);
+  }
 }
 
 TEST_F(FlashFile, TheConfigurationBlockIsWrittenWholeAndOwnerOnly) {
