@@ -142,4 +142,87 @@ TEST_F(InputJourney, AStepKeyTappedUpTo400MsStepsOnceAndAHoldSpeedsUpAfterASecon
   EXPECT_EQ(Data().m_tFrameLightDayStart.u8Hour, stored);
 }
 
+// ---- a USB keyboard ------------------------------------------------------------------
+
+// A character beyond Latin-1 as the GTK host hands it on: its Unicode key
+// symbol (Latin-1 characters come as themselves).
+constexpr u32 U(u32 codePoint) { return MKEY_UNICODE | codePoint; }
+// Cyrillic_ka as a keyboard layout names it; the host hands on the
+// character a key types, never such a symbol.
+constexpr u32 kLayoutKeysymKa = 0x6CB;
+
+// The panel's name on the System card, typed on a USB keyboard in each
+// language over the name it had, then Return; the configuration left by the
+// home key. Each character the language's code page and font hold goes in
+// as its byte in that code page, as the on-screen keyboard types it; one the
+// panel cannot show types nothing, and never another letter. The name
+// stored is what the next start reads.
+TEST_F(InputJourney, AUsbKeyboardTypesEveryLetterOfTheLanguagesCodePage) {
+  const struct {
+    const char* code;
+    int language;
+    std::vector<u32> keys;
+    std::string stored;
+  } cases[] = {
+      // Cyrillic in code page 1251; ü is not in it.
+      {"ru",
+       13,
+       {U(0x41A), U(0x443), U(0x445), U(0x43D), U(0x44F), ' ', U(0x401), U(0x436), ' ', 0xFC},
+       "\xCA\xF3\xF5\xED\xFF \xA8\xE6 "},
+      // Polish in code page 1250 (the Latin-1 ó as the same letter); å is not in it.
+      {"pl",
+       29,
+       {U(0x141), 0xF3, U(0x17C), 'k', 'o', ' ', U(0x15B), U(0x107), U(0x144), U(0x105), U(0x119), 0xE5},
+       "\xA3\xF3\xBFko \x9C\xE6\xF1\xB9\xEA"},
+      // Turkish in code page 1254: the Latin-1 eth is not in it, and never
+      // becomes the g with breve that stands at its byte there.
+      {"tr", 11, {'I', U(0x15F), U(0x131), 'k', ' ', U(0x11F), U(0x130), ' ', 0xF0}, "I\xFE\xFDk \xF0\xDD "},
+      // Finnish and Czech, Latin-1 letters as themselves.
+      {"fi", 10, {0xC4, 0xE4, 'n', 0xE4, ' ', 0xE5, 0xF6}, "\xC4\xE4n\xE4 \xE5\xF6"},
+      {"cs",
+       20,
+       {U(0x10C), 'e', U(0x159), U(0x16F), ' ', 0xE9, U(0x17E)},
+       "\xC8"
+       "e\xF8\xF9 \xE9\x9E"},
+      // German with the euro sign of code page 1252; a Cyrillic letter, and
+      // a key symbol of a layout that no host hands on (Cyrillic_ka as
+      // such), type nothing.
+      {"de",
+       0,
+       {'G', 'r', 0xF6, 0xDF, 'e', ' ', '5', U(0x20AC), U(0x41A), kLayoutKeysymKa},
+       "Gr\xF6\xDF"
+       "e 5\x80"},
+  };
+  std::string previous;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    tagHOSTOPTIONS options;
+    options.i32Language = c.language;
+    Stop();
+    Start(options);
+    if (!previous.empty()) {
+      EXPECT_EQ(std::string(Data().m_au8FriendlyName), previous) << "stored by the last run";
+    }
+    SystemPage* card = OpenCard(&SystemWnd::m_tSystemPage);
+    ASSERT_NE(card, nullptr);
+    QueueTap([card] { return card->GetDlgItem(SystemPage::IDC_NAME); });
+    Host().When([] { return theSystem.GetSysModalWnd() == &theSystem.GetKeybWnd(); });
+    for (int i = 0; i < 40; ++i) QueueUsbKey(MKEY_BACKSPACE);
+    for (u32 k : c.keys) QueueUsbKey(k);
+    Host().Wait(60).Call([this, &c] { SaveScreen(std::string(c.code) + "-keyboard"); });
+    QueueUsbKey(MKEY_RETURN);
+    Host().When([] { return theSystem.GetSysModalWnd() == nullptr; }).Wait(60).Call([this, &c] {
+      SaveScreen(std::string(c.code) + "-card");
+    });
+    ASSERT_TRUE(Host().RunScript());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(card->GetDlgItemText(SystemPage::IDC_NAME))),
+              c.stored);
+    TapKey(ID_HOME);
+    EXPECT_EQ(std::string(Data().m_au8FriendlyName), c.stored);
+    previous = c.stored;
+  }
+  Restart();
+  EXPECT_EQ(std::string(Data().m_au8FriendlyName), previous);
+}
+
 }  // namespace
