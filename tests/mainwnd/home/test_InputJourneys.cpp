@@ -225,4 +225,155 @@ TEST_F(InputJourney, AUsbKeyboardTypesEveryLetterOfTheLanguagesCodePage) {
   EXPECT_EQ(std::string(Data().m_au8FriendlyName), previous);
 }
 
+// ---- Escape on the RGBWAF dialog ---------------------------------------------------------
+
+// What a way out of the dialog left: whether it closed, the layout and the
+// colour page's target, the screen, and the colour gear's level and colour
+// at the simulator (bus A, short address 4, group 2).
+struct Left {
+  bool closed;
+  u32 layout;
+  int target;
+  u64 screen;
+  int level;
+  std::string colour;
+  bool operator==(const Left& o) const {
+    return closed == o.closed && layout == o.layout && target == o.target && screen == o.screen &&
+           level == o.level && colour == o.colour;
+  }
+};
+
+class RgbWafEscape : public InputJourney {
+ protected:
+  // The dialog's control of the id, tapped; queued.
+  void Touch(int id) {
+    QueueTapModal(id);
+    Host().Wait(60);
+  }
+  // The screen is left out where the page blinks (the selected scene key
+  // of the colour scene page).
+  Left LeftBehind(bool screen = true) {
+    Left l{theSystem.GetSysModalWnd() == nullptr, Wnd().m_u32CurLayout, -1, 0, -1, ""};
+    if (MDT8ColorPage* p = Wnd().ptDT8Page()) l.target = p->m_u8Dt8TargetKind << 8 | p->m_u8Dt8TargetAddr;
+    // Below the date and time field, whose colon blinks.
+    if (screen) l.screen = HeadlessHost::RegionHash(MRect{0, 36, 799, 479});
+    for (size_t i = 0; i < sim.nGear(0); ++i) {
+      const tagSimGear g = sim.tGear(0, i);
+      if (g.u8Short != 4) continue;
+      l.level = g.u8Level;
+      for (u8 c : g.tColour.au8RGBWAF) l.colour += std::to_string(c) + " ";
+    }
+    return l;
+  }
+};
+
+// On the colour page (layout 14, in the cycle of a fresh panel), the dialog
+// of its RGBWAF key, one of its keys touched, and then Escape or the
+// dialog's exit key: Escape leaves all as the exit key does, whatever was
+// touched. The RGBWAF value texts open the numeric pad, which its own
+// Escape closes first.
+TEST_F(RgbWafEscape, EscapeClosesTheLiveDialogAsItsExitKeyDoesWhateverWasTouched) {
+  enum {
+    R_UP = 1182,
+    R_MASK = 1356,
+    R_TEXT = 1339,
+    GROUP_NAME = 1361,
+    NEXT_GROUP = 1183,
+    DIM_UP = 1184,
+    ON_OFF = 1365
+  };
+  const struct {
+    const char* what;
+    std::vector<int> touched;
+  } cases[] = {
+      {"nothing", {}},
+      {"R up", {R_UP}},
+      {"R up twice and MASK", {R_UP, R_UP, R_MASK}},
+      {"R's value and the pad's Escape", {R_TEXT}},
+      {"the group's name", {GROUP_NAME}},
+      {"the next group", {NEXT_GROUP}},
+      {"dim up and on/off", {DIM_UP, ON_OFF}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Left by[2];
+    for (int escape = 0; escape < 2; ++escape) {
+      StartFresh();
+      for (int i = 0; i < 20 && Wnd().m_u32CurLayout != LAYOUT_DT8; ++i) TapKey(ID_NEXT);
+      ASSERT_EQ(Wnd().m_u32CurLayout, static_cast<u32>(LAYOUT_DT8));
+      QueueTapKey(MDT8ColorPage::ID_RGBWAF);
+      WhenModal(RgbWafDlg::TEMPLATE_ID).Wait(60);
+      for (int id : c.touched) {
+        Touch(id);
+        if (id == R_TEXT) {
+          WhenModal(MNUMPAD_TEMPLATE).Wait(40);
+          Host().Key(MKEY_ESCAPE);
+          Host().When([] {
+            MWnd* t = theSystem.GetSysModalWnd();
+            return t && t->m_u16Id == RgbWafDlg::TEMPLATE_ID;
+          });
+        }
+      }
+      const std::string row = std::to_string(&c - cases);
+      Host().Call(
+          [this, escape, row] { SaveScreen(row + (escape ? "-before-escape" : "-before-exit-key")); });
+      if (escape)
+        QueueUsbKey(MKEY_ESCAPE);
+      else
+        QueueTapModal(MDLG_OK);  // the exit key: in live mode Cancel is not shown
+      Host().Wait(300);
+      ASSERT_TRUE(Host().RunScript());
+      Host().Run(3);
+      by[escape] = LeftBehind();
+      SaveScreen(row + (escape ? "-after-escape" : "-after-exit-key"));
+    }
+    EXPECT_TRUE(by[1].closed) << "Escape closed the dialog";
+    EXPECT_TRUE(by[1] == by[0]) << "Escape left the page, the target and the gear as the exit key";
+  }
+}
+
+// In the colour scene page's RGBWAF dialog (scene mode, reached by "more"
+// on a selected scene) Escape is Cancel: the gear goes back to what it
+// showed and the scene keeps its colour, after any touch. (The page's
+// selected scene key blinks, so its screen is looked at, not compared.)
+TEST_F(RgbWafEscape, EscapeCancelsTheSceneDialogAsItsCancelKeyDoes) {
+  enum { R_UP = 1182, W_MASK = 1359, LEVEL_OFF = 1360 };
+  const struct {
+    const char* what;
+    std::vector<int> touched;
+  } cases[] = {{"nothing", {}}, {"R up", {R_UP}}, {"W MASK and level OFF", {W_MASK, LEVEL_OFF}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Left by[2];
+    u32 rgb[2] = {0, 0};
+    for (int escape = 0; escape < 2; ++escape) {
+      StartFresh();
+      TapKey(ID_SETTINGS);
+      TapKey(ID_MENU_COLOUR_SCENES);
+      auto* sheet = dynamic_cast<ColorSceneWnd*>(Wnd().m_pActivePage);
+      ASSERT_NE(sheet, nullptr);
+      ColorSceneDlg* page = sheet->ptPage();
+      ASSERT_NE(page, nullptr);
+      QueueTap([page] { return &page->m_atScene[1]; });
+      Host().Wait(60);
+      QueueTap([page] { return page->m_tMore.IsWindowVisible() ? &page->m_tMore : nullptr; });
+      WhenModal(RgbWafDlg::TEMPLATE_ID).Wait(60);
+      for (int id : c.touched) Touch(id);
+      if (escape)
+        QueueUsbKey(MKEY_ESCAPE);
+      else
+        QueueTapModal(MDLG_CANCEL);
+      Host().Wait(300);
+      ASSERT_TRUE(Host().RunScript());
+      Host().Run(3);
+      by[escape] = LeftBehind(false);
+      rgb[escape] = Data().m_atScene[1].au32RGB[0];
+      SaveScreen(std::to_string(&c - cases) + (escape ? "-after-escape" : "-after-cancel"));
+    }
+    EXPECT_TRUE(by[1].closed);
+    EXPECT_TRUE(by[1] == by[0]) << "Escape left the page and the gear as Cancel";
+    EXPECT_EQ(rgb[1], rgb[0]);
+  }
+}
+
 }  // namespace
