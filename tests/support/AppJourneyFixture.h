@@ -22,12 +22,14 @@
 
 #include "AppRunFixture.h"
 #include "HeadlessHost.h"
+#include "HomeLayouts.h"
 #include "LHostInput.h"
 #include "LHostTest.h"
 #include "MButton.h"
 #include "MWndList.h"
 #include "MdimoraWnd.h"
 #include "PageFixture.h"
+#include "SystemWnd.h"
 
 class AppJourneyTest : public SimFixture {
  protected:
@@ -128,6 +130,17 @@ class AppJourneyTest : public SimFixture {
       MWnd* top = theSystem.GetSysModalWnd();
       return top && top->m_u16Id == windowId;
     });
+  }
+  // Settings, Configuration, and the cards stepped through until card (of
+  // the configuration sheet) is shown; null when it never came.
+  template <class Card>
+  Card* OpenCard(Card SystemWnd::*card) {
+    TapKey(homelayout::ID_SETTINGS);
+    TapKey(homelayout::ID_MENU_CONFIGURATION);
+    auto* sheet = dynamic_cast<SystemWnd*>(Wnd().m_pActivePage);
+    if (!sheet) return nullptr;
+    for (int i = 0; i < 12 && sheet->GetPageWnd() != &(sheet->*card); ++i) TapKey(homelayout::ID_FOOTER_NEXT);
+    return sheet->GetPageWnd() == &(sheet->*card) ? &(sheet->*card) : nullptr;
   }
   // A key pressed on a USB keyboard as the GTK host hands it on (no Alt),
   // queued as one input step.

@@ -22,26 +22,12 @@
 #include "MValueCtrl.h"
 #include "RgbWafDlg.h"
 #include "SystemPage.h"
-#include "SystemWnd.h"
 
 using namespace homelayout;
 
 namespace {
 
-class InputJourney : public AppJourneyTest {
- protected:
-  // Settings, Configuration, and the cards stepped through until the one
-  // shown is card (of the configuration sheet); null when it never came.
-  template <class Card>
-  Card* OpenCard(Card SystemWnd::*card) {
-    TapKey(ID_SETTINGS);
-    TapKey(ID_MENU_CONFIGURATION);
-    auto* sheet = dynamic_cast<SystemWnd*>(Wnd().m_pActivePage);
-    if (!sheet) return nullptr;
-    for (int i = 0; i < 12 && sheet->GetPageWnd() != &(sheet->*card); ++i) TapKey(ID_FOOTER_NEXT);
-    return sheet->GetPageWnd() == &(sheet->*card) ? &(sheet->*card) : nullptr;
-  }
-};
+class InputJourney : public AppJourneyTest {};
 
 // ---- the step keys of a value field -------------------------------------------------
 
