@@ -220,9 +220,20 @@ gboolean OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer) {
   return TRUE;
 }
 
+// The key as the framework takes it: a key that types a character comes as
+// that character whatever keysym the keyboard's layout gives it (Cyrillic,
+// Latin-2, Turkish ...), a Latin-1 one as its code and any other as its
+// Unicode keysym (0x01000000 plus the code point); a key that types no
+// character (Return, Escape, the arrows, F4) as its keysym.
+u32 u32FrameworkKey(guint keyval) {
+  const gunichar ch = gdk_keyval_to_unicode(keyval);
+  if (ch < 0x20 || ch == 0x7F || (ch >= 0x80 && ch < 0xA0) || ch > 0x10FFFF) return keyval;
+  return ch <= 0xFF ? ch : 0x01000000u | ch;
+}
+
 gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer) {
   if (event->type != GDK_KEY_PRESS) return FALSE;
-  vHostKey(event->keyval, event->state);
+  vHostKey(u32FrameworkKey(event->keyval), event->state);
   return TRUE;
 }
 
