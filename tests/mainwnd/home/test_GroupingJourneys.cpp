@@ -3,9 +3,11 @@
 // the search, "Edit Groups", a device dragged into a group and the group (or
 // zone, or test group) saved while the interface is silent, then saved
 // again when it is back; then the panel killed before the page is left and
-// started again on the same home. The gear at the simulator, the device
-// records and ConfigData.bin show what was stored; the message boxes and
-// pages are saved as PNG screens.
+// started again on the same home. Then the search itself by each road
+// (system extension, grouping only, reinitialization, the emergency
+// edition's extension) under the interface's faults and a power cut. The
+// gear at the simulator, the device records and ConfigData.bin show what was
+// stored; the message boxes and pages are saved as PNG screens.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
