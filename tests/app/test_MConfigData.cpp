@@ -77,7 +77,7 @@ TEST_F(ConfigData, SaveWritesTheWholeBlockAndLoadBringsTheSettingsBack) {
   EnableSystemSound(1);
   SetClockVisibility(1);
   SetDateVisibility(1);
-  theSystem.SetSystemTimeZone(4);
+  ASSERT_EQ(theSystem.SetSystemTimeZone(4), 4);
   LCDBacklightSetFeature(2, 77);
   std::strcpy(data->m_au8FriendlyName, "Lobby");
   ASSERT_TRUE(data->bSaveAll());
