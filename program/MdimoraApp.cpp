@@ -139,8 +139,15 @@ bool MdimoraApp::bOnInitApplication() {
 
   const std::string docs = GetHomePath(0) + "HttpServerRes/";
   HTTPServerConfigure(strHTTPBindSetting().c_str(), i32HTTPPortSetting());
-  if (!StartHTTPServer(docs.c_str(), i32HTTPServerCallback))
+  if (!StartHTTPServer(docs.c_str(), i32HTTPServerCallback)) {
     debugmsg("Startup: the HTTP server did not start\n");
+  } else {
+    // Where the server listens, as a client reaches it (the port it took
+    // when the setting left the choice to it).
+    const std::string& bind = strHTTPBindSetting();
+    std::printf("%s: HTTP server at http://%s:%d/\n", reinterpret_cast<const char*>(tGetAppName()),
+                bind.empty() ? "<any address of the panel>" : bind.c_str(), HTTPServerPort());
+  }
   theSystem.SetIdleTimeOut(IDLE_TIMEOUT_MS);
   // A bus counts as open here only when its frames can reach the interface.
   const bool link = DALIPort.m_u8PortOpen && DALIPort.bInterfacePresent();
