@@ -222,7 +222,9 @@ void MTimeAndDatePickerDlgNew::vApply() {
   const int zone = GetDlgItemSelectedItem(IDC_ZONE);
   if (zone >= 0 && zone < ZONES && zone != theSystem.GetSystemTimeZone()) {
     theSystem.SetSystemTimeZone(zone);
-    if (MdimoraAppData* data = ptGetAppData()) data->bSaveAll();
+    // A failed write is told by the save itself; the running configuration
+    // stays in use and the next save writes it.
+    if (MdimoraAppData* data = ptGetAppData()) (void)data->bSaveAll();
   }
   MfwSetClockFromFields(tFields(), m_tOpened, m_u32OpenTick);
 }
