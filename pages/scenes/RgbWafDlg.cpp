@@ -5,6 +5,7 @@
 
 #include "MApplication.h"
 #include "MButton.h"
+#include "MKeyCodes.h"
 #include "MNumPad.h"
 #include "MSystemMgr.h"
 #include "MTextCtrl.h"
@@ -330,6 +331,17 @@ void RgbWafDlg::vCancel() {
     (void)data->i32SetLightLevel(v[VAL_LEVEL], m_u8Group, 255);
   }
   EndDialog(MDLG_CANCEL);
+}
+
+void RgbWafDlg::OnChar(u16 flags, u32 key) {
+  if ((flags & 1) && key == MKEY_ESCAPE) {
+    if (bLiveMode())
+      EndDialog(MDLG_OK);
+    else
+      vCancel();
+    return;
+  }
+  MPageDlg::OnChar(flags, key);
 }
 
 void RgbWafDlg::vLiveKey(int id) {
