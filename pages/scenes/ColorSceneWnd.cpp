@@ -418,6 +418,9 @@ void ColorSceneDlg::vStore(int s) {
     if (text) theSystem.ShowMessageBox(this, text, MMB_CENTER | MMB_OKONLY | MMB_ICON_EXCLAMATION);
     return;
   }
+  // What the gear took is stored at once, so that a power cut before the
+  // page is left loses none of it; a failed write is told by the save itself.
+  (void)data->bSaveAll();
   UpdateControls(g, s, false);
   m_atScene[s].SetWindowText(U(m_szSelectedLabel), true);
   cur_selected_Scene = -1;
