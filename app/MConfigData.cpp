@@ -211,7 +211,8 @@ namespace {
 // read into a scratch copy (the running panel's settings stay as they are)
 // and edited. out is all zeros and the result false when the block would not
 // be loaded or the edited settings do not fit.
-bool bRewrite(const u8* block, u32 size, u8* out, const std::function<void(MdimoraAppData&)>& edit) {
+[[nodiscard]] bool bRewrite(const u8* block, u32 size, u8* out,
+                            const std::function<void(MdimoraAppData&)>& edit) {
   std::memset(out, 0, FLASH_DATASTORE_SIZE);
   if (!MConfigData::bIsLoadable(block, size)) return false;
   MArchive in(const_cast<u8*>(block), size, true);
@@ -287,7 +288,9 @@ bool MConfigData::bRestoredCopy(const u8* block, u32 size, const MdimoraAppData&
 std::string MConfigData::strDeviceNameOf(const u8* block, u32 size) {
   std::string name;
   std::vector<u8> scratch(FLASH_DATASTORE_SIZE);
-  bRewrite(block, size, scratch.data(), [&name](MdimoraAppData& d) { name = d.m_au8FriendlyName; });
+  // Only the name is wanted: it is read before the block is written again, and
+  // a block the loader would not take leaves it empty.
+  (void)bRewrite(block, size, scratch.data(), [&name](MdimoraAppData& d) { name = d.m_au8FriendlyName; });
   return name;
 }
 
@@ -323,7 +326,8 @@ MConfigData::Result MConfigData::tLoad(MdimoraAppData& data) {
     }
     SetClockVisibility(h.clock);
     SetDateVisibility(h.date);
-    data.bSerialize(ar);
+    // The loader's trial parse (bIsLoadable) took this block whole.
+    (void)data.bSerialize(ar);
     theSystem.SetLanguage(i32MapLanguage(data.m_u32ApplicationType, h.language), false);
   }
   FlashFile_Close(2);

@@ -42,7 +42,7 @@ class MConfigData {
 
   // Writes header and archive; false when nothing was written (told to the
   // user, unless the files are held for a restart).
-  static bool bStore(MdimoraAppData& data);
+  [[nodiscard]] static bool bStore(MdimoraAppData& data);
   // Tells a save that failed in the panel's own message box, in a later pass
   // of the loop; every stored file's writer tells its failure here. A text
   // given while the box is still to come replaces the one given before it,
@@ -55,14 +55,14 @@ class MConfigData {
   // settings in the format this panel writes, with the SMTP password and the
   // PINs blanked; 65,536 bytes into out. A block the loader would not take
   // has no settings to hand out: out is then all zeros and the result false.
-  static bool bSharedCopy(const u8* block, u32 size, u8* out);
+  [[nodiscard]] static bool bSharedCopy(const u8* block, u32 size, u8* out);
   // The block a restore stores: the settings of block, where each secret
   // it leaves blank (a PIN of 0, an empty password, as a handed-out copy
   // has them) keeps current's value, so a restore from a copy loses none of
   // the panel's PINs and passwords. A block with nothing to take over is
   // stored as it is. A block the loader would not take: out is all zeros
   // and the result false.
-  static bool bRestoredCopy(const u8* block, u32 size, const MdimoraAppData& current, u8* out);
+  [[nodiscard]] static bool bRestoredCopy(const u8* block, u32 size, const MdimoraAppData& current, u8* out);
 
   // The device name a block holds; empty for a block the loader would not take.
   static std::string strDeviceNameOf(const u8* block, u32 size);

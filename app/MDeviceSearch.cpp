@@ -115,7 +115,8 @@ void MDeviceSearch::vStop() {
   if (!m_bRunning) return;
   m_bRunning = 0;
   // Also after a Cancel within a step, which sends nothing more itself.
-  if (m_pBus) m_pBus->i32SendDALICommand(DALI_TERMINATE, 0, ADDR_NONE, 0, DALI_FLAG_STANDARD, 4);
+  // The gear leave the addressing state by themselves too (after 15 min).
+  if (m_pBus) (void)m_pBus->i32SendDALICommand(DALI_TERMINATE, 0, ADDR_NONE, 0, DALI_FLAG_STANDARD, 4);
   m_pHost->vGroupsChanged();
   if (m_bTableChanged) vStoreTable();
   m_bTableChanged = 0;
@@ -148,9 +149,10 @@ void MDeviceSearch::vTick(bool runStep) {
     if (++m_i32TimerCnt > 6) {
       m_i32TimerCnt = 0;
       MARMDALIBus* bus = m_i32TestMode == 2 ? m_pBusB : m_pBusA;
+      // The blink of the test mode: the next toggle is sent whatever came of this one.
       if (bus)
-        bus->i32SendDALICommand(m_bTestToggle ? DALI_RECALL_MAX_LEVEL : DALI_RECALL_MIN_LEVEL, 0,
-                                ADDR_BROADCAST, 255, DALI_FLAG_STANDARD, 4);
+        (void)bus->i32SendDALICommand(m_bTestToggle ? DALI_RECALL_MAX_LEVEL : DALI_RECALL_MIN_LEVEL, 0,
+                                      ADDR_BROADCAST, 255, DALI_FLAG_STANDARD, 4);
       m_bTestToggle = !m_bTestToggle;
     }
   }
@@ -337,7 +339,7 @@ void MDeviceSearch::vEndRun() {
   // A lost or unreadable interface: one TERMINATE all the same, in case the
   // gear hear it.
   if (bInterfaceFailed() && m_pBus)
-    m_pBus->i32SendDALICommand(DALI_TERMINATE, 0, ADDR_NONE, 0, DALI_FLAG_STANDARD, 4);
+    (void)m_pBus->i32SendDALICommand(DALI_TERMINATE, 0, ADDR_NONE, 0, DALI_FLAG_STANDARD, 4);
   // A stopped run says nothing of counts, whatever the method: what it
   // counted is not what the table holds (a reinitialisation that stopped
   // before it deleted keeps every record), and the warning below says why.

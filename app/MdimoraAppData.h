@@ -201,12 +201,12 @@ class MdimoraAppData {
   // ---- the stored configuration (MdimoraAppDataArchive.cpp, MConfigData.cpp) ---
   // Saves the whole configuration into ConfigData.bin; false when it was not
   // saved (the old file is kept and the user is told).
-  bool bSaveAll();
+  [[nodiscard]] bool bSaveAll();
   // Stores or loads the data-model archive at the archive's position. Loading
   // reads the rows of the file's version, then applies the corrections and
   // migrations of older files. True when the archive stayed valid (a load that
   // ran out or met a record it cannot take gives false).
-  bool bSerialize(MArchive& ar);
+  [[nodiscard]] bool bSerialize(MArchive& ar);
   // The older emergency product's archive, load only; false in store mode or
   // when the data ran out.
   bool bSerializeEM(MArchive& ar);
@@ -265,8 +265,8 @@ class MdimoraAppData {
   // follow (when given) runs first, after the masks changed, for what the
   // caller derives from them (the scenes' colour modes).
   // Returns the number of changes not taken.
-  int i32ChangeGroups(const std::vector<tagGROUPCHANGE>& changes,
-                      const std::function<void()>& follow = nullptr);
+  [[nodiscard]] int i32ChangeGroups(const std::vector<tagGROUPCHANGE>& changes,
+                                    const std::function<void()>& follow = nullptr);
   // Names the devices of the type on the framework's on-screen keyboard: the
   // cursor's device first, then every unnamed one from the start of bus A on;
   // Escape ends the walk.
@@ -305,41 +305,48 @@ class MdimoraAppData {
   void vClearNeedUpdateTestResult();
 
   // ---- commands (MdimoraAppDataCommands.cpp) ----------------------------------
-  u32 u32SendDALICommand(u8 bus, u32 cmd, u32 value, u8 addrType, u8 addr, u32 flags);
-  i32 i32SetLightLevel(int percent, int group, int fade);
-  i32 i32RecallScene(int scene, int fade, int group);
-  i32 i32RecallSceneSequencer(int scene, int fade, int group);
-  i32 i32SaveScene(int scene, int group, int level);
-  i32 i32StoreXYScene(int scene, u32 xy, int addrType, int addr, bool levelMask);
-  i32 i32StoreRGBWAFScene(int scene, u32 rgb, u32 waf, int addrType, int addr, bool activate, bool levelMask);
+  // Each returns a send result (MDALIBus.h). The raw command gives the last
+  // bus's; the operations of the bus extension on both buses give the
+  // outcome of both (i32DALIThen: bus A's when its frames were not carried,
+  // else bus B's), so that a store counts only when both buses carried it.
+  [[nodiscard]] u32 u32SendDALICommand(u8 bus, u32 cmd, u32 value, u8 addrType, u8 addr, u32 flags);
+  [[nodiscard]] i32 i32SetLightLevel(int percent, int group, int fade);
+  [[nodiscard]] i32 i32RecallScene(int scene, int fade, int group);
+  [[nodiscard]] i32 i32RecallSceneSequencer(int scene, int fade, int group);
+  [[nodiscard]] i32 i32SaveScene(int scene, int group, int level);
+  [[nodiscard]] i32 i32StoreXYScene(int scene, u32 xy, int addrType, int addr, bool levelMask);
+  [[nodiscard]] i32 i32StoreRGBWAFScene(int scene, u32 rgb, u32 waf, int addrType, int addr, bool activate,
+                                        bool levelMask);
   // The scene level a colour is stored with for a group (0-15, above 15 the
   // broadcast). MASK would take the gear out of the scene and the colour
   // would never be recalled: a colour goes in with the level the gear show
   // now, the preview's. Gear whose level is not known are set to 100 %
-  // first, so that the scene and the gear agree.
-  u8 u8ColourSceneLevel(u8 level, int group);
+  // first, so that the scene and the gear agree; *sent gets the outcome of
+  // that level ("no answer" when none was needed).
+  [[nodiscard]] u8 u8ColourSceneLevel(u8 level, int group, i32* sent);
   // The xy that the colour gear of a group (0-15) show now, read back from
   // the first gear of the group with xy in the device tables (bus A, then
   // B); all ones when there is none or it does not answer.
-  u32 u32ReadGroupXY(int group);
+  [[nodiscard]] u32 u32ReadGroupXY(int group);
   // The same for the six RGBWAF channels of the first gear of the group with
   // RGBWAF channels: R, G, B, W, A, F into out; false when there is none or
   // it does not answer.
-  bool bReadGroupRGBWAF(int group, u8 out[6]);
-  i32 i32StoreRGBScene(int scene, u32 rgb, int addrType, int addr, bool activate, bool levelMask);
-  i32 i32RemoveFromScene(int scene, int addrType, int addr);
-  i32 i32SetRGBLevel(u32 levelRgb, int zone, int fade, bool withLevel);
-  i32 i32SetColorTemperatureMirek(int mirek, int addrType, int addr, bool activate);
-  i32 i32SetColorTemperatureStepUpDown(int bus, int addrType, int addr, bool warmer, int steps);
-  i32 i32SetColorTemperature(int kelvin, int bus, int addrType, int addr, bool activate);
-  i32 i32SetXYCoords(u32 xy, int addrType, int addr, u8 bus);
-  i32 i32SetXYCoordsLightLevel(u32 xy, u8 percent, int addrType, int addr, u8 bus);
-  i32 i32SetRGB(u32 rgb, u32 addrType, u32 addr, bool activate, u8 bus);
-  i32 i32SetWAF(u32 waf, int addrType, int addr, bool activate, u8 bus);
-  i32 i32SetRGBWAF(u32 rgb, u32 waf, int addrType, int addr, bool activate, u8 bus);
-  i32 i32RgbPlusMinus(int delta, u32 addrType, u32 addr, u8 bus);
+  [[nodiscard]] bool bReadGroupRGBWAF(int group, u8 out[6]);
+  [[nodiscard]] i32 i32StoreRGBScene(int scene, u32 rgb, int addrType, int addr, bool activate,
+                                     bool levelMask);
+  [[nodiscard]] i32 i32RemoveFromScene(int scene, int addrType, int addr);
+  [[nodiscard]] i32 i32SetRGBLevel(u32 levelRgb, int zone, int fade, bool withLevel);
+  [[nodiscard]] i32 i32SetColorTemperatureMirek(int mirek, int addrType, int addr, bool activate);
+  [[nodiscard]] i32 i32SetColorTemperatureStepUpDown(int bus, int addrType, int addr, bool warmer, int steps);
+  [[nodiscard]] i32 i32SetColorTemperature(int kelvin, int bus, int addrType, int addr, bool activate);
+  [[nodiscard]] i32 i32SetXYCoords(u32 xy, int addrType, int addr, u8 bus);
+  [[nodiscard]] i32 i32SetXYCoordsLightLevel(u32 xy, u8 percent, int addrType, int addr, u8 bus);
+  [[nodiscard]] i32 i32SetRGB(u32 rgb, u32 addrType, u32 addr, bool activate, u8 bus);
+  [[nodiscard]] i32 i32SetWAF(u32 waf, int addrType, int addr, bool activate, u8 bus);
+  [[nodiscard]] i32 i32SetRGBWAF(u32 rgb, u32 waf, int addrType, int addr, bool activate, u8 bus);
+  [[nodiscard]] i32 i32RgbPlusMinus(int delta, u32 addrType, u32 addr, u8 bus);
   void vSetRgbPlusMinusTable(const u32* table, u32 count);
-  i32 i32SetColorTemperature_active_groups_only(int kelvin, int groupMask);
+  [[nodiscard]] i32 i32SetColorTemperature_active_groups_only(int kelvin, int groupMask);
   void vUpdateFrameLight();
   i32 i32GetNoOfFaultyBallasts() { return m_tTestMachine.GetNoOfFaultyBallasts(); }
 

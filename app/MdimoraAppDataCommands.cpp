@@ -34,16 +34,16 @@ u32 MdimoraAppData::u32SendDALICommand(u8 bus, u32 cmd, u32 value, u8 addrType, 
 i32 MdimoraAppData::i32SetLightLevel(int percent, int group, int fade) {
   debugmsg("-> MdimoraAppData::SetLightLevel(%d%%) group:%d\n", percent, group);
   vSetStatusFlagsAccordingCmd(DALI_PSEUDO_PERCENT, percent, DALI_BUS_BOTH, ADDR_GROUP, group, false);
-  m_tDALIBusA.SetLightLevel(percent, group, fade);
-  return m_tDALIBusB.SetLightLevel(percent, group, fade);
+  const i32 a = m_tDALIBusA.SetLightLevel(percent, group, fade);
+  return i32DALIThen(a, m_tDALIBusB.SetLightLevel(percent, group, fade));
 }
 
 // Scene recall on bus A, then bus B, with the plain or the sequencer's form of
 // the bus extension; then the status of the group (0-15) or the broadcast.
 i32 MdimoraAppData::i32RecallSceneOnBoth(int (MDALIBusEx::*recall)(int, int, int), int scene, int fade,
                                          int group) {
-  (m_tDALIBusA.*recall)(scene, fade, group);
-  const i32 r = (m_tDALIBusB.*recall)(scene, fade, group);
+  const i32 a = (m_tDALIBusA.*recall)(scene, fade, group);
+  const i32 r = i32DALIThen(a, (m_tDALIBusB.*recall)(scene, fade, group));
   if (scene >= 0 && scene <= 15) {
     const bool toGroup = static_cast<u32>(group) <= 15;
     vSetStatusFlagsAccordingCmd(DALI_GO_TO_SCENE + scene, 0, DALI_BUS_BOTH,
@@ -62,30 +62,32 @@ i32 MdimoraAppData::i32RecallSceneSequencer(int scene, int fade, int group) {
 
 i32 MdimoraAppData::i32SaveScene(int scene, int group, int level) {
   debugmsg("SaveScene(S%d, G%d, val=%d)\n", scene, group, level);
-  m_tDALIBusA.SaveScene(scene, group, level, 1);
-  return m_tDALIBusB.SaveScene(scene, group, level, 1);
+  const i32 a = m_tDALIBusA.SaveScene(scene, group, level, 1);
+  return i32DALIThen(a, m_tDALIBusB.SaveScene(scene, group, level, 1));
 }
 
 i32 MdimoraAppData::i32StoreXYScene(int scene, u32 xy, int addrType, int addr, bool levelMask) {
   debugmsg("StoreXYScene(x: 0x%x,y: 0x%x)\n", xy >> 16, xy & 0xFFFF);
-  m_tDALIBusA.StoreXYScene(scene, xy, addrType, addr, levelMask);
-  return static_cast<i32>(m_tDALIBusB.StoreXYScene(scene, xy, addrType, addr, levelMask));
+  const i32 a = m_tDALIBusA.StoreXYScene(scene, xy, addrType, addr, levelMask);
+  return i32DALIThen(a, m_tDALIBusB.StoreXYScene(scene, xy, addrType, addr, levelMask));
 }
 
 i32 MdimoraAppData::i32StoreRGBWAFScene(int scene, u32 rgb, u32 waf, int addrType, int addr, bool activate,
                                         bool levelMask) {
   debugmsg("StoreRGBWAFScene(%d,%d,%d  %d,%d,%d)\n", (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF,
            (waf >> 16) & 0xFF, (waf >> 8) & 0xFF, waf & 0xFF);
-  m_tDALIBusA.StoreRGBWAFScene(scene, rgb, waf, addrType, addr, activate, levelMask);
-  return static_cast<i32>(m_tDALIBusB.StoreRGBWAFScene(scene, rgb, waf, addrType, addr, activate, levelMask));
+  const i32 a = m_tDALIBusA.StoreRGBWAFScene(scene, rgb, waf, addrType, addr, activate, levelMask);
+  return i32DALIThen(a, m_tDALIBusB.StoreRGBWAFScene(scene, rgb, waf, addrType, addr, activate, levelMask));
 }
 
-u8 MdimoraAppData::u8ColourSceneLevel(u8 level, int group) {
+u8 MdimoraAppData::u8ColourSceneLevel(u8 level, int group, i32* sent) {
+  if (sent) *sent = DALI_RES_NO_ANSWER;
   if (level != 255) return level;
   const bool one = group >= 0 && group <= 15;
   const u8 now = u8GetLast_LightLevel(one ? ADDR_GROUP : ADDR_BROADCAST, one ? group : 0);
   if (now <= 100) return now;
-  i32SetLightLevel(100, one ? group : 255, 255);
+  const i32 r = i32SetLightLevel(100, one ? group : 255, 255);
+  if (sent) *sent = r;
   return 100;
 }
 
@@ -105,8 +107,12 @@ bool bReadColourValues(MDALIBusEx* const buses[2], int group, u8 features, const
           !(d->m_u16GroupMask >> group & 1))
         continue;
       for (int k = 0; k < n; ++k) {
-        b->i32SendDALICommand(DALI_DTR, selects[k], ADDR_NONE, 0, DALI_FLAG_STANDARD, 4);
-        b->i32SendDALICommand(DALI_ENABLE_DEVICE_TYPE, 8, ADDR_NONE, 0, DALI_FLAG_STANDARD, 4);
+        // A selector or device type that did not reach the gear would read
+        // another value.
+        if (!bDALICarried(b->i32SendDALICommand(DALI_DTR, selects[k], ADDR_NONE, 0, DALI_FLAG_STANDARD, 4)) ||
+            !bDALICarried(
+                b->i32SendDALICommand(DALI_ENABLE_DEVICE_TYPE, 8, ADDR_NONE, 0, DALI_FLAG_STANDARD, 4)))
+          return false;
         const i32 high = b->i32SendDALICommand(DALI_DT8_QUERY_COLOUR_VALUE, 0, ADDR_SHORT, static_cast<u8>(a),
                                                DALI_FLAG_STANDARD, 4);
         if (high < 0) return false;
@@ -147,45 +153,45 @@ bool MdimoraAppData::bReadGroupRGBWAF(int group, u8 out[6]) {
 i32 MdimoraAppData::i32StoreRGBScene(int scene, u32 rgb, int addrType, int addr, bool activate,
                                      bool levelMask) {
   debugmsg("StoreRGBScene(%d,%d,%d)\n", (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-  m_tDALIBusA.StoreRGBScene(scene, rgb, addrType, addr, activate, levelMask);
-  return static_cast<i32>(m_tDALIBusB.StoreRGBScene(scene, rgb, addrType, addr, activate, levelMask));
+  const i32 a = m_tDALIBusA.StoreRGBScene(scene, rgb, addrType, addr, activate, levelMask);
+  return i32DALIThen(a, m_tDALIBusB.StoreRGBScene(scene, rgb, addrType, addr, activate, levelMask));
 }
 
 i32 MdimoraAppData::i32RemoveFromScene(int scene, int addrType, int addr) {
   debugmsg("RemoveFromScene(%d,%d,%d)\n", scene, addrType, addr);
-  m_tDALIBusA.RemoveFromScene(scene, addrType, addr);
-  return m_tDALIBusB.RemoveFromScene(scene, addrType, addr);
+  const i32 a = m_tDALIBusA.RemoveFromScene(scene, addrType, addr);
+  return i32DALIThen(a, m_tDALIBusB.RemoveFromScene(scene, addrType, addr));
 }
 
 i32 MdimoraAppData::i32SetRGBLevel(u32 levelRgb, int zone, int fade, bool withLevel) {
   const bool zoneZero = m_u32ApplicationType == APPTYPE_DORVEX;
-  m_tDALIBusA.SetRGBLevel(levelRgb, zone, fade, withLevel, zoneZero);
-  return m_tDALIBusB.SetRGBLevel(levelRgb, zone, fade, withLevel, zoneZero);
+  const i32 a = m_tDALIBusA.SetRGBLevel(levelRgb, zone, fade, withLevel, zoneZero);
+  return i32DALIThen(a, m_tDALIBusB.SetRGBLevel(levelRgb, zone, fade, withLevel, zoneZero));
 }
 
 i32 MdimoraAppData::i32SetColorTemperatureMirek(int mirek, int addrType, int addr, bool activate) {
-  m_tDALIBusA.SetColorTemperatureMirek(mirek, addrType, addr, activate);
-  return m_tDALIBusB.SetColorTemperatureMirek(mirek, addrType, addr, activate);
+  const i32 a = m_tDALIBusA.SetColorTemperatureMirek(mirek, addrType, addr, activate);
+  return i32DALIThen(a, m_tDALIBusB.SetColorTemperatureMirek(mirek, addrType, addr, activate));
 }
 
 i32 MdimoraAppData::i32SetColorTemperatureStepUpDown(int bus, int addrType, int addr, bool warmer,
                                                      int steps) {
   if (!bValidBus(bus)) return 0;
-  i32 r = 0;
+  i32 r = DALI_RES_NO_ANSWER;
   if (bSendsOnA(bus)) {
     debugmsg("bus0:SetColorTemperatureStepUpDown(%d, %d, %d)\n", addrType, addr, warmer);
     r = m_tDALIBusA.SetColorTemperatureStepUpDown(addrType, addr, warmer, steps);
   }
   if (bSendsOnB(bus)) {
     debugmsg("bus1:SetColorTemperatureStepUpDown(%d, %d, %d)\n", addrType, addr, warmer);
-    r = m_tDALIBusB.SetColorTemperatureStepUpDown(addrType, addr, warmer, steps);
+    r = i32DALIThen(r, m_tDALIBusB.SetColorTemperatureStepUpDown(addrType, addr, warmer, steps));
   }
   return r;
 }
 
 i32 MdimoraAppData::i32SetColorTemperature(int kelvin, int bus, int addrType, int addr, bool activate) {
   if (!bValidBus(bus)) return 0;
-  i32 r = 0;
+  i32 r = DALI_RES_NO_ANSWER;
   if (bSendsOnA(bus)) {
     debugmsg("bus0:MdimoraAppData::SetColorTemperature(addr_type:%d, addr:%d, Tc:%d)\n", addrType, addr,
              kelvin);
@@ -194,7 +200,7 @@ i32 MdimoraAppData::i32SetColorTemperature(int kelvin, int bus, int addrType, in
   if (bSendsOnB(bus)) {
     debugmsg("bus1:MdimoraAppData::SetColorTemperature(addr_type:%d, addr:%d, Tc:%d)\n", addrType, addr,
              kelvin);
-    r = m_tDALIBusB.SetColorTemperature(kelvin, addrType, addr, activate);
+    r = i32DALIThen(r, m_tDALIBusB.SetColorTemperature(kelvin, addrType, addr, activate));
   }
   return r;
 }
@@ -217,7 +223,7 @@ i32 MdimoraAppData::i32SetXYCoords(u32 xy, int addrType, int addr, u8 bus) {
   }
   if (bSendsOnB(bus)) {
     debugmsg("SetXY(x: %d,y: %d, AddrFlag 0x%x, Addr: 0x%x, bus 1)\n", x, y, addrType, addr);
-    r = m_tDALIBusB.SetXY(xy, addrType, addr, true);
+    r = i32DALIThen(r, m_tDALIBusB.SetXY(xy, addrType, addr, true));
   }
   return r;
 }
@@ -226,20 +232,21 @@ i32 MdimoraAppData::i32SetXYCoords(u32 xy, int addrType, int addr, u8 bus) {
 // group or broadcast target gets it on both buses, a short address on the
 // selected bus (a device number above 63 on bus B).
 i32 MdimoraAppData::i32SetXYCoordsLightLevel(u32 xy, u8 percent, int addrType, int addr, u8 bus) {
-  i32SetXYCoords(xy, addrType, addr, bus);
+  const i32 colour = i32SetXYCoords(xy, addrType, addr, bus);
   if (!bValidBus(bus)) return -1;
   debugmsg("SetXY(x: %d,y: %d, light level: %d, AddrFlag 0x%x, Addr: 0x%x, bus: %d0)\n",
            static_cast<int>(xy >> 16), static_cast<int>(xy & 0xFFFF), percent, addrType, addr, bus);
   if (addrType == ADDR_SHORT) {
     vSetStatusFlagsAccordingCmd(DALI_PSEUDO_PERCENT, percent, bus, ADDR_SHORT, addr, false);
-    return static_cast<i32>(u32SendDALICommand(bus, DALI_PSEUDO_PERCENT, percent, ADDR_SHORT,
-                                               static_cast<u8>(addr), DALI_FLAG_STANDARD));
+    return i32DALIThen(colour,
+                       static_cast<i32>(u32SendDALICommand(bus, DALI_PSEUDO_PERCENT, percent, ADDR_SHORT,
+                                                           static_cast<u8>(addr), DALI_FLAG_STANDARD)));
   }
   const int group = (addrType == ADDR_GROUP && addr >= 0 && addr <= 15) ? addr : 255;
   debugmsg("-> MdimoraAppData::SetLightLevel(%d%%) group:%d\n", percent, group);
   vSetStatusFlagsAccordingCmd(DALI_PSEUDO_PERCENT, percent, DALI_BUS_BOTH, ADDR_GROUP, group, false);
-  m_tDALIBusA.SetLightLevel(percent, group, 255);
-  return m_tDALIBusB.SetLightLevel(percent, group, 255);
+  const i32 a = i32DALIThen(colour, m_tDALIBusA.SetLightLevel(percent, group, 255));
+  return i32DALIThen(a, m_tDALIBusB.SetLightLevel(percent, group, 255));
 }
 
 void MdimoraAppData::vRecordRGB(u32 addrType, u32 addr, u32 rgb) {
@@ -254,8 +261,8 @@ i32 MdimoraAppData::i32SetRGB(u32 rgb, u32 addrType, u32 addr, bool activate, u8
   vRecordRGB(addrType, addr, rgb);
   if (!bValidBus(bus)) return -1;
   i32 r = -1;
-  if (bSendsOnA(bus)) r = static_cast<i32>(m_tDALIBusA.SetRGB(rgb, addrType, addr, activate));
-  if (bSendsOnB(bus)) r = static_cast<i32>(m_tDALIBusB.SetRGB(rgb, addrType, addr, activate));
+  if (bSendsOnA(bus)) r = m_tDALIBusA.SetRGB(rgb, addrType, addr, activate);
+  if (bSendsOnB(bus)) r = i32DALIThen(r, m_tDALIBusB.SetRGB(rgb, addrType, addr, activate));
   return r;
 }
 
@@ -266,11 +273,11 @@ i32 MdimoraAppData::i32SetWAF(u32 waf, int addrType, int addr, bool activate, u8
   const int w = (waf >> 16) & 0xFF, a = (waf >> 8) & 0xFF, f = waf & 0xFF;
   if (bSendsOnA(bus)) {
     debugmsg("SetWAF(%d,%d,%d) bus0 addr_type:%d addr:%d\n", w, a, f, addrType, addr);
-    r = static_cast<i32>(m_tDALIBusA.SetWAF(waf, addrType, addr, activate));
+    r = m_tDALIBusA.SetWAF(waf, addrType, addr, activate);
   }
   if (bSendsOnB(bus)) {
     debugmsg("SetWAF(%d,%d,%d) bus1 addr_type:%d addr:%d\n", w, a, f, addrType, addr);
-    r = static_cast<i32>(m_tDALIBusB.SetWAF(waf, addrType, addr, activate));
+    r = i32DALIThen(r, m_tDALIBusB.SetWAF(waf, addrType, addr, activate));
   }
   return r;
 }
@@ -284,11 +291,11 @@ i32 MdimoraAppData::i32SetRGBWAF(u32 rgb, u32 waf, int addrType, int addr, bool 
   const int W = (waf >> 16) & 0xFF, A = (waf >> 8) & 0xFF, F = waf & 0xFF;
   if (bSendsOnA(bus)) {
     debugmsg("SetRGBWAF(%d,%d,%d  %d,%d,%d) bus0 addr_type:%d addr:%d\n", R, G, B, W, A, F, addrType, addr);
-    r = static_cast<i32>(m_tDALIBusA.SetRGBWAF(rgb, waf, addrType, addr, activate));
+    r = m_tDALIBusA.SetRGBWAF(rgb, waf, addrType, addr, activate);
   }
   if (bSendsOnB(bus)) {
     debugmsg("SetRGBWAF(%d,%d,%d  %d,%d,%d) bus1 addr_type:%d addr:%d\n", R, G, B, W, A, F, addrType, addr);
-    r = static_cast<i32>(m_tDALIBusB.SetRGBWAF(rgb, waf, addrType, addr, activate));
+    r = i32DALIThen(r, m_tDALIBusB.SetRGBWAF(rgb, waf, addrType, addr, activate));
   }
   return r;
 }
@@ -302,8 +309,8 @@ i32 MdimoraAppData::i32RgbPlusMinus(int delta, u32 addrType, u32 addr, u8 bus) {
   vRecordRGB(addrType, addr, colour);
   if (!bValidBus(bus)) return -1;
   i32 r = -1;
-  if (bSendsOnA(bus)) r = static_cast<i32>(m_tDALIBusA.SetRGB(colour, addrType, addr, true));
-  if (bSendsOnB(bus)) r = static_cast<i32>(m_tDALIBusB.SetRGB(colour, addrType, addr, true));
+  if (bSendsOnA(bus)) r = m_tDALIBusA.SetRGB(colour, addrType, addr, true);
+  if (bSendsOnB(bus)) r = i32DALIThen(r, m_tDALIBusB.SetRGB(colour, addrType, addr, true));
   return r;
 }
 
@@ -316,22 +323,29 @@ void MdimoraAppData::vSetRgbPlusMinusTable(const u32* table, u32 count) {
 }
 
 i32 MdimoraAppData::i32SetColorTemperature_active_groups_only(int kelvin, int groupMask) {
-  if (kelvin == 0) return 0;
+  if (kelvin == 0) return DALI_RES_NO_ANSWER;  // nothing to send
   u32 mirek;
   if (kelvin == 65535)
     mirek = 0xFFFF;
   else
     mirek = static_cast<u32>(static_cast<i64>(std::trunc(1000000.0 / kelvin)));
-  u32SendDALICommand(DALI_BUS_BOTH, DALI_DTR1, (mirek >> 8) & 0xFF, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD);
-  u32SendDALICommand(DALI_BUS_BOTH, DALI_DTR, mirek & 0xFF, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD);
+  // Each frame goes to bus A, then bus B; the outcome is that of every frame.
+  i32 r = DALI_RES_NO_ANSWER;
+  auto both = [&](u32 cmd, u32 value, u8 addrType, u8 addr) {
+    for (u8 bus : {DALI_BUS_A, DALI_BUS_B})
+      r = i32DALIThen(
+          r, static_cast<i32>(u32SendDALICommand(bus, cmd, value, addrType, addr, DALI_FLAG_STANDARD)));
+  };
+  both(DALI_DTR1, (mirek >> 8) & 0xFF, ADDR_BROADCAST, 0);
+  both(DALI_DTR, mirek & 0xFF, ADDR_BROADCAST, 0);
   for (u32 cmd :
        {static_cast<u32>(DALI_DT8_SET_TEMPORARY_COLOUR_TEMPERATURE), static_cast<u32>(DALI_DT8_ACTIVATE)})
     for (u8 g = 0; g < 16; g++) {
       if (!(groupMask & (1 << g))) continue;
-      u32SendDALICommand(DALI_BUS_BOTH, DALI_ENABLE_DEVICE_TYPE, 8, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD);
-      u32SendDALICommand(DALI_BUS_BOTH, cmd, 0, ADDR_GROUP, g, DALI_FLAG_STANDARD);
+      both(DALI_ENABLE_DEVICE_TYPE, 8, ADDR_BROADCAST, 0);
+      both(cmd, 0, ADDR_GROUP, g);
     }
-  return 0;
+  return r;
 }
 
 void MdimoraAppData::vUpdateFrameLight() {

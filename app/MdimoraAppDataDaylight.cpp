@@ -20,12 +20,15 @@ void MdimoraAppData::CircadianHost::vSetColorTemperature(u32 kelvin) {
 }
 
 void MdimoraAppData::CircadianHost::vSendBroadcast(u32 kelvin) {
-  m_pData->m_tDALIBusA.SetColorTemperature(static_cast<int>(kelvin), ADDR_BROADCAST, 0, true);
-  m_pData->m_tDALIBusB.SetColorTemperature(static_cast<int>(kelvin), ADDR_BROADCAST, 0, true);
+  // A live colour temperature: nothing records it, and the control sends its
+  // value again with its next update.
+  (void)m_pData->m_tDALIBusA.SetColorTemperature(static_cast<int>(kelvin), ADDR_BROADCAST, 0, true);
+  (void)m_pData->m_tDALIBusB.SetColorTemperature(static_cast<int>(kelvin), ADDR_BROADCAST, 0, true);
 }
 
 void MdimoraAppData::CircadianHost::vSendGroups(u32 kelvin, i32 groupMask) {
-  m_pData->i32SetColorTemperature_active_groups_only(static_cast<int>(kelvin), groupMask);
+  // As the broadcast: live, sent again with the next update.
+  (void)m_pData->i32SetColorTemperature_active_groups_only(static_cast<int>(kelvin), groupMask);
 }
 
 void MdimoraAppData::vUpdateDayLight(bool minuteChanged) {

@@ -212,7 +212,9 @@ int MdimoraAppData::i32ChangeGroups(const std::vector<tagGROUPCHANGE>& changes,
   if (follow) follow();
   // Stored at once when the gear took a change; a save with nothing left to
   // send stores what the records hold, so a write that failed before is made.
-  if (taken || changes.empty()) bSaveAll();
+  // A failed write is told by the save itself; the records stay as the gear
+  // hold them and the next save writes them.
+  if (taken || changes.empty()) (void)bSaveAll();
   return refused;
 }
 

@@ -175,7 +175,9 @@ void MdimoraAppData::vTakeGroupsFromDevices() {
   const bool changed = blind != m_u32GroupType240Mask || tc != m_u32GroupTcDeviceMask;
   m_u32GroupType240Mask = blind;
   m_u32GroupTcDeviceMask = tc;
-  if (changed) bSaveAll();
+  // A failed save is told by the save itself; the masks stay in use and the
+  // next save writes them.
+  if (changed) (void)bSaveAll();
   vGetShortToGroupRelationGroupisUsedAndGroupContainRgbOrXyMask();
   vSetStatusFlagsShort(255, 255, 0, 0);
   vSetStatusFlagsGroup(255, 0, 0);

@@ -108,7 +108,7 @@ class XmlConfigData {
 // built-in circadian defaults. Whatever the file holds that cannot be read or
 // is out of range changes nothing and is reported once; such a file is kept
 // aside as refused (and told at the start) instead of being deleted.
-bool bConfigDataXml(MdimoraAppData& data, const std::function<bool()>& save);
+[[nodiscard]] bool bConfigDataXml(MdimoraAppData& data, const std::function<bool()>& save);
 
 // The last start's refused ConfigData.xml: its load state (LOAD_OK and
 // LOAD_MISSING when none was refused) and the name it was kept aside as.

@@ -75,8 +75,9 @@ class C_YnBootloader_Port {
   virtual int ProgressFunction(int done, int total);
 
   // Asks for the version: the firmware answers with its version, the boot
-  // loader with its own number. True when anything answered.
-  bool bReadVersion();
+  // loader with its own number. True when one of them answered (the version
+  // is then valid).
+  [[nodiscard]] bool bReadVersion();
   // Reads the boot loader's info block and area table; false when an answer
   // is missing or reports values that do not fit the image.
   bool bReadoutInfoBlock();

@@ -1,7 +1,8 @@
 // Opening the link to the DALI interface: check its firmware version and,
 // when it is older than the one the panel carries, reprogram it through its
-// boot loader from the Intel HEX image in the panel's resources. On failure
-// the link is tried at the old interface's rate and the user is told.
+// boot loader from the Intel HEX image in the panel's resources. An
+// interface that reports no version is not reprogrammed. On failure the link
+// is tried at the old interface's rate and the user is told.
 #include <cstdio>
 #include <string>
 
@@ -25,19 +26,26 @@ bool bDaliPortOpen(u8 bus) {
   C_YnBootloader_Port& boot = DALIPort.m_tBootloader;
 
   if (DALIPort.bOpen(kDALIPortNumber, kDALIBaud)) {
-    boot.bReadVersion();
+    // Only an interface that reported a version (its firmware's, or its boot
+    // loader's own number) is updated: one that answered nothing may be any
+    // device, or a working interface at another rate, and is never flashed.
+    const bool reported = boot.bReadVersion();
     const u32 version = boot.u32GetVersion();
-    if (boot.m_u8VersionValid && !boot.m_u8BootloaderRunning && version >= kDaliFirmwareVersion) {
+    if (reported && !boot.m_u8BootloaderRunning && version >= kDaliFirmwareVersion) {
       DALIPort.m_u8PortOpen = 1;
       return true;
     }
-    printf("Updating co-processor: 0x%0x->0x%0x\n", version, kDaliFirmwareVersion);
-    fflush(stdout);
-    const std::string path = GetHomePath(0) + kFirmwareFile;
-    if (boot.bUpdateAndVerify(path.c_str())) {
-      boot.bReadVersion();
-      DALIPort.m_u8PortOpen = 1;
-      return true;
+    if (reported) {
+      printf("Updating co-processor: 0x%0x->0x%0x\n", version, kDaliFirmwareVersion);
+      fflush(stdout);
+      const std::string path = GetHomePath(0) + kFirmwareFile;
+      if (boot.bUpdateAndVerify(path.c_str())) {
+        // The version the flashed firmware reports is read for the start
+        // line; the update itself was verified page by page.
+        (void)boot.bReadVersion();
+        DALIPort.m_u8PortOpen = 1;
+        return true;
+      }
     }
     DALIPort.bClosePort();
     DALIPort.m_u8PortOpen = 0;

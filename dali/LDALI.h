@@ -76,7 +76,7 @@ class LDALI : public CRS232Yn, public IInterfaceFrameSink {
   // Transport of the boot-loader client: sends the request and copies the
   // answer (or, when none came, the request) to 'answer'. 'context' is the
   // LDALI to use.
-  static bool bYnSendReceive(YnFRAME* request, YnFRAME* answer, u32 timeoutMs, void* context);
+  [[nodiscard]] static bool bYnSendReceive(YnFRAME* request, YnFRAME* answer, u32 timeoutMs, void* context);
 
   u8 m_u8PortOpen;                    // GUI thread only: gates u8DaliOut
   u8 m_u8Sequence;                    // GUI thread only: sequence byte of 0x22 requests
@@ -109,8 +109,8 @@ bool SetDALICmdHandler(u8 bus, DALICMDHANDLER handler);
 // opened, or lost) gives the interface error 4 at once; a frame type the
 // interface does not send gives 3. Either is stored, so no earlier answer is
 // reused.
-u8 u8DaliOut(u32 frame, u32 u32Unused, u32 type, u32 bus, u32 u32Unused2);
-u16 GetDALIAnswer(u8 bus);
+[[nodiscard]] u8 u8DaliOut(u32 frame, u32 u32Unused, u32 type, u32 bus, u32 u32Unused2);
+[[nodiscard]] u16 GetDALIAnswer(u8 bus);
 // Decodes an interface answer to a 0x22 request on 'bus' into a status code
 // and answer byte (byte 0 unless the status is 1).
 u8 u8DecodeDALIAnswer(const YnFRAME& answer, u32 bus, u8* answerByte);

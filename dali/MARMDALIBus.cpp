@@ -92,9 +92,10 @@ u16 MARMDALIBus::u16OnGetDALIAnswer() {
     return u16PortAnswer();
   // Fetch the answer from the line coupler.
   const u32 fetch = ((static_cast<u32>(m_u8Line) << 5) | 2) << 16;
-  u8PortOut(fetch | 0x40, kFrame24);
+  // Each fetch frame's outcome is the answer word read after it.
+  (void)u8PortOut(fetch | 0x40, kFrame24);
   u16 a = u16PortAnswer();
-  if ((a >> 8) == DALI_ANSWER && (a & 0xFF) == 0xFF) u8PortOut(fetch | 0x41, kFrame24);
+  if ((a >> 8) == DALI_ANSWER && (a & 0xFF) == 0xFF) (void)u8PortOut(fetch | 0x41, kFrame24);
   return u16PortAnswer();
 }
 

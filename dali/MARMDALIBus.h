@@ -72,22 +72,22 @@ class MARMDALIBus : public MDALIBus {
   // when the archive ran out or held a record it cannot take: the data is then
   // invalid.
   static const i32 kArchiveVersion = 1002;
-  bool bSerialize(MArchive& ar, bool bOlder);
+  [[nodiscard]] bool bSerialize(MArchive& ar, bool bOlder);
 
  protected:
   bool bOnDALIBusInit(bool) override;
   bool bOnDALIBusCleanupAndSave() override;
   bool bOnDALIBusOpen(u8 bus) override;
   bool bOnDALIBusClose() override;
-  u32 u32OnDALIOut(u32 frame, bool) override;
-  u16 u16OnGetDALIAnswer() override;
+  [[nodiscard]] u32 u32OnDALIOut(u32 frame, bool) override;
+  [[nodiscard]] u16 u16OnGetDALIAnswer() override;
   // The short address of the emergency gear with this second address; 255
   // (refused by the encoder) when there is none.
   u8 u8OnGetDALIAddress(u32 secondAddress) override;
 
   // The DALI port as this bus reaches it (unit tests stand in here).
-  virtual u8 u8PortOut(u32 frame, u32 type) { return u8DaliOut(frame, 0, type, m_u8Bus, 0); }
-  virtual u16 u16PortAnswer() { return GetDALIAnswer(m_u8Bus); }
+  [[nodiscard]] virtual u8 u8PortOut(u32 frame, u32 type) { return u8DaliOut(frame, 0, type, m_u8Bus, 0); }
+  [[nodiscard]] virtual u16 u16PortAnswer() { return GetDALIAnswer(m_u8Bus); }
   // How often the port's link has turned present (LDALI::u32PresentCount).
   virtual u32 u32PortPresentCount() { return DALIPort.u32PresentCount(); }
 

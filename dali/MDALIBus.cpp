@@ -8,6 +8,10 @@
 #include "MDALICommand.h"
 
 namespace {
+// The port's codes of a frame it put on the bus.
+bool bStatusCarried(u32 status) {
+  return status == DALI_SENT_NO_ANSWER || status == DALI_ANSWER || status == DALI_NO_BACKWARD_FRAME;
+}
 i32 i32MapAnswer(u16 answer) {
   switch (answer >> 8) {
     case DALI_SENT_NO_ANSWER:
@@ -103,13 +107,16 @@ i32 MDALIBus::i32SendDALICommand(u32 command, u32 value, u8 mode, u8 address, u3
     // A raw frame is sent as it is: one wider than 16 bits as a 24-bit frame.
     m_u32Kind = DALI_KIND_GEAR;
     m_bRawFrame24 = value > 0xFFFF;
-    u32OnDALIOut(value & (m_bRawFrame24 ? 0xFFFFFFu : 0xFFFFu), false);
+    const u32 sent = u32OnDALIOut(value & (m_bRawFrame24 ? 0xFFFFFFu : 0xFFFFu), false);
     m_bRawFrame24 = false;
-    return DALI_RES_NO_ANSWER;
+    // No answer is read: the port's code of the frame is all there is.
+    return bStatusCarried(sent) ? DALI_RES_NO_ANSWER : i32MapAnswer(static_cast<u16>(sent << 8));
   }
   if (code == DALI_PSEUDO_KIND4) {
     m_u32Kind = 4;
-    u32OnDALIOut(value, false);
+    // This output never transmits the kind: its code (not sent) is known
+    // beforehand and the result stays "no answer".
+    (void)u32OnDALIOut(value, false);
     return DALI_RES_NO_ANSWER;
   }
 
@@ -136,11 +143,18 @@ i32 MDALIBus::i32SendDALICommand(u32 command, u32 value, u8 mode, u8 address, u3
     addressByte = static_cast<u8>(a << 1 | 1);
   }
 
+  // A DTR preload or the first copy of a double send that the interface
+  // did not carry leaves the command not taken, whatever the last copy did.
+  i32 before = DALI_RES_NO_ANSWER;
+  auto out = [&](u32 f) {
+    const u32 sent = u32OnDALIOut(f, true);
+    if (bDALICarried(before) && !bStatusCarried(sent)) before = i32MapAnswer(static_cast<u16>(sent << 8));
+  };
   if (m_u32Kind == DALI_KIND_GEAR) {
     const tagDALICMD* c = code <= 275 ? ptDALIFindCommand(code, 0) : nullptr;
     if (c && c->bPreloadDTR && code < 256) {
       if (flags & DALI_FLAG_DTR)
-        u32OnDALIOut(static_cast<u32>(iSpecialCmdCodes[DALI_DTR - 256]) << 8 | (value & 0xFF), true);
+        out(static_cast<u32>(iSpecialCmdCodes[DALI_DTR - 256]) << 8 | (value & 0xFF));
     } else if (code == DALI_PROGRAM_SHORT_ADDRESS || code == DALI_VERIFY_SHORT_ADDRESS) {
       dataByte = static_cast<u8>((value & 63) << 1 | 1);
     } else if (code == DALI_PSEUDO_DEVICE24) {
@@ -166,10 +180,11 @@ i32 MDALIBus::i32SendDALICommand(u32 command, u32 value, u8 mode, u8 address, u3
     frame = static_cast<u32>(addressByte) << 8 | dataByte;
 
   if (twice) {
-    u32OnDALIOut(frame, true);
+    out(frame);
     m_u32Spacing = 0;
   }
-  u32OnDALIOut(frame, true);
+  // The last copy's outcome is the answer word read next.
+  (void)u32OnDALIOut(frame, true);
 
   u16 answer = u16OnGetDALIAnswer();
   if (command & DALI_CMD_REPEAT) {
@@ -184,11 +199,11 @@ i32 MDALIBus::i32SendDALICommand(u32 command, u32 value, u8 mode, u8 address, u3
       else
         break;
       if (budget <= 0) break;
-      u32OnDALIOut(frame, true);
+      (void)u32OnDALIOut(frame, true);  // its outcome is the answer word read next
       answer = u16OnGetDALIAnswer();
     }
   }
-  return i32MapAnswer(answer);
+  return i32DALIThen(before, i32MapAnswer(answer));
 }
 
 u32 MDALIBus::u32GetDSIVal(u32 percent, bool dali) {

@@ -54,14 +54,25 @@ enum {
   DALI_RES_GARBLED = -7,
 };
 
+// Whether the interface put the frame on the bus: an answer byte, "no
+// answer" (a command that expects none went out) or "no backward frame" (a
+// query no gear answered). Any other result leaves open whether the gear got
+// it: a store the panel keeps a record of counts only when it was carried.
+inline bool bDALICarried(i32 result) { return result >= DALI_RES_NO_BACKWARD_FRAME; }
+// The outcome of a sequence of frames: the first result that was not
+// carried, else the latest one (the answer of a query ending the sequence).
+inline i32 i32DALIThen(i32 sofar, i32 next) { return bDALICarried(sofar) ? next : sofar; }
+
 class MDALIBus {
  public:
   MDALIBus();
   virtual ~MDALIBus();
 
   // mode: ADDR_NONE or ADDR_BROADCAST broadcast, ADDR_GROUP, ADDR_SECOND,
-  // other short address; address 255 is broadcast in every mode.
-  i32 i32SendDALICommand(u32 command, u32 value, u8 mode, u8 address, u32 flags, u32 spacing);
+  // other short address; address 255 is broadcast in every mode. A frame
+  // sent twice, or after its DTR, is carried only when every copy was: the
+  // result is the first copy's (or the DTR's) failure, else the last answer.
+  [[nodiscard]] i32 i32SendDALICommand(u32 command, u32 value, u8 mode, u8 address, u32 flags, u32 spacing);
 
   bool bDALIBusInit(bool b);
   bool bDaliBusOpen(u8 bus);
@@ -106,8 +117,9 @@ class MDALIBus {
   virtual bool bOnDALIBusOpen(u8) { return false; }
   virtual bool bOnDALIBusClose() { return false; }
   virtual u32 u32OnGetStatus();
-  virtual u32 u32OnDALIOut(u32, bool) { return 0; }
-  virtual u16 u16OnGetDALIAnswer() { return 0; }
+  // The port's status code of the frame handed out (DALIPortStatus.h).
+  [[nodiscard]] virtual u32 u32OnDALIOut(u32, bool) { return 0; }
+  [[nodiscard]] virtual u16 u16OnGetDALIAnswer() { return 0; }
   virtual u8 u8OnGetDALIAddress(u32 address) { return address & 63; }
   virtual void vOnComposeCommand(u32 /*code*/, u32 /*value*/, u8 /*mode*/, u8 /*address*/, u32 /*flags*/,
                                  u8* /*addressByte*/, u8* /*dataByte*/) {}

@@ -38,46 +38,43 @@ i32 MDALIBusEx::i32EnableDT8() { return i32Send(DALI_ENABLE_DEVICE_TYPE, 8, ADDR
 
 // FADE TIME to the group (broadcast above 15) when it differs from the cache,
 // or always; the cache follows the frames the bus carried (u32OnDALIOut).
-void MDALIBusEx::vSetFadeIfChanged(int fade, int group, bool always) {
-  if (!bFadeValid(fade)) return;
-  if (!always && GetLastFadeTime((u8)iGroupAddress(group)) == fade) return;
-  i32Send(DALI_STORE_DTR_AS_FADE_TIME, (u32)fade, ADDR_GROUP, iGroupAddress(group));
+i32 MDALIBusEx::i32SetFadeIfChanged(int fade, int group, bool always) {
+  if (!bFadeValid(fade)) return DALI_RES_NO_ANSWER;
+  if (!always && GetLastFadeTime((u8)iGroupAddress(group)) == fade) return DALI_RES_NO_ANSWER;
+  return i32Send(DALI_STORE_DTR_AS_FADE_TIME, (u32)fade, ADDR_GROUP, iGroupAddress(group));
 }
 
 int MDALIBusEx::RecallScene(int scene, int fade, int group) {
-  if (!bSceneValid(scene)) return 0;
-  vSetFadeIfChanged(fade, kBroadcast, false);
-  i32Send(DALI_GO_TO_SCENE + scene, 0, ADDR_GROUP, iGroupAddress(group));
-  return 0;
+  if (!bSceneValid(scene)) return DALI_RES_BAD_ADDRESS;
+  const i32 r = i32SetFadeIfChanged(fade, kBroadcast, false);
+  return i32DALIThen(r, i32Send(DALI_GO_TO_SCENE + scene, 0, ADDR_GROUP, iGroupAddress(group)));
 }
 
 int MDALIBusEx::RecallScene_Sequencer(int scene, int fade, int group) {
-  if (!bSceneValid(scene)) return 0;
-  vSetFadeIfChanged(fade, kBroadcast, true);
-  i32Send(DALI_GO_TO_SCENE + scene, 0, ADDR_GROUP, iGroupAddress(group));
-  return 0;
+  if (!bSceneValid(scene)) return DALI_RES_BAD_ADDRESS;
+  const i32 r = i32SetFadeIfChanged(fade, kBroadcast, true);
+  return i32DALIThen(r, i32Send(DALI_GO_TO_SCENE + scene, 0, ADDR_GROUP, iGroupAddress(group)));
 }
 
 int MDALIBusEx::SetLightLevel(int percent, int group, int fade) {
-  vSetFadeIfChanged(fade, group, false);
-  i32Send(DALI_PSEUDO_PERCENT, (u32)percent, ADDR_GROUP, iGroupAddress(group));
-  return 0;
+  const i32 r = i32SetFadeIfChanged(fade, group, false);
+  return i32DALIThen(r, i32Send(DALI_PSEUDO_PERCENT, (u32)percent, ADDR_GROUP, iGroupAddress(group)));
 }
 
 int MDALIBusEx::SaveScene(int scene, int group, int level, int flag) {
-  if (!bSceneValid(scene)) return 0;
+  if (!bSceneValid(scene)) return DALI_RES_BAD_ADDRESS;
   const int g = iGroupAddress(group);
+  i32 r;
   if (flag && level != 255) {
-    i32Send(DALI_STORE_ACTUAL_LEVEL_IN_DTR, 0, ADDR_GROUP, g);
+    r = i32Send(DALI_STORE_ACTUAL_LEVEL_IN_DTR, 0, ADDR_GROUP, g);
   } else {
-    i32Send(DALI_DTR, level == 255 ? 255 : u32GetDSIVal((u32)level, true), ADDR_NONE, 0);
+    r = i32Send(DALI_DTR, level == 255 ? 255 : u32GetDSIVal((u32)level, true), ADDR_NONE, 0);
   }
-  i32Send(DALI_STORE_DTR_AS_SCENE + scene, 0, ADDR_GROUP, g, kFlagsStoreScene);
-  return 0;
+  return i32DALIThen(r, i32Send(DALI_STORE_DTR_AS_SCENE + scene, 0, ADDR_GROUP, g, kFlagsStoreScene));
 }
 
 int MDALIBusEx::RemoveFromScene(int scene, int mode, int address) {
-  if (!bSceneValid(scene)) return 0;
+  if (!bSceneValid(scene)) return DALI_RES_BAD_ADDRESS;
   return i32Send(DALI_REMOVE_FROM_SCENE + scene, 0, mode, address);
 }
 
@@ -150,65 +147,65 @@ u32 MDALIBusEx::u32OnDALIOut(u32 frame, bool wait) {
 
 // ---- live DT8 colour ----
 
-void MDALIBusEx::vXYPart(u32 xy, int mode, int address) {
+i32 MDALIBusEx::i32XYPart(u32 xy, int mode, int address) {
   const u32 x = xy >> 16, y = xy & 0xFFFF;
-  i32Send(DALI_DTR, x & 0xFF, ADDR_NONE, 0);
-  i32Send(DALI_DTR1, x >> 8, ADDR_NONE, 0);
-  i32EnableDT8();
-  i32Send(DALI_DT8_SET_TEMPORARY_X_COORDINATE, 0, mode, address);
-  i32Send(DALI_DTR, y & 0xFF, ADDR_NONE, 0);
-  i32Send(DALI_DTR1, y >> 8, ADDR_NONE, 0);
-  i32EnableDT8();
-  i32Send(DALI_DT8_SET_TEMPORARY_Y_COORDINATE, 0, mode, address);
+  i32 r = i32Send(DALI_DTR, x & 0xFF, ADDR_NONE, 0);
+  r = i32DALIThen(r, i32Send(DALI_DTR1, x >> 8, ADDR_NONE, 0));
+  r = i32DALIThen(r, i32EnableDT8());
+  r = i32DALIThen(r, i32Send(DALI_DT8_SET_TEMPORARY_X_COORDINATE, 0, mode, address));
+  r = i32DALIThen(r, i32Send(DALI_DTR, y & 0xFF, ADDR_NONE, 0));
+  r = i32DALIThen(r, i32Send(DALI_DTR1, y >> 8, ADDR_NONE, 0));
+  r = i32DALIThen(r, i32EnableDT8());
+  return i32DALIThen(r, i32Send(DALI_DT8_SET_TEMPORARY_Y_COORDINATE, 0, mode, address));
 }
 
 // Three channel bytes 0xAABBCC into DTR, DTR1 and DTR2, then the DT8 command.
-void MDALIBusEx::vChannelsPart(u32 channels, u32 command, int mode, int address) {
-  i32Send(DALI_DTR, (channels >> 16) & 0xFF, ADDR_NONE, 0);
-  i32Send(DALI_DTR1, (channels >> 8) & 0xFF, ADDR_NONE, 0);
-  i32Send(DALI_DTR2, channels & 0xFF, ADDR_NONE, 0);
-  i32EnableDT8();
-  i32Send(command, 0, mode, address);
+i32 MDALIBusEx::i32ChannelsPart(u32 channels, u32 command, int mode, int address) {
+  i32 r = i32Send(DALI_DTR, (channels >> 16) & 0xFF, ADDR_NONE, 0);
+  r = i32DALIThen(r, i32Send(DALI_DTR1, (channels >> 8) & 0xFF, ADDR_NONE, 0));
+  r = i32DALIThen(r, i32Send(DALI_DTR2, channels & 0xFF, ADDR_NONE, 0));
+  r = i32DALIThen(r, i32EnableDT8());
+  return i32DALIThen(r, i32Send(command, 0, mode, address));
 }
 
-void MDALIBusEx::vRGBPart(u32 rgb, int mode, int address) {
-  vChannelsPart(rgb, DALI_DT8_SET_TEMPORARY_RGB_DIMLEVEL, mode, address);
+i32 MDALIBusEx::i32RGBPart(u32 rgb, int mode, int address) {
+  return i32ChannelsPart(rgb, DALI_DT8_SET_TEMPORARY_RGB_DIMLEVEL, mode, address);
 }
 
-void MDALIBusEx::vWAFPart(u32 waf, int mode, int address) {
-  vChannelsPart(waf, DALI_DT8_SET_TEMPORARY_WAF_DIMLEVEL, mode, address);
+i32 MDALIBusEx::i32WAFPart(u32 waf, int mode, int address) {
+  return i32ChannelsPart(waf, DALI_DT8_SET_TEMPORARY_WAF_DIMLEVEL, mode, address);
 }
 
-void MDALIBusEx::vActivate(int mode, int address) {
-  i32EnableDT8();
-  i32Send(DALI_DT8_ACTIVATE, 0, mode, address);
+i32 MDALIBusEx::i32Activate(int mode, int address) {
+  const i32 r = i32EnableDT8();
+  return i32DALIThen(r, i32Send(DALI_DT8_ACTIVATE, 0, mode, address));
 }
 
 int MDALIBusEx::SetXY(u32 xy, int mode, int address, bool activate) {
-  vXYPart(xy, mode, address);
-  i32 r = i32EnableDT8();
-  if (activate) r = i32Send(DALI_DT8_ACTIVATE, 0, mode, address);
+  i32 r = i32XYPart(xy, mode, address);
+  r = i32DALIThen(r, i32EnableDT8());
+  if (activate) r = i32DALIThen(r, i32Send(DALI_DT8_ACTIVATE, 0, mode, address));
   return r;
 }
 
 // DTR1 high byte, DTR low byte, then SET TEMPORARY COLOUR TEMPERATURE.
-void MDALIBusEx::vMirekPart(u32 mirek, int mode, int address, bool activate) {
-  i32Send(DALI_DTR1, mirek >> 8, ADDR_NONE, 0);
-  i32Send(DALI_DTR, mirek & 0xFF, ADDR_NONE, 0);
-  i32EnableDT8();
-  i32Send(DALI_DT8_SET_TEMPORARY_COLOUR_TEMPERATURE, 0, mode, address);
-  if (activate) vActivate(mode, address);
+i32 MDALIBusEx::i32MirekPart(u32 mirek, int mode, int address, bool activate) {
+  i32 r = i32Send(DALI_DTR1, mirek >> 8, ADDR_NONE, 0);
+  r = i32DALIThen(r, i32Send(DALI_DTR, mirek & 0xFF, ADDR_NONE, 0));
+  r = i32DALIThen(r, i32EnableDT8());
+  r = i32DALIThen(r, i32Send(DALI_DT8_SET_TEMPORARY_COLOUR_TEMPERATURE, 0, mode, address));
+  if (activate) r = i32DALIThen(r, i32Activate(mode, address));
+  return r;
 }
 
 int MDALIBusEx::SetColorTemperatureMirek(int mirek, int mode, int address, bool activate) {
   if (mirek < 50) mirek = 50;
   if (mirek > 1000) mirek = 1000;
-  vMirekPart((u32)mirek, mode, address, activate);
-  return mirek;
+  return i32MirekPart((u32)mirek, mode, address, activate);
 }
 
 int MDALIBusEx::SetColorTemperature(int kelvin, int mode, int address, bool activate) {
-  if (kelvin == 0) return 0;
+  if (kelvin == 0) return DALI_RES_NO_ANSWER;  // nothing to send
   i64 mirek;
   if (kelvin == 65535) {
     mirek = 0xFFFF;  // MASK
@@ -218,108 +215,108 @@ int MDALIBusEx::SetColorTemperature(int kelvin, int mode, int address, bool acti
     if (mirek < 1) mirek = 1;
     if (mirek > 0xFFFE) mirek = 0xFFFE;
   }
-  vMirekPart((u32)mirek, mode, address, activate);
-  return 0;
+  return i32MirekPart((u32)mirek, mode, address, activate);
 }
 
 int MDALIBusEx::SetColorTemperatureStepUpDown(int mode, int address, bool warmer, int steps) {
-  if (steps <= 0) return 0;
+  i32 r = DALI_RES_NO_ANSWER;
   for (int i = 0; i < steps; ++i) {
-    i32EnableDT8();
-    i32Send(warmer ? DALI_DT8_COLOUR_TEMPERATURE_STEP_WARMER : DALI_DT8_COLOUR_TEMPERATURE_STEP_COOLER, 0,
-            mode, address);
+    r = i32DALIThen(r, i32EnableDT8());
+    r = i32DALIThen(
+        r, i32Send(warmer ? DALI_DT8_COLOUR_TEMPERATURE_STEP_WARMER : DALI_DT8_COLOUR_TEMPERATURE_STEP_COOLER,
+                   0, mode, address));
   }
-  return 1;
+  return r;
 }
 
-u32 MDALIBusEx::SetRGB(u32 rgb, u32 mode, u32 address, bool activate) {
-  vRGBPart(rgb, (int)mode, (int)address);
-  if (activate) vActivate((int)mode, (int)address);
-  return rgb;
+i32 MDALIBusEx::SetRGB(u32 rgb, u32 mode, u32 address, bool activate) {
+  i32 r = i32RGBPart(rgb, (int)mode, (int)address);
+  if (activate) r = i32DALIThen(r, i32Activate((int)mode, (int)address));
+  return r;
 }
 
-u32 MDALIBusEx::SetWAF(u32 waf, u32 mode, u32 address, bool activate) {
-  vWAFPart(waf, (int)mode, (int)address);
-  if (activate) vActivate((int)mode, (int)address);
-  return waf;
+i32 MDALIBusEx::SetWAF(u32 waf, u32 mode, u32 address, bool activate) {
+  i32 r = i32WAFPart(waf, (int)mode, (int)address);
+  if (activate) r = i32DALIThen(r, i32Activate((int)mode, (int)address));
+  return r;
 }
 
-u32 MDALIBusEx::SetRGBWAF(u32 rgb, u32 waf, int mode, int address, bool activate) {
-  vRGBPart(rgb, mode, address);
-  vWAFPart(waf, mode, address);
-  if (activate) vActivate(mode, address);
-  return rgb;
+i32 MDALIBusEx::SetRGBWAF(u32 rgb, u32 waf, int mode, int address, bool activate) {
+  i32 r = i32RGBPart(rgb, mode, address);
+  r = i32DALIThen(r, i32WAFPart(waf, mode, address));
+  if (activate) r = i32DALIThen(r, i32Activate(mode, address));
+  return r;
 }
 
 // ---- colour scenes ----
 
 // The scene level: MASK, or the actual level, then STORE DTR AS SCENE.
-void MDALIBusEx::vStoreSceneLevel(int scene, int mode, int address, bool levelMask) {
-  if (levelMask)
-    i32Send(DALI_DTR, 255, ADDR_NONE, 0);
-  else
-    i32Send(DALI_STORE_ACTUAL_LEVEL_IN_DTR, 0, mode, address);
-  i32Send(DALI_STORE_DTR_AS_SCENE + scene, 0, mode, address, kFlagsStoreScene);
+i32 MDALIBusEx::i32StoreSceneLevel(int scene, int mode, int address, bool levelMask) {
+  const i32 r = levelMask ? i32Send(DALI_DTR, 255, ADDR_NONE, 0)
+                          : i32Send(DALI_STORE_ACTUAL_LEVEL_IN_DTR, 0, mode, address);
+  return i32DALIThen(r, i32Send(DALI_STORE_DTR_AS_SCENE + scene, 0, mode, address, kFlagsStoreScene));
 }
 
-u32 MDALIBusEx::StoreXYScene(int scene, u32 xy, int mode, int address, bool levelMask) {
-  if (!bSceneValid(scene)) return xy;
+i32 MDALIBusEx::StoreXYScene(int scene, u32 xy, int mode, int address, bool levelMask) {
+  if (!bSceneValid(scene)) return DALI_RES_BAD_ADDRESS;
   if (xy == kNotSetXY) {
-    RemoveFromScene(scene, mode, address);
-    if (!levelMask) vStoreSceneLevel(scene, mode, address, false);
-    return xy;
+    i32 r = RemoveFromScene(scene, mode, address);
+    if (!levelMask) r = i32DALIThen(r, i32StoreSceneLevel(scene, mode, address, false));
+    return r;
   }
-  vXYPart(xy, mode, address);
-  i32EnableDT8();
-  vStoreSceneLevel(scene, mode, address, levelMask);
-  vActivate(mode, address);
-  return xy;
+  i32 r = i32XYPart(xy, mode, address);
+  r = i32DALIThen(r, i32EnableDT8());
+  r = i32DALIThen(r, i32StoreSceneLevel(scene, mode, address, levelMask));
+  return i32DALIThen(r, i32Activate(mode, address));
 }
 
-u32 MDALIBusEx::StoreRGBScene(int scene, u32 rgb, int mode, int address, bool activate, bool levelMask) {
-  if (!bSceneValid(scene)) return rgb;
+i32 MDALIBusEx::StoreRGBScene(int scene, u32 rgb, int mode, int address, bool activate, bool levelMask) {
+  if (!bSceneValid(scene)) return DALI_RES_BAD_ADDRESS;
+  i32 r = DALI_RES_NO_ANSWER;
   if (rgb == kNotSet24) {
-    RemoveFromScene(scene, mode, address);
+    r = RemoveFromScene(scene, mode, address);
     activate = false;
   }
-  vRGBPart(rgb, mode, address);
-  vStoreSceneLevel(scene, mode, address, levelMask);
-  if (activate) vActivate(mode, address);
-  return rgb;
+  r = i32DALIThen(r, i32RGBPart(rgb, mode, address));
+  r = i32DALIThen(r, i32StoreSceneLevel(scene, mode, address, levelMask));
+  if (activate) r = i32DALIThen(r, i32Activate(mode, address));
+  return r;
 }
 
-u32 MDALIBusEx::StoreRGBWAFScene(int scene, u32 rgb, u32 waf, int mode, int address, bool activate,
+i32 MDALIBusEx::StoreRGBWAFScene(int scene, u32 rgb, u32 waf, int mode, int address, bool activate,
                                  bool levelMask) {
-  if (!bSceneValid(scene)) return rgb;
+  if (!bSceneValid(scene)) return DALI_RES_BAD_ADDRESS;
   if (rgb == kNotSet24 && waf == kNotSet24) {
-    RemoveFromScene(scene, mode, address);
-    if (!levelMask) vStoreSceneLevel(scene, mode, address, false);
-    return rgb;
+    i32 r = RemoveFromScene(scene, mode, address);
+    if (!levelMask) r = i32DALIThen(r, i32StoreSceneLevel(scene, mode, address, false));
+    return r;
   }
-  vRGBPart(rgb, mode, address);
-  vWAFPart(waf, mode, address);
-  vStoreSceneLevel(scene, mode, address, levelMask);
-  if (activate) vActivate(mode, address);
-  return rgb;
+  i32 r = i32RGBPart(rgb, mode, address);
+  r = i32DALIThen(r, i32WAFPart(waf, mode, address));
+  r = i32DALIThen(r, i32StoreSceneLevel(scene, mode, address, levelMask));
+  if (activate) r = i32DALIThen(r, i32Activate(mode, address));
+  return r;
 }
 
 // ---- RGB zones ----
 
 int MDALIBusEx::SetRGBLevel(u32 level_rgb, int zone, int fade, bool withLevel, bool zoneZero) {
+  i32 r = DALI_RES_NO_ANSWER;
   if (bFadeValid(fade) && GetLastFadeTime(zone < 0 || zone > 15 ? 255 : (u8)zone) != fade) {
     // To the group numbered zone as it is: a zone above 15 is refused, not sent.
-    i32Send(DALI_STORE_DTR_AS_FADE_TIME, (u32)fade, ADDR_GROUP, zone);
+    r = i32Send(DALI_STORE_DTR_AS_FADE_TIME, (u32)fade, ADDR_GROUP, zone);
   }
   if (withLevel) {
     u32 p = (level_rgb >> 24) * 100 / 255;
-    i32Send(DALI_PSEUDO_LEVEL, (u32)GetDALIVal(p), ADDR_GROUP, zoneZero ? 3 : zone);
+    r = i32DALIThen(r, i32Send(DALI_PSEUDO_LEVEL, (u32)GetDALIVal(p), ADDR_GROUP, zoneZero ? 3 : zone));
   }
   int red = zoneZero ? 0 : 3 * zone + 4;
-  if (!zoneZero && red > 13) return 0;
+  if (!zoneZero && red > 13) return r;
   const u32 channel[3] = {(level_rgb >> 16) & 0xFF, (level_rgb >> 8) & 0xFF, level_rgb & 0xFF};
   for (int i = 0; i < 3; ++i)
-    i32Send(DALI_PSEUDO_LEVEL, (u32)GetDALIVal(channel[i] * 100 / 255), ADDR_GROUP, red + i);
-  return 0;
+    r = i32DALIThen(r,
+                    i32Send(DALI_PSEUDO_LEVEL, (u32)GetDALIVal(channel[i] * 100 / 255), ADDR_GROUP, red + i));
+  return r;
 }
 
 int MDALIBusEx::GetDALIVal(double percent) {

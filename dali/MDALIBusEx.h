@@ -16,18 +16,22 @@ class MDALIBusEx : public MARMDALIBus {
   MDALIBusEx();
   ~MDALIBusEx() override;
 
-  // Scenes 0-15 (others do nothing); group 0-15, above 15 broadcast; fade 0-15,
-  // other values keep the fade time. Return 0.
-  int RecallScene(int scene, int fade, int group);
+  // Every operation that sends returns the outcome of its frames: the first
+  // send result that was not carried (bDALICarried), else that of the last
+  // frame; a scene above 15 sends nothing and gives DALI_RES_BAD_ADDRESS. A
+  // record of what the gear hold follows a store only when it was carried.
+  //
+  // Scenes 0-15; group 0-15, above 15 broadcast; fade 0-15, other values
+  // keep the fade time.
+  [[nodiscard]] int RecallScene(int scene, int fade, int group);
   // As RecallScene, but a fade 0-15 is sent whatever the cache holds.
-  int RecallScene_Sequencer(int scene, int fade, int group);
+  [[nodiscard]] int RecallScene_Sequencer(int scene, int fade, int group);
   // Direct level in percent (255 = MASK).
-  int SetLightLevel(int percent, int group, int fade);
+  [[nodiscard]] int SetLightLevel(int percent, int group, int fade);
   // With flag set and a level other than 255 stores the actual level, else the
   // level (255 = MASK) as scene.
-  int SaveScene(int scene, int group, int level, int flag);
-  // Returns the send result.
-  int RemoveFromScene(int scene, int mode, int address);
+  [[nodiscard]] int SaveScene(int scene, int group, int level, int flag);
+  [[nodiscard]] int RemoveFromScene(int scene, int mode, int address);
   // Entry 0 (broadcast) for a group above 15; setting it there sets all
   // entries. Setting a group's entry makes every other entry that differs
   // from the new fade time unknown (-1 as the fade time: all of them): the
@@ -50,27 +54,29 @@ class MDALIBusEx : public MARMDALIBus {
 
   // Live DT8 colour to the target (mode, address); activate also sends
   // ENABLE DEVICE TYPE 8 and ACTIVATE at the end. xy = x << 16 | y.
-  int SetXY(u32 xy, int mode, int address, bool activate);
-  // Mirek limited to 50-1000; returns the mirek sent.
-  int SetColorTemperatureMirek(int mirek, int mode, int address, bool activate);
-  // Kelvin 0 sends nothing; 65535 sends MASK.
-  int SetColorTemperature(int kelvin, int mode, int address, bool activate);
-  int SetColorTemperatureStepUpDown(int mode, int address, bool warmer, int steps);
+  [[nodiscard]] int SetXY(u32 xy, int mode, int address, bool activate);
+  // Mirek limited to 50-1000.
+  [[nodiscard]] int SetColorTemperatureMirek(int mirek, int mode, int address, bool activate);
+  // Kelvin 0 sends nothing ("no answer"); 65535 sends MASK.
+  [[nodiscard]] int SetColorTemperature(int kelvin, int mode, int address, bool activate);
+  // No steps send nothing ("no answer").
+  [[nodiscard]] int SetColorTemperatureStepUpDown(int mode, int address, bool warmer, int steps);
   // RGB 0xRRGGBB, WAF 0xWWAAFF.
-  u32 SetRGB(u32 rgb, u32 mode, u32 address, bool activate);
-  u32 SetWAF(u32 waf, u32 mode, u32 address, bool activate);
-  u32 SetRGBWAF(u32 rgb, u32 waf, int mode, int address, bool activate);
+  [[nodiscard]] i32 SetRGB(u32 rgb, u32 mode, u32 address, bool activate);
+  [[nodiscard]] i32 SetWAF(u32 waf, u32 mode, u32 address, bool activate);
+  [[nodiscard]] i32 SetRGBWAF(u32 rgb, u32 waf, int mode, int address, bool activate);
 
   // Colour scenes; "not set" (all ones) removes the target from the scene.
   // levelMask stores MASK as the scene level instead of the actual level.
-  u32 StoreXYScene(int scene, u32 xy, int mode, int address, bool levelMask);
-  u32 StoreRGBScene(int scene, u32 rgb, int mode, int address, bool activate, bool levelMask);
-  u32 StoreRGBWAFScene(int scene, u32 rgb, u32 waf, int mode, int address, bool activate, bool levelMask);
+  [[nodiscard]] i32 StoreXYScene(int scene, u32 xy, int mode, int address, bool levelMask);
+  [[nodiscard]] i32 StoreRGBScene(int scene, u32 rgb, int mode, int address, bool activate, bool levelMask);
+  [[nodiscard]] i32 StoreRGBWAFScene(int scene, u32 rgb, u32 waf, int mode, int address, bool activate,
+                                     bool levelMask);
 
   // RGB zone z (0-3): master level to group z, red, green and blue to groups
   // 3z + 4 .. 3z + 6; with zoneZero master group 3 and colours to groups 0-2.
   // level_rgb = level << 24 | 0xRRGGBB.
-  int SetRGBLevel(u32 level_rgb, int zone, int fade, bool withLevel, bool zoneZero);
+  [[nodiscard]] int SetRGBLevel(u32 level_rgb, int zone, int fade, bool withLevel, bool zoneZero);
 
   // Arc power level of a percentage, rounded half away from zero, 0-254.
   static int GetDALIVal(double percent);
@@ -89,20 +95,21 @@ class MDALIBusEx : public MARMDALIBus {
   // device's settings) are noted once the interface reports the frame
   // carried; one it refused, lost or answered garbled leaves the gear's DTR
   // and fade times not known.
-  u32 u32OnDALIOut(u32 frame, bool wait) override;
+  [[nodiscard]] u32 u32OnDALIOut(u32 frame, bool wait) override;
 
  private:
   // Every entry unknown once the link has turned present since the last look.
   void vFollowLink();
   std::atomic<u32> m_u32FadeLinkCount{0};
-  i32 i32Send(u32 command, u32 value, int mode, int address, u32 flags = DALI_FLAG_STANDARD);
-  i32 i32EnableDT8();
-  void vSetFadeIfChanged(int fade, int group, bool always);
-  void vXYPart(u32 xy, int mode, int address);
-  void vMirekPart(u32 mirek, int mode, int address, bool activate);
-  void vChannelsPart(u32 channels, u32 command, int mode, int address);
-  void vRGBPart(u32 rgb, int mode, int address);
-  void vWAFPart(u32 waf, int mode, int address);
-  void vActivate(int mode, int address);
-  void vStoreSceneLevel(int scene, int mode, int address, bool levelMask);
+  // The parts of the sequences, each with the outcome of its frames.
+  [[nodiscard]] i32 i32Send(u32 command, u32 value, int mode, int address, u32 flags = DALI_FLAG_STANDARD);
+  [[nodiscard]] i32 i32EnableDT8();
+  [[nodiscard]] i32 i32SetFadeIfChanged(int fade, int group, bool always);
+  [[nodiscard]] i32 i32XYPart(u32 xy, int mode, int address);
+  [[nodiscard]] i32 i32MirekPart(u32 mirek, int mode, int address, bool activate);
+  [[nodiscard]] i32 i32ChannelsPart(u32 channels, u32 command, int mode, int address);
+  [[nodiscard]] i32 i32RGBPart(u32 rgb, int mode, int address);
+  [[nodiscard]] i32 i32WAFPart(u32 waf, int mode, int address);
+  [[nodiscard]] i32 i32Activate(int mode, int address);
+  [[nodiscard]] i32 i32StoreSceneLevel(int scene, int mode, int address, bool levelMask);
 };

@@ -513,7 +513,9 @@ int i32ServeConfigData(void** data) {
   // The copy handed out: the stored settings with the SMTP password and the
   // PINs blanked; the stored file itself is not touched.
   g_au8StoredCopy.assign(FLASH_DATASTORE_SIZE, 0);
-  MConfigData::bSharedCopy(stored.data(), FLASH_DATASTORE_SIZE, g_au8StoredCopy.data());
+  // A stored block the loader would not take has no settings to hand out:
+  // the copy is then all zeros, as the download of it has always been.
+  (void)MConfigData::bSharedCopy(stored.data(), FLASH_DATASTORE_SIZE, g_au8StoredCopy.data());
   *data = g_au8StoredCopy.data();
   return static_cast<int>(FLASH_DATASTORE_SIZE);
 }

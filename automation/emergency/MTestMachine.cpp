@@ -425,8 +425,13 @@ bool MTestMachine::bAnyNotIdle() {
 }
 
 void MTestMachine::vSendToUnit(const tagUnit& u, u32 cmd, u32 flags) {
-  u.ptBus->i32SendDALICommand(DALI_ENABLE_DEVICE_TYPE, 1, ADDR_BROADCAST, 255, kQueryFlags, kSpacing);
-  u.ptBus->i32SendDALICommand(cmd, 0, ADDR_SHORT, u.u8Short, flags, kSpacing);
+  // Without its ENABLE DEVICE TYPE 1 the command would reach the unit as
+  // another one: it is not sent.
+  if (!bDALICarried(u.ptBus->i32SendDALICommand(DALI_ENABLE_DEVICE_TYPE, 1, ADDR_BROADCAST, 255, kQueryFlags,
+                                                kSpacing)))
+    return;
+  // What the unit made of it the machine reads back with its queries.
+  (void)u.ptBus->i32SendDALICommand(cmd, 0, ADDR_SHORT, u.u8Short, flags, kSpacing);
 }
 
 void MTestMachine::vSendToAll(u8 addrType, u8 addr, u32 cmd, u32 flags) {

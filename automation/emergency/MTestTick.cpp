@@ -21,10 +21,14 @@ int i32EmergencyTick(MTestMachine& machine, MTestMachineHost& host, const tagEme
     lampTick = 60;
     // Lamp 1 lights while every unit is fine, lamp 2 while a unit is faulty.
     if (MARMDALIBus* a = host.ptGetDALIBus(0)) {
-      a->i32SendDALICommand(faulty == 0 ? DALI_RECALL_MAX_LEVEL : DALI_OFF, 0, ADDR_SHORT,
-                            s.au8IndicatorLampAddr[0], DALI_FLAG_STANDARD, 4);
-      a->i32SendDALICommand(faulty == 0 ? DALI_OFF : DALI_RECALL_MAX_LEVEL, 0, ADDR_SHORT,
-                            s.au8IndicatorLampAddr[1], DALI_FLAG_STANDARD, 4);
+      const bool one =
+          bDALICarried(a->i32SendDALICommand(faulty == 0 ? DALI_RECALL_MAX_LEVEL : DALI_OFF, 0, ADDR_SHORT,
+                                             s.au8IndicatorLampAddr[0], DALI_FLAG_STANDARD, 4));
+      const bool two =
+          bDALICarried(a->i32SendDALICommand(faulty == 0 ? DALI_OFF : DALI_RECALL_MAX_LEVEL, 0, ADDR_SHORT,
+                                             s.au8IndicatorLampAddr[1], DALI_FLAG_STANDARD, 4));
+      // A lamp the bus did not reach is driven again at the next tick.
+      if (!one || !two) lampTick = 0;
     }
   }
   return machine.CheckTests(minuteChanged);

@@ -81,12 +81,13 @@ void MCombinedLamp::vStep(MdimoraAppData& data, int ch, u8 code) {
   u8& channel = u8Channel(data, m_u8CombinedLamp, ch);
   u8 bus, address, kind;
   vDecompresAddressCombinedLamp(channel, &bus, &address, &kind);
+  // The lamp's channels, live: no record of the gear follows them.
   if (bus != COMBINED_NONE_BUS)
-    data.u32SendDALICommand(bus, DALI_RECALL_MIN_LEVEL, 0, kind, address, DALI_FLAG_STANDARD);
+    (void)data.u32SendDALICommand(bus, DALI_RECALL_MIN_LEVEL, 0, kind, address, DALI_FLAG_STANDARD);
   channel = code;
   vDecompresAddressCombinedLamp(channel, &bus, &address, &kind);
   if (bus != COMBINED_NONE_BUS)
-    data.u32SendDALICommand(bus, DALI_RECALL_MAX_LEVEL, 0, kind, address, DALI_FLAG_STANDARD);
+    (void)data.u32SendDALICommand(bus, DALI_RECALL_MAX_LEVEL, 0, kind, address, DALI_FLAG_STANDARD);
 }
 
 void MCombinedLamp::vNextSubaddressCombinedLamp(MdimoraAppData& data, int ch) {
@@ -136,7 +137,9 @@ void MCombinedLamp::vExitLearnModeCombinedLamp(MdimoraAppData& data, u8 save) {
   if (!m_u8CombinedLampLearn) return;
   m_u8CombinedLampLearn = 0;
   if (save) {
-    data.bSaveAll();
+    // A failed write is told by the save itself; the running configuration
+    // stays in use and the next save writes it.
+    (void)data.bSaveAll();
     return;
   }
   for (int ch = 0; ch < 3; ch++) u8Channel(data, m_u8CombinedLamp, ch) = data.m_au8CombinedLampBackup[ch];
@@ -150,7 +153,8 @@ void MCombinedLamp::vSendCmdRgbToCurrentCombinedLamp(MdimoraAppData& data, u16 c
     u8 bus, address, kind;
     vDecompresAddressCombinedLamp(u8Channel(data, m_u8CombinedLamp, ch), &bus, &address, &kind);
     if (bus == COMBINED_NONE_BUS) continue;
-    data.u32SendDALICommand(bus, cmd[ch], value[ch], kind, address, DALI_FLAG_STANDARD);
+    // The lamp's channels, live: no record of the gear follows them.
+    (void)data.u32SendDALICommand(bus, cmd[ch], value[ch], kind, address, DALI_FLAG_STANDARD);
     data.vSetStatusFlagsAccordingCmd(cmd[ch], value[ch], bus, kind, address, false);
   }
 }

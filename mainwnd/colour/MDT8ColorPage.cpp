@@ -185,13 +185,14 @@ void MDT8ColorPage::vGenerateAddressTextPageDT8ColorCtrl(char* text, int size, u
 }
 
 void MDT8ColorPage::vDim(MdimoraAppData* data, u32 command) {
+  // The colour page's live command: no record of the gear follows it.
   if (data->m_i32DimKeyMode == KEYMODE_BROADCAST) {
-    data->u32SendDALICommand(DALI_BUS_BOTH, command, 0, ADDR_BROADCAST, 255, DALI_FLAG_STANDARD);
+    (void)data->u32SendDALICommand(DALI_BUS_BOTH, command, 0, ADDR_BROADCAST, 255, DALI_FLAG_STANDARD);
     data->vSetStatusFlagsAccordingCmd(command, 0, DALI_BUS_BOTH, ADDR_BROADCAST, 255, false);
   } else if (data->m_i32DimKeyMode == KEYMODE_GROUPS) {
     for (u8 g = 0; g < 16; ++g) {
       if (!(data->m_u32DimKeyGroupMask & (1u << g))) continue;
-      data->u32SendDALICommand(DALI_BUS_BOTH, command, 0, ADDR_GROUP, g, DALI_FLAG_STANDARD);
+      (void)data->u32SendDALICommand(DALI_BUS_BOTH, command, 0, ADDR_GROUP, g, DALI_FLAG_STANDARD);
       data->vSetStatusFlagsAccordingCmd(command, 0, DALI_BUS_BOTH, ADDR_GROUP, g, false);
     }
   }
@@ -286,8 +287,9 @@ void MDT8ColorPage::vExecuteKeyPressOverPageDT8ColorCtrl(MdimoraAppData* data, i
         int on = 0, up = 0;
         data->bGetStatusFlags(m_u8Dt8TargetBus, m_u8Dt8TargetKind, m_u8Dt8TargetAddr, on, up);
         const u32 level = on ? 0 : 254;
-        data->u32SendDALICommand(m_u8Dt8TargetBus, DALI_PSEUDO_LEVEL, level, m_u8Dt8TargetKind,
-                                 m_u8Dt8TargetAddr, DALI_FLAG_STANDARD);
+        // The colour page's live command: no record of the gear follows it.
+        (void)data->u32SendDALICommand(m_u8Dt8TargetBus, DALI_PSEUDO_LEVEL, level, m_u8Dt8TargetKind,
+                                       m_u8Dt8TargetAddr, DALI_FLAG_STANDARD);
         data->vSetStatusFlagsAccordingCmd(DALI_PSEUDO_LEVEL, static_cast<int>(level), m_u8Dt8TargetBus,
                                           m_u8Dt8TargetKind, m_u8Dt8TargetAddr, true);
       }
@@ -295,8 +297,9 @@ void MDT8ColorPage::vExecuteKeyPressOverPageDT8ColorCtrl(MdimoraAppData* data, i
     case ID_WHEEL:
       if (m_i32ColorWheelValue >= 0) {
         m_i32Dt8LastColour = m_i32ColorWheelValue;
-        data->i32SetRGB(static_cast<u32>(m_i32ColorWheelValue), m_u8Dt8TargetKind, m_u8Dt8TargetAddr, true,
-                        m_u8Dt8TargetBus);
+        // The colour page's live command: no record of the gear follows it.
+        (void)data->i32SetRGB(static_cast<u32>(m_i32ColorWheelValue), m_u8Dt8TargetKind, m_u8Dt8TargetAddr,
+                              true, m_u8Dt8TargetBus);
       }
       break;
     default:

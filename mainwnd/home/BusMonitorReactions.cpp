@@ -56,7 +56,9 @@ void MBusMonitorReactions::vRepeat(const tagDALIMONITORFRAME& f) {
   m_u32RepeatedBus = other;
   m_u32RepeatedTick = now;
   m_bRepeated = true;
-  data->ptGetDALIBus(other)->i32SendDALICommand(DALI_PSEUDO_RAW, frame, ADDR_NONE, 0, DALI_FLAG_STANDARD, 4);
+  // A heard frame repeated on the other bus: live, no record follows it.
+  (void)data->ptGetDALIBus(other)->i32SendDALICommand(DALI_PSEUDO_RAW, frame, ADDR_NONE, 0,
+                                                      DALI_FLAG_STANDARD, 4);
 }
 
 void MBusMonitorReactions::vOnBroadcast(u32 code, bool redraw) {

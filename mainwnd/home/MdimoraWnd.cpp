@@ -146,14 +146,17 @@ void MdimoraWnd::vPowerUpDALICommands() {
   MdimoraAppData* d = ptData();
   if (!d) return;
   switch (d->m_u32PowerUpAction) {
+    // The power-up action: live commands, no record follows them.
     case POWERUP_ACTION_OFF:
-      d->u32SendDALICommand(DALI_BUS_BOTH, DALI_OFF, 0, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD);
+      (void)d->u32SendDALICommand(DALI_BUS_BOTH, DALI_OFF, 0, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD);
       break;
     case POWERUP_ACTION_MAX:
-      d->u32SendDALICommand(DALI_BUS_BOTH, DALI_RECALL_MAX_LEVEL, 0, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD);
+      (void)d->u32SendDALICommand(DALI_BUS_BOTH, DALI_RECALL_MAX_LEVEL, 0, ADDR_BROADCAST, 0,
+                                  DALI_FLAG_STANDARD);
       break;
     case POWERUP_ACTION_MIN:
-      d->u32SendDALICommand(DALI_BUS_BOTH, DALI_RECALL_MIN_LEVEL, 0, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD);
+      (void)d->u32SendDALICommand(DALI_BUS_BOTH, DALI_RECALL_MIN_LEVEL, 0, ADDR_BROADCAST, 0,
+                                  DALI_FLAG_STANDARD);
       break;
     case POWERUP_ACTION_START:
       m_i32PowerUpTicks = 0;

@@ -137,7 +137,8 @@ void MdimoraWnd::vGoTo(u32 layout) {
 
 void MdimoraWnd::vGroupOff(int g, bool send) {
   MdimoraAppData* d = ptData();
-  if (send) d->i32SetLightLevel(0, g, 0);
+  // A key's light command: live, no record of the gear follows it.
+  if (send) (void)d->i32SetLightLevel(0, g, 0);
   vLight(ID_GROUP_FIRST + g, false);
   RemoveControlStyle(ID_UP_FIRST + g, ST_ENABLED, true);
   RemoveControlStyle(ID_DOWN_FIRST + g, ST_ENABLED, true);
@@ -159,11 +160,12 @@ void MdimoraWnd::vOffAction() {
       for (int g = 0; g < 16; g++)
         if (d->m_u16OffKeyGroupMask & (1u << g)) vGroupOff(g, true);
       break;
+    // A key's light command: live, no record of the gear follows it.
     case KEYMODE_SCENE:
-      d->i32RecallScene(d->m_i32OffKeyScene, 0, 255);
+      (void)d->i32RecallScene(d->m_i32OffKeyScene, 0, 255);
       break;
     default:
-      d->i32SetLightLevel(0, 255, 0);
+      (void)d->i32SetLightLevel(0, 255, 0);
       for (int g = 0; g < 16; g++) vGroupOff(g, false);
       break;
   }
@@ -185,14 +187,16 @@ void MdimoraWnd::vSceneKeyAction(int k) {
         d->vSetSequencerInhibitTime(kInhibit[o]);
       else if (o != 0)
         d->vSetSequencerInhibitTime(0);
-      d->i32RecallScene(r.i32Scene, 0, 255);
+      // A key's light command: live, no record of the gear follows it.
+      (void)d->i32RecallScene(r.i32Scene, 0, 255);
       m_u8KeyWasLit = 0;
       break;
     }
     case SKA_STEPS: {
       int& cur = m_ai32StepScene[k];
       const int f = r.ai32Param[1], l = r.ai32Param[2];
-      d->i32RecallScene(cur, 0, 255);
+      // A key's light command: live, no record of the gear follows it.
+      (void)d->i32RecallScene(cur, 0, 255);
       cur++;
       if (l >= f) {
         if (cur > l) cur = f;
@@ -226,7 +230,9 @@ void MdimoraWnd::vFooterSwitch() {
   if (m_u32CurLayout == LAYOUT_SETTINGS || bTestConfigLock()) return;
   m_u8Locked = d->m_u8ConfigLock;
   d->vSetFooterMenuBarVisibiliety(!d->bGetFooterMenuBarVisibiliety());
-  d->bSaveAll();
+  // A failed write is told by the save itself; the running configuration
+  // stays in use and the next save writes it.
+  (void)d->bSaveAll();
   vGoTo(m_u32CurLayout);
 }
 
@@ -234,18 +240,20 @@ void MdimoraWnd::vFooterSwitch() {
 void MdimoraWnd::vDimSend(u32 cmd) {
   MdimoraAppData* d = ptData();
   if (d->m_u32ApplicationType == APPTYPE_COLOR) {
+    // A key's light command: live, no record of the gear follows it.
     for (int g = 0; g < 4; g++)
-      d->u32SendDALICommand(DALI_BUS_BOTH, cmd, 0, ADDR_GROUP, static_cast<u8>(g), DALI_FLAG_STANDARD);
+      (void)d->u32SendDALICommand(DALI_BUS_BOTH, cmd, 0, ADDR_GROUP, static_cast<u8>(g), DALI_FLAG_STANDARD);
   } else if (d->m_u32ApplicationType == APPTYPE_BASIC) {
     if (d->m_i32DimKeyMode == KEYMODE_BROADCAST) {
-      d->u32SendDALICommand(DALI_BUS_BOTH, cmd, 0, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD);
+      (void)d->u32SendDALICommand(DALI_BUS_BOTH, cmd, 0, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD);
     } else if (d->m_i32DimKeyMode == KEYMODE_GROUPS) {
       for (int g = 0; g < 16; g++)
         if (d->m_u32DimKeyGroupMask & (1u << g))
-          d->u32SendDALICommand(DALI_BUS_BOTH, cmd, 0, ADDR_GROUP, static_cast<u8>(g), DALI_FLAG_STANDARD);
+          (void)d->u32SendDALICommand(DALI_BUS_BOTH, cmd, 0, ADDR_GROUP, static_cast<u8>(g),
+                                      DALI_FLAG_STANDARD);
     }
   } else {
-    d->u32SendDALICommand(DALI_BUS_BOTH, cmd, 0, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD);
+    (void)d->u32SendDALICommand(DALI_BUS_BOTH, cmd, 0, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD);
   }
 }
 
@@ -267,7 +275,8 @@ bool MdimoraWnd::bGroupKeys(u16 code, int id) {
       int on = 0, up = 0;
       d->bGetStatusFlags(DALI_BUS_BOTH, ADDR_GROUP, g, on, up);
       const u32 cmd = up == 1 ? (m_tHoldGroup.bActive ? DALI_UP : DALI_ON_AND_STEP_UP) : DALI_DOWN;
-      d->u32SendDALICommand(DALI_BUS_BOTH, cmd, 0, ADDR_GROUP, a, DALI_FLAG_STANDARD);
+      // A key's light command: live, no record of the gear follows it.
+      (void)d->u32SendDALICommand(DALI_BUS_BOTH, cmd, 0, ADDR_GROUP, a, DALI_FLAG_STANDARD);
       // ON AND STEP UP switches the group on; the page shows it once the
       // key is released.
       if (cmd == DALI_ON_AND_STEP_UP) {
@@ -277,15 +286,18 @@ bool MdimoraWnd::bGroupKeys(u16 code, int id) {
       m_tHoldGroup.bActive = true;
     } else if (code == NN_SKW_RELEASED) {
       if (!m_tHoldGroup.bActive) {
+        // A key's light command: live, no record of the gear follows it.
         if (!m_u8KeyWasLit) {
-          d->u32SendDALICommand(DALI_BUS_BOTH, DALI_RECALL_MAX_LEVEL, 0, ADDR_GROUP, a, DALI_FLAG_STANDARD);
+          (void)d->u32SendDALICommand(DALI_BUS_BOTH, DALI_RECALL_MAX_LEVEL, 0, ADDR_GROUP, a,
+                                      DALI_FLAG_STANDARD);
           vLight(id, true);
           d->vSetStatusFlagsAccordingCmd(DALI_RECALL_MAX_LEVEL, 0, DALI_BUS_BOTH, ADDR_GROUP, g, false);
           if (d->m_i32ActiveSceneCmd == ID_OFF) vUnlightLitKey();
           SetControlStyle(ID_UP_FIRST + g, ST_ENABLED, true);
           SetControlStyle(ID_DOWN_FIRST + g, ST_ENABLED, true);
         } else {
-          d->u32SendDALICommand(DALI_BUS_BOTH, DALI_OFF, 0, ADDR_GROUP, a, DALI_FLAG_STANDARD);
+          // A key's light command: live, no record of the gear follows it.
+          (void)d->u32SendDALICommand(DALI_BUS_BOTH, DALI_OFF, 0, ADDR_GROUP, a, DALI_FLAG_STANDARD);
           vLight(id, false);
           d->vSetStatusFlagsAccordingCmd(DALI_OFF, 0, DALI_BUS_BOTH, ADDR_GROUP, g, false);
           RemoveControlStyle(ID_UP_FIRST + g, ST_ENABLED, true);
@@ -306,9 +318,10 @@ bool MdimoraWnd::bGroupKeys(u16 code, int id) {
     const int g = id - (isUp ? ID_UP_FIRST : ID_DOWN_FIRST);
     d->vSetStatusFlagsGroup(g, isUp ? 1 : 255, isUp ? 0 : 1);
     d->vSetStatusFlagsCrossDependencies(2, g, isUp ? 1 : 255, isUp ? 0 : 1);
+    // A key's light command: live, no record of the gear follows it.
     if (code == NN_SKW_PRESSED || code == NN_SKW_REPEAT)
-      d->u32SendDALICommand(DALI_BUS_BOTH, isUp ? DALI_UP : DALI_DOWN, 0, ADDR_GROUP, static_cast<u8>(g),
-                            DALI_FLAG_STANDARD);
+      (void)d->u32SendDALICommand(DALI_BUS_BOTH, isUp ? DALI_UP : DALI_DOWN, 0, ADDR_GROUP,
+                                  static_cast<u8>(g), DALI_FLAG_STANDARD);
     return true;
   }
   if (id == ID_DIM_UP || id == ID_DIM_DOWN) {
@@ -342,7 +355,9 @@ void MdimoraWnd::vSceneKeyHeld(int k) {
     if (dlg.CreateModal(this, SCENECONFIG_TEMPLATE, SCENECONFIG_FLAGS, nullptr) == MDLG_OK) {
       dlg.vStore(d->m_atSceneKeyConfig[k]);
       vSetSceneButtonText(id, true);
-      d->bSaveAll();
+      // A failed write is told by the save itself; the running configuration
+      // stays in use and the next save writes it.
+      (void)d->bSaveAll();
     }
   }
   if (d->m_i32ActiveSceneCmd != id) RemoveControlStyle(id, ST_LIT, true);
@@ -460,7 +475,9 @@ void MdimoraWnd::vOnOffKeyHeld() {
   if (!bTestConfigLock()) {
     ONOFFConfigPage dlg;
     const u16 tmpl = d->m_u32ApplicationType == APPTYPE_BASIC ? ONOFF_OFF_GROUPS : ONOFF_OFF_ZONES;
-    if (dlg.CreateModal(this, tmpl, ONOFF_FLAGS, nullptr) == MDLG_OK) d->bSaveAll();
+    // A failed write is told by the save itself; the running configuration
+    // stays in use and the next save writes it.
+    if (dlg.CreateModal(this, tmpl, ONOFF_FLAGS, nullptr) == MDLG_OK) (void)d->bSaveAll();
     vGoTo(m_u32CurLayout);
   }
   m_u8Locked = d->m_u8ConfigLock;

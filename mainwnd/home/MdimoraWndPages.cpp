@@ -180,7 +180,9 @@ void MdimoraWnd::vExecuteKeyPressOverLayoutOrderDigit(MdimoraAppData* d, int id,
       char text[8];
       vPageNumberText(*d, m_u8ReorderLayout, text, sizeof text);
       tFrameWnd().SetControlText(ID_PAGE_NUMBER, MfwText(text), true);
-      d->bSaveAll();
+      // A failed write is told by the save itself; the running configuration
+      // stays in use and the next save writes it.
+      (void)d->bSaveAll();
     }
     return;
   }

@@ -44,12 +44,15 @@ bool bHasDestination(const structKey& k) {
 // Sends one command to every destination of the key: group, broadcast, bus-A
 // address, bus-B address.
 void vSendToDestinations(MdimoraAppData* data, const structKey& k, u32 cmd, u32 value) {
+  // A user key's command: live, no record of the gear follows it.
   if (k.dest_group != 255)
-    data->u32SendDALICommand(DALI_BUS_BOTH, cmd, value, ADDR_GROUP, k.dest_group, DALI_FLAG_STANDARD);
+    (void)data->u32SendDALICommand(DALI_BUS_BOTH, cmd, value, ADDR_GROUP, k.dest_group, DALI_FLAG_STANDARD);
   if (k.dest_broadcast != 255)
-    data->u32SendDALICommand(DALI_BUS_BOTH, cmd, value, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD);
-  if (k.dest_a != 255) data->u32SendDALICommand(0, cmd, value, ADDR_SHORT, k.dest_a, DALI_FLAG_STANDARD);
-  if (k.dest_b != 255) data->u32SendDALICommand(1, cmd, value, ADDR_SHORT, k.dest_b, DALI_FLAG_STANDARD);
+    (void)data->u32SendDALICommand(DALI_BUS_BOTH, cmd, value, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD);
+  if (k.dest_a != 255)
+    (void)data->u32SendDALICommand(0, cmd, value, ADDR_SHORT, k.dest_a, DALI_FLAG_STANDARD);
+  if (k.dest_b != 255)
+    (void)data->u32SendDALICommand(1, cmd, value, ADDR_SHORT, k.dest_b, DALI_FLAG_STANDARD);
 }
 
 void vUpdateStatus(MdimoraAppData* data, const structKey& k, u32 cmd, int value) {
@@ -120,7 +123,8 @@ void vCircadianAction(MdimoraAppData* data, const structKey& k) {
 void vColourStep(MdimoraAppData* data, const structKey& k, int step) {
   u8 bus, kind, addr;
   if (!bFirstTarget(k, bus, kind, addr)) return;
-  data->i32RgbPlusMinus(k.direction == 1 ? step : -step, kind, addr, bus);
+  // A user key's command: live, no record of the gear follows it.
+  (void)data->i32RgbPlusMinus(k.direction == 1 ? step : -step, kind, addr, bus);
 }
 
 int i32ActionOfMode(u8 mode, int state) {
@@ -458,14 +462,15 @@ bool bUserKeyTransferPressEventToTunableWhiteCmd(MdimoraAppData* data, structKey
   if (k.func_type != UKT_TUNABLE_WHITE) return false;
   u8 bus, kind, addr;
   if (!bFirstTarget(k, bus, kind, addr)) return false;
+  // A user key's command: live, no record of the gear follows it.
   if (k.tc >= 1 && k.tc <= 32767) {
-    if (bClickOrHold(press)) data->i32SetColorTemperature(k.tc, bus, kind, addr, true);
+    if (bClickOrHold(press)) (void)data->i32SetColorTemperature(k.tc, bus, kind, addr, true);
     return true;
   }
   auto step = [&] {
     const bool warmer = k.tc == USER_TC_WARMER;
     const int steps = warmer ? k.tc_warmer : k.tc_cooler;
-    if (steps) data->i32SetColorTemperatureStepUpDown(bus, kind, addr, warmer, steps);
+    if (steps) (void)data->i32SetColorTemperatureStepUpDown(bus, kind, addr, warmer, steps);
   };
   auto turn = [&] {
     if (k.tc == USER_TC_WARMER) {

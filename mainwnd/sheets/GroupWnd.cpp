@@ -122,17 +122,22 @@ bool GroupWnd::SaveSceneDialog() {
     return false;
   const u8 n = dlg.m_u8Scene;
   const GroupPage::SaveResult saved = m_tPage.Save(n);
-  if (saved != GroupPage::SAVE_STORED) {
+  auto tell = [this](int id) {
+    MApplication* app = theSystem.GetApp();
+    const u8* text = app ? app->LoadStringResource(static_cast<u16>(id)) : nullptr;
+    if (text) theSystem.ShowMessageBox(this, text, MMB_CENTER | MMB_OKONLY | MMB_ICON_EXCLAMATION);
+  };
+  if (saved == GroupPage::SAVE_NOTHING_SET || saved == GroupPage::SAVE_NOT_SENT) {
     // Nothing was stored: the installer is told, and the editor stays open
     // with the working copy as it was.
-    MApplication* app = theSystem.GetApp();
-    const u8* text =
-        app ? app->LoadStringResource(saved == GroupPage::SAVE_NOTHING_SET ? GroupPage::IDS_SCENE_NOTHING_SET
-                                                                           : GroupPage::IDS_SCENE_NOT_SENT)
-            : nullptr;
-    if (text) theSystem.ShowMessageBox(this, text, MMB_CENTER | MMB_OKONLY | MMB_ICON_EXCLAMATION);
+    tell(saved == GroupPage::SAVE_NOTHING_SET ? GroupPage::IDS_SCENE_NOTHING_SET
+                                              : GroupPage::IDS_SCENE_NOT_SENT);
     return false;
   }
+  // A save the gear took in part, or not at all: the editor edits scene n
+  // from now on, the groups not taken stay changed in it (unsaved), and the
+  // next save sends them again.
+  const bool whole = saved == GroupPage::SAVE_STORED;
   m_u8Scene = n;
   data->m_atScene[n].u8Used = dlg.m_au8Flag[n];
   m_tPage.m_tWorkScene.u8Used = dlg.m_au8Flag[n];
@@ -142,8 +147,11 @@ bool GroupWnd::SaveSceneDialog() {
     m_tPage.vRedrawPage();
   }
   data->m_i32ActiveSceneCmd = homelayout::ID_SCENE_FIRST + n;
-  data->bSaveAll();
-  return true;
+  // What the gear took is stored at once, so that a power cut loses none of
+  // it; a failed write is told by the save itself.
+  if (saved != GroupPage::SAVE_NOT_TAKEN) (void)data->bSaveAll();
+  if (!whole) tell(GroupPage::IDS_SCENE_NOT_TAKEN);
+  return whole;
 }
 
 bool GroupWnd::OnClosePropSheet() {

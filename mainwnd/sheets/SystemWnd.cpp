@@ -195,7 +195,9 @@ i64 SystemWnd::OnNotify(u16 code, i64 lParam) {
       case FOOTER_KEY_TEST_LOG:
         if (MdimoraAppData* data = ptGetAppData()) {
           ReorderLayouts(*data);
-          data->bSaveAll();
+          // A failed write is told by the save itself; the running configuration
+          // stays in use and the next save writes it.
+          (void)data->bSaveAll();
         }
         answer = 1;
         break;

@@ -515,8 +515,13 @@ void MVarnixWnd::vIdentify(u8 bus, u8 on, i32& tick) {
   }
   if (--tick > 0) return;
   tick = IDENT_TICKS;
-  d->u32SendDALICommand(bus, DALI_ENABLE_DEVICE_TYPE, 1, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD);
-  d->u32SendDALICommand(bus, DALI_DT1_START_IDENTIFICATION, 0, ADDR_BROADCAST, 0, DALI_FLAG_TWICE);
+  // Without its ENABLE DEVICE TYPE 1 the command would reach the gear as
+  // another one: it waits for the next round.
+  if (!bDALICarried(static_cast<i32>(
+          d->u32SendDALICommand(bus, DALI_ENABLE_DEVICE_TYPE, 1, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD))))
+    return;
+  // Identification is live and repeated every round: no record follows it.
+  (void)d->u32SendDALICommand(bus, DALI_DT1_START_IDENTIFICATION, 0, ADDR_BROADCAST, 0, DALI_FLAG_TWICE);
 }
 
 void MVarnixWnd::OnTimer(u16 id) {

@@ -275,7 +275,9 @@ i64 DaylightWnd::OnNotify(u16 code, i64 lParam) {
     DaylightDlg* page = ptPage();
     if (data) {
       if (page) data->m_bDaylightOn = page->GetDlgItemCheck(DaylightDlg::ID_ACTIVE) ? 1 : 0;
-      data->bSaveAll();
+      // A failed write is told by the save itself; the running configuration
+      // stays in use and the next save writes it.
+      (void)data->bSaveAll();
       data->m_bDaylightRefresh = 1;
       data->m_bDaylightSimulation = 0;
     }

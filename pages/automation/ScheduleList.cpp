@@ -93,7 +93,9 @@ void ScheduleList::vTakePlan() {
 
 void ScheduleList::vStorePlan() {
   vTakePlan();
-  if (MdimoraAppData* data = ptGetAppData()) data->bSaveAll();
+  // A failed write is told by the save itself; the running configuration
+  // stays in use and the next save writes it.
+  if (MdimoraAppData* data = ptGetAppData()) (void)data->bSaveAll();
 }
 
 int ScheduleList::i32AnswerLeave() {

@@ -258,7 +258,9 @@ bool SequencePage::SaveSequenceSchedule() {
       slot->m_tStart.u16Year = 0;
     }
   }
-  data->bSaveAll();
+  // A failed write is told by the save itself; the running configuration
+  // stays in use and the next save writes it.
+  (void)data->bSaveAll();
   return true;
 }
 
@@ -306,19 +308,21 @@ void SequencePage::SendSceneOnDALI(const EVENT* ev) {
   if (!ev || !data) return;
   switch (ev->m_u8Type) {
     case EVENT_SCENE:
+      // The event previewed on the lights: live, no record follows it.
       if (ev->m_u8Target < OFF_SCENE) {
-        data->i32RecallScene(ev->m_u8Target, NO_FADE, BROADCAST);
+        (void)data->i32RecallScene(ev->m_u8Target, NO_FADE, BROADCAST);
         data->m_i32ActiveSceneCmd = homelayout::ID_SCENE_FIRST + ev->m_u8Target;
       } else {
-        data->i32SetLightLevel(0, BROADCAST, 0);
+        (void)data->i32SetLightLevel(0, BROADCAST, 0);
         data->m_i32ActiveSceneCmd = -1;
       }
       break;
     case EVENT_COLOR:
       if (!bColourOffered()) break;
       for (int zone = 0; zone < 4; ++zone)
+        // The event previewed on the lights: live, no record follows it.
         if (ev->m_u8Target & (1 << zone))
-          data->i32SetRGBLevel(ev->m_u32Color, zone, ev->m_u8Value, ev->m_bRGBW);
+          (void)data->i32SetRGBLevel(ev->m_u32Color, zone, ev->m_u8Value, ev->m_bRGBW);
       break;
     default:
       // Starting a sequence is not previewed.

@@ -74,7 +74,9 @@ int MPageDlg::i32AskDiscardBeforeLeaving() {
   if (bHasUnsavedChanges() &&
       theSystem.ShowMessageBox(this, PAGE_DISCARD_STRING, PAGE_DISCARD_STYLE) == PAGE_ANSWER_CANCEL)
     return 0;
-  if (MdimoraAppData* data = ptGetAppData()) data->bSaveAll();
+  // A failed write is told by the save itself; the running configuration
+  // stays in use and the next save writes it.
+  if (MdimoraAppData* data = ptGetAppData()) (void)data->bSaveAll();
   return 1;
 }
 

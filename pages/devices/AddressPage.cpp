@@ -329,7 +329,9 @@ void AddressPage::vDropped(int x, int y) {
 bool AddressPage::OnDestroy() {
   MdimoraAppData* data = ptGetAppData();
   if (data) {
-    data->u32SendDALICommand(DALI_BUS_BOTH, DALI_TERMINATE, 0, ADDR_BROADCAST, 255, DALI_FLAG_STANDARD);
+    // Ends an addressing state the gear may still be in; they leave it by
+    // themselves too, and no record follows it.
+    (void)data->u32SendDALICommand(DALI_BUS_BOTH, DALI_TERMINATE, 0, ADDR_BROADCAST, 255, DALI_FLAG_STANDARD);
     data->vTakeGroupsFromDevices();
   }
   return MPageDlg::OnDestroy();

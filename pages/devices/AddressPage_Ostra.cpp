@@ -46,8 +46,10 @@ bool AddressPage_Ostra::OnInitDialog() {
 }
 
 bool AddressPage_Ostra::OnDestroy() {
+  // Ends an addressing state the devices may still be in; they leave it by
+  // themselves too, and no record follows it.
   if (MdimoraAppData* data = ptGetAppData())
-    data->u32SendDALICommand(DALI_BUS_BOTH, kTerminate, 0, ADDR_BROADCAST, 255, DALI_FLAG_STANDARD);
+    (void)data->u32SendDALICommand(DALI_BUS_BOTH, kTerminate, 0, ADDR_BROADCAST, 255, DALI_FLAG_STANDARD);
   // The DALI page's clean-up (group masks, status flags, colour modes) is not
   // for Ostra devices.
   return MPageDlg::OnDestroy();

@@ -56,7 +56,9 @@ i64 AddressWnd::OnNotify(u16 code, i64 lParam) {
     AddressPage* page = ptPage();
     answer = page ? page->i64SendMsg(MFWMSG_NOTIFY, code, lParam) : 1;
     if (!page) {
-      if (MdimoraAppData* data = ptGetAppData()) data->bSaveAll();
+      // A failed write is told by the save itself; the running configuration
+      // stays in use and the next save writes it.
+      if (MdimoraAppData* data = ptGetAppData()) (void)data->bSaveAll();
     }
   }
   MOnePageSheet::OnNotify(code, lParam);

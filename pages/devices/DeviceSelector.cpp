@@ -172,12 +172,13 @@ void DeviceSelector::vIdentify(MDALIBusEx* bus, int address, MDALIBusEx* oldBus,
                                : nullptr;
   if (old) {
     const u8 cmd = old->m_u8DeviceType == 1 || old->m_u8DeviceType == 2 ? DALI_OFF : DALI_RECALL_MIN_LEVEL;
-    data->u32SendDALICommand(u8BusOf(oldBus), cmd, 0, ADDR_SHORT, static_cast<u8>(m_i32SelAddr),
-                             DALI_FLAG_STANDARD);
+    // The device shown is lit (identification): live, no record follows it.
+    (void)data->u32SendDALICommand(u8BusOf(oldBus), cmd, 0, ADDR_SHORT, static_cast<u8>(m_i32SelAddr),
+                                   DALI_FLAG_STANDARD);
   }
   vTakeShown(bus, address);
-  data->u32SendDALICommand(u8BusOf(bus), DALI_RECALL_MAX_LEVEL, 0, ADDR_SHORT, static_cast<u8>(m_i32SelAddr),
-                           DALI_FLAG_STANDARD);
+  (void)data->u32SendDALICommand(u8BusOf(bus), DALI_RECALL_MAX_LEVEL, 0, ADDR_SHORT,
+                                 static_cast<u8>(m_i32SelAddr), DALI_FLAG_STANDARD);
 }
 
 bool DeviceSelector::bShowFirst() {
@@ -263,9 +264,10 @@ void OstraSelector::vIdentify(MDALIBusEx* bus, int address, MDALIBusEx*, bool to
   MdimoraAppData* data = ptGetAppData();
   if (!data || !bus) return;
   vTakeShown(bus, address);
+  // The device shown is lit (identification): live, no record follows it.
   if (touched)
-    data->u32SendDALICommand(u8BusOf(bus), DALI_RECALL_MAX_LEVEL, 0, ADDR_SHORT, static_cast<u8>(address),
-                             DALI_FLAG_STANDARD);
+    (void)data->u32SendDALICommand(u8BusOf(bus), DALI_RECALL_MAX_LEVEL, 0, ADDR_SHORT,
+                                   static_cast<u8>(address), DALI_FLAG_STANDARD);
 }
 
 int OstraSelector::i32CursorNumber() { return i32NumberAtCursor(tagOSTRAKIND{m_u8Class}, m_tOstraCursor); }

@@ -5,6 +5,8 @@
 
 #include "MDC.h"
 #include "MListCtrl.h"
+#include "MMessageBox.h"
+#include "MSystemMgr.h"
 #include "MTextLayout.h"
 #include "MdimoraAppData.h"
 
@@ -56,38 +58,77 @@ bool EMFeaturesPage::OnInitDialog() {
   return ok;
 }
 
+namespace {
+// One frame on one bus through the data model; whether the bus carried it.
+bool bSent(MdimoraAppData* d, u8 bus, u32 command, u32 value, u8 addrType, u8 addr, u32 flags) {
+  return bDALICarried(static_cast<i32>(d->u32SendDALICommand(bus, command, value, addrType, addr, flags)));
+}
+}  // namespace
+
+void EMFeaturesPage::vTell(int text) {
+  theSystem.ShowMessageBox(this, text, MMB_CENTER | MMB_OKONLY | MMB_ICON_EXCLAMATION);
+}
+
 void EMFeaturesPage::vProgramProlongTime() {
   MdimoraAppData* d = ptGetAppData();
   const int row = GetDlgItemSelectedItem(EMFEATURES_ID_PROLONG);
   if (!d || row < 0 || row >= EMFEATURES_ROWS) return;
-  d->m_i32EmergencyOption = row;
+  // Every unit of both buses, each frame carried: the DTR, the enable of
+  // device type 1 and the store, sent twice.
+  bool carried = true;
   for (u8 bus : {DALI_BUS_A, DALI_BUS_B}) {
-    d->u32SendDALICommand(bus, DALI_DTR, ProlongSettingsTab[row].u32Value, ADDR_BROADCAST, 255,
-                          DALI_FLAG_STANDARD);
-    d->u32SendDALICommand(bus, DALI_ENABLE_DEVICE_TYPE, 1, ADDR_BROADCAST, 255, DALI_FLAG_STANDARD);
-    d->u32SendDALICommand(bus, DALI_DT1_STORE_PROLONG_TIME, 0, ADDR_BROADCAST, 255, DALI_FLAG_TWICE);
+    carried =
+        bSent(d, bus, DALI_DTR, ProlongSettingsTab[row].u32Value, ADDR_BROADCAST, 255, DALI_FLAG_STANDARD) &&
+        carried;
+    carried = bSent(d, bus, DALI_ENABLE_DEVICE_TYPE, 1, ADDR_BROADCAST, 255, DALI_FLAG_STANDARD) && carried;
+    carried = bSent(d, bus, DALI_DT1_STORE_PROLONG_TIME, 0, ADDR_BROADCAST, 255, DALI_FLAG_TWICE) && carried;
   }
+  if (!carried) {
+    // The setting stays what the units were given last; the row chosen stays
+    // on the page for the next "program prolong time".
+    vTell(EMFEATURES_IDS_PROLONG_NOT_TAKEN);
+    return;
+  }
+  // What the units took is stored at once; a failed write is told by the
+  // save itself and the next save writes it.
+  d->m_i32EmergencyOption = row;
+  (void)d->bSaveAll();
 }
 
 void EMFeaturesPage::vSendToUnits(u32 command) {
   MdimoraAppData* d = ptGetAppData();
   if (!d) return;
+  bool carried = true;
   for (u8 bus : {DALI_BUS_A, DALI_BUS_B}) {
-    d->u32SendDALICommand(bus, DALI_ENABLE_DEVICE_TYPE, 1, ADDR_BROADCAST, 255, DALI_FLAG_STANDARD);
-    d->u32SendDALICommand(bus, command, 0, ADDR_BROADCAST, 255, DALI_FLAG_TWICE);
+    // Without its enable the command would reach the units as another one.
+    if (!bSent(d, bus, DALI_ENABLE_DEVICE_TYPE, 1, ADDR_BROADCAST, 255, DALI_FLAG_STANDARD)) {
+      carried = false;
+      continue;
+    }
+    carried = bSent(d, bus, command, 0, ADDR_BROADCAST, 255, DALI_FLAG_TWICE) && carried;
   }
+  if (!carried) vTell(EMFEATURES_IDS_COMMAND_NOT_TAKEN);
 }
 
 void EMFeaturesPage::vLampsChanged() {
   MdimoraAppData* d = ptGetAppData();
   if (!d) return;
   const bool on = GetDlgItemCheck(EMFEATURES_ID_LAMPS) != 0;
-  d->m_bIndicatorLampsOn = on ? 1 : 0;
   // Switched off, both lamps go dark at once; switched on, the test tick
   // lights the right one within a second.
-  if (!on)
+  if (!on) {
+    bool carried = true;
     for (u8 a : {d->m_u8IndicatorLampAddrA, d->m_u8IndicatorLampAddrB})
-      d->u32SendDALICommand(DALI_BUS_A, DALI_OFF, 0, ADDR_SHORT, a, DALI_FLAG_STANDARD);
+      carried = bSent(d, DALI_BUS_A, DALI_OFF, 0, ADDR_SHORT, a, DALI_FLAG_STANDARD) && carried;
+    if (!carried) {
+      // A lamp that stayed lit would never be refreshed again: the report
+      // stays on, and the box can be cleared again once the interface is back.
+      SetDlgItemCheck(EMFEATURES_ID_LAMPS, true, true);
+      vTell(EMFEATURES_IDS_COMMAND_NOT_TAKEN);
+      return;
+    }
+  }
+  d->m_bIndicatorLampsOn = on ? 1 : 0;
 }
 
 i64 EMFeaturesPage::i64OnPageNotify(u16 code, i64 lParam) {

@@ -1,9 +1,11 @@
 // The emergency features page of the configuration sheet in the emergency
 // edition: programs the prolong time of every emergency unit of both buses,
 // sends REST, INHIBIT and RE-LIGHT/RESET INHIBIT to them, and switches the
-// failure status report on the two indicator lamps of bus A on or off. The
-// page writes the data model; the configuration is stored with the sheet's
-// next save.
+// failure status report on the two indicator lamps of bus A on or off. A
+// prolong time becomes the setting only when the interface carried it to
+// both buses, and is stored at once; what was not carried is told in a box
+// and changes nothing. The other settings are stored with the sheet's next
+// save.
 #pragma once
 #include "MPageDlg.h"
 
@@ -22,6 +24,10 @@ enum {
   EMFEATURES_FONT = 12,
   // The rows are as tall as font 12 needs, so its texts stay whole.
   EMFEATURES_ROW_HEIGHT = 32,
+  // The texts of a prolong time, and of a command, that not every unit of
+  // both buses got: the DALI interface did not carry each frame.
+  EMFEATURES_IDS_PROLONG_NOT_TAKEN = 19252,
+  EMFEATURES_IDS_COMMAND_NOT_TAKEN = 19253,
 };
 
 // One choice of prolong time: the value in units of 30 s and its text.
@@ -51,4 +57,5 @@ class EMFeaturesPage : public MPageDlg {
   void vProgramProlongTime();
   void vSendToUnits(u32 command);
   void vLampsChanged();
+  void vTell(int text);
 };

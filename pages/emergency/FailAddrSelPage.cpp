@@ -53,9 +53,10 @@ int FailAddrSelPage::i32FirstFrom(int address) {
 void FailAddrSelPage::vLight(int address) {
   MDALIBusEx* bus = ptBusA();
   if (!bus || address < 0) return;
-  bus->i32SendDALICommand(DALI_RECALL_MIN_LEVEL, 0, ADDR_BROADCAST, 255, DALI_FLAG_STANDARD, kSpacing);
-  bus->i32SendDALICommand(DALI_RECALL_MAX_LEVEL, 0, ADDR_SHORT, static_cast<u8>(address), DALI_FLAG_STANDARD,
-                          kSpacing);
+  // The lamp chosen is lit (identification): live, no record follows it.
+  (void)bus->i32SendDALICommand(DALI_RECALL_MIN_LEVEL, 0, ADDR_BROADCAST, 255, DALI_FLAG_STANDARD, kSpacing);
+  (void)bus->i32SendDALICommand(DALI_RECALL_MAX_LEVEL, 0, ADDR_SHORT, static_cast<u8>(address),
+                                DALI_FLAG_STANDARD, kSpacing);
 }
 
 bool FailAddrSelPage::OnInitDialog() {
@@ -90,13 +91,14 @@ bool FailAddrSelPage::OnInitDialog() {
 void FailAddrSelPage::vStep(int k, bool next) {
   MDALIBusEx* bus = ptBusA();
   if (!bus) return;
-  bus->i32SendDALICommand(DALI_RECALL_MIN_LEVEL, 0, ADDR_BROADCAST, 255, DALI_FLAG_STANDARD, kSpacing);
+  // The lamp chosen is lit (identification): live, no record follows it.
+  (void)bus->i32SendDALICommand(DALI_RECALL_MIN_LEVEL, 0, ADDR_BROADCAST, 255, DALI_FLAG_STANDARD, kSpacing);
   if (m_ai32Addr[k] < 0) return;  // no device of type 0: nothing to choose
   DALIBallast* dev = next ? bus->ptGetNextDevice(&m_atPos[k], FAILADDR_WALK, kLampType)
                           : bus->ptGetPreviousDevice(&m_atPos[k], FAILADDR_WALK, kLampType);
   if (dev && bus->ptGetDeviceAt(dev->m_u8ShortAddress, 3, kLampType)) m_ai32Addr[k] = dev->m_u8ShortAddress;
-  bus->i32SendDALICommand(DALI_RECALL_MAX_LEVEL, 0, ADDR_SHORT, static_cast<u8>(m_ai32Addr[k]),
-                          DALI_FLAG_STANDARD, kSpacing);
+  (void)bus->i32SendDALICommand(DALI_RECALL_MAX_LEVEL, 0, ADDR_SHORT, static_cast<u8>(m_ai32Addr[k]),
+                                DALI_FLAG_STANDARD, kSpacing);
   UpdateControls(true);
 }
 
@@ -106,7 +108,9 @@ void FailAddrSelPage::vStore() {
   // A lamp without a device keeps its stored address.
   if (m_ai32Addr[0] >= 0) d->m_u8IndicatorLampAddrA = static_cast<u8>(m_ai32Addr[0]);
   if (m_ai32Addr[1] >= 0) d->m_u8IndicatorLampAddrB = static_cast<u8>(m_ai32Addr[1]);
-  d->bSaveAll();
+  // A failed write is told by the save itself; the running configuration
+  // stays in use and the next save writes it.
+  (void)d->bSaveAll();
 }
 
 void FailAddrSelPage::DrawAddrSelector(MDC* dc, int id) {

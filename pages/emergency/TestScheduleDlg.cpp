@@ -123,7 +123,9 @@ void TestScheduleDlg::vStore() {
   d->m_u32DurationTestSchedule = du;
   m_tCommTestTime.u8Second = 0;
   d->m_tStatusCheckTime = m_tCommTestTime;
-  d->bSaveAll();
+  // A failed write is told by the save itself; the running configuration
+  // stays in use and the next save writes it.
+  (void)d->bSaveAll();
 }
 
 i64 TestScheduleDlg::i64OnPageNotify(u16 code, i64 lParam) {

@@ -162,23 +162,25 @@ void eZonePage::vRowCounts(bool redraw) {
 void eZonePage::vShowUnit(DALIBallast*) {
   MDALIBusEx* bus = m_tPos.ptBus;
   if (!bus) return;
-  bus->i32SendDALICommand(DALI_RECALL_MIN_LEVEL, 0, ADDR_BROADCAST, 255, DALI_FLAG_STANDARD, kSpacing);
+  // The unit shown is lit (identification): live, no record follows it.
+  (void)bus->i32SendDALICommand(DALI_RECALL_MIN_LEVEL, 0, ADDR_BROADCAST, 255, DALI_FLAG_STANDARD, kSpacing);
   if (m_tPos.ptDevice)
-    bus->i32SendDALICommand(DALI_RECALL_MAX_LEVEL, 0, ADDR_SHORT, m_tPos.ptDevice->m_u8ShortAddress,
-                            DALI_FLAG_STANDARD, kSpacing);
+    (void)bus->i32SendDALICommand(DALI_RECALL_MAX_LEVEL, 0, ADDR_SHORT, m_tPos.ptDevice->m_u8ShortAddress,
+                                  DALI_FLAG_STANDARD, kSpacing);
 }
 
 DALIBallast* eZonePage::ptStep(bool next) {
   MdimoraAppData* d = ptGetAppData();
   if (!d || !m_tPos.ptDevice) return nullptr;
+  // The unit shown is lit (identification): live, no record follows it.
   if (m_tPos.ptBus)
-    m_tPos.ptBus->i32SendDALICommand(DALI_RECALL_MIN_LEVEL, 0, ADDR_BROADCAST, 255, DALI_FLAG_STANDARD,
-                                     kSpacing);
+    (void)m_tPos.ptBus->i32SendDALICommand(DALI_RECALL_MIN_LEVEL, 0, ADDR_BROADCAST, 255, DALI_FLAG_STANDARD,
+                                           kSpacing);
   DALIBallast* u = next ? d->ptGetNextDevice(&m_tPos, kWalk, kUnitType)
                         : d->ptGetPreviousDevice(&m_tPos, kWalk, kUnitType);
   if (u && m_tPos.ptBus)
-    m_tPos.ptBus->i32SendDALICommand(DALI_RECALL_MAX_LEVEL, 0, ADDR_SHORT, u->m_u8ShortAddress,
-                                     DALI_FLAG_STANDARD, kSpacing);
+    (void)m_tPos.ptBus->i32SendDALICommand(DALI_RECALL_MAX_LEVEL, 0, ADDR_SHORT, u->m_u8ShortAddress,
+                                           DALI_FLAG_STANDARD, kSpacing);
   return u;
 }
 
@@ -342,7 +344,9 @@ int eZonePage::i32Leave() {
       theSystem.ShowMessageBox(this, PAGE_DISCARD_STRING, PAGE_DISCARD_STYLE) == PAGE_ANSWER_CANCEL)
     return 0;
   // Leaving always stores the configuration, also when set changes are dropped.
-  if (d) d->bSaveAll();
+  // A failed write is told by the save itself; the running configuration
+  // stays in use and the next save writes it.
+  if (d) (void)d->bSaveAll();
   return 1;
 }
 

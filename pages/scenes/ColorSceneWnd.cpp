@@ -7,6 +7,7 @@
 #include "GroupSelect.h"
 #include "MApplication.h"
 #include "MDC.h"
+#include "MMessageBox.h"
 #include "MSystemMgr.h"
 #include "MTextLayout.h"
 #include "MWndList.h"
@@ -176,14 +177,15 @@ bool ColorSceneDlg::OnCreate() {
     }
   }
   if (data && cur_ColorScene_addr < 255) {
-    // Only the edited group is lit fully.
-    data->u32SendDALICommand(DALI_BUS_BOTH, DALI_RECALL_MIN_LEVEL, 0, ADDR_BROADCAST, 255,
-                             DALI_FLAG_STANDARD);
-    data->u32SendDALICommand(DALI_BUS_BOTH, DALI_RECALL_MAX_LEVEL, 0, ADDR_GROUP, cur_ColorScene_addr,
-                             DALI_FLAG_STANDARD);
+    // Only the edited group is lit fully: a live preview, which no record
+    // follows and the installer sees on the lights.
+    (void)data->u32SendDALICommand(DALI_BUS_BOTH, DALI_RECALL_MIN_LEVEL, 0, ADDR_BROADCAST, 255,
+                                   DALI_FLAG_STANDARD);
+    (void)data->u32SendDALICommand(DALI_BUS_BOTH, DALI_RECALL_MAX_LEVEL, 0, ADDR_GROUP, cur_ColorScene_addr,
+                                   DALI_FLAG_STANDARD);
     if (cur_selected_Scene >= 0) {
       const tagScene& e = data->m_atScene[cur_selected_Scene];
-      data->i32SetRGBWAF(e.au32RGB[iSlot()], e.au32WAF[iSlot()], 2, cur_ColorScene_addr, true, 255);
+      (void)data->i32SetRGBWAF(e.au32RGB[iSlot()], e.au32WAF[iSlot()], 2, cur_ColorScene_addr, true, 255);
     }
   }
   UpdateControls(cur_ColorScene_addr, -1, false);
@@ -266,13 +268,15 @@ void ColorSceneDlg::restore_Scene_Color() {
   e.au32WAF[slot] = m_u32OrigLWAF & kNoColor;
   e.au32DisplayColor[slot] = m_u32OrigDisplayColor;
   // An entry whose colour was never set has nothing in the gear to put back.
-  if (m_u32OrigRGB != kNoColor || (m_u32OrigLWAF & kNoColor) != kNoColor) vProgramEntry(s);
+  // The edit reached the gear only by a store that was carried: a group the
+  // revert does not reach still holds the colour the entry holds again.
+  if (m_u32OrigRGB != kNoColor || (m_u32OrigLWAF & kNoColor) != kNoColor) (void)u16ProgramEntry(s);
   m_u32OrigRGB = m_u32OrigDisplayColor = kAllOnes;
   m_atScene[s].SetWindowText(U(m_szSelectedLabel), false);
   UpdateControls(cur_ColorScene_addr, s, false);
 }
 
-void ColorSceneDlg::vProgramEntry(int s) {
+u16 ColorSceneDlg::u16ProgramEntry(int s) {
   MdimoraAppData* data = ptGetAppData();
   tagScene& e = data->m_atScene[s];
   // One group, or for all groups each group with colour gear on its own
@@ -280,11 +284,15 @@ void ColorSceneDlg::vProgramEntry(int s) {
   // a level (MASK only with the colour not set, which takes the gear out).
   const u16 targets = cur_ColorScene_addr < 16 ? static_cast<u16>(1u << cur_ColorScene_addr)
                                                : data->u16GetGroupContainRgbDeviceMask();
+  u16 notTaken = 0;
   for (int g = 0; g < 16; g++) {
     if (!(targets & (1u << g))) continue;
     const bool colour = e.au32RGB[1 + g] != kNoColor || (e.au32WAF[1 + g] & kNoColor) != kNoColor;
-    if (colour) e.au8Level[1 + g] = data->u8ColourSceneLevel(e.au8Level[1 + g], g);
-    data->i32StoreRGBWAFScene(s, e.au32RGB[1 + g], e.au32WAF[1 + g], 2, g, false, e.au8Level[1 + g] == 255);
+    i32 r = DALI_RES_NO_ANSWER;
+    if (colour) e.au8Level[1 + g] = data->u8ColourSceneLevel(e.au8Level[1 + g], g, &r);
+    r = i32DALIThen(r, data->i32StoreRGBWAFScene(s, e.au32RGB[1 + g], e.au32WAF[1 + g], 2, g, false,
+                                                 e.au8Level[1 + g] == 255));
+    if (!bDALICarried(r)) notTaken |= static_cast<u16>(1u << g);
   }
   // The broadcast entry shows the level the colour gear took.
   if (cur_ColorScene_addr > 15 && e.au8Level[0] == 255)
@@ -293,6 +301,7 @@ void ColorSceneDlg::vProgramEntry(int s) {
         e.au8Level[0] = e.au8Level[1 + g];
         break;
       }
+  return notTaken;
 }
 
 void ColorSceneDlg::vClearCanvasChoice() {
@@ -325,16 +334,17 @@ void ColorSceneDlg::vSelect(int k) {
   cur_selected_Scene = k;
   tagScene& e = data->m_atScene[k];
   const u8 g = cur_ColorScene_addr;
+  // The scene played on the lights: a live preview, which no record follows.
   if (g < 16) {
-    data->i32SetRGBWAF(e.au32RGB[1 + g], e.au32WAF[1 + g], 2, g, true, 255);
-    data->i32SetLightLevel(e.au8Level[1 + g], g, 255);
+    (void)data->i32SetRGBWAF(e.au32RGB[1 + g], e.au32WAF[1 + g], 2, g, true, 255);
+    (void)data->i32SetLightLevel(e.au8Level[1 + g], g, 255);
     m_u32OrigRGB = e.au32RGB[1 + g];
     m_u32OrigDisplayColor = e.au32DisplayColor[1 + g];
     m_u32OrigLWAF = static_cast<u32>(e.au8Level[1 + g]) << 24 | (e.au32WAF[1 + g] & kNoColor);
     m_tCanvas.m_u32LWAF = m_u32OrigLWAF;
   } else {
-    data->i32SetRGBWAF(e.au32RGB[0], e.au32WAF[0], 255, 255, true, 255);
-    data->i32SetLightLevel(e.au8Level[0], 255, 255);
+    (void)data->i32SetRGBWAF(e.au32RGB[0], e.au32WAF[0], 255, 255, true, 255);
+    (void)data->i32SetLightLevel(e.au8Level[0], 255, 255);
     m_u32OrigRGB = e.au32RGB[0];
     m_u32OrigDisplayColor = e.au32DisplayColor[0];
     m_u32OrigLWAF = static_cast<u32>(e.au8Level[0]) << 24 | (e.au32WAF[0] & kNoColor);
@@ -356,8 +366,10 @@ void ColorSceneDlg::vStore(int s) {
   MdimoraAppData* data = ptGetAppData();
   if (!data) return;
   tagScene& e = data->m_atScene[s];
+  const tagScene before = e;
   const u8 g = cur_ColorScene_addr;
   MWndColorCanvas& c = m_tCanvas;
+  u16 notTaken = 0;
   if (g < 16) {
     const u32 lwaf = static_cast<u32>(e.au8Level[1 + g]) << 24 | (e.au32WAF[1 + g] & kNoColor);
     const bool unchanged = e.au32RGB[1 + g] == m_u32OrigRGB && lwaf == m_u32OrigLWAF &&
@@ -367,7 +379,7 @@ void ColorSceneDlg::vStore(int s) {
       e.au32DisplayColor[1 + g] = c.m_u32PixelColor;
       e.au32WAF[1 + g] = c.m_u32LWAF & kNoColor;
       e.au8Level[1 + g] = static_cast<u8>(c.m_u32LWAF >> 24);
-      vProgramEntry(s);
+      notTaken = u16ProgramEntry(s);
     }
   } else {
     const u32 lwaf = static_cast<u32>(e.au8Level[0]) << 24 | (e.au32WAF[0] & kNoColor);
@@ -385,8 +397,30 @@ void ColorSceneDlg::vStore(int s) {
       e.au32WAF[slot] = c.m_u32LWAF & kNoColor;
       e.au8Level[slot] = static_cast<u8>(c.m_u32LWAF >> 24);
     }
-    vProgramEntry(s);
+    notTaken = u16ProgramEntry(s);
+    // A group whose gear did not take the colour keeps its entry as it was;
+    // the broadcast entry keeps the edit while the scene stays selected.
+    for (int k = 0; k < 16; k++) {
+      if (!(notTaken & (1u << k))) continue;
+      e.au32RGB[1 + k] = before.au32RGB[1 + k];
+      e.au32DisplayColor[1 + k] = before.au32DisplayColor[1 + k];
+      e.au32WAF[1 + k] = before.au32WAF[1 + k];
+      e.au8Level[1 + k] = before.au8Level[1 + k];
+    }
   }
+  if (notTaken) {
+    // Not stored, or not in every group: the scene stays selected with the
+    // chosen colour, leaving the page puts the entry back as it was, and
+    // pressing the scene again sends it again.
+    UpdateControls(g, s, true);
+    MApplication* app = theSystem.GetApp();
+    const u8* text = app ? app->LoadStringResource(IDS_COLOUR_SCENE_NOT_TAKEN) : nullptr;
+    if (text) theSystem.ShowMessageBox(this, text, MMB_CENTER | MMB_OKONLY | MMB_ICON_EXCLAMATION);
+    return;
+  }
+  // What the gear took is stored at once, so that a power cut before the
+  // page is left loses none of it; a failed write is told by the save itself.
+  (void)data->bSaveAll();
   UpdateControls(g, s, false);
   m_atScene[s].SetWindowText(U(m_szSelectedLabel), true);
   cur_selected_Scene = -1;
@@ -580,7 +614,9 @@ i64 ColorSceneWnd::OnNotify(u16 code, i64 lParam) {
       case FOOTER_KEY_HOME:
       case FOOTER_KEY_SETTINGS:
         page->restore_Scene_Color();
-        if (data) data->bSaveAll();
+        // A failed write is told by the save itself; the scenes stay in use
+        // and the next save writes them.
+        if (data) (void)data->bSaveAll();
         answer = 1;
         break;
       case KEY_BACK:

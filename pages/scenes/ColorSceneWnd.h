@@ -60,6 +60,8 @@ class ColorSceneDlg : public MWnd {
   void UpdateControls(u8 group, int scene, bool skipCheck);
   // Reverts the selected scene's entry (data model and gear).
   void restore_Scene_Color();
+  // The text of a store the gear did not take, or not every group.
+  enum { IDS_COLOUR_SCENE_NOT_TAKEN = 19251 };
   // Shows the canvas's strip number in the footer field.
   void ColorScene_canvas_number_text_insert();
   // Reverts and deselects the selected scene.
@@ -83,8 +85,9 @@ class ColorSceneDlg : public MWnd {
   void vSelect(int scene);
   void vStore(int scene);
   // Programs the scene entry of the group edited (or of every group with
-  // colour gear for all groups) into the gear.
-  void vProgramEntry(int scene);
+  // colour gear for all groups) into the gear; the groups (bit g) whose
+  // frames the interface did not carry on both buses.
+  [[nodiscard]] u16 u16ProgramEntry(int scene);
   void vSceneReleased(int scene);
   void vGroupLabel(bool redraw);
   void vHideResetAndMore();

@@ -119,13 +119,17 @@ void GroupPage::LoadScene() {
   m_u16LevelSet = m_u16ColourSet = 0;
   const tagScene& s = m_tWorkScene;
   const u16 used = data->u16GetGroupIsUsedMask();
+  // The live preview of the scene: no record follows it, the installer sees
+  // on the lights whether it arrived, and a save sends every value again.
   for (int g = 0; g < 16; g++) {
     if (!(used & (1u << g))) continue;
     const u8 mode = u8ColorMode(m_tWorkScene, g);
-    if (mode & COLORMODE_RGBWAF) data->i32SetRGBWAF(s.au32RGB[1 + g], s.au32WAF[1 + g], 2, g, true, 255);
-    data->i32SetLightLevel(s.au8Level[1 + g], g, 0);
-    if (mode & COLORMODE_TC) data->i32SetColorTemperature(static_cast<int>(s.au32Tc[g]), 255, 2, g, true);
-    if (mode & COLORMODE_XY) data->i32SetXYCoords(s.au32XY[1 + g], 2, g, 255);
+    if (mode & COLORMODE_RGBWAF)
+      (void)data->i32SetRGBWAF(s.au32RGB[1 + g], s.au32WAF[1 + g], 2, g, true, 255);
+    (void)data->i32SetLightLevel(s.au8Level[1 + g], g, 0);
+    if (mode & COLORMODE_TC)
+      (void)data->i32SetColorTemperature(static_cast<int>(s.au32Tc[g]), 255, 2, g, true);
+    if (mode & COLORMODE_XY) (void)data->i32SetXYCoords(s.au32XY[1 + g], 2, g, 255);
   }
   if (MfwIsWindowAlive(this))
     for (int k = 0; k < ROWS; k++) vUpdateSwatch(k, true);
@@ -177,47 +181,75 @@ GroupPage::SaveResult GroupPage::Save(u8 n) {
   const bool reachable = DALIPort.m_u8PortOpen && DALIPort.bInterfacePresent() &&
                          (data->m_tDALIBusA.m_u8Open || data->m_tDALIBusB.m_u8Open);
   if (!reachable) return SAVE_NOT_SENT;
-  // A colour at level MASK goes into the scene with the gear's level: the
-  // working copy takes it first, so the scene stored and the page agree.
-  for (int g = 0; g < 16; g++)
-    if ((store & (1u << g)) && bHoldsColour(s, g))
-      s.au8Level[1 + g] = data->u8ColourSceneLevel(s.au8Level[1 + g], g);
-  data->m_atScene[n] = s;
+  // Each group's frames on both buses; its part of the scene record follows
+  // only when every one of them was carried. A colour at level MASK goes in
+  // with the gear's level: the working copy takes it first, so the scene
+  // stored and the page agree.
+  m_u16NotTaken = 0;
   for (int g = 0; g < 16; g++) {
-    if (remove & (1u << g)) data->i32RemoveFromScene(n, 2, g);
-    if (!(store & (1u << g))) continue;
-    const u8 level = s.au8Level[1 + g];
-    switch (u8Mode(u8ColorMode(s, g))) {
-      case COLORMODE_RGBWAF:
-        data->i32StoreRGBWAFScene(n, s.au32RGB[1 + g], s.au32WAF[1 + g], 2, g, false, level == 255);
-        break;
-      case COLORMODE_TC:
-        if (s.au32Tc[g] == TC_MASK) data->i32RemoveFromScene(n, 2, g);
-        data->i32SetColorTemperature(static_cast<int>(s.au32Tc[g]), 255, 2, g, false);
-        data->i32SaveScene(n, g, level);
-        break;
-      case COLORMODE_XY:
-        data->i32StoreXYScene(n, s.au32XY[1 + g], 2, g, level == 255);
-        break;
-      default:
-        data->i32SaveScene(n, g, level);
-        break;
+    const u16 bit = static_cast<u16>(1u << g);
+    i32 r = DALI_RES_NO_ANSWER;
+    if (remove & bit) r = data->i32RemoveFromScene(n, 2, g);
+    if (store & bit) {
+      if (bHoldsColour(s, g)) {
+        i32 lit = DALI_RES_NO_ANSWER;
+        s.au8Level[1 + g] = data->u8ColourSceneLevel(s.au8Level[1 + g], g, &lit);
+        r = i32DALIThen(r, lit);
+      }
+      const u8 level = s.au8Level[1 + g];
+      switch (u8Mode(u8ColorMode(s, g))) {
+        case COLORMODE_RGBWAF:
+          r = i32DALIThen(
+              r, data->i32StoreRGBWAFScene(n, s.au32RGB[1 + g], s.au32WAF[1 + g], 2, g, false, level == 255));
+          break;
+        case COLORMODE_TC:
+          if (s.au32Tc[g] == TC_MASK) r = i32DALIThen(r, data->i32RemoveFromScene(n, 2, g));
+          r = i32DALIThen(r, data->i32SetColorTemperature(static_cast<int>(s.au32Tc[g]), 255, 2, g, false));
+          r = i32DALIThen(r, data->i32SaveScene(n, g, level));
+          break;
+        case COLORMODE_XY:
+          r = i32DALIThen(r, data->i32StoreXYScene(n, s.au32XY[1 + g], 2, g, level == 255));
+          break;
+        default:
+          r = i32DALIThen(r, data->i32SaveScene(n, g, level));
+          break;
+      }
+      SysWait(20);
     }
-    SysWait(20);
+    if (!bDALICarried(r)) m_u16NotTaken |= bit;
   }
+  // The scene record as the gear hold it: the working copy, but a group whose
+  // gear did not take their part keeps what the record held. The working
+  // copy keeps the edit, so the scene counts as changed and the next save
+  // sends it again.
+  tagScene stored = s;
+  const tagScene& old = data->m_atScene[n];
+  for (int g = 0; g < 16; g++) {
+    if (!(m_u16NotTaken & (1u << g))) continue;
+    stored.au8Level[1 + g] = old.au8Level[1 + g];
+    stored.au32Tc[g] = old.au32Tc[g];
+    stored.au32XY[1 + g] = old.au32XY[1 + g];
+    stored.au32RGB[1 + g] = old.au32RGB[1 + g];
+    stored.au32DisplayColor[1 + g] = old.au32DisplayColor[1 + g];
+    stored.au32WAF[1 + g] = old.au32WAF[1 + g];
+    stored.au8ColorMode[g] = old.au8ColorMode[g];
+  }
+  data->m_atScene[n] = stored;
   if (GetDlgItem(ID_MASK)) UpdateControls(true);
-  return SAVE_STORED;
+  if (!m_u16NotTaken) return SAVE_STORED;
+  return (m_u16NotTaken & (store | remove)) == (store | remove) ? SAVE_NOT_TAKEN : SAVE_PART_TAKEN;
 }
 
 bool GroupPage::bSaveChanges() { return m_pfnSaveDialog && m_pfnSaveDialog(m_pSaveSheet); }
 
+// The live preview of an edit (as LoadScene's): only a save stores it.
 void GroupPage::SendValueToGroup(int group) {
   if (MdimoraAppData* data = ptGetAppData())
-    data->i32SetLightLevel(m_tWorkScene.au8Level[1 + group], group, 255);
+    (void)data->i32SetLightLevel(m_tWorkScene.au8Level[1 + group], group, 255);
 }
 
 void GroupPage::SendColorTempToGroup(int group, int kelvin) {
-  if (MdimoraAppData* data = ptGetAppData()) data->i32SetColorTemperature(kelvin, 255, 2, group, true);
+  if (MdimoraAppData* data = ptGetAppData()) (void)data->i32SetColorTemperature(kelvin, 255, 2, group, true);
 }
 
 void GroupPage::UpdateMaskAndOff(int row) {

@@ -46,14 +46,20 @@ class GroupPage : public MPageDlg {
     SAVE_STORED,       // the scene holds the groups set, their gear were programmed
     SAVE_NOTHING_SET,  // no group holds a level or colour to store: nothing changed
     SAVE_NOT_SENT,     // no frame can reach a bus: nothing changed
+    SAVE_PART_TAKEN,   // some groups' gear took it: the scene holds only theirs
+    SAVE_NOT_TAKEN,    // the interface carried no group's frames: nothing changed
   };
-  // Stores the working copy as scene n (above 15: nothing set) in the data
-  // model and in the gear of every group that holds a value: each used group
-  // that holds one, and every group the user set here, whether or not the
-  // panel knows its gear (its frames reach whatever gear is in it).
-  SaveResult Save(u8 scene);
-  // The texts of a save that stored nothing.
-  enum { IDS_SCENE_NOTHING_SET = 7334, IDS_SCENE_NOT_SENT = 7335 };
+  // Stores the working copy as scene n (above 15: nothing set) in the gear of
+  // every group that holds a value: each used group that holds one, and
+  // every group the user set here, whether or not the panel knows its gear
+  // (its frames reach whatever gear is in it). The scene record of the data
+  // model takes a group's part only when the interface carried every frame
+  // of it on both buses; the working copy keeps what was not taken.
+  [[nodiscard]] SaveResult Save(u8 scene);
+  // The groups (bit g) whose part the last save could not store.
+  u16 u16NotTaken() const { return m_u16NotTaken; }
+  // The texts of a save that stored nothing, or not every group.
+  enum { IDS_SCENE_NOTHING_SET = 7334, IDS_SCENE_NOT_SENT = 7335, IDS_SCENE_NOT_TAKEN = 19250 };
   void Update(bool redraw) { UpdateControls(redraw); }
 
   bool OnInitDialog() override;
@@ -118,6 +124,7 @@ class GroupPage : public MPageDlg {
   void vClear(int row);
   int iGroup(int row) const { return m_u8FirstGroup + row; }
 
+  u16 m_u16NotTaken = 0;
   SAVEDIALOG m_pfnSaveDialog = nullptr;
   void* m_pSaveSheet = nullptr;
 };

@@ -107,10 +107,11 @@ void MWndColorCanvas::SetColor(int x, int y, bool send) {
   if (!send) return;
   MdimoraAppData* data = ptGetAppData();
   if (!data) return;
+  // The colour played live: no record follows it, the lights show it.
   if (cur_ColorScene_addr < 16)
-    data->i32SetRGB(m_u32Color, 2, cur_ColorScene_addr, true, 255);
+    (void)data->i32SetRGB(m_u32Color, 2, cur_ColorScene_addr, true, 255);
   else
-    data->i32SetRGB(m_u32Color, 255, 255, true, 255);
+    (void)data->i32SetRGB(m_u32Color, 255, 255, true, 255);
 }
 
 u32 MWndColorCanvas::u32GetPixelColorFromCoordinates(short x, short y) {

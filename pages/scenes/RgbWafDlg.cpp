@@ -235,7 +235,9 @@ bool RgbWafDlg::bStep(int id) {
     if (!data) return true;
     data->vSetDefaultLWAF(static_cast<u32>(m_au8Value[VAL_LEVEL]) << 24 | u32WAF());
     data->vSetDefaultRGB(u32RGB());
-    data->bSaveAll();
+    // A failed write is told by the save itself; the default stays in use
+    // and the next save writes it.
+    (void)data->bSaveAll();
     return true;
   } else {
     return false;
@@ -254,13 +256,15 @@ void RgbWafDlg::vOutput() {
   MdimoraAppData* data = ptGetAppData();
   if (data) {
     const int kind = m_u8Group <= 15 ? 2 : 255, addr = m_u8Group <= 15 ? m_u8Group : 255;
+    // The values played live: no record follows them (the caller stores a
+    // scene), the lights show whether they arrived.
     if (m_bFlagRgb && m_bFlagWaf)
-      data->i32SetRGBWAF(u32RGB(), u32WAF(), kind, addr, true, 255);
+      (void)data->i32SetRGBWAF(u32RGB(), u32WAF(), kind, addr, true, 255);
     else if (m_bFlagRgb)
-      data->i32SetRGB(u32RGB(), kind, addr, true, 255);
+      (void)data->i32SetRGB(u32RGB(), kind, addr, true, 255);
     else if (m_bFlagWaf)
-      data->i32SetWAF(u32WAF(), kind, addr, true, 255);
-    if (m_bFlagLevel) data->i32SetLightLevel(m_au8Value[VAL_LEVEL], m_u8Group, 255);
+      (void)data->i32SetWAF(u32WAF(), kind, addr, true, 255);
+    if (m_bFlagLevel) (void)data->i32SetLightLevel(m_au8Value[VAL_LEVEL], m_u8Group, 255);
   }
   m_bFlagRgb = m_bFlagWaf = m_bFlagLevel = false;
 }
@@ -321,8 +325,10 @@ void RgbWafDlg::vCancel() {
     const u32 rgb = static_cast<u32>(v[VAL_R]) << 16 | static_cast<u32>(v[VAL_G]) << 8 | v[VAL_B];
     const u32 waf = static_cast<u32>(v[VAL_W]) << 16 | static_cast<u32>(v[VAL_A]) << 8 | v[VAL_F];
     const int kind = m_u8Group <= 15 ? 2 : 255, addr = m_u8Group <= 15 ? m_u8Group : 255;
-    data->i32SetRGBWAF(rgb, waf, kind, addr, true, 255);
-    data->i32SetLightLevel(v[VAL_LEVEL], m_u8Group, 255);
+    // The colour shown before, put back live: nothing was stored, so no
+    // record depends on it.
+    (void)data->i32SetRGBWAF(rgb, waf, kind, addr, true, 255);
+    (void)data->i32SetLightLevel(v[VAL_LEVEL], m_u8Group, 255);
   }
   EndDialog(MDLG_CANCEL);
 }
@@ -343,17 +349,18 @@ void RgbWafDlg::vLiveKey(int id) {
   if (!data) return;
   // All groups are reached by broadcast (a group frame cannot name them).
   const u8 kind = m_u8Group <= 15 ? 2 : 255, addr = m_u8Group <= 15 ? m_u8Group : 255;
+  // Live keys: no record follows them, the lights show what arrived.
   switch (id) {
     case ID_DIM_UP:
-      data->u32SendDALICommand(DALI_BUS_BOTH, m_u8LightOn ? DALI_UP : DALI_ON_AND_STEP_UP, 0, kind, addr,
-                               DALI_FLAG_STANDARD);
+      (void)data->u32SendDALICommand(DALI_BUS_BOTH, m_u8LightOn ? DALI_UP : DALI_ON_AND_STEP_UP, 0, kind,
+                                     addr, DALI_FLAG_STANDARD);
       m_u8LightOn = 1;
       break;
     case ID_DIM_DOWN:
-      data->u32SendDALICommand(DALI_BUS_BOTH, DALI_DOWN, 0, kind, addr, DALI_FLAG_STANDARD);
+      (void)data->u32SendDALICommand(DALI_BUS_BOTH, DALI_DOWN, 0, kind, addr, DALI_FLAG_STANDARD);
       break;
     case ID_ON_OFF:
-      data->i32SetLightLevel(data->u8GetLast_LightLevel(2, m_u8Group) == 0 ? 100 : 0, m_u8Group, 255);
+      (void)data->i32SetLightLevel(data->u8GetLast_LightLevel(2, m_u8Group) == 0 ? 100 : 0, m_u8Group, 255);
       m_u8LightOn = data->u8GetLast_LightLevel(2, m_u8Group) != 0;
       break;
     case ID_NEXT_GROUP:

@@ -211,7 +211,9 @@ bool XY::bChange(int id) {
       if (!data) return true;
       data->vSetDefaultXY(GetXYValues());
       data->vSetDefaultLWAF((data->u32GetDefaultLWAF() & 0xFFFFFF) | static_cast<u32>(m_u8Level) << 24);
-      data->bSaveAll();
+      // A failed write is told by the save itself; the default stays in use
+      // and the next save writes it.
+      (void)data->bSaveAll();
       return true;
     default:
       return false;
@@ -224,8 +226,9 @@ bool XY::bChange(int id) {
 
 void XY::vOutput() {
   MdimoraAppData* data = ptGetAppData();
-  if (data && m_bFlagXy) data->i32SetXYCoords(GetXYValues(), 2, m_u8Group, 255);
-  if (data && m_bFlagLevel) data->i32SetLightLevel(m_u8Level, m_u8Group, 255);
+  // Played live: no record follows (the caller stores a scene).
+  if (data && m_bFlagXy) (void)data->i32SetXYCoords(GetXYValues(), 2, m_u8Group, 255);
+  if (data && m_bFlagLevel) (void)data->i32SetLightLevel(m_u8Level, m_u8Group, 255);
   m_bFlagXy = m_bFlagLevel = false;
 }
 
@@ -271,7 +274,8 @@ i64 XY::i64OnPageNotify(u16 code, i64 lParam) {
         const u8 level = m_u8OrigLevel == 255 ? m_u8ShownLevel : m_u8OrigLevel;
         if (data &&
             (data->u32GetLast_XY(2, m_u8Group) != xy || data->u8GetLast_LightLevel(2, m_u8Group) != level))
-          data->i32SetXYCoordsLightLevel(xy, level, 2, m_u8Group, 255);
+          (void)data->i32SetXYCoordsLightLevel(xy, level, 2, m_u8Group,
+                                               255);  // put back live, nothing stored
         EndDialog(MDLG_CANCEL);
         return 0;
       }

@@ -227,10 +227,11 @@ MTime MTimeAndDatePickerDlgNew::tFields() const {
 bool MTimeAndDatePickerDlgNew::bApply() {
   const int zone = GetDlgItemSelectedItem(IDC_ZONE);
   if (zone >= 0 && zone < ZONES && zone != theSystem.GetSystemTimeZone()) {
-    if (theSystem.SetSystemTimeZone(zone) != zone)
-      MfwTellClockRefused(this, MPICK_IDS_ZONE_REFUSED);
+    if (theSystem.SetSystemTimeZone(zone) != zone) MfwTellClockRefused(this, MPICK_IDS_ZONE_REFUSED);
+    // A failed write is told by the save itself; the running configuration
+    // stays in use and the next save writes it.
     else if (MdimoraAppData* data = ptGetAppData())
-      data->bSaveAll();
+      (void)data->bSaveAll();
   }
   if (MfwSetClockFromFields(tFields(), m_tOpened, m_u32OpenTick) != MFW_CLOCK_REFUSED) return true;
   MfwTellClockRefused(this, MPICK_IDS_CLOCK_REFUSED);

@@ -98,7 +98,9 @@ i64 SaveBackupDlg::i64OnPageNotify(u16 code, i64 lParam) {
   if (code == NN_CLICKED && (id == IDC_SAVE || id == IDC_LOAD)) {
     const int file = GetDlgItemCheck(IDC_CONFIGURATION) ? FILE_CONFIGURATION : FILE_TEST_BOOK;
     if (id == IDC_SAVE && file == FILE_CONFIGURATION) {
-      if (MdimoraAppData* data = ptGetAppData()) data->bSaveAll();
+      // A failed write is told by the save itself; the running configuration
+      // stays in use and the next save writes it.
+      if (MdimoraAppData* data = ptGetAppData()) (void)data->bSaveAll();
     }
     Copy(file, id == IDC_SAVE);
     return 0;

@@ -171,7 +171,9 @@ void SystemPage::vFactoryReset() {
 void SystemPage::vOpenPowerUpAction() {
   PowerUpConfigPage dlg;
   if (dlg.CreateModal(this, POWERUP_TEMPLATE, POWERUP_FLAGS, nullptr) != MDLG_OK) return;
-  if (MdimoraAppData* data = ptGetAppData()) data->bSaveAll();
+  // A failed write is told by the save itself; the running configuration
+  // stays in use and the next save writes it.
+  if (MdimoraAppData* data = ptGetAppData()) (void)data->bSaveAll();
 }
 
 bool SystemPage::OnDestroy() {
@@ -183,7 +185,9 @@ bool SystemPage::OnDestroy() {
     char name[sizeof data->m_au8FriendlyName];
     std::snprintf(name, sizeof name, "%s", reinterpret_cast<const char*>(typed));
     data->vSetFriendlyName(reinterpret_cast<u8*>(name));
-    data->bSaveAll();
+    // A failed write is told by the save itself; the running configuration
+    // stays in use and the next save writes it.
+    (void)data->bSaveAll();
   }
   return MPageDlg::OnDestroy();
 }

@@ -97,7 +97,9 @@ void eMailDlg::UpdateFromUI() {
   tagMailSettings stored = data->tGetMailSettings();
   if (m_tForm.bUpdate(&stored)) {
     data->vSetMailSettings(stored);
-    data->bSaveAll();
+    // A failed write is told by the save itself; the running configuration
+    // stays in use and the next save writes it.
+    (void)data->bSaveAll();
   }
   std::fill(stored.strPassword.begin(), stored.strPassword.end(), '\0');
 }

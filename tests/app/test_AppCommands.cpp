@@ -1,5 +1,6 @@
 // The data model's light, scene and colour commands over the serial link to
 // the interface simulator, checked against the simulator's bus log and gear.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,10 +50,41 @@ TEST_F(Commands, BothBusesReturnBusBsResultEvenWhenBusAFailed) {
   EXPECT_EQ(Frames(1), "87A0");
 }
 
+// The operations that store into the gear of both buses give bus A's
+// failure even when bus B carried its frames: a scene stored on one bus only
+// is not stored. Bus B still gets its frames.
+TEST_F(Commands, AStoreOnBothBusesIsCarriedOnlyWhenBothCarriedIt) {
+  const struct {
+    const char* name;
+    std::function<i32()> store;
+  } stores[] = {
+      {"scene level", [this] { return data->i32SaveScene(2, 1, 50); }},
+      {"xy scene", [this] { return data->i32StoreXYScene(2, 0x30002000, ADDR_GROUP, 3, false); }},
+      {"RGBWAF scene",
+       [this] { return data->i32StoreRGBWAFScene(2, 0x010203, 0x040506, ADDR_GROUP, 2, false, false); }},
+      {"removal", [this] { return data->i32RemoveFromScene(2, ADDR_GROUP, 1); }},
+      {"colour temperature",
+       [this] { return data->i32SetColorTemperature(4000, DALI_BUS_BOTH, ADDR_GROUP, 3, false); }},
+      {"level", [this] { return data->i32SetLightLevel(50, 1, 255); }},
+  };
+  for (const auto& c : stores) {
+    SCOPED_TRACE(c.name);
+    sim.vClearLog();
+    EXPECT_EQ(c.store(), DALI_RES_NO_ANSWER);
+    data->m_tDALIBusA.m_u8Open = 0;  // bus A refuses: -5
+    sim.vClearLog();
+    EXPECT_EQ(c.store(), DALI_RES_BUS_CLOSED);
+    data->m_tDALIBusA.m_u8Open = 1;
+    EXPECT_EQ(Frames(0), "");
+    EXPECT_NE(Frames(1), "");
+  }
+}
+
 TEST_F(Commands, ColourTemperatureOfSelectedGroupsGoesToBothBusesCommandByCommand) {
-  data->i32SetColorTemperature_active_groups_only(0, 0xFFFF);
+  EXPECT_EQ(data->i32SetColorTemperature_active_groups_only(0, 0xFFFF), DALI_RES_NO_ANSWER);
   EXPECT_EQ(Order(), "");
-  data->i32SetColorTemperature_active_groups_only(4000, 0x0005);  // 250 mirek, groups 0 and 2
+  EXPECT_EQ(data->i32SetColorTemperature_active_groups_only(4000, 0x0005),
+            DALI_RES_NO_ANSWER);  // 250 mirek, groups 0 and 2
   const char* perBus = "C300 A3FA C108 81E7 C108 85E7 C108 81E2 C108 85E2";
   EXPECT_EQ(Frames(0), perBus);
   EXPECT_EQ(Frames(1), perBus);
@@ -64,29 +96,30 @@ TEST_F(Commands, ColourTemperatureOfSelectedGroupsGoesToBothBusesCommandByComman
 TEST_F(Commands, SceneRecallReachesBothBusesAndTheStatus) {
   data->m_atScene[3].u8Used = 1;
   data->m_atScene[3].au8Level[0] = 40;
-  data->i32RecallScene(3, 255, 16);
+  EXPECT_EQ(data->i32RecallScene(3, 255, 16), DALI_RES_NO_ANSWER);
   EXPECT_EQ(Frames(0), "FF13");
   EXPECT_EQ(Frames(1), "FF13");
   sim.vClearLog();
-  data->i32RecallScene(3, 255, 4);
+  EXPECT_EQ(data->i32RecallScene(3, 255, 4), DALI_RES_NO_ANSWER);
   EXPECT_EQ(Frames(0), "8913");
   EXPECT_EQ(Frames(1), "8913");
   // Scenes above 15 send nothing.
   sim.vClearLog();
-  data->i32RecallScene(16, 255, 255);
+  EXPECT_EQ(data->i32RecallScene(16, 255, 255), DALI_RES_BAD_ADDRESS);
   EXPECT_EQ(Order(), "");
 }
 
 TEST_F(Commands, ColourMirrorsAndBusSelection) {
   const u32 lastRGB = data->m_u32LastRGBBroad;
-  data->i32SetRGB(0xFFFFFF, 255, 0, true, 255);  // not set: no mirror, still sent
+  EXPECT_EQ(data->i32SetRGB(0xFFFFFF, 255, 0, true, 255),
+            DALI_RES_NO_ANSWER);  // not set: no mirror, still sent
   EXPECT_EQ(data->m_u32LastRGBBroad, lastRGB);
   EXPECT_NE(Frames(0), "");
   EXPECT_NE(Frames(1), "");
 
   sim.vClearLog();
   data->m_au32LastLWAF[5] = 0x7F000000;
-  data->i32SetWAF(0x102030, 2, 5, false, 0);
+  EXPECT_EQ(data->i32SetWAF(0x102030, 2, 5, false, 0), DALI_RES_NO_ANSWER);
   EXPECT_EQ(data->m_au32LastLWAF[5], 0x7F102030u);
   EXPECT_NE(Frames(0), "");
   EXPECT_EQ(Frames(1), "");
@@ -97,7 +130,7 @@ TEST_F(Commands, ColourMirrorsAndBusSelection) {
   } ring[] = {{-1, 0, 47}, {49, 0, 1}, {48, 5, 5}, {-49, 0, 47}, {1, 200, 9}};
   for (const auto& r : ring) {
     data->m_u32RgbPlusMinusIndex = r.start;  // may come from a file, out of range
-    data->i32RgbPlusMinus(r.delta, 2, 1, 222);
+    EXPECT_EQ(data->i32RgbPlusMinus(r.delta, 2, 1, 222), DALI_RES_NO_ANSWER);
     EXPECT_EQ(data->m_u32RgbPlusMinusIndex, r.index) << r.delta << " from " << r.start;
     EXPECT_EQ(data->m_au32LastRGB[1], data->m_au32RgbPlusMinusTable[r.index]);
   }
@@ -106,7 +139,7 @@ TEST_F(Commands, ColourMirrorsAndBusSelection) {
   EXPECT_EQ(data->i32SetXYCoords(0x40003000, 2, 7, 5), -1);
   EXPECT_EQ(data->m_au32LastXY[7], 0x40003000u);
   EXPECT_EQ(Order(), "");
-  data->i32SetXYCoords(0x50004000, 255, 0, 1);
+  EXPECT_EQ(data->i32SetXYCoords(0x50004000, 255, 0, 1), DALI_RES_NO_ANSWER);
   EXPECT_EQ(data->m_u32LastXYBroad, 0x50004000u);
   EXPECT_EQ(Frames(0), "");
   EXPECT_NE(Frames(1), "");
@@ -115,7 +148,7 @@ TEST_F(Commands, ColourMirrorsAndBusSelection) {
 // The xy colour reaches bus B after bus A's last command (which expects no
 // answer), and the level follows on both buses by broadcast.
 TEST_F(Commands, XYWithLevelReachesBothBuses) {
-  data->i32SetXYCoordsLightLevel(0x55556666, 100, 255, 0, 255);
+  EXPECT_EQ(data->i32SetXYCoordsLightLevel(0x55556666, 100, 255, 0, 255), DALI_RES_NO_ANSWER);
   const std::string a = Frames(0), b = Frames(1);
   EXPECT_EQ(a, b);
   EXPECT_NE(a.find("FEFE"), std::string::npos) << a;  // 100 % as arc power 254, broadcast
@@ -125,7 +158,7 @@ TEST_F(Commands, XYWithLevelReachesBothBuses) {
 }
 
 TEST_F(Commands, XYWithLevelToAShortAddressDimsOnlyThatDevice) {
-  data->i32SetXYCoordsLightLevel(0xFFFFFFFF, 0, ADDR_SHORT, 1, 0);
+  EXPECT_EQ(data->i32SetXYCoordsLightLevel(0xFFFFFFFF, 0, ADDR_SHORT, 1, 0), DALI_RES_NO_ANSWER);
   const std::string a = Frames(0);
   EXPECT_EQ(a.substr(a.size() - 4), "0200");  // short 1, arc power 0
   EXPECT_EQ(Frames(1), "");
@@ -188,8 +221,9 @@ TEST_F(DefaultsOnly, FactoryDefaultsOpenNoBusAndMatchTheStartUps) {
   const std::vector<u8> stored = Stored(*defaults);
 
   ASSERT_TRUE(defaults->bOpenBuses());
-  defaults->u32SendDALICommand(DALI_BUS_BOTH, DALI_RECALL_MAX_LEVEL, 0, ADDR_BROADCAST, 0,
-                               DALI_FLAG_STANDARD);
+  EXPECT_EQ(defaults->u32SendDALICommand(DALI_BUS_BOTH, DALI_RECALL_MAX_LEVEL, 0, ADDR_BROADCAST, 0,
+                                         DALI_FLAG_STANDARD),
+            static_cast<u32>(DALI_RES_NO_ANSWER));
   EXPECT_EQ(Frames(0), "FF05");
   EXPECT_EQ(Frames(1), "FF05");
   defaults.reset();

@@ -209,9 +209,9 @@ TEST_F(AppStart, TheMainWindowFollowsTheApplicationMode) {
 
 TEST_F(AppStart, ASceneOfTheDataModelReachesTheGearOfBothBuses) {
   // Group 1 at 40 % on both buses, stored as scene 2, then everything up.
-  data->i32SetLightLevel(40, 1, 255);
-  data->i32SaveScene(2, 1, 40);
-  data->i32SetLightLevel(100, 255, 255);
+  EXPECT_EQ(data->i32SetLightLevel(40, 1, 255), DALI_RES_NO_ANSWER);
+  EXPECT_EQ(data->i32SaveScene(2, 1, 40), DALI_RES_NO_ANSWER);
+  EXPECT_EQ(data->i32SetLightLevel(100, 255, 255), DALI_RES_NO_ANSWER);
   const u8 arc40 = static_cast<u8>(MDALIBusEx::GetDALIVal(40));
   EXPECT_EQ(sim.tGear(0, 1).au8Scene[2], arc40);
   EXPECT_EQ(sim.tGear(1, 1).au8Scene[2], arc40);
@@ -220,7 +220,7 @@ TEST_F(AppStart, ASceneOfTheDataModelReachesTheGearOfBothBuses) {
   data->m_atScene[2].u8Used = 1;
   data->m_atScene[2].au8Level[0] = 255;
   data->m_atScene[2].au8Level[1 + 1] = 40;
-  data->i32RecallScene(2, 255, 255);
+  EXPECT_EQ(data->i32RecallScene(2, 255, 255), DALI_RES_NO_ANSWER);
   EXPECT_EQ(sim.tGear(0, 1).u8Level, arc40);
   EXPECT_EQ(sim.tGear(1, 1).u8Level, arc40);
   EXPECT_EQ(sim.tGear(0, 0).u8Level, 254);

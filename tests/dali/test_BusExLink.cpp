@@ -67,46 +67,46 @@ class BusExLink : public SimFixture {
 
 TEST_F(BusExLink, ScenesAndLevelsChangeTheGearWithTheFadeSentOnlyWhenItChanged) {
   // Scene 2: 50 % for group 1, MASK (not in the scene) for group 3.
-  busA.SaveScene(2, 1, 50, 0);
-  busA.SaveScene(2, 3, 255, 1);
+  EXPECT_EQ(busA.SaveScene(2, 1, 50, 0), DALI_RES_NO_ANSWER);
+  EXPECT_EQ(busA.SaveScene(2, 3, 255, 1), DALI_RES_NO_ANSWER);
   EXPECT_EQ(Gear(0).au8Scene[2], 228);
   EXPECT_EQ(Gear(1).au8Scene[2], 228);
   EXPECT_EQ(Gear(2).au8Scene[2], 255);
-  busA.SetLightLevel(10, 255, 255);
+  EXPECT_EQ(busA.SetLightLevel(10, 255, 255), DALI_RES_NO_ANSWER);
   for (size_t i = 0; i < 4; ++i) EXPECT_EQ(Gear(i).u8Level, 169) << i;
   Frames();
 
-  busA.RecallScene(2, 5, 16);
+  EXPECT_EQ(busA.RecallScene(2, 5, 16), DALI_RES_NO_ANSWER);
   EXPECT_EQ(Frames(), "A305 FF2E FF2E FF12");
   EXPECT_EQ(Gear(0).u8Level, 228);
   EXPECT_EQ(Gear(1).u8Level, 228);
   EXPECT_EQ(Gear(2).u8Level, 169);
   for (size_t i = 0; i < 4; ++i) EXPECT_EQ(Gear(i).u8FadeTime, 5) << i;
 
-  busA.RecallScene(2, 5, 16);
+  EXPECT_EQ(busA.RecallScene(2, 5, 16), DALI_RES_NO_ANSWER);
   EXPECT_EQ(Frames(), "FF12");
 
   // A level with a new fade time for group 2 reaches only that group.
-  busA.SetLightLevel(100, 2, 3);
+  EXPECT_EQ(busA.SetLightLevel(100, 2, 3), DALI_RES_NO_ANSWER);
   EXPECT_EQ(Frames(), "A303 852E 852E 84FE");
   EXPECT_EQ(Gear(1).u8FadeTime, 3);
   EXPECT_EQ(Gear(0).u8FadeTime, 5);
   EXPECT_EQ(Gear(1).u8Level, 254);
   EXPECT_EQ(Gear(0).u8Level, 228);
-  busA.SetLightLevel(0, 2, 3);
+  EXPECT_EQ(busA.SetLightLevel(0, 2, 3), DALI_RES_NO_ANSWER);
   EXPECT_EQ(Frames(), "8400");
   EXPECT_EQ(Gear(1).u8Level, 0);
 
   // The sequencer sends the fade time every time.
-  busA.RecallScene_Sequencer(2, 5, 1);
+  EXPECT_EQ(busA.RecallScene_Sequencer(2, 5, 1), DALI_RES_NO_ANSWER);
   EXPECT_EQ(Frames(), "A305 FF2E FF2E 8312");
   EXPECT_EQ(Gear(1).u8FadeTime, 5);
   EXPECT_EQ(Gear(1).u8Level, 228);
 
   // Removed from the scene, group 1 no longer follows it.
-  busA.SetLightLevel(100, 255, 255);
+  EXPECT_EQ(busA.SetLightLevel(100, 255, 255), DALI_RES_NO_ANSWER);
   EXPECT_EQ(busA.RemoveFromScene(2, 2, 1), -1);
-  busA.RecallScene(2, 16, 16);
+  EXPECT_EQ(busA.RecallScene(2, 16, 16), DALI_RES_NO_ANSWER);
   EXPECT_EQ(Gear(0).au8Scene[2], 255);
   EXPECT_EQ(Gear(0).u8Level, 254);
 
@@ -116,52 +116,52 @@ TEST_F(BusExLink, ScenesAndLevelsChangeTheGearWithTheFadeSentOnlyWhenItChanged) 
 }
 
 TEST_F(BusExLink, EachColourKindChangesTheColourGear) {
-  busA.SetXY(0x55554444, 3, 2, true);
+  EXPECT_EQ(busA.SetXY(0x55554444, 3, 2, true), DALI_RES_NO_ANSWER);
   EXPECT_EQ(Gear(2).tColour.u8Type, 0x10);
   EXPECT_EQ(Gear(2).tColour.u16X, 0x5555);
   EXPECT_EQ(Gear(2).tColour.u16Y, 0x4444);
   EXPECT_EQ(Gear(0).tColour.u8Type, 0);  // not colour gear
 
-  EXPECT_EQ(busA.SetColorTemperatureMirek(250, 3, 2, true), 250);
+  EXPECT_EQ(busA.SetColorTemperatureMirek(250, 3, 2, true), DALI_RES_NO_ANSWER);
   EXPECT_EQ(Gear(2).tColour.u8Type, 0x20);
   EXPECT_EQ(Gear(2).tColour.u16Mirek, 250);
-  busA.SetColorTemperatureStepUpDown(3, 2, true, 3);
+  EXPECT_EQ(busA.SetColorTemperatureStepUpDown(3, 2, true, 3), DALI_RES_NO_ANSWER);
   EXPECT_EQ(Gear(2).tColour.u16Mirek, 253);
-  busA.SetColorTemperatureStepUpDown(3, 2, false, 1);
+  EXPECT_EQ(busA.SetColorTemperatureStepUpDown(3, 2, false, 1), DALI_RES_NO_ANSWER);
   EXPECT_EQ(Gear(2).tColour.u16Mirek, 252);
-  busA.SetColorTemperature(2500, 2, 3, true);  // group 3: both colour gear
+  EXPECT_EQ(busA.SetColorTemperature(2500, 2, 3, true), DALI_RES_NO_ANSWER);  // group 3: both colour gear
   EXPECT_EQ(Gear(2).tColour.u16Mirek, 400);
   EXPECT_EQ(Gear(3).tColour.u16Mirek, 400);
 
-  busA.SetRGB(0x102030, 3, 3, true);
+  EXPECT_EQ(busA.SetRGB(0x102030, 3, 3, true), DALI_RES_NO_ANSWER);
   EXPECT_EQ(Gear(3).tColour.u8Type, 0x80);
   EXPECT_EQ(Channels(3, 0, 3), (std::vector<u8>{0x10, 0x20, 0x30}));
-  busA.SetWAF(0x405060, 3, 3, true);
+  EXPECT_EQ(busA.SetWAF(0x405060, 3, 3, true), DALI_RES_NO_ANSWER);
   EXPECT_EQ(Channels(3, 3, 6), (std::vector<u8>{0x40, 0x50, 0x60}));
-  busA.SetRGBWAF(0x010203, 0x040506, 3, 3, true);
+  EXPECT_EQ(busA.SetRGBWAF(0x010203, 0x040506, 3, 3, true), DALI_RES_NO_ANSWER);
   EXPECT_EQ(Channels(3, 0, 6), (std::vector<u8>{1, 2, 3, 4, 5, 6}));
 
   // Without ACTIVATE the colour is only the temporary one.
-  busA.SetRGB(0x0A0B0C, 3, 3, false);
+  EXPECT_EQ(busA.SetRGB(0x0A0B0C, 3, 3, false), DALI_RES_NO_ANSWER);
   EXPECT_EQ(Gear(3).tColour.au8RGBWAF[0], 1);
   EXPECT_EQ(Gear(3).tTemp.au8RGBWAF[0], 0x0A);
 
   // A colour scene: stored with the actual level, recalled with its colour.
-  busA.SetLightLevel(50, 3, 255);
-  busA.StoreRGBScene(4, 0x0A0B0C, 3, 3, false, false);
+  EXPECT_EQ(busA.SetLightLevel(50, 3, 255), DALI_RES_NO_ANSWER);
+  EXPECT_EQ(busA.StoreRGBScene(4, 0x0A0B0C, 3, 3, false, false), DALI_RES_NO_ANSWER);
   EXPECT_EQ(Gear(3).au8Scene[4], 228);
-  busA.SetRGB(0x000000, 3, 3, true);
-  busA.SetLightLevel(100, 3, 255);
-  busA.RecallScene(4, 16, 3);
+  EXPECT_EQ(busA.SetRGB(0x000000, 3, 3, true), DALI_RES_NO_ANSWER);
+  EXPECT_EQ(busA.SetLightLevel(100, 3, 255), DALI_RES_NO_ANSWER);
+  EXPECT_EQ(busA.RecallScene(4, 16, 3), DALI_RES_NO_ANSWER);
   EXPECT_EQ(Gear(3).u8Level, 228);
   EXPECT_EQ(Channels(3, 0, 3), (std::vector<u8>{0x0A, 0x0B, 0x0C}));
 
-  busA.StoreXYScene(5, 0x30002000, 3, 2, true);
+  EXPECT_EQ(busA.StoreXYScene(5, 0x30002000, 3, 2, true), DALI_RES_NO_ANSWER);
   EXPECT_EQ(Gear(2).au8Scene[5], 255);  // MASK: the gear does not take part
-  busA.StoreXYScene(5, 0x30002000, 3, 2, false);
+  EXPECT_EQ(busA.StoreXYScene(5, 0x30002000, 3, 2, false), DALI_RES_NO_ANSWER);
   EXPECT_EQ(Gear(2).au8Scene[5], Gear(2).u8Level);
   EXPECT_EQ(Gear(2).tColour.u8Type, 0x20);  // storing leaves the actual colour
-  busA.RecallScene(5, 16, 3);
+  EXPECT_EQ(busA.RecallScene(5, 16, 3), DALI_RES_NO_ANSWER);
   EXPECT_EQ(Gear(2).tColour.u8Type, 0x10);
   EXPECT_EQ(Gear(2).tColour.u16X, 0x3000);
   EXPECT_EQ(Gear(2).tColour.u16Y, 0x2000);
@@ -170,7 +170,7 @@ TEST_F(BusExLink, EachColourKindChangesTheColourGear) {
 TEST_F(BusExLink, AFadeTimeHeardFromAnotherControllerIsNotSentAgain) {
   g_pMonitoredBus = &busA;
   busA.bInstallDALICmdHandler(&Monitor);
-  busA.RecallScene(2, 5, 16);
+  EXPECT_EQ(busA.RecallScene(2, 5, 16), DALI_RES_NO_ANSWER);
   Frames();
   sim.vInject(0, 0xA309);
   sim.vInject(0, 0xFF2E);
@@ -180,9 +180,9 @@ TEST_F(BusExLink, AFadeTimeHeardFromAnotherControllerIsNotSentAgain) {
   ASSERT_EQ(busA.GetLastFadeTime(255), 9);
   EXPECT_EQ(Gear(0).u8FadeTime, 9);
 
-  busA.RecallScene(2, 9, 16);
+  EXPECT_EQ(busA.RecallScene(2, 9, 16), DALI_RES_NO_ANSWER);
   EXPECT_EQ(Frames(), "FF12");
-  busA.RecallScene(2, 5, 16);
+  EXPECT_EQ(busA.RecallScene(2, 5, 16), DALI_RES_NO_ANSWER);
   EXPECT_EQ(Frames(), "A305 FF2E FF2E FF12");
   EXPECT_EQ(Gear(0).u8FadeTime, 5);
 }

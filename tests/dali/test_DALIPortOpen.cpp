@@ -129,6 +129,7 @@ TEST_F(PortOpenAndUpdate, FailedOpeningsEndWithTheirMessage) {
     const char* box;
     u8 portOpen;
     u32 speed;
+    bool updateTried;  // a version was reported, older than the panel's
   };
   tagSimBootConfig refused = tagSimBootConfig::tFactory(0x010309);
   refused.iRefusePage = 0;
@@ -138,16 +139,22 @@ TEST_F(PortOpenAndUpdate, FailedOpeningsEndWithTheirMessage) {
   silent.bStartInBootLoader = true;
   silent.bSilentBootLoader = true;
   Case cases[] = {
-      {"a page refused twice", refused, kCouldNotOpen, 0, 115200},
-      {"old V1.0 hardware", old, kOldHardware, 1, 115200},
-      {"no answer at all", silent, kCouldNotOpen, 0, 115200},
+      {"a page refused twice", refused, kCouldNotOpen, 0, 115200, true},
+      {"old V1.0 hardware", old, kOldHardware, 1, 115200, true},
+      // Nothing reported a version: nothing is flashed, not even the boot
+      // loader is asked to start.
+      {"no answer at all", silent, kCouldNotOpen, 0, 115200, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     g_boxes.clear();
     sim.vStop();
     Start(c.config);
-    Open();
+    const std::string printed = Open();
+    EXPECT_EQ(printed.find("Updating co-processor") != std::string::npos, c.updateTried) << printed;
+    const std::string boot = sim.tBootLoader().tLogText();
+    EXPECT_EQ(boot.find("0xff") != std::string::npos || boot.find("0x0f") != std::string::npos, c.updateTried)
+        << boot;
     EXPECT_EQ(std::vector<std::string>{c.box}, g_boxes);
     EXPECT_EQ(c.portOpen, DALIPort.m_u8PortOpen);
     EXPECT_EQ(c.portOpen != 0, DALIPort.bIsOpen());

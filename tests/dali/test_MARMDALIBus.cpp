@@ -83,7 +83,8 @@ TEST(MARMDALIBus, OutputTable) {
     SCOPED_TRACE(c.name);
     FakePortBus bus;
     bus.m_u8Line = c.line;
-    bus.i32SendDALICommand(c.command, c.value, c.mode, c.address, c.flags, 4);
+    // The frames' form is what is looked at here.
+    (void)bus.i32SendDALICommand(c.command, c.value, c.mode, c.address, c.flags, 4);
     EXPECT_EQ(bus.outs, c.outs);
   }
 }
@@ -99,11 +100,12 @@ TEST(MARMDALIBus, LineAnswerOfFFIsFetchedTwice) {
 TEST(MARMDALIBus, InitialisationPhaseOnALineBus) {
   FakePortBus bus;
   bus.m_u8Line = 3;
-  bus.i32SendDALICommand(DALI_INITIALISE, 0, ADDR_NONE, 0, DALI_FLAG_STANDARD, 4);  // sent twice
-  bus.i32SendDALICommand(DALI_RANDOMISE, 0, ADDR_NONE, 0, DALI_FLAG_STANDARD, 4);   // now plain frames
-  bus.i32SendDALICommand(DALI_COMPARE, 0, ADDR_NONE, 0, DALI_FLAG_STANDARD, 4);     // answer read directly
-  bus.i32SendDALICommand(DALI_TERMINATE, 0, ADDR_NONE, 0, DALI_FLAG_STANDARD, 4);   // itself plain
-  bus.i32SendDALICommand(DALI_GO_TO_SCENE + 3, 0, 0, 0, DALI_FLAG_STANDARD, 4);     // wrapped again
+  // The frames' form is what is looked at here.
+  (void)bus.i32SendDALICommand(DALI_INITIALISE, 0, ADDR_NONE, 0, DALI_FLAG_STANDARD, 4);  // sent twice
+  (void)bus.i32SendDALICommand(DALI_RANDOMISE, 0, ADDR_NONE, 0, DALI_FLAG_STANDARD, 4);   // now plain frames
+  (void)bus.i32SendDALICommand(DALI_COMPARE, 0, ADDR_NONE, 0, DALI_FLAG_STANDARD, 4);  // answer read directly
+  (void)bus.i32SendDALICommand(DALI_TERMINATE, 0, ADDR_NONE, 0, DALI_FLAG_STANDARD, 4);  // itself plain
+  (void)bus.i32SendDALICommand(DALI_GO_TO_SCENE + 3, 0, 0, 0, DALI_FLAG_STANDARD, 4);    // wrapped again
   EXPECT_EQ(
       bus.outs,
       (std::vector<PortOut>{
@@ -111,9 +113,9 @@ TEST(MARMDALIBus, InitialisationPhaseOnALineBus) {
   // A single INITIALISE between other commands does not start the phase.
   FakePortBus one;
   one.m_u8Line = 1;
-  one.i32SendDALICommand(DALI_INITIALISE, 0, ADDR_NONE, 0, 0, 4);
-  one.i32SendDALICommand(DALI_GO_TO_SCENE + 3, 0, 0, 0, 0, 4);
-  one.i32SendDALICommand(DALI_INITIALISE, 0, ADDR_NONE, 0, 0, 4);
+  (void)one.i32SendDALICommand(DALI_INITIALISE, 0, ADDR_NONE, 0, 0, 4);
+  (void)one.i32SendDALICommand(DALI_GO_TO_SCENE + 3, 0, 0, 0, 0, 4);
+  (void)one.i32SendDALICommand(DALI_INITIALISE, 0, ADDR_NONE, 0, 0, 4);
   EXPECT_EQ(one.m_u8InitialiseMode, 0);
   EXPECT_EQ(one.outs.back(), (PortOut{0x20A500, 2}));
 }

@@ -22,7 +22,8 @@ class RecordingBus : public MDALIBus {
   std::deque<u16> answers;
   u16 lastAnswer = 0;
   u32 status = 0;
-  u8 mapped = 255;  // what a second address maps to
+  u8 mapped = 255;        // what a second address maps to
+  std::deque<u32> codes;  // the port's codes of the outputs in turn (then 0, carried)
 
   std::vector<u32> Frames() const {
     std::vector<u32> f;
@@ -34,7 +35,10 @@ class RecordingBus : public MDALIBus {
   u32 u32OnGetStatus() override { return status; }
   u32 u32OnDALIOut(u32 frame, bool) override {
     outs.push_back({frame, m_u32Kind, m_u32Instance});
-    return 0;
+    if (codes.empty()) return 0;
+    const u32 c = codes.front();
+    codes.pop_front();
+    return c;
   }
   u16 u16OnGetDALIAnswer() override {
     if (!answers.empty()) {
@@ -96,7 +100,7 @@ TEST(MDALIBus, FrameTable) {
     }
   }
   RecordingBus ostra;
-  ostra.i32SendDALICommand(3 << 16 | 0x100031, 0, 3, 7, 255, 4);
+  (void)ostra.i32SendDALICommand(3 << 16 | 0x100031, 0, 3, 7, 255, 4);  // the frame is looked at
   EXPECT_EQ(ostra.outs[0].instance, 3u);
 
   RecordingBus mapped;
@@ -114,6 +118,37 @@ TEST(MDALIBus, RefusalsSendNothing) {
   EXPECT_EQ(busy.i32SendDALICommand(DALI_RECALL_MAX_LEVEL, 0, 0, 0, 255, 4), -6);
   EXPECT_TRUE(closed.outs.empty());
   EXPECT_TRUE(busy.outs.empty());
+}
+
+// A command the gear take only whole: its DTR preload and the first copy of
+// a double send count as much as the last copy, whose outcome is the answer
+// word. Every frame still goes out; a raw frame has its port code as result.
+TEST(MDALIBus, ACommandIsCarriedOnlyWhenEachOfItsFramesWas) {
+  const struct {
+    const char* name;
+    u32 command;
+    std::vector<u32> codes;  // of the outputs in turn
+    u16 answer;              // after the last output
+    i32 result;
+  } cases[] = {
+      {"every frame carried", DALI_STORE_DTR_AS_SCENE + 5, {0, 0, 0}, 0x0000, -1},
+      {"the DTR refused", DALI_STORE_DTR_AS_SCENE + 5, {4, 0, 0}, 0x0000, -4},
+      {"the first copy refused", DALI_STORE_DTR_AS_SCENE + 5, {0, 4, 0}, 0x0000, -4},
+      {"the first copy garbled", DALI_STORE_DTR_AS_SCENE + 5, {0, 5, 0}, 0x0000, DALI_RES_GARBLED},
+      {"the last copy refused", DALI_STORE_DTR_AS_SCENE + 5, {0, 0, 4}, 0x0400, -4},
+      {"a single frame answered", DALI_QUERY_ACTUAL_LEVEL, {0}, 0x0142, 0x42},
+      {"a raw frame carried", DALI_PSEUDO_RAW, {0}, 0x0000, -1},
+      {"a raw frame refused", DALI_PSEUDO_RAW, {4}, 0x0000, -4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingBus bus;
+    bus.codes.assign(c.codes.begin(), c.codes.end());
+    bus.answers = {c.answer};
+    EXPECT_EQ(bus.i32SendDALICommand(c.command, c.command == DALI_PSEUDO_RAW ? 0xFF05 : 200, 3, 10, 255, 4),
+              c.result);
+    EXPECT_EQ(bus.outs.size(), c.codes.size());
+  }
 }
 
 TEST(MDALIBus, AnswerMappingAndRetries) {
@@ -166,7 +201,7 @@ TEST(MDALIBus, EveryTableEntryRoundTrips) {
       EXPECT_EQ(ptDALIFindCommand(code, e.u8DeviceType), &e);
       RecordingBus bus;
       const u32 value = 0x2A;
-      bus.i32SendDALICommand(code, value, 3, 21, DALI_FLAG_STANDARD, 4);
+      (void)bus.i32SendDALICommand(code, value, 3, 21, DALI_FLAG_STANDARD, 4);  // the frame is looked at
       ASSERT_FALSE(bus.outs.empty());
       tagDALIFRAME f;
       ASSERT_TRUE(bDALIDecodeFrame(static_cast<u16>(bus.outs.back().frame), &f));
@@ -210,7 +245,8 @@ TEST(MDALIBus, OstraTables) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "code " << c.code << " instance " << c.instance);
     RecordingBus bus;
-    bus.i32SendDALICommand(c.instance << 16 | 0x100000 | c.code, 0, 3, 1, 255, 4);
+    (void)bus.i32SendDALICommand(c.instance << 16 | 0x100000 | c.code, 0, 3, 1, 255,
+                                 4);  // the frames are looked at
     EXPECT_EQ(bus.bDALICmdNeedSendTwice(c.code, 1), c.twice);
     EXPECT_EQ(bus.bDALICmdHasAnswer(c.code, 1), c.answer);
   }

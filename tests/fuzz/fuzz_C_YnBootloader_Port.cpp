@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   hosttest::Reset();
   Script script{data, size};
   C_YnBootloader_Port port(&bTxRx, &script);
-  port.bReadVersion();
+  (void)port.bReadVersion();  // any answer will do: the target looks for a crash or a read past the frame
   if (port.bReadoutInfoBlock()) {
     port.bEraseFlash();
     u8* image = port.tGetImage().pu8GetBytes();

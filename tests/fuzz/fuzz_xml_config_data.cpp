@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* bytes, size_t size) {
   if (size) std::fwrite(bytes, 1, size, f);
   std::fclose(f);
 
-  bConfigDataXml(*data, [] { return true; });
+  (void)bConfigDataXml(*data, [] { return true; });  // the target looks for a crash, not the outcome
 
   if (::access(path.c_str(), F_OK) == 0) abort();
   const MdimoraAppData& d = *data;

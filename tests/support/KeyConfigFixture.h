@@ -1,6 +1,7 @@
 // The fixture of the key and page-cycle configuration tests: the page
 // fixture in English with the images the build drew, and taps on a row of a
-// combo box's list (the field is tapped, then the row of the list it opens).
+// combo box's list (the field is tapped, then the row of the list it opens),
+// which the program's journeys use too.
 #pragma once
 #include <unistd.h>
 
@@ -12,6 +13,30 @@
 #include "MListCtrl.h"
 #include "MSystemMgr.h"
 #include "PageFixture.h"
+
+// Taps on a combo box found when the steps run (the field, then the row of
+// the list it opens, scrolled to first when it is not shown), queued on host.
+inline void QueueChooseComboRow(HeadlessHost& host, std::function<MComboBox*()> combo, int row) {
+  host.When([combo] { return combo() != nullptr; });
+  host.TapWindow([combo] { return combo(); });
+  host.When([combo] { return combo() && combo()->IsListShown(); });
+  host.Call([combo, row] { combo()->m_List.ScrollToListItem(row, false, true); });
+  host.TapAt([combo, row] {
+    MComboBox* c = combo();
+    if (!c || !c->IsListShown()) return tagMPOINT{-1, -1};
+    MListCtrl& l = c->m_List;
+    const MRect& r = l.m_rcWindow;
+    for (int y = r.top; y <= r.bottom; ++y) {
+      int hit = -1, col = -1;
+      bool header = false;
+      MRect cell;
+      if (l.CalculateClick(r.left + 60, y, &hit, &col, &header, &cell) && !header && hit == row)
+        return tagMPOINT{r.left + 60, (cell.top + cell.bottom) / 2};
+    }
+    return tagMPOINT{-1, -1};
+  });
+  host.When([combo] { return combo() && !combo()->IsListShown(); });
+}
 
 class KeyConfigTest : public PageTest {
  protected:
@@ -26,29 +51,13 @@ class KeyConfigTest : public PageTest {
   // the row is not shown. The page is found when the steps run (a dialog
   // that another window opens).
   void ChooseRow(std::function<MDialogTmplWnd*()> page, int id, int row) {
-    auto combo = [page, id]() -> MComboBox* {
-      MDialogTmplWnd* p = page();
-      return p ? Combo(*p, id) : nullptr;
-    };
-    Host().When([combo] { return combo() != nullptr; });
-    Host().TapWindow([combo] { return combo(); });
-    Host().When([combo] { return combo() && combo()->IsListShown(); });
-    Host().Call([combo, row] { combo()->m_List.ScrollToListItem(row, false, true); });
-    Host().TapAt([combo, row] {
-      MComboBox* c = combo();
-      if (!c || !c->IsListShown()) return tagMPOINT{-1, -1};
-      MListCtrl& l = c->m_List;
-      const MRect& r = l.m_rcWindow;
-      for (int y = r.top; y <= r.bottom; ++y) {
-        int hit = -1, col = -1;
-        bool header = false;
-        MRect cell;
-        if (l.CalculateClick(r.left + 60, y, &hit, &col, &header, &cell) && !header && hit == row)
-          return tagMPOINT{r.left + 60, (cell.top + cell.bottom) / 2};
-      }
-      return tagMPOINT{-1, -1};
-    });
-    Host().When([combo] { return combo() && !combo()->IsListShown(); });
+    QueueChooseComboRow(
+        Host(),
+        [page, id]() -> MComboBox* {
+          MDialogTmplWnd* p = page();
+          return p ? Combo(*p, id) : nullptr;
+        },
+        row);
   }
   void ChooseRow(MDialogTmplWnd& page, int id, int row) {
     MDialogTmplWnd* p = &page;

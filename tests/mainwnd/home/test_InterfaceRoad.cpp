@@ -82,6 +82,8 @@ TEST_F(InterfaceRoad, TheStartLineNamesTheBusesThatReallyOpened) {
 TEST_F(InterfaceRoad, ASilentInterfaceAtStartLeavesTheBusesClosed) {
   const std::string out = Start([](CDaliSim& s) { s.vSetSilent(true); });
   EXPECT_NE(out.find("DALI bus A closed, bus B closed"), std::string::npos) << out;
+  // An interface that never reported a version is not sent a firmware.
+  EXPECT_EQ(out.find("Updating co-processor"), std::string::npos) << out;
 }
 
 TEST_F(InterfaceRoad, ScenesReachTheBusesAgainAfterTheInterfaceHungUpAndCameBack) {

@@ -41,8 +41,8 @@ class ScaffoldPage : public MPageDlg {
   // OK recalls the maximum level of group 4 on bus A.
   bool OnCloseDialog(int code) override {
     if (code == MDLG_OK && m_bRecallMaxOnOk)
-      ptGetAppData()->u32SendDALICommand(DALI_BUS_A, DALI_RECALL_MAX_LEVEL, 0, ADDR_GROUP, 4,
-                                         DALI_FLAG_STANDARD);
+      (void)ptGetAppData()->u32SendDALICommand(DALI_BUS_A, DALI_RECALL_MAX_LEVEL, 0, ADDR_GROUP, 4,
+                                               DALI_FLAG_STANDARD);  // its frame is what the test reads
     return MPageDlg::OnCloseDialog(code);
   }
 

@@ -307,7 +307,8 @@ TEST_F(EmergencyPages, FeaturesProgramTheProlongTimeAndSendRestAndInhibitToBothB
     EXPECT_EQ(Frames(1), c.frames);
   }
   EXPECT_EQ(Data().m_i32EmergencyOption, 4);
-  EXPECT_FALSE(ConfigStored());
+  // The prolong time both buses carried is stored at once.
+  EXPECT_TRUE(ConfigStored());
 
   // The lamps switched on send nothing; switched off, OFF to both once.
   const struct {

@@ -234,7 +234,7 @@ TEST_F(GroupScene, LoadPreviewsAndSaveStoresOnlyTheUsedGroupsByTheirColourMode) 
   EXPECT_EQ(Sim().tGear(0, 4).u8Level, 0);  // group 5 is not used
   EXPECT_FALSE(bToGroup5(Frames(0))) << Frames(0);
   Sim().vClearLog();
-  page.Save(2);
+  EXPECT_EQ(page.Save(2), GroupPage::SAVE_STORED);
   EXPECT_FALSE(page.SceneChanged());
   const std::string saved = Frames(0);
   // Group 1 (Tc MASK): REMOVE FROM SCENE 2 before its level is stored.
@@ -255,15 +255,15 @@ TEST_F(GroupScene, LoadPreviewsAndSaveStoresOnlyTheUsedGroupsByTheirColourMode) 
   EXPECT_EQ(page.m_tWorkScene.au8Level[3], 100);
   EXPECT_EQ(Sim().tGear(0, 3).atSceneColour[2].u16X, 0x4CCC);
   EXPECT_EQ(Sim().tGear(0, 4).au8Scene[2], 255);  // group 5: nothing stored
-  Data().i32SetRGBWAF(0x00FF00, 0xFFFFFF, 2, 2, true, 255);
-  Data().i32SetLightLevel(0, 2, 255);
-  Data().i32RecallScene(2, 255, 255);
+  ASSERT_EQ(Data().i32SetRGBWAF(0x00FF00, 0xFFFFFF, 2, 2, true, 255), DALI_RES_NO_ANSWER);
+  ASSERT_EQ(Data().i32SetLightLevel(0, 2, 255), DALI_RES_NO_ANSWER);
+  ASSERT_EQ(Data().i32RecallScene(2, 255, 255), DALI_RES_NO_ANSWER);
   EXPECT_EQ(Sim().tGear(0, 2).u8Level, 254);
   EXPECT_EQ(Sim().tGear(0, 2).tColour.au8RGBWAF[0], 0x7F);
   EXPECT_EQ(Sim().tGear(0, 2).tColour.au8RGBWAF[1], 0x00);
   // A scene number above 15 stores nothing.
   Sim().vClearLog();
-  page.Save(16);
+  EXPECT_EQ(page.Save(16), GroupPage::SAVE_NOTHING_SET);
   EXPECT_EQ(Frames(0), "");
 }
 

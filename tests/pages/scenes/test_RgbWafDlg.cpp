@@ -136,8 +136,8 @@ TEST_F(RgbWaf, CancelRestoresTheGearOnlyAfterChanges) {
 TEST_F(RgbWaf, LiveModeForAllGroupsWithDisagreeingColoursOpensMasked) {
   StartWithSimulator(kColourGear);
   Data().m_u16GroupContainRgbDeviceMask = (1u << 2) | (1u << 9);
-  Data().i32SetRGB(0x102030, 255, 255, true, 255);
-  Data().i32SetRGB(0x405060, 2, 9, true, 255);
+  ASSERT_EQ(Data().i32SetRGB(0x102030, 255, 255, true, 255), DALI_RES_NO_ANSWER);
+  ASSERT_EQ(Data().i32SetRGB(0x405060, 2, 9, true, 255), DALI_RES_NO_ANSWER);
   Sim().vClearLog();
   RgbWafDlg dlg;
   dlg.m_u8Scene = 255;

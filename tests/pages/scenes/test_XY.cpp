@@ -64,7 +64,7 @@ class XYDialog : public ScenePageTest {};
 TEST_F(XYDialog, StepsGoLiveOnReleaseAndCancelRestores) {
   StartWithSimulator(kXyGear);
   // The gear shows the starting point (x 0.30, y 0.333) at level 50.
-  Data().i32SetXYCoordsLightLevel(0x4CCC5555, 50, 2, 2, 255);
+  ASSERT_EQ(Data().i32SetXYCoordsLightLevel(0x4CCC5555, 50, 2, 2, 255), DALI_RES_NO_ANSWER);
   Sim().vClearLog();
   XY dlg(0, 2, 0x4CCC5555, 50);
   TapId(1381);  // x up: 0.31
@@ -95,7 +95,7 @@ TEST_F(XYDialog, CancelOnAMaskEntryRestoresThePreview) {
     StartWithSimulator(kXyGear);
     NewHost();
     if (known) {
-      Data().i32SetXYCoordsLightLevel(0x4CCC5555, 50, 2, 2, 255);
+      ASSERT_EQ(Data().i32SetXYCoordsLightLevel(0x4CCC5555, 50, 2, 2, 255), DALI_RES_NO_ANSWER);
     } else {
       Sim().vWithBuses([](CSimBus* b) {
         b[0].m_atGear[0].tColour.u16X = 0x4CCC;
@@ -104,7 +104,7 @@ TEST_F(XYDialog, CancelOnAMaskEntryRestoresThePreview) {
       DALIBallast* d = Data().ptGetDALIBus(0)->AddDevice(255, 4, 8, 0);
       d->m_u16GroupMask = 1u << 2;
       d->m_u8ColourFeatures = 0x03;
-      Data().i32SetLightLevel(50, 2, 255);
+      ASSERT_EQ(Data().i32SetLightLevel(50, 2, 255), DALI_RES_NO_ANSWER);
     }
     XY dlg(0, 2, 0xFFFFFFFF, 255);
     TapId(1382);  // y up from MASK: 0
@@ -121,7 +121,7 @@ TEST_F(XYDialog, CancelOnAMaskEntryRestoresThePreview) {
 
 TEST_F(XYDialog, CancelWithoutChangesSendsNothing) {
   StartWithSimulator(kXyGear);
-  Data().i32SetXYCoordsLightLevel(0x4CCC5555, 50, 2, 2, 255);
+  ASSERT_EQ(Data().i32SetXYCoordsLightLevel(0x4CCC5555, 50, 2, 2, 255), DALI_RES_NO_ANSWER);
   Sim().vClearLog();
   XY dlg(0, 2, 0x4CCC5555, 50);
   TapId(101);

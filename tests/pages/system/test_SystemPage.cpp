@@ -582,7 +582,8 @@ TEST_F(SystemPages, WhileTheRestartIsDueNoSaveReplacesTheRestoredConfiguration) 
          d.m_tSequencer.StartSequence(APP_ACTIVE_SEQUENCE, -1);
          d.vStoreSequenceState(true);
        }},
-      {"a page's save", [](MdimoraAppData& d) { d.bSaveAll(); }},
+      // What a save returns is not looked at here: the file and the boxes are.
+      {"a page's save", [](MdimoraAppData& d) { (void)d.bSaveAll(); }},
   };
   vSetMessageBoxHook(RecordPlatformBox);
   for (const auto& c : savers) {
