@@ -93,6 +93,11 @@ int HostSpawnChild(const std::vector<std::string>& argv, const std::vector<std::
   }
   if (pid == 0) {
     if (ownGroup) ::setpgid(0, 0);
+    // As a shell starts a program: the default mask, whatever signals the
+    // starting thread holds back for its own handling.
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
     RedirectOrNull(fdIn, 0);
     RedirectOrNull(fdOut, 1);
     RedirectOrNull(fdErr, 2);
