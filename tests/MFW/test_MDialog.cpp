@@ -81,12 +81,17 @@ TEST_F(DialogTest, ButtonsAndKeysEndTheDialogWithTheirCode) {
     std::vector<int> taps;  // button ids, in order
     std::vector<u32> keys;
     int result;
+    bool tapDialog = false;  // a tap on the dialog's own area before the keys
   } cases[] = {
       {"OK", {100}, {}, 100},
       {"Cancel", {101}, {}, 101},
-      {"102 only notifies, Escape ends", {102}, {0xFF1B}, 101},
+      {"102 only notifies, Escape ends", {102}, {0xFF1B}, 101, true},
       {"Return", {}, {0xFF0D}, 100},
       {"other keys are ignored", {}, {'a', 0xFF08, 0xFF1B}, 101},
+      // The tapped button has the focus: the keys it does not take go on to
+      // the dialog.
+      {"Escape after a tap on 102", {102}, {'a', 0xFF1B}, 101},
+      {"Return after a tap on 102", {102}, {0xFF0D}, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -98,10 +103,10 @@ TEST_F(DialogTest, ButtonsAndKeysEndTheDialogWithTheirCode) {
     for (int id : c.taps) m_host.TapWindow([&dlg, id] { return dlg.GetDlgItem(id); });
     if (!c.keys.empty()) {
       m_host.Call([&] { EXPECT_TRUE(dlg.IsRunning()); });
-      // A tapped button keeps the focus (and the keys): a tap on the dialog's
-      // own area gives them back to it.
-      if (!c.taps.empty())
+      if (c.tapDialog)
         m_host.TapAt([&] { return tagMPOINT{dlg.m_rcWindow.left + 10, dlg.m_rcWindow.top + 50}; });
+      else if (!c.taps.empty())
+        m_host.Call([&] { EXPECT_EQ(theSystem.GetFocus(), dlg.GetDlgItem(c.taps.back())); });
     }
     for (u32 k : c.keys) m_host.Key(k);
     EXPECT_EQ(dlg.CreateModal(&m_host.MainWnd(), kDlg, MDLG_CENTER, nullptr), c.result);

@@ -296,6 +296,8 @@ TEST_F(SystemLoop, FocusMessagesNameTheOtherWindow) {
       {&b, MFWMSG_PENMOVE, 64, Pos(121, 21)},
       {&b, MFWMSG_PENUP, 64, Pos(122, 22)},
       {&b, MFWMSG_CHAR, 1, 'x'},
+      // A window that does not take the key hands it to the window holding it.
+      {&m_main, MFWMSG_CHAR, 1, 'x'},
   };
   std::vector<Delivery> got;
   for (const Delivery& d : Log())

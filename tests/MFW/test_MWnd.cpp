@@ -166,7 +166,9 @@ TEST_F(Window, InputToADisabledWindowIsSwallowedOrPassedToItsParent) {
       if (msg == MFWMSG_PENDOWN) {
         EXPECT_EQ(got, c.want) << c.name;
       }
-      EXPECT_EQ(CountOf(&m_main, msg), c.parentSees ? 1 : 0) << c.name << " " << msg;
+      // An enabled window that does not take a key hands it on to its parent.
+      const bool handedOn = msg == MFWMSG_CHAR && (c.style & MWS_ENABLED);
+      EXPECT_EQ(CountOf(&m_main, msg), c.parentSees || handedOn ? 1 : 0) << c.name << " " << msg;
     }
     Drain();
     child.DestroyWindow();
