@@ -38,6 +38,16 @@ inline void QueueChooseComboRow(HeadlessHost& host, std::function<MComboBox*()> 
   host.When([combo] { return combo() && !combo()->IsListShown(); });
 }
 
+// The topmost modal dialog with this window id (also while the list of one
+// of its combo boxes is open), or null.
+inline MDialogTmplWnd* ptTopModalDialog(u16 windowId) {
+  MWnd* top = theSystem.GetSysModalWnd();
+  if (dynamic_cast<MListCtrl*>(top) && dynamic_cast<MComboBox*>(top->m_pParent))
+    top = top->m_pParent->m_pParent;
+  auto* w = dynamic_cast<MDialogTmplWnd*>(top);
+  return w && w->m_u16Id == windowId ? w : nullptr;
+}
+
 class KeyConfigTest : public PageTest {
  protected:
   void SetUp() override {
@@ -63,15 +73,7 @@ class KeyConfigTest : public PageTest {
     MDialogTmplWnd* p = &page;
     ChooseRow([p] { return p; }, id, row);
   }
-  // The topmost modal dialog with this window id (also while the list of
-  // one of its combo boxes is open), or null.
-  static MDialogTmplWnd* ptModalDialog(u16 windowId) {
-    MWnd* top = theSystem.GetSysModalWnd();
-    if (dynamic_cast<MListCtrl*>(top) && dynamic_cast<MComboBox*>(top->m_pParent))
-      top = top->m_pParent->m_pParent;
-    auto* w = dynamic_cast<MDialogTmplWnd*>(top);
-    return w && w->m_u16Id == windowId ? w : nullptr;
-  }
+  static MDialogTmplWnd* ptModalDialog(u16 windowId) { return ptTopModalDialog(windowId); }
   // Whether the check box of the topmost modal dialog is checked.
   static bool Checked(int id) {
     MWnd* w = ptModalCtrl(id);

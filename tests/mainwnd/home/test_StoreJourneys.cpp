@@ -545,4 +545,46 @@ TEST_P(ColourSceneStore, TheSceneColourIsTheGearsOwn) {
 INSTANTIATE_TEST_SUITE_P(Faults, ColourSceneStore, testing::ValuesIn(kFaults),
                          [](const testing::TestParamInfo<tagFault>& i) { return std::string(i.param.name); });
 
+// ---- a scene key's configuration --------------------------------------------------
+
+// The first scene key held until its dialog opens, "Default" with S6 chosen
+// and OK: the key's record is the panel's own and writes no gear, so under
+// each fault it is stored, nothing is told, and a start after a kill brings
+// it back; no frame went out for it.
+class KeyConfigStore : public StoreJourney {};
+
+TEST_P(KeyConfigStore, TheKeysRecordIsStoredWhateverTheInterfaceDoes) {
+  StartFreshWith(APPTYPE_BASIC, "gear A short=1 type=6 groups=0 level=0\n");
+  Arm([](const std::vector<tagSimLogEntry>&) { return true; });
+  const tagMPOINT at = tKeyAt(ID_SCENE_FIRST);
+  ASSERT_GE(at.x, 0);
+  Host().PenDown(at.x, at.y).Wait(2300);
+  WhenModal(SCENECONFIG_TEMPLATE).PenUp(at.x, at.y);
+  QueueTapModal(SCENECONFIG_DEFAULT);
+  QueueChooseComboRow(
+      Host(),
+      [] {
+        MDialogTmplWnd* d = ptTopModalDialog(SCENECONFIG_TEMPLATE);
+        return d ? dynamic_cast<MComboBox*>(d->GetDlgItem(SCENECONFIG_SCENE)) : nullptr;
+      },
+      5);
+  Host().Wait(20).Call([this] { SaveScreen("set"); });
+  QueueTapModal(MDLG_OK);
+  ASSERT_TRUE(Host().RunScript());
+  Host().Run(3);
+  EXPECT_EQ(theSystem.GetSysModalWnd(), nullptr) << "nothing to tell";
+  EXPECT_EQ(Data().m_atSceneKeyConfig[0].i32Action, SKA_SCENE);
+  EXPECT_EQ(Data().m_atSceneKeyConfig[0].i32Scene, 5);
+  EXPECT_EQ(Stored()->m_atSceneKeyConfig[0].i32Scene, 5);
+  EXPECT_EQ(Frames(0) + Frames(1), "");
+  Clear();
+  KillAndStartAgain();
+  EXPECT_EQ(Data().m_atSceneKeyConfig[0].i32Action, SKA_SCENE);
+  EXPECT_EQ(Data().m_atSceneKeyConfig[0].i32Scene, 5);
+  SaveScreen("after_restart");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, KeyConfigStore, testing::ValuesIn(kFaults),
+                         [](const testing::TestParamInfo<tagFault>& i) { return std::string(i.param.name); });
+
 }  // namespace
