@@ -13,10 +13,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "AppRunFixture.h"
+#include "BusMonitorReactions.h"
 #include "ConfigRows.h"
 #include "HTTPServer.h"
 #include "HeadlessHost.h"
@@ -412,6 +414,76 @@ TEST_F(RemoteRoads, RecoverSchedulerPutsTheProgrammeBackAsItWasAtEachPowerCut) {
     // Rewound on the remote page for the next mode, and stored so.
     EXPECT_EQ(Get("/index.htm?action=resetseq"), 200);
     ASSERT_EQ(stored(SEQSTATE_IDLE), SEQSTATE_IDLE);
+  }
+}
+
+// "Recover Scheduler": a programme started on the scheduler page is stored,
+// and soon after, long before the flash interval that spares it from the
+// sequencer's own steps has passed, it is stopped or paused by a key, a
+// remote action or a frame another bus master sends. The stored state
+// follows within about two seconds, so a power cut then never brings the
+// programme back running: after the restart it is as it was left, and its
+// scene is not sent again.
+TEST_F(RemoteRoads, AStopSoonAfterTheLastStoreIsStoredWithinTwoSecondsWhateverMadeIt) {
+  ChoosePowerUpAction(POWERUP_RECOVER);
+  for (Sequence& p : Data().m_atWeekdayProgram) {
+    p.bAddEntry(0, 4, 16, EVENT_SCENE, 0, false);
+    p.bAddEntry(3000, 6, 16, EVENT_SCENE, 0, false);
+  }
+  Data().m_i32SequenceMode = 2;
+  Data().m_u16ActiveSequence = 2;
+  ASSERT_TRUE(Data().bSaveAll());
+  auto storedNow = [&] {
+    const auto rows = ptLoadedRows(home.Read("ConfigData.bin"));
+    return rows ? static_cast<int>(rows->m_u32ActiveSequenceState) : -1;
+  };
+  // The stored state once it is wanted, waiting at most ms on the loop.
+  auto storedWithin = [&](int wanted, int ms) {
+    int state = storedNow();
+    for (int t = 0; t < ms && state != wanted; t += 50) {
+      Run(50);
+      state = storedNow();
+    }
+    return state;
+  };
+  const struct {
+    const char* what;
+    std::function<void()> road;
+    u8 state;
+  } rows[] = {
+      {"the stop key", [&] { TapKey(ID_STOP); }, SEQSTATE_IDLE},
+      {"the pause key", [&] { TapKey(ID_START_PAUSE); }, SEQSTATE_PAUSED},
+      {"a remote stop", [&] { EXPECT_EQ(Get("/index.htm?action=stopseq"), 200); }, SEQSTATE_PAUSED},
+      {"a remote rewind after a remote stop",
+       [&] {
+         EXPECT_EQ(Get("/index.htm?action=stopseq"), 200);
+         EXPECT_EQ(Get("/index.htm?action=resetseq"), 200);
+       },
+       SEQSTATE_IDLE},
+      {"a stop frame heard on bus A",
+       [&] {
+         sim.vInject(0, MBusMonitorReactions::FRAME24_STOP, 24);
+         Run(200);
+       },
+       SEQSTATE_PAUSED},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    PowerCut();
+    NextUntil(LAYOUT_SCHEDULER);
+    Sequence& s = *Data().ptGetActiveSequence();
+    ASSERT_NE(s.m_u8State, SEQSTATE_RUNNING);
+    TapKey(ID_START_PAUSE);
+    ASSERT_EQ(storedWithin(SEQSTATE_RUNNING, 3000), SEQSTATE_RUNNING);
+    r.road();
+    ASSERT_EQ(s.m_u8State, r.state);
+    EXPECT_EQ(storedWithin(r.state, 2500), r.state);
+    sim.vClearLog();
+    PowerCut();
+    Run(1500);
+    EXPECT_EQ(Data().ptGetActiveSequence()->m_u8State, r.state);
+    EXPECT_EQ(Frames(0).find("FF14"), std::string::npos) << Frames(0);
+    EXPECT_EQ(Frames(1).find("FF14"), std::string::npos) << Frames(1);
   }
 }
 
