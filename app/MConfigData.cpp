@@ -136,6 +136,8 @@ class SaveFailureTeller : public MCmdTarget {
   bool m_bShowing = false;
 };
 SaveFailureTeller g_tSaveFailureTeller;
+// The last save's file could not be written: what is in use is not stored.
+bool g_bInUseUnsaved = false;
 
 }  // namespace
 
@@ -149,6 +151,8 @@ void MConfigData::vHoldForThisRun(i32 runMode, i32 storedMode, i32 runLanguage, 
 }
 
 void MConfigData::vTellSaveFailed(int text) { g_tSaveFailureTeller.vFailed(text); }
+
+bool MConfigData::bInUseUnsaved() { return g_bInUseUnsaved; }
 
 bool MConfigData::bStore(MdimoraAppData& data) {
   // The stored file already holds what the restart reads: the running
@@ -190,6 +194,7 @@ bool MConfigData::bStore(MdimoraAppData& data) {
   const u32 len = static_cast<u32>(ar.u64GetDataSize());
   const bool written = FlashFile_BlockWrite(2, 0, block, len, true) == 1;
   FlashFile_Close(2);
+  g_bInUseUnsaved = !written;
   // The file keeps its old bytes; the data model keeps the changes, which
   // the next save writes whole.
   if (!written) g_tSaveFailureTeller.vFailed(IDS_SAVE_FAILED);

@@ -43,6 +43,10 @@ class MConfigData {
   // Writes header and archive; false when nothing was written (told to the
   // user, unless the files are held for a restart).
   static bool bStore(MdimoraAppData& data);
+  // Whether the configuration in use holds changes that the last save
+  // could not write (the flash full, read-only or refusing the file): the
+  // orderly end stores it then.
+  static bool bInUseUnsaved();
   // Tells a save that failed in the panel's own message box, in a later pass
   // of the loop; every stored file's writer tells its failure here. A text
   // given while the box is still to come replaces the one given before it,

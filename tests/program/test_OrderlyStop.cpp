@@ -145,6 +145,102 @@ TEST_F(OrderlyStop, TheTestBookAndStatusThatWaitForTheFlashAreWrittenAtTheStop) 
   }
 }
 
+// What the flash did not take, stored by the stop once it takes writes
+// again. Two things the panel keeps to store: the scheduler's state after a
+// remote start, and the configuration an installer's ConfigData.xml brought
+// at the start (the panel said it keeps the changes in use). Each meets
+// each fault of the flash, which is then mended, and the program is stopped
+// at once by either signal, long before its own next try: the file on disk
+// holds what was kept, and is one the panel loads. A stop sent from the
+// remote page, then a power cut (kill -9) once the flash took it, loses
+// nothing either.
+TEST_F(OrderlyStop, WhatTheFlashDidNotTakeIsStoredByTheStopOnceItTakesWritesAgain) {
+  PrivateFlash flash;
+  const std::string root = home.Path() + "flash/";
+  std::filesystem::create_directories(root);
+  if (!flash.bMount(root, 16u << 20)) GTEST_SKIP() << "no mount namespace of the test's own here";
+  std::string curve;
+  for (int i = 0; i < 24; i++) curve += (i ? "," : "") + std::to_string(2000 + 100 * i);
+  const std::string xml = "<?xml version=\"1.0\"?>\n<Configuration><CircadianDayLight><Table>" + curve +
+                          "</Table></CircadianDayLight></Configuration>\n";
+  enum Fault { FULL, READ_ONLY, NAME_BLOCKED, NONE };
+  enum What { SCHEDULER, CONFIGURATION };
+  const struct {
+    What what;
+    Fault fault;
+    int sig;
+  } rows[] = {
+      {SCHEDULER, FULL, SIGTERM},
+      {SCHEDULER, READ_ONLY, SIGINT},
+      {SCHEDULER, NAME_BLOCKED, SIGTERM},
+      {SCHEDULER, FULL, SIGINT},
+      {SCHEDULER, READ_ONLY, SIGTERM},
+      {SCHEDULER, NAME_BLOCKED, SIGINT},
+      {CONFIGURATION, FULL, SIGINT},
+      {CONFIGURATION, READ_ONLY, SIGTERM},
+      {CONFIGURATION, NAME_BLOCKED, SIGINT},
+      {CONFIGURATION, FULL, SIGTERM},
+      {CONFIGURATION, READ_ONLY, SIGINT},
+      {CONFIGURATION, NAME_BLOCKED, SIGTERM},
+      {SCHEDULER, NONE, SIGKILL},
+  };
+  const char* faultNames[] = {"flash full", "flash read-only", "temporary name blocked", "no fault"};
+  int n = 0;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.what == SCHEDULER ? "scheduler's state, " : "configuration, ") +
+                 faultNames[r.fault] + ", " + strsignal(r.sig));
+    const std::string name = "flash/home" + std::to_string(n++);
+    const std::string dir = FreshHome(name);
+    if (r.what == CONFIGURATION) home.Write(name + "/ConfigData.xml", xml);
+    auto fault = [&](bool on) {
+      if (r.fault == FULL) {
+        if (on)
+          ASSERT_TRUE(flash.bFill());
+        else
+          flash.vFree();
+      } else if (r.fault == READ_ONLY) {
+        ASSERT_TRUE(flash.bReadOnly(on));
+      } else if (r.fault == NAME_BLOCKED) {
+        ASSERT_EQ(on ? mkdir((dir + "ConfigData.bin.new").c_str(), 0755)
+                     : rmdir((dir + "ConfigData.bin.new").c_str()),
+                  0);
+      }
+    };
+    fault(true);
+    ProgramChild program;
+    Start(program, dir, {"--headless"});
+    if (r.what == SCHEDULER) {
+      ASSERT_EQ(program.i32Get("/index.htm?action=startseq"), 200);
+      // Its store comes and fails.
+      usleep(2500000);
+    }
+    if (r.fault != NONE) {
+      ASSERT_FALSE(std::filesystem::exists(dir + "ConfigData.bin")) << program.strOutput();
+      EXPECT_NE(program.strOutput().find("The configuration could not be saved."), std::string::npos)
+          << program.strOutput();
+    }
+    fault(false);
+    if (r.sig == SIGKILL) {
+      ASSERT_EQ(program.i32Get("/index.htm?action=stopseq"), 200);
+      ASSERT_EQ(StoredStateOnceItIs(dir, SEQSTATE_PAUSED), SEQSTATE_PAUSED);
+      program.vSignal(SIGKILL);
+      program.i32WaitEnd(5000);
+    } else {
+      int status = 0;
+      Stop(program, r.sig, &status);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << program.strOutput();
+    }
+    const auto rows = ptLoadedRows(FileText(dir + "ConfigData.bin"));
+    ASSERT_TRUE(rows) << "no configuration the panel loads\n" << program.strOutput();
+    if (r.what == SCHEDULER) {
+      EXPECT_EQ(rows->m_u32ActiveSequenceState, r.sig == SIGKILL ? SEQSTATE_PAUSED : SEQSTATE_RUNNING);
+    } else {
+      EXPECT_EQ(rows->m_au32CircadianCurve[0], 2000u);
+      EXPECT_EQ(rows->m_au32CircadianCurve[23], 4300u);
+    }
+  }
+}
+
 // Two signals before the program could act on the first (it is held
 // stopped while they come): the second ends it at once, by its own default
 // action, as a program that does not catch it.
