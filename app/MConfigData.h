@@ -43,6 +43,10 @@ class MConfigData {
   // Writes header and archive; false when nothing was written (told to the
   // user, unless the files are held for a restart).
   static bool bStore(MdimoraAppData& data);
+  // The configuration in use as bStore writes it, into block (65,536
+  // bytes: header and archive, the rest 0xFF); the archive's length, 0 when
+  // it does not fit (block is then of no use). Nothing is written.
+  static u32 u32Compose(MdimoraAppData& data, u8* block);
   // Whether the configuration in use holds changes that the last save
   // could not write (the flash full, read-only or refusing the file): the
   // orderly end stores it then.
