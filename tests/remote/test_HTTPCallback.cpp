@@ -800,10 +800,12 @@ TEST_F(HttpCallbackRoad, ATapWaitingWhenARemotePressComesGoesFirst) {
 }
 
 // Starts and stops of the sequence from the network store the active
-// sequence's state within two seconds the first time, then at most once per
-// 30 s; what
-// was held back is stored when the time has come, and at shutdown.
-TEST_F(HttpCallbackRoad, SequenceStateIsStoredAtMostEvery30Seconds) {
+// sequence's state within about two seconds, each time, however soon after
+// the last store; a burst of them stores only where it ends. The sequencer's
+// own step (a sequence that ends by itself) is stored at most once per 30 s
+// after the last store, and what was held back is stored when the time has
+// come, or at shutdown.
+TEST_F(HttpCallbackRoad, SequenceStateFromTheNetworkIsStoredWithinTwoSecondsItsOwnStepsEvery30) {
   ServeIndexWithSceneKeys();
   Sequence& s = *data->ptGetSequenceSlot(0);
   s.bAddEntry(0, 4, 16, EVENT_SCENE, 0, false);
@@ -825,16 +827,38 @@ TEST_F(HttpCallbackRoad, SequenceStateIsStoredAtMostEvery30Seconds) {
     Get("/?action=startseq");
   }
   Get("/?action=stopseq");
-  Passes([] { return false; }, 100);
+  Passes([&] { return stored() == SEQSTATE_PAUSED; }, 250);
   EXPECT_EQ(s.m_u8State, SEQSTATE_PAUSED);
+  EXPECT_EQ(stored(), SEQSTATE_PAUSED) << "a stop soon after a store";
+  Get("/?action=startseq");
+  Passes([&] { return stored() == SEQSTATE_RUNNING; }, 250);
+  EXPECT_EQ(stored(), SEQSTATE_RUNNING);
+
+  // It ends by itself: one short pass, then idle. Held back by the interval
+  // since the last store, stored once it has passed.
+  Get("/?action=stopseq");
+  Get("/?action=resetseq");
+  s.m_i32Mode = 1;
+  s.m_i32Length = 2;
+  s.m_i32Loops = 1;
+  Get("/?action=startseq");
+  Passes([&] { return stored() == SEQSTATE_RUNNING; }, 250);
+  ASSERT_EQ(stored(), SEQSTATE_RUNNING);
+  Passes([&] { return s.m_u8State == SEQSTATE_IDLE; }, 600);
+  ASSERT_EQ(s.m_u8State, SEQSTATE_IDLE);
+  Passes([] { return false; }, 300);
   EXPECT_EQ(stored(), SEQSTATE_RUNNING) << "held back";
   hosttest::AdvanceMs(30000);
+  Passes([] { return false; }, 250);
+  EXPECT_EQ(stored(), SEQSTATE_IDLE);
+
+  // Started by the sequencer itself (as another sequence's event does):
+  // held back again, then stored as the program ends.
+  s.m_i32Length = 3000;
+  s.m_i32Loops = 0;
+  data->m_tSequencer.StartSequence(static_cast<u16>(0));
   Passes([] { return false; }, 150);
-  EXPECT_EQ(stored(), SEQSTATE_PAUSED);
-  // Held back again, then stored as the program ends.
-  Get("/?action=startseq");
-  Passes([] { return false; }, 150);
-  EXPECT_EQ(stored(), SEQSTATE_PAUSED);
+  EXPECT_EQ(stored(), SEQSTATE_IDLE);
   theSystem.GetApp()->vOnShutdown();  // what the platform calls as the process ends
   EXPECT_EQ(stored(), SEQSTATE_RUNNING);
 }
