@@ -29,6 +29,7 @@
 #include "MCmdTarget.h"
 #include "MConfigData.h"
 #include "MSystemMgr.h"
+#include "MTestBook.h"
 #include "MWnd.h"
 #include "MdimoraAppData.h"
 
@@ -506,16 +507,38 @@ class UserResourceArchive {
 };
 UserResourceArchive g_tUserResources;
 
-int i32ServeConfigData(void** data) {
+// The configuration as it is handed out, into g_au8StoredCopy: the stored
+// file's settings with the SMTP password and the PINs blanked (the stored
+// file itself is not touched). False when the panel holds no configuration
+// it would load: none stored yet, or one the start found damaged.
+bool bMakeServedConfigData() {
+  if (!bLoadStoredFile(strDataStoreFile.c_str(), 0, FLASH_DATASTORE_SIZE)) return false;
   std::vector<u8> stored;
-  if (bLoadStoredFile(strDataStoreFile.c_str(), FLASH_DATASTORE_SIZE, 0)) stored.swap(g_au8StoredCopy);
-  if (stored.size() != FLASH_DATASTORE_SIZE) return 0;
-  // The copy handed out: the stored settings with the SMTP password and the
-  // PINs blanked; the stored file itself is not touched.
+  stored.swap(g_au8StoredCopy);
+  if (stored.size() != FLASH_DATASTORE_SIZE) return false;
   g_au8StoredCopy.assign(FLASH_DATASTORE_SIZE, 0);
-  MConfigData::bSharedCopy(stored.data(), FLASH_DATASTORE_SIZE, g_au8StoredCopy.data());
-  *data = g_au8StoredCopy.data();
-  return static_cast<int>(FLASH_DATASTORE_SIZE);
+  if (MConfigData::bSharedCopy(stored.data(), FLASH_DATASTORE_SIZE, g_au8StoredCopy.data())) return true;
+  g_au8StoredCopy.clear();
+  return false;
+}
+
+// The test book as it is handed out, into g_au8StoredCopy: the image itself
+// while results in it wait for the file (the copy holds every result the
+// panel shows), else the stored book as its file holds it (the live image
+// is not reloaded). False when there is no book the panel would load.
+bool bMakeServedTestBook() {
+  if (FlashFile_IsWritePending(1)) {
+    const u8* image = FlashFile_Open(1, 0, nullptr);
+    g_au8StoredCopy.assign(image, image + HTTP_TESTBOOK_SIZE);
+    return true;
+  }
+  if (!bLoadStoredFile(strTestBookFile.c_str(), 0, HTTP_TESTBOOK_SIZE)) return false;
+  MTestBook_Varnix loader;
+  if (!g_au8StoredCopy.empty() &&
+      loader.bIsLoadable(g_au8StoredCopy.data(), static_cast<u32>(g_au8StoredCopy.size())))
+    return true;
+  g_au8StoredCopy.clear();
+  return false;
 }
 
 int i32RewritePage(int fd, const char* name, struct stat* sb, void** data) {
@@ -663,10 +686,15 @@ int i32HTTPServerCallback(int fd, char* name, char* text, struct stat* sb, void*
               model->i32GetTestResult(u8GSendBuffer, HTTP_SEND_BUFFER_SIZE, n == "TestBook.txt" ? 1 : 0, 0);
       }
       if (size < 0) size = 0;
-    } else if (n == "ConfigData.bin") {
-      size = HTTP_CONFIGDATA_SIZE;
-    } else if (n == "TestBook.bin") {
-      size = HTTP_TESTBOOK_SIZE;
+    } else if (n == "ConfigData.bin" || n == "TestBook.bin") {
+      // What the panel does not hold gets the server's error answer, never a
+      // file of zeros under a success.
+      const bool config = n == "ConfigData.bin";
+      if (!(config ? bMakeServedConfigData() : bMakeServedTestBook())) {
+        debugmsg("HTTP: no %s the panel would load, none served\n", name);
+        return HTTP_HOOK_NOT_MADE;
+      }
+      size = static_cast<int>(g_au8StoredCopy.size());
     } else if (n == "pages.xml") {
       size = HTTP_STORED_FILE_SIZE;
     } else if (n == "user_resource.tar") {
@@ -688,17 +716,9 @@ int i32HTTPServerCallback(int fd, char* name, char* text, struct stat* sb, void*
     *data = u8GSendBuffer;
     return static_cast<int>(sb->st_size);
   }
-  if (n == "ConfigData.bin") return i32ServeConfigData(data);
-  if (n == "TestBook.bin") {
-    // The stored book as its file holds it (the live image is not reloaded),
-    // or the image itself while results in it wait for the file: the copy
-    // holds every result the panel shows.
-    if (FlashFile_IsWritePending(1)) {
-      const u8* image = FlashFile_Open(1, 0, nullptr);
-      g_au8StoredCopy.assign(image, image + HTTP_TESTBOOK_SIZE);
-    } else if (!bLoadStoredFile(strTestBookFile.c_str(), HTTP_TESTBOOK_SIZE, 0)) {
-      return 0;
-    }
+  if (n == "ConfigData.bin" || n == "TestBook.bin") {
+    // Made anew, as the stored files are read anew for each download.
+    if (!(n == "ConfigData.bin" ? bMakeServedConfigData() : bMakeServedTestBook())) return 0;
     *data = g_au8StoredCopy.data();
     return static_cast<int>(g_au8StoredCopy.size());
   }

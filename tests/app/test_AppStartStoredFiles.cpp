@@ -118,8 +118,9 @@ class StartOnPreparedHome : public SimFixture {
   // The message box on top, if one is.
   static MMessageBox* ptBox() { return dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()); }
 
-  // A GET on the panel's HTTP server while the system loop runs.
-  std::string Get(const std::string& path) {
+  // A GET on the panel's HTTP server while the system loop runs: the body,
+  // and the status code into *status (0 for no answer).
+  std::string Get(const std::string& path, int* status = nullptr) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     EXPECT_GE(fd, 0);
     sockaddr_in a = {};
@@ -140,6 +141,7 @@ class StartOnPreparedHome : public SimFixture {
       ::usleep(5000);
     }
     ::close(fd);
+    if (status) *status = answer.compare(0, 5, "HTTP/") == 0 ? std::atoi(answer.c_str() + 9) : 0;
     const size_t body = answer.find("\r\n\r\n");
     return body == std::string::npos ? std::string() : answer.substr(body + 4);
   }
@@ -180,6 +182,11 @@ TEST_F(StartOnPreparedHome, EachDamagedConfigurationIsKeptAsideUnderANewNameAndT
                 std::string::npos)
           << status;
       EXPECT_EQ(status.find("TestBook"), std::string::npos) << status;
+      // The panel holds no configuration to hand out: the download is an
+      // error, never the damaged file nor one of zeros.
+      int code = 0;
+      Get("/ConfigData.bin", &code);
+      EXPECT_EQ(code, 500);
     }
     Stop();
   }
@@ -190,6 +197,11 @@ TEST_F(StartOnPreparedHome, EachDamagedConfigurationIsKeptAsideUnderANewNameAndT
   Start("config-sound", 0);
   EXPECT_TRUE(m_vTold.empty());
   EXPECT_EQ(Get("/Status.txt").find("Damaged="), std::string::npos);
+  int code = 0;
+  const std::string served = Get("/ConfigData.bin", &code);
+  EXPECT_EQ(code, 200);
+  EXPECT_TRUE(
+      MConfigData::bIsLoadable(reinterpret_cast<const u8*>(served.data()), static_cast<u32>(served.size())));
 }
 
 // A damaged test book beside a damaged configuration: one box each, the
@@ -247,12 +259,15 @@ TEST_F(StartOnPreparedHome, AFifoInPlaceOfAStoredFileNeverHoldsTheStart) {
   EXPECT_EQ(Get("/Status.txt").compare(0, 13, "Name= Vantor\r"), 0);
 
   // Nor does a download of a stored file with a FIFO put in its place while
-  // the panel runs: it is served as a missing file reads.
+  // the panel runs: it is answered as a missing file is, with an error.
   ::unlink(home.File("TestBook.bin").c_str());
   for (const char* n : {"TestBook.bin", "ConfigData.bin"})
     ASSERT_EQ(::mkfifo(home.File(n).c_str(), 0644), 0) << n;
-  EXPECT_TRUE(Get("/TestBook.bin") == std::string(FLASH_TESTBOOK_FILE, '\0'));
-  EXPECT_TRUE(Get("/ConfigData.bin") == std::string(FLASH_DATASTORE_SIZE, '\0'));
+  for (const char* path : {"/TestBook.bin", "/ConfigData.bin"}) {
+    int code = 0;
+    Get(path, &code);
+    EXPECT_EQ(code, 500) << path;
+  }
   ::alarm(0);
 }
 

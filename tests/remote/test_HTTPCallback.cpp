@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -255,6 +256,7 @@ TEST_F(HttpCallbackRoad, StoredFilesWithTheirTypesAndLengths) {
   ASSERT_EQ(rmdir((home.Path() + "TestBook.bin.new").c_str()), 0);
   ASSERT_EQ(FlashFile_WritePending(1), 1);
 
+  ASSERT_TRUE(data->bSaveAll());  // a configuration to hand out
   r = Get("/pages.xml");
   EXPECT_EQ(r.Header("Content-Type"), "text/xml");
   EXPECT_EQ(r.Header("Content-Length"), std::to_string(pages.size()));
@@ -321,12 +323,51 @@ TEST_F(HttpCallbackRoad, ConfigurationDownloadHasItsSecretsBlanked) {
   ASSERT_TRUE(data->bSaveAll());
   EXPECT_TRUE(Get("/ConfigData.bin").body == ReadFile(home.Path() + "ConfigData.bin"));
 
-  // A damaged file has no settings to hand out: zeros, and it stays on disk.
+  // A damaged file has no settings to hand out: an error, nothing of the
+  // file in it, and it stays on disk.
   std::string damaged(65536, '\x5A');
   damaged.replace(100, 12, "s3cret-again");
   WriteFile(home.Path() + "ConfigData.bin", damaged);
-  EXPECT_TRUE(Get("/ConfigData.bin").body == std::string(65536, '\0'));
+  const HttpReply refused = Get("/ConfigData.bin");
+  EXPECT_EQ(refused.status, 500);
+  EXPECT_EQ(refused.body.find("s3cret-again"), std::string::npos);
   EXPECT_EQ(ReadFile(home.Path() + "ConfigData.bin"), damaged);
+}
+
+// What a factory-fresh panel does not hold, and a test book it would not
+// load, are answered with an error (a GET and a HEAD alike), never with 200
+// and a file of zeros; once the panel has stored its configuration it is
+// served.
+TEST_F(HttpCallbackRoad, WhatThePanelDoesNotHoldIsAnErrorNeverAFileOfZeros) {
+  ASSERT_FALSE(std::ifstream(home.Path() + "ConfigData.bin").good()) << "a fresh home";
+  std::remove((home.Path() + "TestBook.bin").c_str());
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    const char* path;
+    int status;
+  } rows[] = {
+      {"no configuration stored yet", [] {}, "/ConfigData.bin", 500},
+      {"no test book", [] {}, "/TestBook.bin", 500},
+      {"a test book of zeros", [&] { WriteFile(home.Path() + "TestBook.bin", std::string(655360, '\0')); },
+       "/TestBook.bin", 500},
+      {"a cut test book", [&] { WriteFile(home.Path() + "TestBook.bin", "TB"); }, "/TestBook.bin", 500},
+      {"the configuration once stored", [&] { ASSERT_TRUE(data->bSaveAll()); }, "/ConfigData.bin", 200},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    r.make();
+    const HttpReply got = Get(r.path);
+    EXPECT_EQ(got.status, r.status);
+    EXPECT_EQ(Head(r.path).status, r.status);
+    if (r.status != 200) {
+      EXPECT_NE(got.body.size(), 65536u);
+      EXPECT_NE(got.body.size(), 655360u);
+    } else {
+      EXPECT_TRUE(MConfigData::bIsLoadable(reinterpret_cast<const u8*>(got.body.data()),
+                                           static_cast<u32>(got.body.size())));
+    }
+  }
 }
 
 // Remote actions are key presses of the main window and sequencer calls;
