@@ -307,6 +307,22 @@ bool bIsPackedCopy(const std::vector<u8>& b) {
          (b.size() >= 262 && std::memcmp(b.data() + 257, "ustar", 5) == 0);
 }
 
+// A file in the format of the panel's stored configuration, told by its
+// first word (a version of either family the loader reads), whatever its
+// name: a copy of ConfigData.bin, one kept aside, a backup.
+bool bIsConfigurationCopy(const std::vector<u8>& b) {
+  if (b.size() < 4) return false;
+  const u32 v = static_cast<u32>(b[0]) | static_cast<u32>(b[1]) << 8 | static_cast<u32>(b[2]) << 16 |
+                static_cast<u32>(b[3]) << 24;
+  const u32 family = v & 0xFFFF0000u;
+  return (family == static_cast<u32>(MConfigData::FAMILY_PANEL) && v > 0x100FFu) ||
+         (family == static_cast<u32>(MConfigData::FAMILY_EMERGENCY) && v > 0x200FFu);
+}
+
+// The installer's service code, in any folder: a secret file of the panel's
+// own that no format tells.
+bool bIsServiceCode(const std::string& name) { return name == "service.code"; }
+
 // Removes a tree (symbolic links as links, never followed).
 void vRemoveTree(const std::string& path) {
   struct stat st;
@@ -327,9 +343,12 @@ void vRemoveTree(const std::string& path) {
 
 // The copy of the folder src that is packed, built at dst: every folder,
 // every symbolic link as a link, and every regular file, the ones that hold
-// link PINs written with them blanked (with the stored file's time), the
-// others linked to the stored file itself (copied where no link can be
-// made); packed copies are left out. Names of any bytes are taken as they
+// link PINs written with them blanked (with the stored file's time), a copy
+// of the stored configuration as the panel's own download hands it out (its
+// PINs and mail password blanked), the others linked to the stored file
+// itself (copied where no link can be made). Packed copies, configuration
+// copies the loader would not take (so none can be blanked) and a service
+// code are left out. Names of any bytes are taken as they
 // are: nothing of them reaches a command line. False when a file could not
 // be read or staged.
 bool bStageTree(const std::string& src, const std::string& dst) {
@@ -353,12 +372,29 @@ bool bStageTree(const std::string& src, const std::string& dst) {
       if (len < 0 || symlink(std::string(target.data(), static_cast<size_t>(len)).c_str(), to.c_str()) != 0)
         return false;
     } else if (S_ISREG(st.st_mode)) {
+      if (bIsServiceCode(n)) {
+        debugmsg("HTTP: %s is a service code; it is left out of user_resource.tar\n", from.c_str());
+        continue;
+      }
       if (!bLoadStoredFile(from, 0, FLASH_FILESYSTEM_BUFFER)) return false;
       if (bIsPackedCopy(g_au8StoredCopy)) {
         debugmsg("HTTP: %s is a packed copy; it is left out of user_resource.tar\n", from.c_str());
         continue;
       }
-      const std::string copy = strBlankLinkPins(g_au8StoredCopy.data(), g_au8StoredCopy.size());
+      std::string copy;
+      if (bIsConfigurationCopy(g_au8StoredCopy)) {
+        std::vector<u8> shared(FLASH_DATASTORE_SIZE);
+        if (!MConfigData::bSharedCopy(g_au8StoredCopy.data(), static_cast<u32>(g_au8StoredCopy.size()),
+                                      shared.data())) {
+          debugmsg(
+              "HTTP: %s is a configuration that cannot be blanked; it is left out of user_resource.tar\n",
+              from.c_str());
+          continue;
+        }
+        copy.assign(shared.begin(), shared.end());
+      } else {
+        copy = strBlankLinkPins(g_au8StoredCopy.data(), g_au8StoredCopy.size());
+      }
       const bool same = copy.size() == g_au8StoredCopy.size() &&
                         std::memcmp(copy.data(), g_au8StoredCopy.data(), copy.size()) == 0;
       if (same && link(from.c_str(), to.c_str()) == 0) continue;

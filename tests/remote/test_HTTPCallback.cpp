@@ -766,6 +766,60 @@ TEST_F(HttpCallbackRoad, UserResourcesOfAnyNameArePackedAndPackedCopiesLeftOut) 
   EXPECT_NE(access((home.Path() + "user_resource.served").c_str(), F_OK), 0);
 }
 
+// Copies of the panel's own secret files among the user resources: a copy
+// of the stored configuration (under any name) goes out as the panel's own
+// download would hand it out, PINs and mail password blanked, and loads as
+// a configuration; a configuration copy that cannot be blanked (cut, or
+// damaged) and the service code stay out. The stored files keep everything.
+TEST_F(HttpCallbackRoad, UserResourcesCarryNoSecretsOfThePanelsStoredFiles) {
+  std::strcpy(data->m_au8MailPassword, "s3cret-mail-pass");
+  data->m_u32PanelPin = 4321;
+  data->m_u32ConfigPin = 8765;
+  std::strcpy(data->m_au8FriendlyName, "Lobby");
+  ASSERT_TRUE(data->bSaveAll());
+  const std::string stored = ReadFile(home.Path() + "ConfigData.bin");
+  const std::string folder = home.Path() + "user_resource/";
+  mkdir(folder.c_str(), 0755);
+  mkdir((folder + "old").c_str(), 0755);
+  // Its version kept, the rest garbage, as the loader refuses it.
+  const std::string damaged = stored.substr(0, 4) + std::string(65532, '\x5A');
+  const struct {
+    const char* name;
+    std::string content;
+    bool served;  // in the archive, blanked
+  } files[] = {
+      {"old/ConfigData.bin", stored, true},
+      {"lobby backup", stored, true},
+      {"ConfigData.bin.cut", stored.substr(0, 10000), false},
+      {"ConfigData.bin.damaged.1", damaged, false},
+      {"service.code", "4711\n", false},
+      {"old/service.code", "4711\n", false},
+  };
+  for (const auto& f : files) WriteFile(folder + f.name, f.content);
+
+  const HttpReply r = Get("/user_resource.tar");
+  ASSERT_EQ(r.status, 200);
+  WriteFile(home.Path() + "got.tgz", r.body);
+  std::string list;
+  ASSERT_EQ(HostExecWait({"tar", "-tzf", home.Path() + "got.tgz"}, &list), 0);
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    const std::string entry = std::string("user_resource/") + f.name;
+    EXPECT_EQ(list.find(entry + "\n") != std::string::npos, f.served) << list;
+    EXPECT_TRUE(ReadFile(folder + f.name) == f.content) << "the stored file is untouched";
+    if (!f.served) continue;
+    std::string copy;
+    ASSERT_EQ(HostExecWait({"tar", "-xzOf", home.Path() + "got.tgz", entry}, &copy), 0);
+    EXPECT_EQ(copy.find("s3cret-mail-pass"), std::string::npos);
+    const auto loaded = ptLoadedRows(copy);
+    ASSERT_TRUE(loaded);
+    EXPECT_STREQ(loaded->m_au8FriendlyName, "Lobby");
+    EXPECT_EQ(loaded->m_u32PanelPin, 0);
+    EXPECT_EQ(loaded->m_u32ConfigPin, 0);
+    EXPECT_STREQ(loaded->m_au8MailPassword, "");
+  }
+}
+
 // The served pages.xml has every LinkPin text replaced by 0, the rest as
 // stored; the stored file keeps its PINs.
 TEST_F(HttpCallbackRoad, ServedPagesCarryNoLinkPins) {
