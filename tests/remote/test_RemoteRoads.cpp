@@ -519,6 +519,42 @@ TEST_F(RemoteRoads, ANameGivenOnTheSystemPageActsAtOnce) {
   for (const auto& c : after) EXPECT_EQ(acts(c.host), c.acts) << c.host;
 }
 
+// A name typed on the System card acts for remote actions from the moment
+// the card shows it, before the settings are left (the host file is written
+// then); the name it replaces, and the one typed before it, no longer act.
+TEST_F(RemoteRoads, ANameTypedOnTheSystemCardActsFromTheMomentTheCardShowsIt) {
+  auto acts = [&](const std::string& host) {
+    sim.vClearLog();
+    const int code = GetAs(host, "/index.htm?action=off");
+    Run(100);
+    return code == 200 && !Frames(0).empty() && !Frames(1).empty();
+  };
+  SystemPage* page = OpenSystemCard();
+  ASSERT_NE(page, nullptr);
+  auto type = [&](const std::string& name) {
+    m_host->TapWindow([page] { return page->GetDlgItem(SystemPage::IDC_NAME); });
+    m_host->When([] { return dynamic_cast<MKeybWnd*>(theSystem.GetSysModalWnd()) != nullptr; });
+    for (int i = 0; i < 40; ++i) m_host->Key(MKEY_BACKSPACE);
+    for (unsigned char c : name) m_host->Key(c);
+    m_host->Key(MKEY_RETURN);
+    m_host->When([] { return dynamic_cast<MKeybWnd*>(theSystem.GetSysModalWnd()) == nullptr; });
+    ASSERT_TRUE(m_host->RunScript());
+    Run(60);
+    ASSERT_STREQ(reinterpret_cast<const char*>(page->GetDlgItemText(SystemPage::IDC_NAME)), name.c_str());
+  };
+  type("hall7");
+  EXPECT_TRUE(acts("hall7")) << "the name the card shows";
+  EXPECT_FALSE(acts("Vantor"));
+  EXPECT_NE(FileText(HostPath("/etc/hostname")), "hall7") << "the host takes it when the card is left";
+  type("hall8");
+  EXPECT_TRUE(acts("hall8"));
+  EXPECT_FALSE(acts("hall7"));
+  TapKey(ID_HOME);
+  EXPECT_EQ(FileText(HostPath("/etc/hostname")), "hall8");
+  EXPECT_STREQ(Data().m_au8FriendlyName, "hall8");
+  EXPECT_TRUE(acts("hall8"));
+}
+
 // The name the panel holds as its own counts from its start: on a fresh home
 // the factory device name the System page shows, after a rename and a
 // restart of the program (as a factory reset or a restore restarts it) the
