@@ -20,6 +20,7 @@
 
 #include "AppSimFixture.h"
 #include "ConfigRows.h"
+#include "LHostExec.h"
 #include "MTestBook.h"
 #include "ProgramChild.h"
 #include "SimFixture.h"
@@ -239,6 +240,37 @@ TEST_F(OrderlyStop, WhatTheFlashDidNotTakeIsStoredByTheStopOnceItTakesWritesAgai
       EXPECT_EQ(rows->m_au32CircadianCurve[23], 4300u);
     }
   }
+}
+
+// The restart road: a factory reset tapped on the real window (settings,
+// configuration, the next card, "Reset to factory defaults.", Yes) stores
+// the factory settings and the program starts itself anew, as a panel
+// reboots. The program that started anew stops by a signal as the first
+// one does, and writes what it keeps.
+TEST_F(OrderlyStop, AProgramThatStartedItselfAnewStopsByASignalAsTheFirstDid) {
+  std::string where;
+  if (HostExecWait({"sh", "-c", "command -v xdotool"}, &where) != 0) GTEST_SKIP() << "no xdotool to tap with";
+  const std::string dir = FreshHome("home");
+  ProgramChild program;
+  Start(program, dir, {});
+  // The home screen's settings key, the configuration key of the menu, the
+  // footer's next key to the System card, its factory reset, and Yes.
+  const int taps[][2] = {{176, 442}, {621, 350}, {765, 442}, {203, 301}, {302, 300}};
+  for (const auto& t : taps) {
+    ASSERT_TRUE(program.bClick(t[0], t[1]));
+    usleep(700000);
+  }
+  ASSERT_TRUE(program.bWaitServing(20000, 2)) << "not started anew\n" << program.strOutput();
+  EXPECT_NE(program.strOutput().find("[host] reboot: the program starts anew"), std::string::npos);
+  ASSERT_EQ(program.i32Get("/index.htm?action=startseq"), 200);
+  ASSERT_EQ(StoredStateOnceItIs(dir, SEQSTATE_RUNNING), SEQSTATE_RUNNING);
+  ASSERT_EQ(program.i32Get("/index.htm?action=stopseq"), 200);
+  int status = 0;
+  const auto took = Stop(program, SIGTERM, &status);
+  ASSERT_NE(status, -1) << program.strOutput();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << program.strOutput();
+  EXPECT_LT(took.count(), 5000);
+  EXPECT_EQ(StoredState(dir), SEQSTATE_PAUSED);
 }
 
 // Two signals before the program could act on the first (it is held
