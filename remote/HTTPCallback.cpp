@@ -547,7 +547,7 @@ UserResourceArchive g_tUserResources;
 // file's settings with the SMTP password and the PINs blanked (the stored
 // file itself is not touched). False when the panel holds no configuration
 // it would load: none stored yet, or one the start found damaged.
-bool bMakeServedConfigData() {
+[[nodiscard]] bool bMakeServedConfigData() {
   if (!bLoadStoredFile(strDataStoreFile.c_str(), 0, FLASH_DATASTORE_SIZE)) return false;
   std::vector<u8> stored;
   stored.swap(g_au8StoredCopy);
@@ -562,7 +562,7 @@ bool bMakeServedConfigData() {
 // while results in it wait for the file (the copy holds every result the
 // panel shows), else the stored book as its file holds it (the live image
 // is not reloaded). False when there is no book the panel would load.
-bool bMakeServedTestBook() {
+[[nodiscard]] bool bMakeServedTestBook() {
   if (FlashFile_IsWritePending(1)) {
     const u8* image = FlashFile_Open(1, 0, nullptr);
     g_au8StoredCopy.assign(image, image + HTTP_TESTBOOK_SIZE);
