@@ -11,6 +11,7 @@
 #include "LDevice.h"
 #include "LFile.h"
 #include "LHost.h"
+#include "LHostLoop.h"
 #include "LTrace.h"
 #include "MAppText.h"
 #include "MApplication.h"
@@ -88,6 +89,7 @@ MdimoraAppData::~MdimoraAppData() {
   // The reader thread calls into this object: it must be stopped before any
   // member goes.
   if (m_tDALIBusA.m_u8Open || m_tDALIBusB.m_u8Open) bCleanUp();
+  vHostCancelRunInNextPass(this);
   MdimoraAppData* self = this;
   g_pAppData.compare_exchange_strong(self, nullptr);
 }
@@ -159,6 +161,7 @@ void MdimoraAppData::vStopSequence(u16 slot) {
   if (slot == APP_ACTIVE_SEQUENCE && m_i32SequenceMode == 3) m_u8WeekPlanState = 2;
   m_tSequencer.StopSequence(slot);
   m_tSequencer.vStatusChanged();
+  vStoreStopAtOnce();
 }
 
 void MdimoraAppData::vResetSequence(u16 slot) {
@@ -166,6 +169,28 @@ void MdimoraAppData::vResetSequence(u16 slot) {
   m_bSequenceChangeAsked = true;
   m_tSequencer.ResetSequence(slot);
   m_tSequencer.vStatusChanged();
+  vStoreStopAtOnce();
+}
+
+bool MdimoraAppData::bStoredRunningNowStopped() {
+  // Only where the stored state would bring the programme back running: a
+  // stop after a stop, or one the file already holds, stores nothing more.
+  if (m_u32SavedSequenceState != SEQSTATE_RUNNING || m_bSequenceStateHeld) return false;
+  Sequence* active = ptGetActiveSequence();
+  return active && active->m_u8State != SEQSTATE_RUNNING;
+}
+
+void MdimoraAppData::vStoreStopAtOnce() {
+  // At the start of the next pass, once the action that stopped it has
+  // ended (the stop key's rewind, a chooser's new programme): its end is
+  // what is stored, and a burst of stops within one pass stores once.
+  if (bStoredRunningNowStopped())
+    vHostRunInNextPass(
+        [](void* self) {
+          auto* data = static_cast<MdimoraAppData*>(self);
+          if (data->bStoredRunningNowStopped()) data->vStoreSequenceState(true);
+        },
+        this);
 }
 
 bool MdimoraAppData::bPinOpensLock(u32 pin, i32 lockPin) const {

@@ -131,7 +131,8 @@ class MdimoraAppData {
   // once a second from the time message: a change is stored once two calls
   // in a row find it (so only where an action ended, about 2 s after it).
   // A start, pause or rewind asked for from outside the sequencer (a key, a
-  // remote action, a heard frame, the power-up), a switch of the weekly
+  // remote action, a heard frame, the power-up; a stop of a sequence stored
+  // as running at once, vStoreStopAtOnce), a switch of the weekly
   // plan and a change of the active sequence or the mode are stored so
   // whenever they come; the sequencer's own steps (a sequence that ends, one
   // that another starts) at most once per SEQUENCE_STORE_INTERVAL_MS, which
@@ -140,6 +141,12 @@ class MdimoraAppData {
   // and at the orderly end. bNow stores at once (at the orderly end, after
   // the power-up recovery).
   void vStoreSequenceState(bool bNow);
+  // A stop or rewind asked for that leaves the active sequence not running
+  // while the stored state says it runs is stored at once (at the start of
+  // the next pass, when the action has ended), before the looks: no power
+  // cut after a stop brings the programme back running.
+  void vStoreStopAtOnce();
+  bool bStoredRunningNowStopped();
   // The power-up action "Recover Scheduler" acts on the state of the active
   // sequence as the last run stored it. From the start until that action has
   // run (or a start, pause or rewind has overruled it) the stored state is

@@ -420,11 +420,12 @@ TEST_F(RemoteRoads, RecoverSchedulerPutsTheProgrammeBackAsItWasAtEachPowerCut) {
 // "Recover Scheduler": a programme started on the scheduler page is stored,
 // and soon after, long before the flash interval that spares it from the
 // sequencer's own steps has passed, it is stopped or paused by a key, a
-// remote action or a frame another bus master sends. The stored state
-// follows within about two seconds, so a power cut then never brings the
-// programme back running: after the restart it is as it was left, and its
-// scene is not sent again.
-TEST_F(RemoteRoads, AStopSoonAfterTheLastStoreIsStoredWithinTwoSecondsWhateverMadeIt) {
+// remote action or a frame another bus master sends. The stop is stored at
+// once, so a power cut right after it never brings the programme back
+// running: after the restart it is as it was left, and its scene is not
+// sent again. A start made soon after a store is stored within about two
+// seconds.
+TEST_F(RemoteRoads, AStopIsStoredAtOnceAndAStartWithinTwoSecondsWhateverMadeThem) {
   ChoosePowerUpAction(POWERUP_RECOVER);
   for (Sequence& p : Data().m_atWeekdayProgram) {
     p.bAddEntry(0, 4, 16, EVENT_SCENE, 0, false);
@@ -446,44 +447,55 @@ TEST_F(RemoteRoads, AStopSoonAfterTheLastStoreIsStoredWithinTwoSecondsWhateverMa
     }
     return state;
   };
+  // The state the road leaves, and the one stored at once: the remote
+  // rewind is a second action after the stop, stored by the looks.
   const struct {
     const char* what;
     std::function<void()> road;
     u8 state;
+    u8 storedAtOnce;
   } rows[] = {
-      {"the stop key", [&] { TapKey(ID_STOP); }, SEQSTATE_IDLE},
-      {"the pause key", [&] { TapKey(ID_START_PAUSE); }, SEQSTATE_PAUSED},
-      {"a remote stop", [&] { EXPECT_EQ(Get("/index.htm?action=stopseq"), 200); }, SEQSTATE_PAUSED},
+      {"the stop key", [&] { TapKey(ID_STOP); }, SEQSTATE_IDLE, SEQSTATE_IDLE},
+      {"the pause key", [&] { TapKey(ID_START_PAUSE); }, SEQSTATE_PAUSED, SEQSTATE_PAUSED},
+      {"a remote stop", [&] { EXPECT_EQ(Get("/index.htm?action=stopseq"), 200); }, SEQSTATE_PAUSED,
+       SEQSTATE_PAUSED},
       {"a remote rewind after a remote stop",
        [&] {
          EXPECT_EQ(Get("/index.htm?action=stopseq"), 200);
          EXPECT_EQ(Get("/index.htm?action=resetseq"), 200);
        },
-       SEQSTATE_IDLE},
+       SEQSTATE_IDLE, SEQSTATE_PAUSED},
       {"a stop frame heard on bus A",
        [&] {
          sim.vInject(0, MBusMonitorReactions::FRAME24_STOP, 24);
          Run(200);
        },
-       SEQSTATE_PAUSED},
+       SEQSTATE_PAUSED, SEQSTATE_PAUSED},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
     PowerCut();
     NextUntil(LAYOUT_SCHEDULER);
     Sequence& s = *Data().ptGetActiveSequence();
-    ASSERT_NE(s.m_u8State, SEQSTATE_RUNNING);
-    TapKey(ID_START_PAUSE);
+    // Running as the last row left it, or started now.
+    if (s.m_u8State != SEQSTATE_RUNNING) TapKey(ID_START_PAUSE);
     ASSERT_EQ(storedWithin(SEQSTATE_RUNNING, 3000), SEQSTATE_RUNNING);
     r.road();
     ASSERT_EQ(s.m_u8State, r.state);
-    EXPECT_EQ(storedWithin(r.state, 2500), r.state);
+    EXPECT_EQ(storedNow(), r.storedAtOnce) << "not stored at once";
+    if (r.storedAtOnce != r.state) {
+      EXPECT_EQ(storedWithin(r.state, 2500), r.state);
+    }
     sim.vClearLog();
     PowerCut();
     Run(1500);
     EXPECT_EQ(Data().ptGetActiveSequence()->m_u8State, r.state);
     EXPECT_EQ(Frames(0).find("FF14"), std::string::npos) << Frames(0);
     EXPECT_EQ(Frames(1).find("FF14"), std::string::npos) << Frames(1);
+    // Started again soon after that store: stored within two seconds.
+    NextUntil(LAYOUT_SCHEDULER);
+    TapKey(ID_START_PAUSE);
+    EXPECT_EQ(storedWithin(SEQSTATE_RUNNING, 2500), SEQSTATE_RUNNING);
   }
 }
 
