@@ -64,6 +64,14 @@ class OrderlyStop : public SimFixture {
     }
     return state;
   }
+  // Waits (at most 5 s) until the program's output holds text.
+  static bool Said(const ProgramChild& program, const std::string& text) {
+    for (int i = 0; i < 100; ++i) {
+      if (program.strOutput().find(text) != std::string::npos) return true;
+      usleep(50000);
+    }
+    return false;
+  }
   // Ends it by sig; the time it took.
   static std::chrono::milliseconds Stop(ProgramChild& program, int sig, int* status) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -129,8 +137,7 @@ TEST_F(OrderlyStop, TheTestBookAndStatusThatWaitForTheFlashAreWrittenAtTheStop) 
       ASSERT_EQ(mkdir((dir + f).c_str(), 0755), 0);
     ProgramChild program;
     Start(program, dir, {"--headless", "--application-mode", "3"});
-    EXPECT_NE(program.strOutput().find("The test results could not be saved yet."), std::string::npos)
-        << program.strOutput();
+    EXPECT_TRUE(Said(program, "The test results could not be saved yet.")) << program.strOutput();
     ASSERT_FALSE(std::filesystem::exists(dir + "TestBook.bin"));
     ASSERT_FALSE(std::filesystem::exists(dir + "TestStatus.bin"));
     for (const char* f : {"TestBook.bin.new", "TestStatus.bin.new"}) ASSERT_EQ(rmdir((dir + f).c_str()), 0);
@@ -217,8 +224,7 @@ TEST_F(OrderlyStop, WhatTheFlashDidNotTakeIsStoredByTheStopOnceItTakesWritesAgai
     }
     if (r.fault != NONE) {
       ASSERT_FALSE(std::filesystem::exists(dir + "ConfigData.bin")) << program.strOutput();
-      EXPECT_NE(program.strOutput().find("The configuration could not be saved."), std::string::npos)
-          << program.strOutput();
+      EXPECT_TRUE(Said(program, "The configuration could not be saved.")) << program.strOutput();
     }
     fault(false);
     if (r.sig == SIGKILL) {

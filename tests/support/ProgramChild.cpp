@@ -17,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "LHost.h"
 #include "LHostExec.h"
 #include "TempDir.h"
 
@@ -44,24 +45,15 @@ bool ProgramChild::bStart(const std::string& home, const std::string& serial,
   std::vector<std::string> args = {VANTOR_PROGRAM, "--home",    home,          "--serial", serial,
                                    "--http-bind",  "127.0.0.1", "--http-port", "0"};
   args.insert(args.end(), options.begin(), options.end());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(&a[0]);
-  argv.push_back(nullptr);
   const int out = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (out < 0) return false;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    // As a shell starts a program: its own signal dispositions and mask.
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::dup2(out, 1);
-    ::dup2(out, 2);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
+  // As a shell starts a program: this process's environment (the display,
+  // the sanitizers' options), its output to the file.
+  std::vector<std::string> env;
+  for (char** e = environ; e && *e; ++e) env.push_back(*e);
+  const int pid = HostSpawnChild(args, env, -1, out, out, nullptr);
   ::close(out);
-  if (pid < 0) return false;
+  if (pid <= 0) return false;
   m_pid = pid;
   return true;
 }
