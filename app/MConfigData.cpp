@@ -137,6 +137,8 @@ class SaveFailureTeller : public MCmdTarget {
   bool m_bShowing = false;
 };
 SaveFailureTeller g_tSaveFailureTeller;
+// The last save's file could not be written: what is in use is not stored.
+bool g_bInUseUnsaved = false;
 
 }  // namespace
 
@@ -151,15 +153,9 @@ void MConfigData::vHoldForThisRun(i32 runMode, i32 storedMode, i32 runLanguage, 
 
 void MConfigData::vTellSaveFailed(int text) { g_tSaveFailureTeller.vFailed(text); }
 
-bool MConfigData::bStore(MdimoraAppData& data) {
-  // The stored file already holds what the restart reads: the running
-  // configuration is not written over it, and nothing failed.
-  if (FlashFile_HeldForRestart()) {
-    debugmsg("Save: the stored configuration is kept for the restart, not saved\n");
-    return false;
-  }
-  u8* block = FlashFile_Open(2, 0, nullptr);
-  if (!block) return false;
+bool MConfigData::bInUseUnsaved() { return g_bInUseUnsaved; }
+
+u32 MConfigData::u32Compose(MdimoraAppData& data, u8* block) {
   // The mode and language of a start option are not the panel's own: the
   // file keeps the stored ones until a page chooses another.
   const tagRUNHOLD& hold = g_tRunHold;
@@ -181,16 +177,34 @@ bool MConfigData::bStore(MdimoraAppData& data) {
   ar.vStoreI32(GetDateVisibility());
   const bool serialized = data.bSerialize(ar);
   data.m_u32ApplicationType = runType;
-  if (!serialized || ar.bFailed()) {
+  if (!serialized || ar.bFailed()) return 0;
+  const u32 len = static_cast<u32>(ar.u64GetDataSize());
+  // The rest of the block as a written file has it.
+  std::memset(block + len, 0xFF, FLASH_DATASTORE_SIZE - len);
+  return len;
+}
+
+bool MConfigData::bStore(MdimoraAppData& data) {
+  // The stored file already holds what the restart reads: the running
+  // configuration is not written over it, and nothing failed.
+  if (FlashFile_HeldForRestart()) {
+    debugmsg("Save: the stored configuration is kept for the restart, not saved\n");
+    return false;
+  }
+  u8* block = FlashFile_Open(2, 0, nullptr);
+  if (!block) return false;
+  const u32 len = u32Compose(data, block);
+  if (len == 0) {
     // Never a cut file: the stored configuration stays as it was, the
     // running one stays in use.
     debugmsg("Save: the configuration is too large to be saved; the stored one is kept\n");
+    g_bInUseUnsaved = true;
     g_tSaveFailureTeller.vFailed(IDS_SAVE_TOO_LARGE);
     return false;
   }
-  const u32 len = static_cast<u32>(ar.u64GetDataSize());
   const bool written = FlashFile_BlockWrite(2, 0, block, len, true) == 1;
   FlashFile_Close(2);
+  g_bInUseUnsaved = !written;
   // The file keeps its old bytes; the data model keeps the changes, which
   // the next save writes whole.
   if (!written) g_tSaveFailureTeller.vFailed(IDS_SAVE_FAILED);

@@ -43,6 +43,14 @@ class MConfigData {
   // Writes header and archive; false when nothing was written (told to the
   // user, unless the files are held for a restart).
   [[nodiscard]] static bool bStore(MdimoraAppData& data);
+  // The configuration in use as bStore writes it, into block (65,536
+  // bytes: header and archive, the rest 0xFF); the archive's length, 0 when
+  // it does not fit (block is then of no use). Nothing is written.
+  [[nodiscard]] static u32 u32Compose(MdimoraAppData& data, u8* block);
+  // Whether the configuration in use holds changes that the last save
+  // could not write (the flash full, read-only or refusing the file): the
+  // orderly end stores it then.
+  [[nodiscard]] static bool bInUseUnsaved();
   // Tells a save that failed in the panel's own message box, in a later pass
   // of the loop; every stored file's writer tells its failure here. A text
   // given while the box is still to come replaces the one given before it,

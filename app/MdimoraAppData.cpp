@@ -11,6 +11,7 @@
 #include "LDevice.h"
 #include "LFile.h"
 #include "LHost.h"
+#include "LHostLoop.h"
 #include "LTrace.h"
 #include "MAppText.h"
 #include "MApplication.h"
@@ -88,6 +89,7 @@ MdimoraAppData::~MdimoraAppData() {
   // The reader thread calls into this object: it must be stopped before any
   // member goes.
   if (m_tDALIBusA.m_u8Open || m_tDALIBusB.m_u8Open) bCleanUp();
+  vHostCancelRunInNextPass(this);
   MdimoraAppData* self = this;
   g_pAppData.compare_exchange_strong(self, nullptr);
 }
@@ -100,36 +102,54 @@ Sequence* MdimoraAppData::ptGetSequenceSlot(int slot) {
   return nullptr;
 }
 
+namespace {
+// The slot of a weekly plan day's programme: 0-6 a weekday programme, any
+// other value the day without programme.
+int i32WeekPlanSlot(u8 plan) { return plan > 6 ? APP_SLOT_OFF : APP_SLOT_FIRST_PROGRAM + plan; }
+// The weekly plan's entry for today (the day without programme when the
+// clock gives no weekday).
+u8 u8WeekPlanToday(const u8 (&plan)[7]) {
+  MTime now = kMTimeEpoch;
+  now.vGetSystemTime();
+  const u8 day = now.u8GetDayOfWeek();
+  return (day >= 1 && day <= 7) ? plan[day - 1] : 7;
+}
+}  // namespace
+
 // The active sequence of the sequence mode: a user sequence in mode 1, the
-// program of today's week plan day in mode 3 (switching programs when the day
-// changed), else the daily program numbered by the active sequence.
+// programme of today's weekly plan day in mode 3, else the daily programme
+// numbered by the active sequence.
 Sequence* MdimoraAppData::ptGetActiveSequence() {
   if (m_u16ActiveSequence == APP_ACTIVE_SEQUENCE) return nullptr;
   if (m_i32SequenceMode == 1)
     return m_u16ActiveSequence < APP_NO_OF_USER_SEQUENCES ? &m_atUserSequence[m_u16ActiveSequence] : nullptr;
-  if (m_i32SequenceMode == 3) {
-    MTime now = kMTimeEpoch;
-    now.vGetSystemTime();
-    u8 day = now.u8GetDayOfWeek();
-    u8 plan = (day >= 1 && day <= 7) ? m_au8WeekPlan[day - 1] : 7;
-    auto slotOf = [](u8 p) { return p > 6 ? APP_SLOT_OFF : APP_SLOT_FIRST_PROGRAM + p; };
-    if (plan != m_u8WeekPlanCurrent) {
-      Sequence* prev = ptGetSequenceSlot(slotOf(m_u8WeekPlanCurrent));
-      m_tSequencer.StopSequence(prev);
-      m_tSequencer.ResetSequence(prev);
-      if (m_u8WeekPlanState == 1) m_tSequencer.StartSequence(ptGetSequenceSlot(slotOf(plan)), -1);
-      m_u8WeekPlanCurrent = plan;
-    }
-    return ptGetSequenceSlot(slotOf(plan));
-  }
+  if (m_i32SequenceMode == 3) return ptGetSequenceSlot(i32WeekPlanSlot(u8WeekPlanToday(m_au8WeekPlan)));
   return m_u16ActiveSequence < APP_NO_OF_WEEKDAY_PROGRAMS ? &m_atWeekdayProgram[m_u16ActiveSequence]
                                                           : nullptr;
+}
+
+void MdimoraAppData::vFollowWeekPlan() {
+  if (m_i32SequenceMode != 3 || m_u16ActiveSequence == APP_ACTIVE_SEQUENCE) return;
+  const u8 plan = u8WeekPlanToday(m_au8WeekPlan);
+  if (plan == m_u8WeekPlanCurrent) return;
+  Sequence* prev = ptGetSequenceSlot(i32WeekPlanSlot(m_u8WeekPlanCurrent));
+  Sequence* next = ptGetSequenceSlot(i32WeekPlanSlot(plan));
+  if (prev != next) {
+    m_tSequencer.StopSequence(prev);
+    m_tSequencer.ResetSequence(prev);
+  }
+  // A programme the plan's own start already runs goes on as it is.
+  if (m_u8WeekPlanState == 1 && next->m_u8State != SEQSTATE_RUNNING) m_tSequencer.StartSequence(next, -1);
+  m_u8WeekPlanCurrent = plan;
+  m_bSequenceChangeAsked = true;
+  m_tSequencer.vStatusChanged();
 }
 
 // Whoever starts, pauses or rewinds a sequence (a key, a heard frame, a remote
 // action, the power-up), the status shown follows at once.
 void MdimoraAppData::vStartSequence(u16 slot, i32 start) {
   m_bSequenceStateHeld = false;
+  m_bSequenceChangeAsked = true;
   if (slot == APP_ACTIVE_SEQUENCE && m_i32SequenceMode == 3) m_u8WeekPlanState = 1;
   m_tSequencer.StartSequence(slot, start);
   m_tSequencer.vStatusChanged();
@@ -137,15 +157,40 @@ void MdimoraAppData::vStartSequence(u16 slot, i32 start) {
 
 void MdimoraAppData::vStopSequence(u16 slot) {
   m_bSequenceStateHeld = false;
+  m_bSequenceChangeAsked = true;
   if (slot == APP_ACTIVE_SEQUENCE && m_i32SequenceMode == 3) m_u8WeekPlanState = 2;
   m_tSequencer.StopSequence(slot);
   m_tSequencer.vStatusChanged();
+  vStoreStopAtOnce();
 }
 
 void MdimoraAppData::vResetSequence(u16 slot) {
   m_bSequenceStateHeld = false;
+  m_bSequenceChangeAsked = true;
   m_tSequencer.ResetSequence(slot);
   m_tSequencer.vStatusChanged();
+  vStoreStopAtOnce();
+}
+
+bool MdimoraAppData::bStoredRunningNowStopped() {
+  // Only where the stored state would bring the programme back running: a
+  // stop after a stop, or one the file already holds, stores nothing more.
+  if (m_u32SavedSequenceState != SEQSTATE_RUNNING || m_bSequenceStateHeld) return false;
+  Sequence* active = ptGetActiveSequence();
+  return active && active->m_u8State != SEQSTATE_RUNNING;
+}
+
+void MdimoraAppData::vStoreStopAtOnce() {
+  // At the start of the next pass, once the action that stopped it has
+  // ended (the stop key's rewind, a chooser's new programme): its end is
+  // what is stored, and a burst of stops within one pass stores once.
+  if (bStoredRunningNowStopped())
+    vHostRunInNextPass(
+        [](void* self) {
+          auto* data = static_cast<MdimoraAppData*>(self);
+          if (data->bStoredRunningNowStopped()) data->vStoreSequenceState(true);
+        },
+        this);
 }
 
 bool MdimoraAppData::bPinOpensLock(u32 pin, i32 lockPin) const {
@@ -401,6 +446,8 @@ void MdimoraAppData::vSetFactoryDefaults() {
   // Nothing of the sequence state is stored, seen or held yet.
   m_u32SequenceStoreTick = 0;
   m_u64SeenSequenceState = 0;
+  m_bSequenceChangeAsked = false;
+  m_u64FailedSequenceState = 0;
   m_bSequenceStateHeld = false;
   m_u16SavedActiveSequence = 0;
   m_i32SavedSequenceMode = 1;
@@ -639,9 +686,12 @@ void MdimoraAppData::vStoreSequenceState(bool bNow) {
   Sequence* active = ptGetActiveSequence();
   if (!active || m_bSequenceStateHeld) return;
   m_u32ActiveSequenceState = active->m_u8State;
-  if (m_u16ActiveSequence == m_u16SavedActiveSequence && m_i32SequenceMode == m_i32SavedSequenceMode &&
-      m_u32ActiveSequenceState == m_u32SavedSequenceState) {
+  const bool otherSequence =
+      m_u16ActiveSequence != m_u16SavedActiveSequence || m_i32SequenceMode != m_i32SavedSequenceMode;
+  if (!otherSequence && m_u32ActiveSequenceState == m_u32SavedSequenceState) {
     m_u64SeenSequenceState = 0;
+    m_u64FailedSequenceState = 0;
+    m_bSequenceChangeAsked = false;
     return;
   }
   // A change counts once two looks in a row find it: what an action of
@@ -654,15 +704,26 @@ void MdimoraAppData::vStoreSequenceState(bool bNow) {
     m_u64SeenSequenceState = seen;
     return;
   }
-  if (!bNow && m_u32SequenceStoreTick != 0 &&
+  // What was asked for is stored now; a change whose store the file did not
+  // take, and the sequencer's own steps, wait for the interval.
+  const bool asked = m_bSequenceChangeAsked || (otherSequence && seen != m_u64FailedSequenceState);
+  if (!bNow && !asked && m_u32SequenceStoreTick != 0 &&
       SysGetTickDiff(m_u32SequenceStoreTick) < SEQUENCE_STORE_INTERVAL_MS)
     return;
   m_u64SeenSequenceState = 0;
+  m_bSequenceChangeAsked = false;
+  m_u32SequenceStoreTick = SysGetTicks() | 1;
+  MApplication* app = theSystem.GetApp();
+  if (!app || !app->bSerialize(true)) {
+    // The stored file keeps the state before; the saved values stay, so a
+    // later look (or the orderly end) stores this one.
+    m_u64FailedSequenceState = seen;
+    return;
+  }
+  m_u64FailedSequenceState = 0;
   m_u16SavedActiveSequence = m_u16ActiveSequence;
   m_i32SavedSequenceMode = m_i32SequenceMode;
   m_u32SavedSequenceState = m_u32ActiveSequenceState;
-  m_u32SequenceStoreTick = SysGetTicks() | 1;
-  if (MApplication* app = theSystem.GetApp()) app->bSerialize(true);
 }
 
 void MdimoraAppData::vHoldSequenceStateForRecovery() {

@@ -129,12 +129,24 @@ class MdimoraAppData {
   // Stores the configuration when the active sequence, the sequence mode or
   // the active sequence's state differ from what was stored last. Called
   // once a second from the time message: a change is stored once two calls
-  // in a row find it (so only where an action ended), the first time at
-  // once and afterwards at most once per SEQUENCE_STORE_INTERVAL_MS (each
-  // start or stop from the network or the sequencer would otherwise rewrite
-  // the flash); a change held back is stored by a later call. bNow stores at
-  // once (at shutdown, after the power-up recovery).
+  // in a row find it (so only where an action ended, about 2 s after it).
+  // A start, pause or rewind asked for from outside the sequencer (a key, a
+  // remote action, a heard frame, the power-up; a stop of a sequence stored
+  // as running at once, vStoreStopAtOnce), a switch of the weekly
+  // plan and a change of the active sequence or the mode are stored so
+  // whenever they come; the sequencer's own steps (a sequence that ends, one
+  // that another starts) at most once per SEQUENCE_STORE_INTERVAL_MS, which
+  // spares the flash. A store the file did not take is tried again by a
+  // later call once the interval has passed, at the next change asked for,
+  // and at the orderly end. bNow stores at once (at the orderly end, after
+  // the power-up recovery).
   void vStoreSequenceState(bool bNow);
+  // A stop or rewind asked for that leaves the active sequence not running
+  // while the stored state says it runs is stored at once (at the start of
+  // the next pass, when the action has ended), before the looks: no power
+  // cut after a stop brings the programme back running.
+  void vStoreStopAtOnce();
+  bool bStoredRunningNowStopped();
   // The power-up action "Recover Scheduler" acts on the state of the active
   // sequence as the last run stored it. From the start until that action has
   // run (or a start, pause or rewind has overruled it) the stored state is
@@ -155,7 +167,13 @@ class MdimoraAppData {
   // Sequences: one index over the 107 slots (0-98 user sequences, 99-105 the
   // daily programs, 106 the day without program); null outside.
   Sequence* ptGetSequenceSlot(int slot);
+  // The active sequence of the sequence mode; in the weekly plan today's
+  // programme. Only reads.
   Sequence* ptGetActiveSequence();
+  // The weekly plan's move to the programme of a new day (the sequencer's
+  // tick): the programme of the day before is paused and rewound, and
+  // today's started when the plan runs.
+  void vFollowWeekPlan();
   void vStartSequence(u16 slot, i32 start);
   void vStopSequence(u16 slot);
   void vResetSequence(u16 slot);
@@ -486,8 +504,10 @@ class MdimoraAppData {
   u16 m_u16SavedActiveSequence = 0;
   i32 m_i32SavedSequenceMode = 0;
   i32 m_u32SavedSequenceState = 0;
-  u32 m_u32SequenceStoreTick = 0;  // when the sequence state was stored last; 0 never
-  u64 m_u64SeenSequenceState = 0;  // the change the last look found, not yet stored; 0 none
+  u32 m_u32SequenceStoreTick = 0;       // when the sequence state was stored last; 0 never
+  u64 m_u64SeenSequenceState = 0;       // the change the last look found, not yet stored; 0 none
+  bool m_bSequenceChangeAsked = false;  // a start, pause, rewind or plan switch since the last store
+  u64 m_u64FailedSequenceState = 0;     // the change whose store the file did not take; 0 none
 
   // Locks, power-up and PINs.
   u8 m_u8ConfigLock = 0;
@@ -631,6 +651,7 @@ class MdimoraAppData {
     explicit SequencerHost(MdimoraAppData* data) : m_pData(data) {}
     Sequence* ptGetSequence(u16 slot) override { return m_pData->ptGetSequenceSlot(slot); }
     Sequence* ptGetActiveSequence() override { return m_pData->ptGetActiveSequence(); }
+    void vOnTick() override { m_pData->vFollowWeekPlan(); }
     i32 i32GetSequenceMode() override { return m_pData->m_i32SequenceMode; }
     u16 u16GetActiveSequence() override { return m_pData->m_u16ActiveSequence; }
     bool bColourEvents() override { return m_pData->m_u32ApplicationType != APPTYPE_BASIC; }

@@ -102,13 +102,16 @@ struct tagPASSCALL {
   void (*pfn)(void*);
   void* pCtx;
 };
+// Kept for the whole process, never destroyed: objects that leave a call
+// here cancel it in their destructors, also during the static destruction
+// at the process's end.
 std::mutex& PassCallLock() {
-  static std::mutex m;
-  return m;
+  static std::mutex* m = new std::mutex;
+  return *m;
 }
 std::vector<tagPASSCALL>& PassCalls() {
-  static std::vector<tagPASSCALL> v;
-  return v;
+  static std::vector<tagPASSCALL>* v = new std::vector<tagPASSCALL>;
+  return *v;
 }
 }  // namespace
 

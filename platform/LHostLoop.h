@@ -61,7 +61,7 @@ bool bHostTakeWake();
 // is kept for the loop.
 void vHostCatchStopSignals();
 // True once one of the signals came (any thread).
-bool bHostStopAsked();
+[[nodiscard]] bool bHostStopAsked();
 // Readable from the first of them on, for good; -1 before vHostCatchStopSignals.
 int iHostStopFd();
 

@@ -58,9 +58,18 @@ MApplication* MfwAppEntry() { return &dimoraApp; }
 
 void vAppCleanUpAtExit() { dimoraApp.m_tAppData.bCleanUp(); }
 
-// A reboot ends the panel's program without its orderly end: the test status
-// and results that wait for their files are written before it.
-void vWritePendingAtReboot() { dimoraApp.m_tAppData.m_tTestMachine.bWritePending(); }
+// A reboot ends the panel's program without its orderly end: what waits for
+// its file is written before it.
+void vWritePendingAtReboot() { dimoraApp.vWriteWhatWaits(); }
+
+void MdimoraApp::vWriteWhatWaits() {
+  // The scheduler's state is stored with the whole configuration.
+  m_tAppData.vStoreSequenceState(true);
+  if (MConfigData::bInUseUnsaved() && !MConfigData::bStore(m_tAppData))
+    std::fprintf(stderr, "The configuration in use could not be stored at the end; the stored one is kept\n");
+  if (!m_tAppData.m_tTestMachine.bWritePending())
+    std::fprintf(stderr, "Test results or the test status could not be written at the end\n");
+}
 
 MdimoraApp::MdimoraApp() {
   // The framework's base builds a help window for applications without one;

@@ -49,12 +49,13 @@ class MdimoraApp : public MApplication {
   // stored configuration was loaded.
   bool bSerialize(bool bStore) override;
   void vOnIdle() override { m_tAppData.vOnIdle(); }
-  // The orderly end: the sequence state, and the test results and test status
-  // that still wait for their files.
-  void vOnShutdown() override {
-    m_tAppData.vStoreSequenceState(true);
-    m_tAppData.m_tTestMachine.bWritePending();
-  }
+  // The orderly end (the window closed, a stop signal, the end of
+  // --exit-after): vWriteWhatWaits.
+  void vOnShutdown() override { vWriteWhatWaits(); }
+  // What the panel keeps to write later, written now: the scheduler's state,
+  // a configuration whose last save the flash did not take, and the test
+  // results and test status that wait for their files. Also before a reboot.
+  void vWriteWhatWaits();
 
   // One message box (OK) per stored file the start found damaged and kept
   // aside, naming the copy.

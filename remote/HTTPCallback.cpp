@@ -29,6 +29,7 @@
 #include "MCmdTarget.h"
 #include "MConfigData.h"
 #include "MSystemMgr.h"
+#include "MTestBook.h"
 #include "MWnd.h"
 #include "MdimoraAppData.h"
 
@@ -306,6 +307,22 @@ bool bIsPackedCopy(const std::vector<u8>& b) {
          (b.size() >= 262 && std::memcmp(b.data() + 257, "ustar", 5) == 0);
 }
 
+// A file in the format of the panel's stored configuration, told by its
+// first word (a version of either family the loader reads), whatever its
+// name: a copy of ConfigData.bin, one kept aside, a backup.
+bool bIsConfigurationCopy(const std::vector<u8>& b) {
+  if (b.size() < 4) return false;
+  const u32 v = static_cast<u32>(b[0]) | static_cast<u32>(b[1]) << 8 | static_cast<u32>(b[2]) << 16 |
+                static_cast<u32>(b[3]) << 24;
+  const u32 family = v & 0xFFFF0000u;
+  return (family == static_cast<u32>(MConfigData::FAMILY_PANEL) && v > 0x100FFu) ||
+         (family == static_cast<u32>(MConfigData::FAMILY_EMERGENCY) && v > 0x200FFu);
+}
+
+// The installer's service code, in any folder: a secret file of the panel's
+// own that no format tells.
+bool bIsServiceCode(const std::string& name) { return name == "service.code"; }
+
 // Removes a tree (symbolic links as links, never followed).
 void vRemoveTree(const std::string& path) {
   struct stat st;
@@ -326,9 +343,12 @@ void vRemoveTree(const std::string& path) {
 
 // The copy of the folder src that is packed, built at dst: every folder,
 // every symbolic link as a link, and every regular file, the ones that hold
-// link PINs written with them blanked (with the stored file's time), the
-// others linked to the stored file itself (copied where no link can be
-// made); packed copies are left out. Names of any bytes are taken as they
+// link PINs written with them blanked (with the stored file's time), a copy
+// of the stored configuration as the panel's own download hands it out (its
+// PINs and mail password blanked), the others linked to the stored file
+// itself (copied where no link can be made). Packed copies, configuration
+// copies the loader would not take (so none can be blanked) and a service
+// code are left out. Names of any bytes are taken as they
 // are: nothing of them reaches a command line. False when a file could not
 // be read or staged.
 bool bStageTree(const std::string& src, const std::string& dst) {
@@ -352,12 +372,29 @@ bool bStageTree(const std::string& src, const std::string& dst) {
       if (len < 0 || symlink(std::string(target.data(), static_cast<size_t>(len)).c_str(), to.c_str()) != 0)
         return false;
     } else if (S_ISREG(st.st_mode)) {
+      if (bIsServiceCode(n)) {
+        debugmsg("HTTP: %s is a service code; it is left out of user_resource.tar\n", from.c_str());
+        continue;
+      }
       if (!bLoadStoredFile(from, 0, FLASH_FILESYSTEM_BUFFER)) return false;
       if (bIsPackedCopy(g_au8StoredCopy)) {
         debugmsg("HTTP: %s is a packed copy; it is left out of user_resource.tar\n", from.c_str());
         continue;
       }
-      const std::string copy = strBlankLinkPins(g_au8StoredCopy.data(), g_au8StoredCopy.size());
+      std::string copy;
+      if (bIsConfigurationCopy(g_au8StoredCopy)) {
+        std::vector<u8> shared(FLASH_DATASTORE_SIZE);
+        if (!MConfigData::bSharedCopy(g_au8StoredCopy.data(), static_cast<u32>(g_au8StoredCopy.size()),
+                                      shared.data())) {
+          debugmsg(
+              "HTTP: %s is a configuration that cannot be blanked; it is left out of user_resource.tar\n",
+              from.c_str());
+          continue;
+        }
+        copy.assign(shared.begin(), shared.end());
+      } else {
+        copy = strBlankLinkPins(g_au8StoredCopy.data(), g_au8StoredCopy.size());
+      }
       const bool same = copy.size() == g_au8StoredCopy.size() &&
                         std::memcmp(copy.data(), g_au8StoredCopy.data(), copy.size()) == 0;
       if (same && link(from.c_str(), to.c_str()) == 0) continue;
@@ -506,18 +543,38 @@ class UserResourceArchive {
 };
 UserResourceArchive g_tUserResources;
 
-int i32ServeConfigData(void** data) {
+// The configuration as it is handed out, into g_au8StoredCopy: the stored
+// file's settings with the SMTP password and the PINs blanked (the stored
+// file itself is not touched). False when the panel holds no configuration
+// it would load: none stored yet, or one the start found damaged.
+[[nodiscard]] bool bMakeServedConfigData() {
+  if (!bLoadStoredFile(strDataStoreFile.c_str(), 0, FLASH_DATASTORE_SIZE)) return false;
   std::vector<u8> stored;
-  if (bLoadStoredFile(strDataStoreFile.c_str(), FLASH_DATASTORE_SIZE, 0)) stored.swap(g_au8StoredCopy);
-  if (stored.size() != FLASH_DATASTORE_SIZE) return 0;
-  // The copy handed out: the stored settings with the SMTP password and the
-  // PINs blanked; the stored file itself is not touched.
+  stored.swap(g_au8StoredCopy);
+  if (stored.size() != FLASH_DATASTORE_SIZE) return false;
   g_au8StoredCopy.assign(FLASH_DATASTORE_SIZE, 0);
-  // A stored block the loader would not take has no settings to hand out:
-  // the copy is then all zeros, as the download of it has always been.
-  (void)MConfigData::bSharedCopy(stored.data(), FLASH_DATASTORE_SIZE, g_au8StoredCopy.data());
-  *data = g_au8StoredCopy.data();
-  return static_cast<int>(FLASH_DATASTORE_SIZE);
+  if (MConfigData::bSharedCopy(stored.data(), FLASH_DATASTORE_SIZE, g_au8StoredCopy.data())) return true;
+  g_au8StoredCopy.clear();
+  return false;
+}
+
+// The test book as it is handed out, into g_au8StoredCopy: the image itself
+// while results in it wait for the file (the copy holds every result the
+// panel shows), else the stored book as its file holds it (the live image
+// is not reloaded). False when there is no book the panel would load.
+[[nodiscard]] bool bMakeServedTestBook() {
+  if (FlashFile_IsWritePending(1)) {
+    const u8* image = FlashFile_Open(1, 0, nullptr);
+    g_au8StoredCopy.assign(image, image + HTTP_TESTBOOK_SIZE);
+    return true;
+  }
+  if (!bLoadStoredFile(strTestBookFile.c_str(), 0, HTTP_TESTBOOK_SIZE)) return false;
+  MTestBook_Varnix loader;
+  if (!g_au8StoredCopy.empty() &&
+      loader.bIsLoadable(g_au8StoredCopy.data(), static_cast<u32>(g_au8StoredCopy.size())))
+    return true;
+  g_au8StoredCopy.clear();
+  return false;
 }
 
 int i32RewritePage(int fd, const char* name, struct stat* sb, void** data) {
@@ -665,10 +722,15 @@ int i32HTTPServerCallback(int fd, char* name, char* text, struct stat* sb, void*
               model->i32GetTestResult(u8GSendBuffer, HTTP_SEND_BUFFER_SIZE, n == "TestBook.txt" ? 1 : 0, 0);
       }
       if (size < 0) size = 0;
-    } else if (n == "ConfigData.bin") {
-      size = HTTP_CONFIGDATA_SIZE;
-    } else if (n == "TestBook.bin") {
-      size = HTTP_TESTBOOK_SIZE;
+    } else if (n == "ConfigData.bin" || n == "TestBook.bin") {
+      // What the panel does not hold gets the server's error answer, never a
+      // file of zeros under a success.
+      const bool config = n == "ConfigData.bin";
+      if (!(config ? bMakeServedConfigData() : bMakeServedTestBook())) {
+        debugmsg("HTTP: no %s the panel would load, none served\n", name);
+        return HTTP_HOOK_NOT_MADE;
+      }
+      size = static_cast<int>(g_au8StoredCopy.size());
     } else if (n == "pages.xml") {
       size = HTTP_STORED_FILE_SIZE;
     } else if (n == "user_resource.tar") {
@@ -690,17 +752,9 @@ int i32HTTPServerCallback(int fd, char* name, char* text, struct stat* sb, void*
     *data = u8GSendBuffer;
     return static_cast<int>(sb->st_size);
   }
-  if (n == "ConfigData.bin") return i32ServeConfigData(data);
-  if (n == "TestBook.bin") {
-    // The stored book as its file holds it (the live image is not reloaded),
-    // or the image itself while results in it wait for the file: the copy
-    // holds every result the panel shows.
-    if (FlashFile_IsWritePending(1)) {
-      const u8* image = FlashFile_Open(1, 0, nullptr);
-      g_au8StoredCopy.assign(image, image + HTTP_TESTBOOK_SIZE);
-    } else if (!bLoadStoredFile(strTestBookFile.c_str(), HTTP_TESTBOOK_SIZE, 0)) {
-      return 0;
-    }
+  if (n == "ConfigData.bin" || n == "TestBook.bin") {
+    // Made anew, as the stored files are read anew for each download.
+    if (!(n == "ConfigData.bin" ? bMakeServedConfigData() : bMakeServedTestBook())) return 0;
     *data = g_au8StoredCopy.data();
     return static_cast<int>(g_au8StoredCopy.size());
   }

@@ -88,6 +88,7 @@ bool MSequencer::Init() {
 
 i64 MSequencer::i64OnMessage(u16 msg, u16, i64) {
   if (msg != MFWMSG_TIMER) return 0;
+  if (m_pHost) m_pHost->vOnTick();
   // The OFF programme is ticked with the others: the weekly plan runs it on
   // a day without programme, and its event switches the lights off.
   for (u16 slot = 0; slot < SEQSLOT_COUNT; ++slot) {

@@ -18,9 +18,12 @@ class MSequencerHost {
   virtual ~MSequencerHost() {}
   // The record of slot 0-106; null for any other number.
   virtual Sequence* ptGetSequence(u16 slot) = 0;
-  // The active sequence of the sequence mode (the weekly plan switches its
-  // programme here); null when there is none.
+  // The active sequence of the sequence mode; null when there is none. It
+  // only reads: what the weekly plan switches is switched by vOnTick.
   virtual Sequence* ptGetActiveSequence() = 0;
+  // At the start of every tick, before any slot is ticked: the weekly plan
+  // moves to the programme of the new day here.
+  virtual void vOnTick() {}
   virtual i32 i32GetSequenceMode() = 0;  // 1 user sequences, 2 weekday programmes, 3 weekly plan
   virtual u16 u16GetActiveSequence() = 0;
   // Whether colour events run: only in the editions with colour control.
@@ -54,8 +57,9 @@ class MSequencer : public MCmdTarget {
 
   // Clears the inhibit time and starts the 200 ms tick.
   bool Init();
-  // The tick: every running slot 0-106, in ascending order, gets OnTimer_.
-  // Returns 1 for the timer message, 0 for any other.
+  // The tick: the host's vOnTick, then every running slot 0-106, in
+  // ascending order, gets OnTimer_. Returns 1 for the timer message, 0 for
+  // any other.
   i64 i64OnMessage(u16 msg, u16 wParam, i64 lParam) override;
   // One tick of one slot (nothing unless it runs); the tick hook runs after it.
   void OnTimer_(u16 slot);
@@ -69,7 +73,8 @@ class MSequencer : public MCmdTarget {
     if (m_pfnTickHook) m_pfnTickHook(m_pTickHookCtx);
   }
 
-  // Status text of a slot (-1 = the active sequence): TEXT_LOOPS the pass
+  // Status text of a slot (-1 = the active sequence), changing nothing of
+  // any sequence: TEXT_LOOPS the pass
   // count ("2 / 5" or "Loop"), TEXT_STATE the state as three lines with an
   // empty first line. A static buffer of TEXT_SIZE bytes that the next call
   // overwrites; empty for no sequence.

@@ -27,10 +27,12 @@ const u8* AppText(int id) {
 const char* const kNames[2] = {"ConfigData.bin", "TestBook.bin"};
 
 // Reads a regular file whole, never through a link; false when it cannot
-// be opened as one or holds more than limit bytes.
-bool bReadRegularFile(const std::string& path, size_t limit, std::vector<u8>& out, bool* found) {
-  FILE* f = OpenStoredFile(path, false, nullptr);
-  *found = f != nullptr;
+// be opened as one or holds more than limit bytes. *state says how it was
+// found (STORED_OK when it was opened).
+bool bReadRegularFile(const std::string& path, size_t limit, std::vector<u8>& out, int* state) {
+  int how = STORED_MISSING;
+  FILE* f = OpenStoredFile(path, false, &how);
+  *state = f ? static_cast<int>(STORED_OK) : how;
   if (!f) return false;
   out.clear();
   u8 buf[16384];
@@ -52,9 +54,9 @@ bool bReadRegularFile(const std::string& path, size_t limit, std::vector<u8>& ou
 // true when it was kept or there is none.
 bool bKeepBackup(const std::string& local) {
   std::vector<u8> old;
-  bool found = false;
-  const bool read = bReadRegularFile(local, FLASH_TESTBOOK_BUFFER, old, &found);
-  if (!found) return true;
+  int state = STORED_MISSING;
+  const bool read = bReadRegularFile(local, FLASH_TESTBOOK_BUFFER, old, &state);
+  if (state == STORED_MISSING) return true;
   return read && HostWriteFileAtomic(local + ".bak", old.data(), old.size());
 }
 
@@ -136,10 +138,15 @@ int SaveBackupDlg::i32Load(const char* name, const std::string& local, const std
   const bool config = std::strcmp(name, kNames[FILE_CONFIGURATION]) == 0;
   const size_t limit = config ? FLASH_DATASTORE_SIZE : FLASH_TESTBOOK_FILE;
   std::vector<u8> bytes;
-  bool found = false;
-  const bool read = bReadRegularFile(stick, limit, bytes, &found);
-  if (!found) {
-    vTell(IDS_NOT_FOUND, name);
+  int state = STORED_MISSING;
+  const bool read = bReadRegularFile(stick, limit, bytes, &state);
+  if (state == STORED_NOT_REGULAR) {
+    // There, but a link, a FIFO, a folder or a device: never read.
+    vTell(IDS_NOT_REGULAR, name);
+    return 0;
+  }
+  if (state != STORED_OK) {
+    vTell(state == STORED_MISSING ? IDS_NOT_FOUND : IDS_READ_ERROR, name);
     return 0;
   }
   // Only a whole file of its kind, one its own loader takes, replaces the
@@ -194,14 +201,25 @@ int SaveBackupDlg::i32Load(const char* name, const std::string& local, const std
 int SaveBackupDlg::i32Save(int file, const char* name, const std::string& local, const std::string& stick) {
   const size_t limit = file == FILE_CONFIGURATION ? FLASH_DATASTORE_SIZE : FLASH_TESTBOOK_FILE;
   std::vector<u8> bytes;
-  bool found = false;
+  int state = STORED_MISSING;
+  // After a save the flash did not take, the configuration in use is not
+  // the stored one: the stick gets the one in use, made as a save makes it.
+  // Only where that cannot be made (too large for its file) does the stored
+  // file go, and the user is told that it lacks the changes.
+  MdimoraAppData* data = file == FILE_CONFIGURATION ? ptGetAppData() : nullptr;
+  bool storedWithoutChanges = false;
+  if (data && MConfigData::bInUseUnsaved()) {
+    bytes.assign(FLASH_DATASTORE_SIZE, 0);
+    storedWithoutChanges = MConfigData::u32Compose(*data, bytes.data()) == 0;
+  }
   if (file == FILE_TEST_BOOK && FlashFile_IsWritePending(1)) {
     // Results the file could not take yet are in the book's image alone:
     // the copy is made from it, so the stick holds every result the panel
     // shows.
     const u8* image = FlashFile_Open(1, 0, nullptr);
     bytes.assign(image, image + FLASH_TESTBOOK_FILE);
-  } else if (!bReadRegularFile(local, limit, bytes, &found) || bytes.empty()) {
+  } else if ((bytes.empty() || storedWithoutChanges) &&
+             (!bReadRegularFile(local, limit, bytes, &state) || bytes.empty())) {
     vTell(IDS_WRITE_ERROR, name);
     return 0;
   }
@@ -217,6 +235,10 @@ int SaveBackupDlg::i32Save(int file, const char* name, const std::string& local,
   // may be pulled right after the message: its file system is flushed.
   if (!HostWriteFileAtomic(stick, bytes.data(), bytes.size(), 0644, true)) {
     vTell(IDS_WRITE_ERROR, name);
+    return 0;
+  }
+  if (storedWithoutChanges) {
+    vTell(IDS_STICK_HOLDS_STORED, name);
     return 0;
   }
   vTell(IDS_WRITTEN, name);

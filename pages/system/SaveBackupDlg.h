@@ -5,7 +5,8 @@
 // configuration its header and archive) and written beside the old one and
 // renamed over it before the panel restarts with it, so a bad or cut file
 // on the stick changes nothing. The configuration goes to the stick with
-// its secrets (SMTP password, PINs) blanked.
+// its secrets (SMTP password, PINs) blanked: the configuration in use, also
+// when the flash did not take its last save.
 #pragma once
 #include <string>
 
@@ -27,6 +28,11 @@ class SaveBackupDlg : public MPageDlg {
     IDS_READ_ERROR = 5286,
     IDS_NOT_A_BACKUP = 7320,
     IDS_REBOOT = 7321,
+    // The stick got the stored configuration: the one in use could not be
+    // made into a file.
+    IDS_STICK_HOLDS_STORED = 7322,
+    // A file on the stick that is there but no regular file.
+    IDS_NOT_REGULAR = 7323,
     MESSAGE_STYLE = 0x221,
   };
 

@@ -5,11 +5,13 @@
 
 #include "LDevice.h"
 #include "LFlashFile.h"
+#include "LNetServices.h"
 #include "MAppSettingsDlg.h"
 #include "MApplication.h"
 #include "MConfigData.h"
 #include "MMessageBox.h"
 #include "MSystemMgr.h"
+#include "MTextCtrl.h"
 #include "MdimoraAppData.h"
 #include "PowerUpConfigPage.h"
 #include "SaveBackupDlg.h"
@@ -109,6 +111,15 @@ i64 SystemPage::i64OnPageNotify(u16 code, i64 lParam) {
       vCheckOnly(IDC_ROUTE_A_TO_B, IDC_ROUTE_DISABLED, id);
       return 0;
     }
+  }
+  if (code == NN_TEXTCHANGED && id == IDC_NAME) {
+    // The name the card shows is the panel's own for remote actions from
+    // now on; the host takes it, and the configuration stores it, when the
+    // page closes.
+    char host[64];
+    MdimoraAppData::vHostNameOf(reinterpret_cast<const char*>(GetDlgItemText(IDC_NAME)), host, sizeof host);
+    if (host[0]) vHoldHostName(host);
+    return 0;
   }
   if (code == NN_CLICKED) {
     switch (id) {

@@ -3,8 +3,9 @@
 // host name), the DALI numbering and the routing between the two buses, the
 // factory reset, and the entries of the power-up action, the application
 // mode and the USB backup. Numbering and routing are written to the data
-// model at once; a changed device name is applied and stored when the page
-// closes.
+// model at once; a device name typed is the panel's own for remote actions
+// as soon as the card shows it, and is applied to the host and stored when
+// the page closes.
 #pragma once
 #include <string>
 

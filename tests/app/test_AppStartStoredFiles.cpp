@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,12 +28,15 @@
 #include "LNetServices.h"
 #include "LOptions.h"
 #include "MButton.h"
+#include "MConfigData.h"
 #include "MDisplaySettingsWnd.h"
 #include "MMessageBox.h"
 #include "MSystemMgr.h"
 #include "MWndList.h"
 #include "MdimoraApp.h"
+#include "SaveBackupDlg.h"
 #include "SimFixture.h"
+#include "SystemPage.h"
 #include "SystemWnd.h"
 
 namespace {
@@ -114,8 +118,9 @@ class StartOnPreparedHome : public SimFixture {
   // The message box on top, if one is.
   static MMessageBox* ptBox() { return dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()); }
 
-  // A GET on the panel's HTTP server while the system loop runs.
-  std::string Get(const std::string& path) {
+  // A GET on the panel's HTTP server while the system loop runs: the body,
+  // and the status code into *status (0 for no answer).
+  std::string Get(const std::string& path, int* status = nullptr) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     EXPECT_GE(fd, 0);
     sockaddr_in a = {};
@@ -136,6 +141,7 @@ class StartOnPreparedHome : public SimFixture {
       ::usleep(5000);
     }
     ::close(fd);
+    if (status) *status = answer.compare(0, 5, "HTTP/") == 0 ? std::atoi(answer.c_str() + 9) : 0;
     const size_t body = answer.find("\r\n\r\n");
     return body == std::string::npos ? std::string() : answer.substr(body + 4);
   }
@@ -176,6 +182,11 @@ TEST_F(StartOnPreparedHome, EachDamagedConfigurationIsKeptAsideUnderANewNameAndT
                 std::string::npos)
           << status;
       EXPECT_EQ(status.find("TestBook"), std::string::npos) << status;
+      // The panel holds no configuration to hand out: the download is an
+      // error, never the damaged file nor one of zeros.
+      int code = 0;
+      Get("/ConfigData.bin", &code);
+      EXPECT_EQ(code, 500);
     }
     Stop();
   }
@@ -186,6 +197,11 @@ TEST_F(StartOnPreparedHome, EachDamagedConfigurationIsKeptAsideUnderANewNameAndT
   Start("config-sound", 0);
   EXPECT_TRUE(m_vTold.empty());
   EXPECT_EQ(Get("/Status.txt").find("Damaged="), std::string::npos);
+  int code = 0;
+  const std::string served = Get("/ConfigData.bin", &code);
+  EXPECT_EQ(code, 200);
+  EXPECT_TRUE(
+      MConfigData::bIsLoadable(reinterpret_cast<const u8*>(served.data()), static_cast<u32>(served.size())));
 }
 
 // A damaged test book beside a damaged configuration: one box each, the
@@ -243,12 +259,15 @@ TEST_F(StartOnPreparedHome, AFifoInPlaceOfAStoredFileNeverHoldsTheStart) {
   EXPECT_EQ(Get("/Status.txt").compare(0, 13, "Name= Vantor\r"), 0);
 
   // Nor does a download of a stored file with a FIFO put in its place while
-  // the panel runs: it is served as a missing file reads.
+  // the panel runs: it is answered as a missing file is, with an error.
   ::unlink(home.File("TestBook.bin").c_str());
   for (const char* n : {"TestBook.bin", "ConfigData.bin"})
     ASSERT_EQ(::mkfifo(home.File(n).c_str(), 0644), 0) << n;
-  EXPECT_TRUE(Get("/TestBook.bin") == std::string(FLASH_TESTBOOK_FILE, '\0'));
-  EXPECT_TRUE(Get("/ConfigData.bin") == std::string(FLASH_DATASTORE_SIZE, '\0'));
+  for (const char* path : {"/TestBook.bin", "/ConfigData.bin"}) {
+    int code = 0;
+    Get(path, &code);
+    EXPECT_EQ(code, 500) << path;
+  }
   ::alarm(0);
 }
 
@@ -499,6 +518,108 @@ TEST_F(SaveOnPreparedHome, ASaveThatFailsIsToldInThePanelsOwnBoxAndTheNextSaveSt
   EXPECT_EQ(StoredClock(), GetClockVisibility());
   EXPECT_NE(StoredClock(), clockBefore);
   EXPECT_FALSE(home.Exists("ConfigData.bin.new"));
+}
+
+// USB backup after a save the flash did not take: the panel has told that
+// the change stays in use; "Save" in the USB backup then tries the save
+// again (told again) and puts the configuration in use on the stick, a file
+// the panel loads, never the stored one of before under "written". Then
+// "Load" of things named ConfigData.bin on the stick that are no regular
+// files (a FIFO, a link to the panel's own file): each is said to be one,
+// never to be missing, and nothing changes.
+TEST_F(SaveOnPreparedHome, TheUsbBackupAfterAFailedSaveHoldsTheConfigurationInUse) {
+  Start("usb", 0);
+  m_host->SetPassLimit(5000);
+  QueueDisplayAndHome(false);
+  ASSERT_TRUE(m_host->RunScript());
+  ASSERT_TRUE(home.Exists("ConfigData.bin"));
+  const std::string before = home.Read("ConfigData.bin");
+  const i32 clockBefore = StoredClock();
+  // The stick, as the host lists it.
+  const std::string mounts = "/dev/root / ext4 rw 0 0\n/dev/sda1 /media/sda1 vfat rw 0 0\n";
+  ASSERT_TRUE(HostWriteHostFile("/proc/mounts", mounts.data(), mounts.size()));
+  const std::string stick = HostPath("/media/sda1") + "/";
+  std::filesystem::create_directories(stick);
+
+  ASSERT_EQ(::mkdir(home.File("ConfigData.bin.new").c_str(), 0755), 0);
+  std::vector<std::string> told;
+  auto answerBoxes = [&](int n) {
+    for (int i = 0; i < n; i++) {
+      m_host->When([] { return ptBox() != nullptr; }).Wait(60).Call([&] {
+        told.push_back(ptBox()->m_pu8Text ? reinterpret_cast<const char*>(ptBox()->m_pu8Text) : "");
+      });
+      m_host->TapWindow([] { return ptBox() ? static_cast<MWnd*>(&ptBox()->m_aButtons[0]) : nullptr; });
+    }
+  };
+  QueueDisplayAndHome(true);
+  answerBoxes(1);
+  ASSERT_TRUE(m_host->RunScript());
+  ASSERT_EQ(told.size(), 1u);
+  ASSERT_NE(GetClockVisibility(), clockBefore);
+  ASSERT_TRUE(home.Read("ConfigData.bin") == before);
+
+  // Settings, configuration, the cards stepped to the System card.
+  TapKey(homelayout::ID_SETTINGS);
+  TapKey(homelayout::ID_MENU_CONFIGURATION);
+  ASSERT_TRUE(m_host->RunScript());
+  auto* sheet = dynamic_cast<SystemWnd*>(Main().m_pActivePage);
+  ASSERT_NE(sheet, nullptr);
+  for (int i = 0; i < 8 && sheet->GetPageWnd() != &sheet->m_tSystemPage; ++i) {
+    TapFooter(homelayout::ID_FOOTER_NEXT);
+    ASSERT_TRUE(m_host->RunScript());
+  }
+  ASSERT_EQ(sheet->GetPageWnd(), &sheet->m_tSystemPage);
+  auto backup = [] { return dynamic_cast<SaveBackupDlg*>(theSystem.GetSysModalWnd()); };
+  auto useBackup = [&](int button, int boxes) {
+    told.clear();
+    m_host->TapWindow([sheet] { return sheet->m_tSystemPage.GetDlgItem(SystemPage::IDC_USB_BACKUP); });
+    m_host->When([&] { return backup() != nullptr; }).TapWindow([&] { return backup()->GetDlgItem(button); });
+    answerBoxes(boxes);
+    m_host->When([&] { return backup() != nullptr; }).TapWindow([&] {
+      return backup()->GetDlgItem(MDLG_CANCEL);
+    });
+    m_host->When([&] { return theSystem.GetSysModalWnd() == nullptr; });
+    ASSERT_TRUE(m_host->RunScript());
+  };
+
+  useBackup(SaveBackupDlg::IDC_SAVE, 2);
+  EXPECT_EQ(told,
+            (std::vector<std::string>{
+                "The configuration could not be saved. The stored configuration is kept; the changes stay "
+                "in use and are saved with the next change.",
+                "The file 'ConfigData.bin' has been written to the USB memory stick successfully."}));
+  const std::string copy = FileText(stick + "ConfigData.bin");
+  ASSERT_EQ(copy.size(), 65536u);
+  EXPECT_TRUE(MConfigData::bIsLoadable(reinterpret_cast<const u8*>(copy.data()), 65536));
+  i32 clockOnStick = -1;
+  std::memcpy(&clockOnStick, copy.data() + 72, sizeof clockOnStick);
+  EXPECT_EQ(clockOnStick, GetClockVisibility()) << "the stick holds the configuration of before";
+  EXPECT_TRUE(home.Read("ConfigData.bin") == before);
+
+  const struct {
+    const char* what;
+    std::function<void()> put;
+  } refused[] = {
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo((stick + "ConfigData.bin").c_str(), 0644), 0); }},
+      {"a link to the panel's own file",
+       [&] {
+         ASSERT_EQ(::symlink(home.File("ConfigData.bin").c_str(), (stick + "ConfigData.bin").c_str()), 0);
+       }},
+  };
+  ::alarm(60);  // a load that waits on the FIFO ends the binary instead of hanging it
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.what);
+    ::unlink((stick + "ConfigData.bin").c_str());
+    r.put();
+    useBackup(SaveBackupDlg::IDC_LOAD, 1);
+    EXPECT_EQ(told,
+              (std::vector<std::string>{"The file ConfigData.bin on the USB drive is not a regular file (a "
+                                        "link, a folder or a device). Nothing was changed."}));
+    EXPECT_TRUE(home.Read("ConfigData.bin") == before);
+    EXPECT_FALSE(hosttest::RebootRequested());
+  }
+  ::alarm(0);
+  ::rmdir(home.File("ConfigData.bin.new").c_str());
 }
 
 }  // namespace

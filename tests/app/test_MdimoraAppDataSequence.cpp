@@ -54,13 +54,17 @@ TEST_F(SequenceFacade, ActiveSequenceByMode) {
   EXPECT_EQ(data->pu8GetActiveSequenceName(), nullptr);
 }
 
+// The switch is the sequencer tick's: looking at the active sequence and
+// drawing its status text at the change of day start and stop nothing.
 TEST_F(SequenceFacade, WeekPlanSwitchesProgramAtTheChangeOfDay) {
+  auto tick = [&] { data->m_tSequencer.i64OnMessage(MFWMSG_TIMER, MSequencer::TIMER_TICK, 0); };
   data->m_i32SequenceMode = 3;
   data->m_u16ActiveSequence = 0;
   Day(2);
   data->m_au8WeekPlan[1] = 1;
   data->m_au8WeekPlan[2] = 4;
   EXPECT_EQ(data->ptGetActiveSequence(), &data->m_atWeekdayProgram[1]);
+  tick();
   EXPECT_EQ(data->m_u8WeekPlanCurrent, 1);
 
   // Stopped plan: the old program is stopped and reset, the new one not started.
@@ -69,10 +73,26 @@ TEST_F(SequenceFacade, WeekPlanSwitchesProgramAtTheChangeOfDay) {
   data->m_atWeekdayProgram[1].m_i32NextEvent = 3;
   Day(3);
   EXPECT_EQ(data->ptGetActiveSequence(), &data->m_atWeekdayProgram[4]);
+  data->m_tSequencer.GetSequenceText(-1, MSequencer::TEXT_STATE | MSequencer::TEXT_LOOPS);
+  EXPECT_EQ(data->m_u8WeekPlanCurrent, 1) << "a look switched the plan";
+  EXPECT_EQ(data->m_atWeekdayProgram[1].m_u8State, SEQSTATE_RUNNING) << "a look stopped the programme";
+  tick();
   EXPECT_EQ(data->m_u8WeekPlanCurrent, 4);
   EXPECT_EQ(data->m_atWeekdayProgram[1].m_u8State, SEQSTATE_IDLE);
   EXPECT_EQ(data->m_atWeekdayProgram[1].m_i32NextEvent, 0);
   EXPECT_EQ(data->m_atWeekdayProgram[4].m_u8State, SEQSTATE_IDLE);
+
+  // A running plan starts the new day's programme at the tick.
+  data->m_u8WeekPlanState = 1;
+  Day(2);
+  data->m_tSequencer.GetSequenceText(-1, MSequencer::TEXT_STATE);
+  EXPECT_EQ(data->m_atWeekdayProgram[1].m_u8State, SEQSTATE_IDLE);
+  tick();
+  EXPECT_EQ(data->m_u8WeekPlanCurrent, 1);
+  EXPECT_EQ(data->m_atWeekdayProgram[1].m_u8State, SEQSTATE_RUNNING);
+  data->m_atWeekdayProgram[1].m_u8State = SEQSTATE_IDLE;
+  data->m_u8WeekPlanState = 2;
+  Day(3);
 
   // A day without program: the off record, and its name.
   std::strcpy(data->m_au8WeekdayProgramName[4], "Weekend");

@@ -133,12 +133,9 @@ TEST_F(SequencerBus, EachEventGoesOutOnBothBusesOnItsTick) {
   }
 }
 
-// Monday runs SDL1, Tuesday is an OFF day; the status refresh after every
-// tick resolves the active sequence, as the main window's does, and so
-// switches the plan at midnight.
+// Monday runs SDL1, Tuesday is an OFF day; the sequencer's tick switches the
+// plan at midnight by itself, with nothing that shows the status.
 TEST_F(SequencerBus, TheWeeklyPlanSwitchesToTheOffProgrammeAtMidnight) {
-  data->m_tSequencer.vSetTickHook(
-      [](void* d) { static_cast<MdimoraAppData*>(d)->m_tSequencer.GetSequenceText(-1, 6); }, data.get());
   Sequence& sdl1 = *data->ptGetSequenceSlot(99);
   sdl1.bAddEntry(0, 2, 16, EVENT_SCENE, 0, false);
   sdl1.bAddEntry(60, 4, 16, EVENT_SCENE, 0, false);
@@ -175,7 +172,6 @@ TEST_F(SequencerBus, TheWeeklyPlanSwitchesToTheOffProgrammeAtMidnight) {
   // A stopped plan stops the OFF programme as well.
   data->vStopSequence(APP_ACTIVE_SEQUENCE);
   EXPECT_EQ(data->ptGetSequenceSlot(APP_SLOT_OFF)->m_u8State, SEQSTATE_PAUSED);
-  data->m_tSequencer.vSetTickHook(nullptr, nullptr);
 }
 
 // The program itself: its main window starts the 200 ms timer, the system

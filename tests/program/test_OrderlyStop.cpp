@@ -20,6 +20,7 @@
 
 #include "AppSimFixture.h"
 #include "ConfigRows.h"
+#include "LHostExec.h"
 #include "MTestBook.h"
 #include "ProgramChild.h"
 #include "SimFixture.h"
@@ -62,6 +63,14 @@ class OrderlyStop : public SimFixture {
       state = StoredState(dir);
     }
     return state;
+  }
+  // Waits (at most 5 s) until the program's output holds text.
+  static bool Said(const ProgramChild& program, const std::string& text) {
+    for (int i = 0; i < 100; ++i) {
+      if (program.strOutput().find(text) != std::string::npos) return true;
+      usleep(50000);
+    }
+    return false;
   }
   // Ends it by sig; the time it took.
   static std::chrono::milliseconds Stop(ProgramChild& program, int sig, int* status) {
@@ -128,8 +137,7 @@ TEST_F(OrderlyStop, TheTestBookAndStatusThatWaitForTheFlashAreWrittenAtTheStop) 
       ASSERT_EQ(mkdir((dir + f).c_str(), 0755), 0);
     ProgramChild program;
     Start(program, dir, {"--headless", "--application-mode", "3"});
-    EXPECT_NE(program.strOutput().find("The test results could not be saved yet."), std::string::npos)
-        << program.strOutput();
+    EXPECT_TRUE(Said(program, "The test results could not be saved yet.")) << program.strOutput();
     ASSERT_FALSE(std::filesystem::exists(dir + "TestBook.bin"));
     ASSERT_FALSE(std::filesystem::exists(dir + "TestStatus.bin"));
     for (const char* f : {"TestBook.bin.new", "TestStatus.bin.new"}) ASSERT_EQ(rmdir((dir + f).c_str()), 0);
@@ -143,6 +151,132 @@ TEST_F(OrderlyStop, TheTestBookAndStatusThatWaitForTheFlashAreWrittenAtTheStop) 
         << book.size() << " bytes";
     EXPECT_FALSE(FileText(dir + "TestStatus.bin").empty());
   }
+}
+
+// What the flash did not take, stored by the stop once it takes writes
+// again. Two things the panel keeps to store: the scheduler's state after a
+// remote start, and the configuration an installer's ConfigData.xml brought
+// at the start (the panel said it keeps the changes in use). Each meets
+// each fault of the flash, which is then mended, and the program is stopped
+// at once by either signal, long before its own next try: the file on disk
+// holds what was kept, and is one the panel loads. A stop sent from the
+// remote page, then a power cut (kill -9) once the flash took it, loses
+// nothing either.
+TEST_F(OrderlyStop, WhatTheFlashDidNotTakeIsStoredByTheStopOnceItTakesWritesAgain) {
+  PrivateFlash flash;
+  const std::string root = home.Path() + "flash/";
+  std::filesystem::create_directories(root);
+  if (!flash.bMount(root, 16u << 20)) GTEST_SKIP() << "no mount namespace of the test's own here";
+  std::string curve;
+  for (int i = 0; i < 24; i++) curve += (i ? "," : "") + std::to_string(2000 + 100 * i);
+  const std::string xml = "<?xml version=\"1.0\"?>\n<Configuration><CircadianDayLight><Table>" + curve +
+                          "</Table></CircadianDayLight></Configuration>\n";
+  enum Fault { FULL, READ_ONLY, NAME_BLOCKED, NONE };
+  enum What { SCHEDULER, CONFIGURATION };
+  const struct {
+    What what;
+    Fault fault;
+    int sig;
+  } rows[] = {
+      {SCHEDULER, FULL, SIGTERM},
+      {SCHEDULER, READ_ONLY, SIGINT},
+      {SCHEDULER, NAME_BLOCKED, SIGTERM},
+      {SCHEDULER, FULL, SIGINT},
+      {SCHEDULER, READ_ONLY, SIGTERM},
+      {SCHEDULER, NAME_BLOCKED, SIGINT},
+      {CONFIGURATION, FULL, SIGINT},
+      {CONFIGURATION, READ_ONLY, SIGTERM},
+      {CONFIGURATION, NAME_BLOCKED, SIGINT},
+      {CONFIGURATION, FULL, SIGTERM},
+      {CONFIGURATION, READ_ONLY, SIGINT},
+      {CONFIGURATION, NAME_BLOCKED, SIGTERM},
+      {SCHEDULER, NONE, SIGKILL},
+  };
+  const char* faultNames[] = {"flash full", "flash read-only", "temporary name blocked", "no fault"};
+  int n = 0;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.what == SCHEDULER ? "scheduler's state, " : "configuration, ") +
+                 faultNames[r.fault] + ", " + strsignal(r.sig));
+    const std::string name = "flash/home" + std::to_string(n++);
+    const std::string dir = FreshHome(name);
+    if (r.what == CONFIGURATION) home.Write(name + "/ConfigData.xml", xml);
+    auto fault = [&](bool on) {
+      if (r.fault == FULL) {
+        if (on)
+          ASSERT_TRUE(flash.bFill());
+        else
+          flash.vFree();
+      } else if (r.fault == READ_ONLY) {
+        ASSERT_TRUE(flash.bReadOnly(on));
+      } else if (r.fault == NAME_BLOCKED) {
+        ASSERT_EQ(on ? mkdir((dir + "ConfigData.bin.new").c_str(), 0755)
+                     : rmdir((dir + "ConfigData.bin.new").c_str()),
+                  0);
+      }
+    };
+    fault(true);
+    ProgramChild program;
+    Start(program, dir, {"--headless"});
+    if (r.what == SCHEDULER) {
+      ASSERT_EQ(program.i32Get("/index.htm?action=startseq"), 200);
+      // Its store comes and fails.
+      usleep(2500000);
+    }
+    if (r.fault != NONE) {
+      ASSERT_FALSE(std::filesystem::exists(dir + "ConfigData.bin")) << program.strOutput();
+      EXPECT_TRUE(Said(program, "The configuration could not be saved.")) << program.strOutput();
+    }
+    fault(false);
+    if (r.sig == SIGKILL) {
+      ASSERT_EQ(program.i32Get("/index.htm?action=stopseq"), 200);
+      ASSERT_EQ(StoredStateOnceItIs(dir, SEQSTATE_PAUSED), SEQSTATE_PAUSED);
+      program.vSignal(SIGKILL);
+      program.i32WaitEnd(5000);
+    } else {
+      int status = 0;
+      Stop(program, r.sig, &status);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << program.strOutput();
+    }
+    const auto rows = ptLoadedRows(FileText(dir + "ConfigData.bin"));
+    ASSERT_TRUE(rows) << "no configuration the panel loads\n" << program.strOutput();
+    if (r.what == SCHEDULER) {
+      EXPECT_EQ(rows->m_u32ActiveSequenceState, r.sig == SIGKILL ? SEQSTATE_PAUSED : SEQSTATE_RUNNING);
+    } else {
+      EXPECT_EQ(rows->m_au32CircadianCurve[0], 2000u);
+      EXPECT_EQ(rows->m_au32CircadianCurve[23], 4300u);
+    }
+  }
+}
+
+// The restart road: a factory reset tapped on the real window (settings,
+// configuration, the next card, "Reset to factory defaults.", Yes) stores
+// the factory settings and the program starts itself anew, as a panel
+// reboots. The program that started anew stops by a signal as the first
+// one does, and writes what it keeps.
+TEST_F(OrderlyStop, AProgramThatStartedItselfAnewStopsByASignalAsTheFirstDid) {
+  std::string where;
+  if (HostExecWait({"sh", "-c", "command -v xdotool"}, &where) != 0) GTEST_SKIP() << "no xdotool to tap with";
+  const std::string dir = FreshHome("home");
+  ProgramChild program;
+  Start(program, dir, {});
+  // The home screen's settings key, the configuration key of the menu, the
+  // footer's next key to the System card, its factory reset, and Yes.
+  const int taps[][2] = {{176, 442}, {621, 350}, {765, 442}, {203, 301}, {302, 300}};
+  for (const auto& t : taps) {
+    ASSERT_TRUE(program.bClick(t[0], t[1]));
+    usleep(700000);
+  }
+  ASSERT_TRUE(program.bWaitServing(20000, 2)) << "not started anew\n" << program.strOutput();
+  EXPECT_NE(program.strOutput().find("[host] reboot: the program starts anew"), std::string::npos);
+  ASSERT_EQ(program.i32Get("/index.htm?action=startseq"), 200);
+  ASSERT_EQ(StoredStateOnceItIs(dir, SEQSTATE_RUNNING), SEQSTATE_RUNNING);
+  ASSERT_EQ(program.i32Get("/index.htm?action=stopseq"), 200);
+  int status = 0;
+  const auto took = Stop(program, SIGTERM, &status);
+  ASSERT_NE(status, -1) << program.strOutput();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << program.strOutput();
+  EXPECT_LT(took.count(), 5000);
+  EXPECT_EQ(StoredState(dir), SEQSTATE_PAUSED);
 }
 
 // Two signals before the program could act on the first (it is held

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -255,6 +256,7 @@ TEST_F(HttpCallbackRoad, StoredFilesWithTheirTypesAndLengths) {
   ASSERT_EQ(rmdir((home.Path() + "TestBook.bin.new").c_str()), 0);
   ASSERT_EQ(FlashFile_WritePending(1), 1);
 
+  ASSERT_TRUE(data->bSaveAll());  // a configuration to hand out
   r = Get("/pages.xml");
   EXPECT_EQ(r.Header("Content-Type"), "text/xml");
   EXPECT_EQ(r.Header("Content-Length"), std::to_string(pages.size()));
@@ -321,12 +323,51 @@ TEST_F(HttpCallbackRoad, ConfigurationDownloadHasItsSecretsBlanked) {
   ASSERT_TRUE(data->bSaveAll());
   EXPECT_TRUE(Get("/ConfigData.bin").body == ReadFile(home.Path() + "ConfigData.bin"));
 
-  // A damaged file has no settings to hand out: zeros, and it stays on disk.
+  // A damaged file has no settings to hand out: an error, nothing of the
+  // file in it, and it stays on disk.
   std::string damaged(65536, '\x5A');
   damaged.replace(100, 12, "s3cret-again");
   WriteFile(home.Path() + "ConfigData.bin", damaged);
-  EXPECT_TRUE(Get("/ConfigData.bin").body == std::string(65536, '\0'));
+  const HttpReply refused = Get("/ConfigData.bin");
+  EXPECT_EQ(refused.status, 500);
+  EXPECT_EQ(refused.body.find("s3cret-again"), std::string::npos);
   EXPECT_EQ(ReadFile(home.Path() + "ConfigData.bin"), damaged);
+}
+
+// What a factory-fresh panel does not hold, and a test book it would not
+// load, are answered with an error (a GET and a HEAD alike), never with 200
+// and a file of zeros; once the panel has stored its configuration it is
+// served.
+TEST_F(HttpCallbackRoad, WhatThePanelDoesNotHoldIsAnErrorNeverAFileOfZeros) {
+  ASSERT_FALSE(std::ifstream(home.Path() + "ConfigData.bin").good()) << "a fresh home";
+  std::remove((home.Path() + "TestBook.bin").c_str());
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    const char* path;
+    int status;
+  } rows[] = {
+      {"no configuration stored yet", [] {}, "/ConfigData.bin", 500},
+      {"no test book", [] {}, "/TestBook.bin", 500},
+      {"a test book of zeros", [&] { WriteFile(home.Path() + "TestBook.bin", std::string(655360, '\0')); },
+       "/TestBook.bin", 500},
+      {"a cut test book", [&] { WriteFile(home.Path() + "TestBook.bin", "TB"); }, "/TestBook.bin", 500},
+      {"the configuration once stored", [&] { ASSERT_TRUE(data->bSaveAll()); }, "/ConfigData.bin", 200},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    r.make();
+    const HttpReply got = Get(r.path);
+    EXPECT_EQ(got.status, r.status);
+    EXPECT_EQ(Head(r.path).status, r.status);
+    if (r.status != 200) {
+      EXPECT_NE(got.body.size(), 65536u);
+      EXPECT_NE(got.body.size(), 655360u);
+    } else {
+      EXPECT_TRUE(MConfigData::bIsLoadable(reinterpret_cast<const u8*>(got.body.data()),
+                                           static_cast<u32>(got.body.size())));
+    }
+  }
 }
 
 // Remote actions are key presses of the main window and sequencer calls;
@@ -725,6 +766,60 @@ TEST_F(HttpCallbackRoad, UserResourcesOfAnyNameArePackedAndPackedCopiesLeftOut) 
   EXPECT_NE(access((home.Path() + "user_resource.served").c_str(), F_OK), 0);
 }
 
+// Copies of the panel's own secret files among the user resources: a copy
+// of the stored configuration (under any name) goes out as the panel's own
+// download would hand it out, PINs and mail password blanked, and loads as
+// a configuration; a configuration copy that cannot be blanked (cut, or
+// damaged) and the service code stay out. The stored files keep everything.
+TEST_F(HttpCallbackRoad, UserResourcesCarryNoSecretsOfThePanelsStoredFiles) {
+  std::strcpy(data->m_au8MailPassword, "s3cret-mail-pass");
+  data->m_u32PanelPin = 4321;
+  data->m_u32ConfigPin = 8765;
+  std::strcpy(data->m_au8FriendlyName, "Lobby");
+  ASSERT_TRUE(data->bSaveAll());
+  const std::string stored = ReadFile(home.Path() + "ConfigData.bin");
+  const std::string folder = home.Path() + "user_resource/";
+  mkdir(folder.c_str(), 0755);
+  mkdir((folder + "old").c_str(), 0755);
+  // Its version kept, the rest garbage, as the loader refuses it.
+  const std::string damaged = stored.substr(0, 4) + std::string(65532, '\x5A');
+  const struct {
+    const char* name;
+    std::string content;
+    bool served;  // in the archive, blanked
+  } files[] = {
+      {"old/ConfigData.bin", stored, true},
+      {"lobby backup", stored, true},
+      {"ConfigData.bin.cut", stored.substr(0, 10000), false},
+      {"ConfigData.bin.damaged.1", damaged, false},
+      {"service.code", "4711\n", false},
+      {"old/service.code", "4711\n", false},
+  };
+  for (const auto& f : files) WriteFile(folder + f.name, f.content);
+
+  const HttpReply r = Get("/user_resource.tar");
+  ASSERT_EQ(r.status, 200);
+  WriteFile(home.Path() + "got.tgz", r.body);
+  std::string list;
+  ASSERT_EQ(HostExecWait({"tar", "-tzf", home.Path() + "got.tgz"}, &list), 0);
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    const std::string entry = std::string("user_resource/") + f.name;
+    EXPECT_EQ(list.find(entry + "\n") != std::string::npos, f.served) << list;
+    EXPECT_TRUE(ReadFile(folder + f.name) == f.content) << "the stored file is untouched";
+    if (!f.served) continue;
+    std::string copy;
+    ASSERT_EQ(HostExecWait({"tar", "-xzOf", home.Path() + "got.tgz", entry}, &copy), 0);
+    EXPECT_EQ(copy.find("s3cret-mail-pass"), std::string::npos);
+    const auto loaded = ptLoadedRows(copy);
+    ASSERT_TRUE(loaded);
+    EXPECT_STREQ(loaded->m_au8FriendlyName, "Lobby");
+    EXPECT_EQ(loaded->m_u32PanelPin, 0);
+    EXPECT_EQ(loaded->m_u32ConfigPin, 0);
+    EXPECT_STREQ(loaded->m_au8MailPassword, "");
+  }
+}
+
 // The served pages.xml has every LinkPin text replaced by 0, the rest as
 // stored; the stored file keeps its PINs.
 TEST_F(HttpCallbackRoad, ServedPagesCarryNoLinkPins) {
@@ -800,10 +895,12 @@ TEST_F(HttpCallbackRoad, ATapWaitingWhenARemotePressComesGoesFirst) {
 }
 
 // Starts and stops of the sequence from the network store the active
-// sequence's state within two seconds the first time, then at most once per
-// 30 s; what
-// was held back is stored when the time has come, and at shutdown.
-TEST_F(HttpCallbackRoad, SequenceStateIsStoredAtMostEvery30Seconds) {
+// sequence's state within about two seconds, each time, however soon after
+// the last store; a burst of them stores only where it ends. The sequencer's
+// own step (a sequence that ends by itself) is stored at most once per 30 s
+// after the last store, and what was held back is stored when the time has
+// come, or at shutdown.
+TEST_F(HttpCallbackRoad, SequenceStateFromTheNetworkIsStoredWithinTwoSecondsItsOwnStepsEvery30) {
   ServeIndexWithSceneKeys();
   Sequence& s = *data->ptGetSequenceSlot(0);
   s.bAddEntry(0, 4, 16, EVENT_SCENE, 0, false);
@@ -825,16 +922,38 @@ TEST_F(HttpCallbackRoad, SequenceStateIsStoredAtMostEvery30Seconds) {
     Get("/?action=startseq");
   }
   Get("/?action=stopseq");
-  Passes([] { return false; }, 100);
+  Passes([&] { return stored() == SEQSTATE_PAUSED; }, 250);
   EXPECT_EQ(s.m_u8State, SEQSTATE_PAUSED);
+  EXPECT_EQ(stored(), SEQSTATE_PAUSED) << "a stop soon after a store";
+  Get("/?action=startseq");
+  Passes([&] { return stored() == SEQSTATE_RUNNING; }, 250);
+  EXPECT_EQ(stored(), SEQSTATE_RUNNING);
+
+  // It ends by itself: one short pass, then idle. Held back by the interval
+  // since the last store, stored once it has passed.
+  Get("/?action=stopseq");
+  Get("/?action=resetseq");
+  s.m_i32Mode = 1;
+  s.m_i32Length = 2;
+  s.m_i32Loops = 1;
+  Get("/?action=startseq");
+  Passes([&] { return stored() == SEQSTATE_RUNNING; }, 250);
+  ASSERT_EQ(stored(), SEQSTATE_RUNNING);
+  Passes([&] { return s.m_u8State == SEQSTATE_IDLE; }, 600);
+  ASSERT_EQ(s.m_u8State, SEQSTATE_IDLE);
+  Passes([] { return false; }, 300);
   EXPECT_EQ(stored(), SEQSTATE_RUNNING) << "held back";
   hosttest::AdvanceMs(30000);
+  Passes([] { return false; }, 250);
+  EXPECT_EQ(stored(), SEQSTATE_IDLE);
+
+  // Started by the sequencer itself (as another sequence's event does):
+  // held back again, then stored as the program ends.
+  s.m_i32Length = 3000;
+  s.m_i32Loops = 0;
+  data->m_tSequencer.StartSequence(static_cast<u16>(0));
   Passes([] { return false; }, 150);
-  EXPECT_EQ(stored(), SEQSTATE_PAUSED);
-  // Held back again, then stored as the program ends.
-  Get("/?action=startseq");
-  Passes([] { return false; }, 150);
-  EXPECT_EQ(stored(), SEQSTATE_PAUSED);
+  EXPECT_EQ(stored(), SEQSTATE_IDLE);
   theSystem.GetApp()->vOnShutdown();  // what the platform calls as the process ends
   EXPECT_EQ(stored(), SEQSTATE_RUNNING);
 }

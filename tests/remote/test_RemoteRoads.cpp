@@ -13,10 +13,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "AppRunFixture.h"
+#include "BusMonitorReactions.h"
 #include "ConfigRows.h"
 #include "HTTPServer.h"
 #include "HeadlessHost.h"
@@ -415,6 +417,88 @@ TEST_F(RemoteRoads, RecoverSchedulerPutsTheProgrammeBackAsItWasAtEachPowerCut) {
   }
 }
 
+// "Recover Scheduler": a programme started on the scheduler page is stored,
+// and soon after, long before the flash interval that spares it from the
+// sequencer's own steps has passed, it is stopped or paused by a key, a
+// remote action or a frame another bus master sends. The stop is stored at
+// once, so a power cut right after it never brings the programme back
+// running: after the restart it is as it was left, and its scene is not
+// sent again. A start made soon after a store is stored within about two
+// seconds.
+TEST_F(RemoteRoads, AStopIsStoredAtOnceAndAStartWithinTwoSecondsWhateverMadeThem) {
+  ChoosePowerUpAction(POWERUP_RECOVER);
+  for (Sequence& p : Data().m_atWeekdayProgram) {
+    p.bAddEntry(0, 4, 16, EVENT_SCENE, 0, false);
+    p.bAddEntry(3000, 6, 16, EVENT_SCENE, 0, false);
+  }
+  Data().m_i32SequenceMode = 2;
+  Data().m_u16ActiveSequence = 2;
+  ASSERT_TRUE(Data().bSaveAll());
+  auto storedNow = [&] {
+    const auto rows = ptLoadedRows(home.Read("ConfigData.bin"));
+    return rows ? static_cast<int>(rows->m_u32ActiveSequenceState) : -1;
+  };
+  // The stored state once it is wanted, waiting at most ms on the loop.
+  auto storedWithin = [&](int wanted, int ms) {
+    int state = storedNow();
+    for (int t = 0; t < ms && state != wanted; t += 50) {
+      Run(50);
+      state = storedNow();
+    }
+    return state;
+  };
+  // The state the road leaves, and the one stored at once: the remote
+  // rewind is a second action after the stop, stored by the looks.
+  const struct {
+    const char* what;
+    std::function<void()> road;
+    u8 state;
+    u8 storedAtOnce;
+  } rows[] = {
+      {"the stop key", [&] { TapKey(ID_STOP); }, SEQSTATE_IDLE, SEQSTATE_IDLE},
+      {"the pause key", [&] { TapKey(ID_START_PAUSE); }, SEQSTATE_PAUSED, SEQSTATE_PAUSED},
+      {"a remote stop", [&] { EXPECT_EQ(Get("/index.htm?action=stopseq"), 200); }, SEQSTATE_PAUSED,
+       SEQSTATE_PAUSED},
+      {"a remote rewind after a remote stop",
+       [&] {
+         EXPECT_EQ(Get("/index.htm?action=stopseq"), 200);
+         EXPECT_EQ(Get("/index.htm?action=resetseq"), 200);
+       },
+       SEQSTATE_IDLE, SEQSTATE_PAUSED},
+      {"a stop frame heard on bus A",
+       [&] {
+         sim.vInject(0, MBusMonitorReactions::FRAME24_STOP, 24);
+         Run(200);
+       },
+       SEQSTATE_PAUSED, SEQSTATE_PAUSED},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    PowerCut();
+    NextUntil(LAYOUT_SCHEDULER);
+    Sequence& s = *Data().ptGetActiveSequence();
+    // Running as the last row left it, or started now.
+    if (s.m_u8State != SEQSTATE_RUNNING) TapKey(ID_START_PAUSE);
+    ASSERT_EQ(storedWithin(SEQSTATE_RUNNING, 3000), SEQSTATE_RUNNING);
+    r.road();
+    ASSERT_EQ(s.m_u8State, r.state);
+    EXPECT_EQ(storedNow(), r.storedAtOnce) << "not stored at once";
+    if (r.storedAtOnce != r.state) {
+      EXPECT_EQ(storedWithin(r.state, 2500), r.state);
+    }
+    sim.vClearLog();
+    PowerCut();
+    Run(1500);
+    EXPECT_EQ(Data().ptGetActiveSequence()->m_u8State, r.state);
+    EXPECT_EQ(Frames(0).find("FF14"), std::string::npos) << Frames(0);
+    EXPECT_EQ(Frames(1).find("FF14"), std::string::npos) << Frames(1);
+    // Started again soon after that store: stored within two seconds.
+    NextUntil(LAYOUT_SCHEDULER);
+    TapKey(ID_START_PAUSE);
+    EXPECT_EQ(storedWithin(SEQSTATE_RUNNING, 2500), SEQSTATE_RUNNING);
+  }
+}
+
 // A name given on the System page is the panel's own for remote actions at
 // once: the panel's page opened by it acts, as by the kernel's host name;
 // another name is refused, and so is the name given before the last one.
@@ -445,6 +529,42 @@ TEST_F(RemoteRoads, ANameGivenOnTheSystemPageActsAtOnce) {
     bool acts;
   } after[] = {{"Hall-2", true}, {"Stick8", false}, {kernel, true}, {"evil.example", false}};
   for (const auto& c : after) EXPECT_EQ(acts(c.host), c.acts) << c.host;
+}
+
+// A name typed on the System card acts for remote actions from the moment
+// the card shows it, before the settings are left (the host file is written
+// then); the name it replaces, and the one typed before it, no longer act.
+TEST_F(RemoteRoads, ANameTypedOnTheSystemCardActsFromTheMomentTheCardShowsIt) {
+  auto acts = [&](const std::string& host) {
+    sim.vClearLog();
+    const int code = GetAs(host, "/index.htm?action=off");
+    Run(100);
+    return code == 200 && !Frames(0).empty() && !Frames(1).empty();
+  };
+  SystemPage* page = OpenSystemCard();
+  ASSERT_NE(page, nullptr);
+  auto type = [&](const std::string& name) {
+    m_host->TapWindow([page] { return page->GetDlgItem(SystemPage::IDC_NAME); });
+    m_host->When([] { return dynamic_cast<MKeybWnd*>(theSystem.GetSysModalWnd()) != nullptr; });
+    for (int i = 0; i < 40; ++i) m_host->Key(MKEY_BACKSPACE);
+    for (unsigned char c : name) m_host->Key(c);
+    m_host->Key(MKEY_RETURN);
+    m_host->When([] { return dynamic_cast<MKeybWnd*>(theSystem.GetSysModalWnd()) == nullptr; });
+    ASSERT_TRUE(m_host->RunScript());
+    Run(60);
+    ASSERT_STREQ(reinterpret_cast<const char*>(page->GetDlgItemText(SystemPage::IDC_NAME)), name.c_str());
+  };
+  type("hall7");
+  EXPECT_TRUE(acts("hall7")) << "the name the card shows";
+  EXPECT_FALSE(acts("Vantor"));
+  EXPECT_NE(FileText(HostPath("/etc/hostname")), "hall7") << "the host takes it when the card is left";
+  type("hall8");
+  EXPECT_TRUE(acts("hall8"));
+  EXPECT_FALSE(acts("hall7"));
+  TapKey(ID_HOME);
+  EXPECT_EQ(FileText(HostPath("/etc/hostname")), "hall8");
+  EXPECT_STREQ(Data().m_au8FriendlyName, "hall8");
+  EXPECT_TRUE(acts("hall8"));
 }
 
 // The name the panel holds as its own counts from its start: on a fresh home

@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "LHost.h"
+#include "LHostExec.h"
 #include "TempDir.h"
 
 #ifndef VANTOR_PROGRAM
@@ -44,12 +45,12 @@ bool ProgramChild::bStart(const std::string& home, const std::string& serial,
   std::vector<std::string> args = {VANTOR_PROGRAM, "--home",    home,          "--serial", serial,
                                    "--http-bind",  "127.0.0.1", "--http-port", "0"};
   args.insert(args.end(), options.begin(), options.end());
-  // The program gets this process's environment (the display, the sanitizers'
-  // options), as a shell would hand it on.
-  std::vector<std::string> env;
-  for (char** e = environ; e && *e; ++e) env.emplace_back(*e);
   const int out = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (out < 0) return false;
+  // As a shell starts a program: this process's environment (the display,
+  // the sanitizers' options), its output to the file.
+  std::vector<std::string> env;
+  for (char** e = environ; e && *e; ++e) env.push_back(*e);
   const int pid = HostSpawnChild(args, env, -1, out, out, nullptr);
   ::close(out);
   if (pid <= 0) return false;
@@ -59,13 +60,18 @@ bool ProgramChild::bStart(const std::string& home, const std::string& serial,
 
 std::string ProgramChild::strOutput() const { return FileText(m_strOutputFile); }
 
-bool ProgramChild::bWaitServing(int ms) {
+bool ProgramChild::bWaitServing(int ms, int start) {
+  m_iPort = 0;
   for (int waited = 0; waited < ms; waited += 50) {
     if (m_iPort == 0) {
-      // The program's line on where its server listens.
+      // The program's line on where its server listens, the start-th one.
       const std::string out = strOutput();
       const std::string tag = "HTTP server at http://127.0.0.1:";
-      const size_t at = out.find(tag);
+      size_t at = std::string::npos;
+      for (int n = 0; n < start; ++n) {
+        at = out.find(tag, at == std::string::npos ? 0 : at + tag.size());
+        if (at == std::string::npos) break;
+      }
       if (at != std::string::npos) m_iPort = std::atoi(out.c_str() + at + tag.size());
     }
     if (m_iPort > 0 && i32Get("/") != 0) return true;
@@ -73,6 +79,20 @@ bool ProgramChild::bWaitServing(int ms) {
     ::usleep(50000);
   }
   return false;
+}
+
+bool ProgramChild::bClick(int x, int y) const {
+  if (m_pid <= 0) return false;
+  std::string win;
+  if (HostExecWait(
+          {"timeout", "10", "xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(m_pid)},
+          &win) != 0)
+    return false;
+  win = win.substr(0, win.find('\n'));
+  if (win.empty()) return false;
+  return HostExecWait(
+             {"xdotool", "mousemove", "--window", win, std::to_string(x), std::to_string(y), "click", "1"},
+             nullptr) == 0;
 }
 
 int ProgramChild::i32Get(const std::string& path, std::string* body) const {

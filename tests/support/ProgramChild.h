@@ -27,8 +27,12 @@ class ProgramChild {
   bool bStart(const std::string& home, const std::string& serial, const std::vector<std::string>& options,
               const std::string& outputFile);
   // Waits, at most ms, until the program says where its HTTP server listens
-  // and the server answers there; false when it does not.
-  bool bWaitServing(int ms);
+  // (the start-th time it says so: a program that started itself anew says
+  // it again) and the server answers there; false when it does not.
+  bool bWaitServing(int ms, int start = 1);
+  // A click at x, y of the program's window, as the pointer gives it
+  // (xdotool); false when there is no window or no tool to click it.
+  bool bClick(int x, int y) const;
   // A GET of path (with its query) as a client that is no browser sends it:
   // the status code (0 for no answer), the body into *body.
   int i32Get(const std::string& path, std::string* body = nullptr) const;

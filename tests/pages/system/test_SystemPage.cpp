@@ -509,6 +509,34 @@ TEST_F(SystemPages, SavedConfigurationGoesToTheStickWithItsSecretsBlanked) {
   EXPECT_FALSE(Exists(stick + "ConfigData.bin.new"));
 }
 
+// A configuration in use that no longer fits its file (a sequence of
+// thousands of events): the save says so, and the stick gets the stored
+// configuration, which the box names plainly as the one without the changes;
+// it is never said to be written as the one in use.
+TEST_F(SystemPages, AConfigurationTooLargeToStoreLeavesTheStoredOneOnTheStickAndSaysSo) {
+  const std::string stick = MountStick();
+  theSystem.SetLanguage(1, false);
+  Sequence& s = Data().m_atUserSequence[5];
+  for (int i = 0; i < 8000; i++) s.bAddEntry(i, 1, 0, EVENT_SCENE, 0, false);
+  SaveBackupDlg dlg;
+  TapId(SaveBackupDlg::IDC_SAVE);
+  Answer(MDLG_OK);
+  Answer(MDLG_OK);
+  TapIdOf(SaveBackupDlg::IDD, MDLG_CANCEL);
+  RunPage(dlg, SaveBackupDlg::IDD);
+  EXPECT_EQ(m_vMessages,
+            (std::vector<std::string>{
+                "The configuration is too large to be saved. The stored configuration is kept; the "
+                "changes stay in use until the panel is restarted.",
+                "The configuration in use could not be written to the USB memory stick. The file "
+                "'ConfigData.bin' on it holds the stored configuration, without the changes that "
+                "could not be saved."}));
+  EXPECT_TRUE(Config() == m_strStored);
+  const auto loaded = ptLoadedRows(FileText(stick + "ConfigData.bin"));
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->m_atUserSequence[5].i32GetNumberOfEntries(), 0);
+}
+
 TEST_F(SystemPages, LoadedConfigurationReplacesTheStoredOneAndRestarts) {
   const std::string stick = MountStick();
   // The backup: another panel's configuration.
@@ -721,7 +749,9 @@ TEST_F(SystemPages, LinksOnTheStickAreNeverFollowed) {
   TapIdOf(SaveBackupDlg::IDD, MDLG_CANCEL);
   RunPage(dlg, SaveBackupDlg::IDD);
   ASSERT_EQ(m_vMessages.size(), 2u);
-  EXPECT_EQ(m_vMessages[0], "Unable to find file ConfigData.bin on USB drive.");
+  EXPECT_EQ(m_vMessages[0],
+            "The file ConfigData.bin on the USB drive is not a regular file (a link, a folder or a device). "
+            "Nothing was changed.");
   EXPECT_FALSE(hosttest::RebootRequested());
   // The save replaced the link by a file of its own; the linked file is as it was.
   EXPECT_EQ(m_vMessages[1],
