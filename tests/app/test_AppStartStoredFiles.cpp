@@ -32,6 +32,7 @@
 #include "MSystemMgr.h"
 #include "MWndList.h"
 #include "MdimoraApp.h"
+#include "SavedScreens.h"
 #include "SimFixture.h"
 #include "SystemWnd.h"
 
@@ -89,8 +90,7 @@ class StartOnPreparedHome : public SimFixture {
     for (int i = 1; i <= boxes; i++) {
       m_host->When([] { return ptBox() != nullptr; }).Wait(readAfterMs).Call([this, screen, i] {
         m_vTold.push_back(ptBox()->m_pu8Text ? reinterpret_cast<const char*>(ptBox()->m_pu8Text) : "");
-        HeadlessHost::SaveScreen(std::string(VANTOR_BINARY_DIR) + "/screens/StartOnPreparedHome." + screen +
-                                 "." + std::to_string(i) + ".png");
+        SaveScreen(screen + "." + std::to_string(i));
       });
       // The box ends on the pen's release; the next step runs in a pass of
       // whatever loop comes after it.
@@ -473,8 +473,7 @@ TEST_F(SaveOnPreparedHome, ASaveThatFailsIsToldInThePanelsOwnBoxAndTheNextSaveSt
   m_host->When([] { return ptBox() != nullptr; }).Wait(100).Call([&] {
     told = ptBox()->m_pu8Text ? reinterpret_cast<const char*>(ptBox()->m_pu8Text) : "";
     drawnOnThePanel = theSystem.GetSysModalWnd() == ptBox();
-    ::mkdir(VANTOR_BINARY_DIR "/screens", 0755);
-    HeadlessHost::SaveScreen(VANTOR_BINARY_DIR "/screens/SaveOnPreparedHome.save-failed.png");
+    SaveScreen("save-failed");
   });
   QueueGet("/Status.txt", &status);
   m_host->TapWindow([] { return ptBox() ? static_cast<MWnd*>(&ptBox()->m_aButtons[0]) : nullptr; });

@@ -116,8 +116,8 @@ class PageTest : public testing::Test {
   // box button), or null.
   static MWnd* ptModalCtrl(int id);
 
-  // Writes the screen as <build>/screens/<suite>.<test>[.<name>].png and
-  // returns the path.
+  // The screen saved by the tests' one helper (SavedScreens.h): the path
+  // written, "" when it could not be (the test goes on).
   std::string SaveScreen(const std::string& name = "");
 
   // How many languages the application's texts offer.

@@ -34,6 +34,7 @@
 #include "MdimoraApp.h"
 #include "MdimoraWnd.h"
 #include "PageFixture.h"
+#include "SavedScreens.h"
 #include "SceneSelect.h"
 #include "SimFixture.h"
 #include "ZonePage.h"
@@ -213,14 +214,7 @@ class GroupingJourney : public SimFixture {
     return d ? d->m_u16GroupMask : -1;
   }
 
-  std::string Screen(const std::string& name) {
-    const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
-    std::filesystem::create_directories(VANTOR_BINARY_DIR "/screens");
-    const std::string path =
-        std::string(VANTOR_BINARY_DIR) + "/screens/GroupingJourney." + t->name() + "." + name + ".png";
-    HeadlessHost::SaveScreen(path);
-    return path;
-  }
+  std::string Screen(const std::string& name) { return SaveScreen(name); }
 
   std::unique_ptr<HeadlessHost> m_host;
   bool m_bStarted = false;

@@ -2,11 +2,9 @@
 // factory-fresh home, the program's own start on the interface simulator,
 // frames injected at the simulator as if from another controller, and taps
 // through the framework's pen messages with the program's own flags. The
-// frames the panel sends are read at the simulator, the scheduler page's
-// screens saved as PNG in the build tree.
-#include <cairo.h>
+// frames the panel sends are read at the simulator, the pages' screens
+// saved as PNG.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -27,6 +25,7 @@
 #include "MSystemMgr.h"
 #include "MdimoraApp.h"
 #include "PageFixture.h"
+#include "SavedScreens.h"
 #include "SequenceSelect.h"
 #include "SequenceStatus.h"
 #include "SystemWnd.h"
@@ -170,14 +169,6 @@ class HomeUnderHeardFrames : public SimFixture {
       s += b;
     }
     return s;
-  }
-  std::string SaveScreen(const std::string& name) {
-    const std::string dir = std::string(VANTOR_BINARY_DIR) + "/screens";
-    mkdir(dir.c_str(), 0755);
-    const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
-    const std::string path = dir + "/" + t->test_suite_name() + "." + t->name() + "." + name + ".png";
-    if (cairo_surface_t* s = ptGetBackBufferSurface()) cairo_surface_write_to_png(s, path.c_str());
-    return path;
   }
 
   MdimoraAppData* data = nullptr;
@@ -635,11 +626,6 @@ class HomeScriptedUnderHeardFrames : public SimFixture {
     Wnd().GetControlText(id, &t);
     return t ? reinterpret_cast<const char*>(t) : "";
   }
-  void Save(const std::string& name) {
-    const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
-    HeadlessHost::SaveScreen(std::string(VANTOR_BINARY_DIR) + "/screens/" + t->test_suite_name() + "." +
-                             t->name() + "." + name + ".png");
-  }
   std::unique_ptr<HeadlessHost> host;
   MdimoraAppData* data = nullptr;
   bool started = false;
@@ -672,7 +658,7 @@ TEST_F(HomeScriptedUnderHeardFrames, TheSequenceChooserStaysOpenUnderAHeardFrame
       .Wait(200)
       .Call([&] {
         EXPECT_NE(ptChooser(), nullptr) << "the chooser closed under the frame";
-        Save("chooser_heard");
+        SaveScreen("chooser_heard");
       })
       .TapWindow([] { return ptTopModalCtrl(SequenceSelect::ID_FORWARD); })
       .Wait(60)
@@ -693,7 +679,7 @@ TEST_F(HomeScriptedUnderHeardFrames, TheSequenceChooserStaysOpenUnderAHeardFrame
   const MSkinableCtrl* key = Wnd().GetSkin()->ptFindControl(ID_START_PAUSE);
   ASSERT_NE(key, nullptr);
   EXPECT_EQ(key->m_i32ImageId, MSequenceStatus::IMG_PLAY);
-  Save("chosen");
+  SaveScreen("chosen");
 }
 
 // The scheduler page's chooser is open while another master stops the
@@ -740,7 +726,7 @@ TEST_F(HomeScriptedUnderHeardFrames, TheSchedulerShowsWhatWasHeardUnderTheChoose
         .Call([&] { sim.vInject(0, h.frame, h.bits); })
         .When([&] { return !data->bIsSequenceRunning() && sequencerText() != before; })
         .Wait(200)
-        .Call([&] { Save(std::string(h.what) + "_chooser"); })
+        .Call([&] { SaveScreen(std::string(h.what) + "_chooser"); })
         .TapWindow([] { return ptTopModalCtrl(MDLG_CANCEL); })
         .Wait(200);
     ASSERT_TRUE(host->RunScript());
@@ -754,7 +740,7 @@ TEST_F(HomeScriptedUnderHeardFrames, TheSchedulerShowsWhatWasHeardUnderTheChoose
     const MSkinableCtrl* key = Wnd().GetSkin()->ptFindControl(ID_START_PAUSE);
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(key->m_i32ImageId, MSequenceStatus::IMG_PLAY);
-    Save(std::string(h.what) + "_cancelled");
+    SaveScreen(std::string(h.what) + "_cancelled");
   }
 }
 
