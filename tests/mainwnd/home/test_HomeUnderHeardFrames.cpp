@@ -175,22 +175,26 @@ class HomeUnderHeardFrames : public SimFixture {
   }
 
   // What the page on the screen shows that its controls' state, drawn anew,
-  // would not: "" when the screen shows the state the test checks. The date
-  // and time field is left out, whose text the clock changes between two
-  // looks, and the buttons of these ids (a user page's selector keys, whose
-  // rounded corners a tap draws over their own earlier image: the page's
-  // composition draws them over the page).
+  // would not: "" when the screen shows the state the test checks. Left out
+  // are what the clock draws between two looks (the date and time field, the
+  // running sequence's blinking image over its key) and the buttons of these
+  // ids (a user page's selector keys, whose rounded corners a tap draws over
+  // their own earlier image: the page's composition draws them over the page).
   std::string Stale(std::initializer_list<int> buttons = {}) {
-    std::vector<MRect> leftOut = {DateTimeField(Wnd().tFrameWnd())};
+    std::vector<MRect> leftOut = ClockFields(Wnd().tFrameWnd());
     for (const MButton& b : Wnd().m_atFooterButton)
       for (int id : buttons)
         if (b.m_u16Id == id) leftOut.push_back(b.m_rcWindow);
     return StaleScreen(Wnd(), leftOut);
   }
-  static MRect DateTimeField(MSkinableWnd& w) {
-    MRect r{-1, -1, -1, -1};
-    w.GetControlRect(ID_DATE_TIME, &r);
-    return r;
+  static std::vector<MRect> ClockFields(MSkinableWnd& w) {
+    std::vector<MRect> fields;
+    for (int id : {+ID_DATE_TIME, +ID_RUNNING}) {
+      MRect r{-1, -1, -1, -1};
+      w.GetControlRect(id, &r);
+      fields.push_back(r);
+    }
+    return fields;
   }
   // What the page on the screen shows that the same page composed anew by
   // the page keys (next, then back) does not: "" when the page shows what
@@ -201,7 +205,7 @@ class HomeUnderHeardFrames : public SimFixture {
     TapKey(ID_NEXT);
     TapKey(ID_PREV);
     EXPECT_EQ(Wnd().m_u32CurLayout, layout);
-    return ScreenDifferences(shown, GrabScreen(), {DateTimeField(Wnd())});
+    return ScreenDifferences(shown, GrabScreen(), ClockFields(Wnd()));
   }
 
   MdimoraAppData* data = nullptr;
@@ -674,11 +678,16 @@ class HomeScriptedUnderHeardFrames : public SimFixture {
     Wnd().GetControlText(id, &t);
     return t ? reinterpret_cast<const char*>(t) : "";
   }
-  // As HomeUnderHeardFrames::Stale.
+  // As HomeUnderHeardFrames::Stale: the date and time field and the
+  // running sequence's blinking image left out.
   std::string Stale() {
-    MRect clock{-1, -1, -1, -1};
-    Wnd().GetControlRect(ID_DATE_TIME, &clock);
-    return StaleScreen(Wnd(), {clock});
+    std::vector<MRect> clock;
+    for (int id : {+ID_DATE_TIME, +ID_RUNNING}) {
+      MRect r{-1, -1, -1, -1};
+      Wnd().GetControlRect(id, &r);
+      clock.push_back(r);
+    }
+    return StaleScreen(Wnd(), clock);
   }
   std::unique_ptr<HeadlessHost> host;
   MdimoraAppData* data = nullptr;
