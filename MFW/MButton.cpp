@@ -300,7 +300,7 @@ bool MButton::OnDraw(MDC* dc) {
     }
     const LBITMAP& im = bmp->m_Image;
     if (placed || im.width > iw || im.height > ih) {
-      dc->PutBitmap(&box, bmp, MDC_BMP_FIT | MFW_TA_CENTER | MFW_TA_VCENTER, 0, nullptr);
+      dc->PutBitmap(&box, bmp, MDC_BMP_FIT | MDC_BMP_CENTRED, 0, nullptr);
     } else {
       dc->PutBitmap(inner.left, inner.top, bmp, nullptr, false);
     }

@@ -39,7 +39,7 @@ int MMsgQueue::Add(tagMMSG* msg) {
 }
 
 tagMMSG* MMsgQueue::GetMsg() {
-  if (!m_pRing || m_i32Tail == m_i32Head) return nullptr;
+  if (!m_pRing || bIsEmpty()) return nullptr;
   m_i32Tail = Next(m_i32Tail);
   return &m_pRing[m_i32Tail];
 }

@@ -24,6 +24,8 @@ class MMsgQueue {
   int DeleteMsg(MCmdTarget* target);
   // Whether a message of this code to this target waits in the queue.
   bool bHas(const MCmdTarget* target, u16 code) const;
+  // Whether no entry waits (an entry deleted in place still takes its slot).
+  bool bIsEmpty() const { return m_i32Tail == m_i32Head; }
 
   i32 m_i32Size;
   tagMMSG* m_pRing;

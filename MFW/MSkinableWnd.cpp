@@ -139,7 +139,7 @@ void MSkinableWnd::vBlink(int ctrlId, int which) {
     // Centred in the left quarter of the control.
     MRect r{c->m_rcRect.left, c->m_rcRect.top, c->m_rcRect.left + (c->m_rcRect.right - c->m_rcRect.left) / 4,
             c->m_rcRect.bottom};
-    m_DC.PutBitmap(&r, bmp, MFW_TA_CENTER | MFW_TA_VCENTER, 0, nullptr);
+    m_DC.PutBitmap(&r, bmp, MDC_BMP_CENTRED, 0, nullptr);
   }
   off = !off;
 }

@@ -164,7 +164,7 @@ bool MSystemMgr::DoSystemLoop() {
 }
 
 u32 MSystemMgr::u32MsToNextPass(u32 maxMs) {
-  if (m_MsgQueue.m_i32Tail != m_MsgQueue.m_i32Head) return 0;
+  if (!m_MsgQueue.bIsEmpty()) return 0;
   // The time message comes with the first pass in a new clock second.
   if (static_cast<u8>(RTCTimeGet(1)) != m_u8LastSecond) return 0;
   // What the next passes have to do, in ms from now: every timer (the next

@@ -72,6 +72,38 @@ bool bReadHeader(MArchive& ar, Header& h) {
   return !ar.bFailed();
 }
 
+// The header as every stored file is written: VERSION_WRITTEN and all the
+// fields of that version, whatever version h was read from. bStore writes
+// the running panel's settings with it, the rewrite of a stored block the
+// ones the block holds.
+void vStoreHeader(MArchive& ar, const Header& h) {
+  ar.vStoreI32(MConfigData::VERSION_WRITTEN);
+  ar.vStoreI32(h.contrast);
+  for (i32 f : h.feature) ar.vStoreI32(f);
+  for (i32 t : h.touch) ar.vStoreI32(t);
+  ar.vStoreI32(h.language);
+  ar.vStoreI32(h.sound);
+  ar.vStoreI32(h.zone);
+  ar.vStoreI32(h.clock);
+  ar.vStoreI32(h.date);
+}
+
+// The running panel's settings as the header holds them, with the language
+// the file is to keep.
+Header tHeaderNow(i32 language) {
+  Header h;
+  h.version = MConfigData::VERSION_WRITTEN;
+  h.contrast = LCDContrastGet();
+  for (int i = 0; i < 9; i++) h.feature[i] = LCDBacklightGetFeature(kBacklightFeatures[i]);
+  TouchScreenGetCal(&h.touch[0], &h.touch[1], &h.touch[2], &h.touch[3]);
+  h.language = language;
+  h.sound = GetSystemSoundMode();
+  h.zone = theSystem.GetSystemTimeZone();
+  h.clock = GetClockVisibility();
+  h.date = GetDateVisibility();
+  return h;
+}
+
 // A trial parse of the archive into a scratch data model: the rows only, no
 // setting of the running panel changes.
 bool bArchiveParses(MArchive ar, bool emergency) {
@@ -164,17 +196,7 @@ u32 MConfigData::u32Compose(MdimoraAppData& data, u8* block) {
   const u32 runType = data.m_u32ApplicationType;
   if (holdMode) data.m_u32ApplicationType = static_cast<u32>(hold.storedMode);
   MArchive ar(block, FLASH_DATASTORE_SIZE, false);
-  ar.vStoreI32(VERSION_WRITTEN);
-  ar.vStoreI32(LCDContrastGet());
-  for (int f : kBacklightFeatures) ar.vStoreI32(LCDBacklightGetFeature(f));
-  int a = 0, b = 0, c = 0, d = 0;
-  TouchScreenGetCal(&a, &b, &c, &d);
-  for (int t : {a, b, c, d}) ar.vStoreI32(t);
-  ar.vStoreI32(holdLanguage ? hold.storedLanguage : theSystem.GetLanguage());
-  ar.vStoreI32(GetSystemSoundMode());
-  ar.vStoreI32(theSystem.GetSystemTimeZone());
-  ar.vStoreI32(GetClockVisibility());
-  ar.vStoreI32(GetDateVisibility());
+  vStoreHeader(ar, tHeaderNow(holdLanguage ? hold.storedLanguage : theSystem.GetLanguage()));
   const bool serialized = data.bSerialize(ar);
   data.m_u32ApplicationType = runType;
   if (!serialized || ar.bFailed()) return 0;
@@ -244,15 +266,7 @@ namespace {
   edit(*scratch);
 
   MArchive ar(out, FLASH_DATASTORE_SIZE, false);
-  ar.vStoreI32(MConfigData::VERSION_WRITTEN);
-  ar.vStoreI32(h.contrast);
-  for (i32 f : h.feature) ar.vStoreI32(f);
-  for (i32 t : h.touch) ar.vStoreI32(t);
-  ar.vStoreI32(h.language);
-  ar.vStoreI32(h.sound);
-  ar.vStoreI32(h.zone);
-  ar.vStoreI32(h.clock);
-  ar.vStoreI32(h.date);
+  vStoreHeader(ar, h);
   if (!scratch->bSerialize(ar) || ar.bFailed()) {
     std::memset(out, 0, FLASH_DATASTORE_SIZE);
     return false;

@@ -264,26 +264,29 @@ class MdimoraAppData {
   // "A%d" / "B%d" in m_au8DeviceAddressString (one buffer for every call).
   u8* pu8GetDeviceAddressString(u32 addr, MDALIBusEx* bus);
   u8* pu8GetDeviceAddressString(u32 addr);
-  // One change of a device's group membership: ADD TO GROUP (join) or
-  // REMOVE FROM GROUP 'group' to short address 'address' on bus, and the
-  // device record's mask (a control gear's or an Ostra device's) it changes.
-  struct tagGROUPCHANGE {
-    MDALIBusEx* ptBus;
-    u8 u8Address;
-    u8 u8Group;
-    bool bJoin;
-    u16* pu16Mask;
+  // The groups of one device by its device number, a control gear's or
+  // (bOstra) the Ostra device's: as the page found them (u16Was, bit g for
+  // group g) and as the user set them (u16Wanted).
+  struct tagGROUPSETS {
+    i32 i32Device;
+    u16 u16Was;
+    u16 u16Wanted;
+    bool bOstra = false;
   };
-  // Sends every change (the bus object sends these commands twice) and
-  // changes a record's mask only for the gear the frame reached: on an
+  // For every group in which a device's two sets differ, sends ADD TO GROUP
+  // or REMOVE FROM GROUP to the gear (the bus object sends these commands
+  // twice), devices in the order given, each one's groups from 0 up, and
+  // changes the device record's mask only for what the frame reached: on an
   // interface error (any result below 0 but "no answer") the record keeps
-  // its old mask, so that the device table mirrors the gear and the next
-  // save sends the change again. When any change was taken the configuration
-  // is stored at once, so that a power cut loses nothing the gear took;
-  // follow (when given) runs first, after the masks changed, for what the
-  // caller derives from them (the scenes' colour modes).
-  // Returns the number of changes not taken.
-  [[nodiscard]] int i32ChangeGroups(const std::vector<tagGROUPCHANGE>& changes,
+  // that group as it was, so that the device table mirrors the gear and the
+  // next save sends the change again; a device number without such a device
+  // takes nothing. When any change was taken the configuration is stored at once,
+  // so that a power cut loses nothing the gear took, and when there was
+  // nothing to send it is stored as the records hold it (a write that failed
+  // before is made); follow (when given) runs first, after the masks
+  // changed, for what the caller derives from them (the scenes' colour
+  // modes). Returns the number of group changes not taken.
+  [[nodiscard]] int i32ChangeGroups(const std::vector<tagGROUPSETS>& devices,
                                     const std::function<void()>& follow = nullptr);
   // Names the devices of the type on the framework's on-screen keyboard: the
   // cursor's device first, then every unnamed one from the start of bus A on;

@@ -101,6 +101,8 @@ struct tagGEARWALK {
 
 // Ostra records of any type bits.
 const u32 kAnyOstraType = 0xFFFFFFFFu;
+// The type filter every control gear fits.
+const int kAnyGearType = 255;
 struct tagOSTRAWALK {
   u8 cls;
   OstraDevice* first(MDALIBusEx& bus, DEVPOS* p, u32 f) const {
@@ -187,34 +189,58 @@ i32 MdimoraAppData::i32GetCurrentDeviceAddress(DALIDEVPOS* pos) {
   return i32DeviceNumber(pos->ptBus, pos->ptDevice->m_u8ShortAddress);
 }
 
-int MdimoraAppData::i32ChangeGroups(const std::vector<tagGROUPCHANGE>& changes,
+int MdimoraAppData::i32ChangeGroups(const std::vector<tagGROUPSETS>& devices,
                                     const std::function<void()>& follow) {
   int refused = 0;
-  bool taken = false;
-  for (const tagGROUPCHANGE& c : changes) {
-    if (!c.ptBus || c.u8Group > 15 || c.u8Address > 63) {
-      ++refused;
-      continue;
+  bool asked = false, taken = false;
+  for (const tagGROUPSETS& d : devices) {
+    const u16 changed = static_cast<u16>(d.u16Was ^ d.u16Wanted);
+    if (!changed) continue;
+    // The record whose mask follows the gear, its bus and short address.
+    MDALIBusEx* bus = nullptr;
+    u8 address = 0;
+    u16* mask = nullptr;
+    if (d.bOstra) {
+      OSTRADEVPOS pos;
+      if (OstraDevice* o = ptGetOstraDeviceAt(&pos, d.i32Device, MARMDALIBus::kOstraClass)) {
+        bus = pos.ptBus;
+        address = o->m_u8Address;
+        mask = &o->m_u16Word;
+      }
+    } else {
+      DALIDEVPOS pos;
+      if (DALIBallast* gear = ptGetDeviceAt(&pos, d.i32Device, kAnyGearType)) {
+        bus = pos.ptBus;
+        address = gear->m_u8ShortAddress;
+        mask = &gear->m_u16GroupMask;
+      }
     }
-    const i32 r =
-        c.ptBus->i32SendDALICommand((c.bJoin ? DALI_ADD_TO_GROUP : DALI_REMOVE_FROM_GROUP) + c.u8Group, 0,
-                                    ADDR_SHORT, c.u8Address, DALI_FLAG_STANDARD, 4);
-    // A configuration command has no answer: "no answer" is the frame sent.
-    if (r < 0 && r != DALI_RES_NO_ANSWER) {
-      ++refused;
-      continue;
+    for (u8 g = 0; g < 16; g++) {
+      const u16 bit = static_cast<u16>(1u << g);
+      if (!(changed & bit)) continue;
+      asked = true;
+      if (!mask) {
+        ++refused;
+        continue;
+      }
+      const bool join = (d.u16Wanted & bit) != 0;
+      const i32 r = bus->i32SendDALICommand((join ? DALI_ADD_TO_GROUP : DALI_REMOVE_FROM_GROUP) + g, 0,
+                                            ADDR_SHORT, address, DALI_FLAG_STANDARD, 4);
+      // A configuration command has no answer: "no answer" is the frame sent.
+      if (r < 0 && r != DALI_RES_NO_ANSWER) {
+        ++refused;
+        continue;
+      }
+      taken = true;
+      *mask = static_cast<u16>(join ? *mask | bit : *mask & ~bit);
     }
-    taken = true;
-    if (!c.pu16Mask) continue;
-    const u16 bit = static_cast<u16>(1u << c.u8Group);
-    *c.pu16Mask = static_cast<u16>(c.bJoin ? *c.pu16Mask | bit : *c.pu16Mask & ~bit);
   }
   if (follow) follow();
-  // Stored at once when the gear took a change; a save with nothing left to
-  // send stores what the records hold, so a write that failed before is made.
-  // A failed write is told by the save itself; the records stay as the gear
+  // Stored at once when the gear took a change; a save with nothing to send
+  // stores what the records hold, so a write that failed before is made. A
+  // failed write is told by the save itself; the records stay as the gear
   // hold them and the next save writes them.
-  if (taken || changes.empty()) (void)bSaveAll();
+  if (taken || !asked) (void)bSaveAll();
   return refused;
 }
 

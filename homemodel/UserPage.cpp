@@ -218,7 +218,7 @@ void vResetUserKey(structKey& key) {
     c->cmd = USER_CMD_NONE;
     c->lvl = -1;
     c->fade_rate = -1;
-    c->fade_time = 65535;  // above 15: none
+    c->fade_time = USER_FADE_NONE;
   }
   key.number = USER_NUMBER_NONE;
   key.link_press = 333;

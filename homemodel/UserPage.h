@@ -44,11 +44,13 @@ enum {
   UKM_CIRCADIAN_SHOW = 5,
 };
 
-// The markers of a key's fields: no command (structCmd::cmd), no or all
+// The markers of a key's fields: no command (structCmd::cmd), no fade time
+// to store (structCmd::fade_time; any value above 15 is none), no or all
 // sequences, programmes or plans (number), and the relative colour
 // temperature directions (tc).
 enum {
   USER_CMD_NONE = 65535,
+  USER_FADE_NONE = 65535,
   USER_NUMBER_NONE = 65535,
   USER_NUMBER_ALL = 65534,
   USER_TC_COOLER = 65534,

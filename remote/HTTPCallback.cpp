@@ -108,8 +108,7 @@ class MRemoteKey : public MCmdTarget {
   i64 i64OnMessage(u16 msg, u16, i64) override {
     if (msg != MSG_REMOTE_KEY) return 0;
     const MMsgQueue& q = theSystem.m_MsgQueue;
-    if (m_u16Pending && q.m_i32Tail != q.m_i32Head && m_u8Yields < kMaxYields &&
-        vPostMsg(MSG_REMOTE_KEY, 0, 0)) {
+    if (m_u16Pending && !q.bIsEmpty() && m_u8Yields < kMaxYields && vPostMsg(MSG_REMOTE_KEY, 0, 0)) {
       m_u8Yields++;
       return 1;
     }
@@ -447,7 +446,7 @@ bool bLargerThan(const std::string& dir, u64& total, u64 limit) {
 // half-written archive to serve.
 class UserResourceArchive {
  public:
-  // Kind 2: true when the archive (or the refusal) is there to serve, false
+  // HTTP_HOOK_STAT: true when the archive (or the refusal) is there to serve, false
   // while the archiver runs; starts it when nothing fresh is kept.
   bool bReady() {
     if (m_pid > 0) vCheckArchiver();
@@ -458,7 +457,7 @@ class UserResourceArchive {
     if (!bStart()) vKeep();
     return m_pid <= 0;
   }
-  // Kind 1: the bytes to serve (empty after a failure or a refusal).
+  // HTTP_HOOK_CONTENT: the bytes to serve (empty after a failure or a refusal).
   const std::vector<u8>& tBytes() const { return m_au8Bytes; }
   // Whether the last run made an archive (a packed empty folder is one).
   bool bMade() const { return !m_au8Bytes.empty(); }
@@ -700,16 +699,16 @@ void vDoAction(const unsigned char* query) {
 }
 
 int i32HTTPServerCallback(int fd, char* name, char* text, struct stat* sb, void** data, unsigned kind) {
-  if (kind == 4) return text ? i32ActionKind(text) : 0;
-  if (kind == 3) {
+  if (kind == HTTP_HOOK_IS_ACTION) return text ? i32ActionKind(text) : 0;
+  if (kind == HTTP_HOOK_ACTION) {
     if (text) vDoAction(reinterpret_cast<const unsigned char*>(text));
     return 0;
   }
-  if (!name || (kind != 1 && kind != 2) || !sb) return 0;
+  if (!name || (kind != HTTP_HOOK_CONTENT && kind != HTTP_HOOK_STAT) || !sb) return 0;
   MdimoraAppData* model = ptGetAppData();
   const std::string n = name;
   const bool report = n == "TestBook.txt" || n == "LastTest.txt" || n == "Status.txt";
-  if (kind == 2) {
+  if (kind == HTTP_HOOK_STAT) {
     int size = 0;
     if (report) {
       // Each request generates its text anew.

@@ -25,11 +25,12 @@ enum {
 // as it was).
 extern u8 u8GSendBuffer[HTTP_SEND_BUFFER_SIZE];
 
-// The hook as the server calls it: kind 4 whether the query (text) is an
-// action (1 one of the table, -1 an unknown one, 0 no action), kind 3 the
-// action, kind 2 stat of a virtual file (> 0 when name is one, sb filled; -1
-// while the packed user resources are still being made), kind 1 content
-// (*data and its length; 0 when the server reads the file itself). The
+// The hook as the server calls it (HTTPServer.h): HTTP_HOOK_IS_ACTION
+// whether the query (text) is an action (1 one of the table, -1 an unknown
+// one, 0 no action), HTTP_HOOK_ACTION the action, HTTP_HOOK_STAT stat of a
+// virtual file (> 0 when name is one, sb filled; -1 while the packed user
+// resources are still being made), HTTP_HOOK_CONTENT content (*data and its
+// length; 0 when the server reads the file itself). The
 // served pages.xml and the user page files in user_resource.tar have their
 // LinkPin texts replaced by 0; the stored files stay as they are.
 int i32HTTPServerCallback(int fd, char* name, char* text, struct stat* sb, void** data, unsigned kind);

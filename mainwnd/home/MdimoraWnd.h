@@ -248,9 +248,12 @@ class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost, public MUserPage
   tagFRAME m_tComposed{0xFFFFFFFFu, false, false, false, false, 0};
   // A heard frame's state was not all shown (see vCatchUpPage).
   bool m_bPageBehind = false;
+  // What each key of a home page shows in the state now, without drawing:
+  // the one statement of those keys' looks, which the composition ends with
+  // and the in-place refresh repeats.
+  void vRefreshHomeKeys(u32 layout);
   // The state of the page's controls as the composition gives it, without
   // drawing: the home pages' keys, the DT8 page's target key, the user keys.
-  void vRefreshHomeKeys(u32 layout);
   void vRefreshPageState();
   // The page-number text of a layout: its position plus 1, "1" off the cycle.
   static void vPageNumberText(const MdimoraAppData& d, u32 layout, char* text, int size);
@@ -268,7 +271,6 @@ class MdimoraWnd : public MSkinableWnd, public MHomeScreenHost, public MUserPage
   void vReleaseFooterButtons();
   void vAddFooterButton(int id, int x, const char* passive, const char* pressed, int passiveId,
                         int pressedId);
-  void vRestoreLitKey();
   void vLight(int id, bool lit);
   void vUnlightLitKey();
   bool bLeaveAllowed(int id);

@@ -305,10 +305,11 @@ void MdimoraWnd::vRefreshPageState() {
   }
 }
 
-// The keys of a home page as vComposeHomePage leaves them: scene key texts,
-// the lit key where the page restores it, the group keys' names and lights
-// and their up and down keys, the dimming keys a heard UP or DOWN lit, and
-// the scheduler's selector, status text and start key.
+// The keys of a home page in the state now: scene key texts, the lit key
+// where the page restores it, the group keys' names and lights and their up
+// and down keys (shown only while the group is on), the dimming keys a heard
+// UP or DOWN lit, and the scheduler's selector, status text and start key.
+// A key the pen holds keeps its look until its release shows it.
 void MdimoraWnd::vRefreshHomeKeys(u32 layout) {
   MdimoraAppData* d = ptData();
   const bool dim = (d->m_u32FeatureFlags & 1) != 0;
@@ -340,6 +341,7 @@ void MdimoraWnd::vRefreshHomeKeys(u32 layout) {
   if (layout == LAYOUT_SCHEDULER) {
     vRedrawSequenceComboBox(false);
     vSetSequenceText(false);
+    // Pause while a sequence runs, play otherwise.
     SetControlBitmap(ID_START_PAUSE,
                      d->bIsSequenceRunning() ? MSequenceStatus::IMG_PAUSE : MSequenceStatus::IMG_PLAY,
                      nullptr, false);
@@ -499,11 +501,6 @@ void MdimoraWnd::vComposeDT8Page() {
   m_u16DT8Code = NN_SKW_PRESSED;
 }
 
-void MdimoraWnd::vRestoreLitKey() {
-  MdimoraAppData* d = ptData();
-  if (d && d->m_i32ActiveSceneCmd > 0) SetControlStyle(d->m_i32ActiveSceneCmd, ST_LIT, false);
-}
-
 void MdimoraWnd::vComposeHomePage(u32 layout) {
   MdimoraAppData* d = ptData();
   MSkin& s = m_tHomeSkin;
@@ -517,48 +514,31 @@ void MdimoraWnd::vComposeHomePage(u32 layout) {
   for (int i = 0; i < n; i++) {
     const tagHOMEKEY& k = keys[i];
     s.AddControl(k.iId, k.u32Style, k.x, k.y, k.w, k.h, MfwText(""), 0, k.iDelay);
-    if (k.iId >= ID_SCENE_FIRST && k.iId <= ID_SCENE_LAST) vSetSceneButtonText(k.iId, false);
-    if (k.iId >= ID_GROUP_FIRST && k.iId <= ID_GROUP_LAST) {
-      const int g = k.iId - ID_GROUP_FIRST;
-      SetControlText(k.iId, MfwText(d->m_au8GroupName[g]), false);
-      int on = 0, up = 0;
-      d->bGetStatusFlags(DALI_BUS_BOTH, ADDR_GROUP, g, on, up);
-      if (on == 1) {
-        SetControlStyle(k.iId, ST_LIT, false);
-      } else if (layout != LAYOUT_STATUS) {
-        RemoveControlStyle(ID_UP_FIRST + g, ST_ENABLED, false);
-        RemoveControlStyle(ID_DOWN_FIRST + g, ST_ENABLED, false);
-      }
-    }
   }
-  if (n && layout <= LAYOUT_SCENE8_LAST) vRestoreLitKey();
   if (layout == LAYOUT_SCHEDULER) {
     for (const tagHOMEKEY& k : kScheduler)
       s.AddControl(k.iId, k.u32Style, k.x, k.y, k.w, k.h, MfwText(""), 0, 0);
     SetControlTextColor(ID_SELECTOR, 255, 0, 146, false);
     SetControlTextColor(ID_SEQ_STATUS, 255, 0, 146, false);
     SetControlStyle(ID_SELECTOR, 6, false);
-    vRedrawSequenceComboBox(false);
-    vSetSequenceText(false);
     // The start key draws its play or pause image over its face (the
-    // page's images hold the face only): pause while a sequence runs.
+    // page's images hold the face only).
     SetControlStyle(ID_START_PAUSE, MSKC_IMAGE, false);
-    SetControlBitmap(ID_START_PAUSE,
-                     d->bIsSequenceRunning() ? MSequenceStatus::IMG_PAUSE : MSequenceStatus::IMG_PLAY,
-                     nullptr, false);
     s.AddControl(kOffKey.iId, kOffKey.u32Style, kOffKey.x, kOffKey.y, kOffKey.w, kOffKey.h, MfwText(""), 0,
                  kOffKey.iDelay);
-    vRestoreLitKey();
   } else if (layout == LAYOUT_CLEANING) {
     s.AddControl(kCleaning.iId, kCleaning.u32Style, kCleaning.x, kCleaning.y, kCleaning.w, kCleaning.h,
                  MfwText(""), 0, 0);
-    vRestoreLitKey();
   } else if (layout == LAYOUT_SETTINGS) {
     s.LoadSkinBackgroundBitmap(MfwText("GREY_BACKGROUND.png"), 1);
     s.m_au8DefaultColors[MSKC_COL_TEXT] = 0;
     for (const tagHOMEKEY& k : kSettingsMenu)
       s.AddControl(k.iId, k.u32Style, k.x, k.y, k.w, k.h, k.iTextId, 0, 0);
+    return;
   }
+  // What the keys show in the state now: the same statement the in-place
+  // refresh makes.
+  vRefreshHomeKeys(layout);
 }
 
 void MdimoraWnd::vComposeHomeBar(u32 layout, bool showRunKey, MSkin& s) {

@@ -65,7 +65,7 @@ void vUpdateStatus(MdimoraAppData* data, const structKey& k, u32 cmd, int value)
 // ON AND STEP UP first, so that a light that is off comes on at its minimum.
 void vStartUpStep(MdimoraAppData* data, structKey& k, const structCmd& chosen) {
   if (!k.start_up || chosen.cmd != k.up_cmd.cmd) return;
-  structCmd step = {DALI_ON_AND_STEP_UP, 0, -1, 65535};  // no fade time
+  structCmd step = {DALI_ON_AND_STEP_UP, 0, -1, USER_FADE_NONE};
   bUserKeyExecCmd(data, k, step, 1);
 }
 

@@ -11,19 +11,27 @@
 
 struct pollfd;
 
-// The application's hook. kind 4: is the request's query (text) an action?
-// 1 one it carries out, -1 a bad or unknown action (answered 400), 0 no
-// action; an action from a page of another host (Origin or Referer) is
-// refused with 403. kind 3: carry the action out, text is the query; called
+// The application's hook, asked one of four questions (its kind).
+// HTTP_HOOK_IS_ACTION: is the request's query (text) an action? 1 one it
+// carries out, -1 a bad or unknown action (answered 400), 0 no action; an
+// action from a page of another host (Origin or Referer) is refused with
+// 403. HTTP_HOOK_ACTION: carry the action out, text is the query; called
 // only for a GET with headers whose answer is the document (never an error,
-// HEAD, POST or HTTP/0.9). kind 2: is name a file the application supplies?
-// If so fill sb (regular file, world-readable, st_ino = st_dev = 0, size)
-// and return > 0, or return -1 while it is still being made (the request
-// waits and asks again), or HTTP_HOOK_NOT_MADE when it could not be made
-// (answered 500, never as an empty file); kind 1: content of name, *data and the length as
-// result (0: the server reads the file itself from fd). Content handed out
-// in kind 1 stays the application's: the server copies it, unless it was
-// obtained from httpd_alloc_content, which hands it to the server to free.
+// HEAD, POST or HTTP/0.9). HTTP_HOOK_STAT: is name a file the application
+// supplies? If so fill sb (regular file, world-readable, st_ino = st_dev =
+// 0, size) and return > 0, or return -1 while it is still being made (the
+// request waits and asks again), or HTTP_HOOK_NOT_MADE when it could not be
+// made (answered 500, never as an empty file). HTTP_HOOK_CONTENT: content
+// of name, *data and the length as result (0: the server reads the file
+// itself from fd). Content handed out for HTTP_HOOK_CONTENT stays the
+// application's: the server copies it, unless it was obtained from
+// httpd_alloc_content, which hands it to the server to free.
+enum : unsigned {
+  HTTP_HOOK_CONTENT = 1,
+  HTTP_HOOK_STAT = 2,
+  HTTP_HOOK_ACTION = 3,
+  HTTP_HOOK_IS_ACTION = 4,
+};
 enum { HTTP_HOOK_NOT_MADE = -2 };
 typedef int (*HTTPCALLBACK)(int fd, char* name, char* text, struct stat* sb, void** data, unsigned kind);
 

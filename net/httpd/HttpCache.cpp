@@ -215,8 +215,8 @@ void* mmc_map(int dir_fd, HTTPCALLBACK hook, const char* filename, const char* t
   int hook_len = 0;
   void* hook_data = nullptr;
   if (hook && sb->st_size > 0) {
-    hook_len =
-        hook(real_file ? fd : 0, const_cast<char*>(filename), const_cast<char*>(type), sb, &hook_data, 1);
+    hook_len = hook(real_file ? fd : 0, const_cast<char*>(filename), const_cast<char*>(type), sb, &hook_data,
+                    HTTP_HOOK_CONTENT);
     if (hook_len > 0 && !hook_data) hook_len = 0;
     if (hook_len > 0) sb->st_size = hook_len;
   }

@@ -183,7 +183,7 @@ const char* action_refusal(const httpd_conn* hc) {
 // document: only a GET with headers.
 void carry_out_action(httpd_conn* hc, int action) {
   if (action <= 0 || hc->method != METHOD_GET || !hc->with_headers) return;
-  hc->server->hook(0, hc->req_name, hc->query, nullptr, nullptr, 3);
+  hc->server->hook(0, hc->req_name, hc->query, nullptr, nullptr, HTTP_HOOK_ACTION);
 }
 }  // namespace
 
@@ -206,7 +206,8 @@ int httpd_start_request(httpd_conn* hc, time_t now) {
   bool is_virtual = false;
   int action = 0;
   if (hs->hook) {
-    if (hc->query[0] != '\0') action = hs->hook(0, hc->req_name, hc->query, nullptr, nullptr, 4);
+    if (hc->query[0] != '\0')
+      action = hs->hook(0, hc->req_name, hc->query, nullptr, nullptr, HTTP_HOOK_IS_ACTION);
     if (action != 0) {
       if (const char* why = action_refusal(hc)) {
         httpd_syslog(LOG_NOTICE, "%.80s URL \"%.80s\" action refused: %s", hc->client_addr, hc->raw_url, why);
@@ -216,7 +217,7 @@ int httpd_start_request(httpd_conn* hc, time_t now) {
     if (action < 0) return err(hc, 400, httpd_err400title, kErr400Action, hc->query);
     struct stat vsb;
     memset(&vsb, 0, sizeof vsb);
-    const int kind2 = hs->hook(0, hc->req_name, const_cast<char*>(""), &vsb, nullptr, 2);
+    const int kind2 = hs->hook(0, hc->req_name, const_cast<char*>(""), &vsb, nullptr, HTTP_HOOK_STAT);
     if (kind2 == HTTP_HOOK_NOT_MADE) return err(hc, 500, err500title, err500form, hc->raw_url);
     if (kind2 < 0) return START_LATER;
     if (kind2 > 0) {

@@ -139,13 +139,12 @@ void AddressPage::vForEachDevice(const DEVICEVISIT& f) {
   DALIDEVPOS pos;
   for (DALIBallast* d = data->ptGetFirstDevice(&pos, kWalkPlain, SELECTOR_ANY_TYPE); d;
        d = data->ptGetNextDevice(&pos, kWalkPlain, SELECTOR_ANY_TYPE))
-    f(data->i32DeviceNumber(pos.ptBus, d->m_u8ShortAddress), pos.ptBus, d->m_u8ShortAddress,
-      d->m_u16GroupMask);
+    f(data->i32DeviceNumber(pos.ptBus, d->m_u8ShortAddress), d->m_u16GroupMask);
 }
 
 void AddressPage::vLoadGroupSets() {
   for (tagDEVSET& s : m_atGroupSet) s.vClear();
-  vForEachDevice([this](int n, MDALIBusEx*, u8, u16& mask) {
+  vForEachDevice([this](int n, u16 mask) {
     for (int g = 0; g < 16; ++g)
       if (mask >> g & 1) m_atGroupSet[g].vAdd(n);
   });
@@ -228,18 +227,21 @@ void AddressPage::vSaveGroup() {
   MdimoraAppData* data = ptGetAppData();
   int refused = 0;
   if (data) {
-    std::vector<MdimoraAppData::tagGROUPCHANGE> changes;
-    vForEachDevice([&](int n, MDALIBusEx* bus, u8 address, u16& mask) {
-      const bool want = m_tEditSet.bHas(n), was = m_atGroupSet[g].bHas(n);
-      if (want != was) changes.push_back({bus, address, static_cast<u8>(g), want, &mask});
+    // Each device in group g as the page held it and as the edit list has it.
+    std::vector<MdimoraAppData::tagGROUPSETS> devices;
+    const u16 bit = static_cast<u16>(1u << g);
+    vForEachDevice([&](int n, u16 mask) {
+      const u16 others = static_cast<u16>(mask & ~bit);
+      devices.push_back({n, static_cast<u16>(others | (m_atGroupSet[g].bHas(n) ? bit : 0)),
+                         static_cast<u16>(others | (m_tEditSet.bHas(n) ? bit : 0)), bOstraDevices()});
     });
     // The scenes' colour modes of the group follow its gear before the store.
-    refused = data->i32ChangeGroups(changes, [this, g] { vGroupSaved(g); });
+    refused = data->i32ChangeGroups(devices, [this, g] { vGroupSaved(g); });
   }
   // The group as the device records now hold it: a change the gear did not
   // take stays in the edit list, unsaved, for the next save.
   m_atGroupSet[g].vClear();
-  vForEachDevice([&](int n, MDALIBusEx*, u8, u16& mask) {
+  vForEachDevice([&](int n, u16 mask) {
     if (mask >> g & 1) m_atGroupSet[g].vAdd(n);
   });
   m_tSel.vRestore();

@@ -66,10 +66,11 @@ class AddressPage : public GroupListPage {
  protected:
   // A page over another kind of device brings its own selector.
   explicit AddressPage(std::unique_ptr<DeviceSelector> selector);
-  // Calls f(device number, bus, address, group mask) for every device the
-  // page assigns; f may change the mask.
-  typedef std::function<void(int n, MDALIBusEx* bus, u8 address, u16& mask)> DEVICEVISIT;
+  // Calls f(device number, group mask) for every device the page assigns.
+  typedef std::function<void(int n, u16 mask)> DEVICEVISIT;
   virtual void vForEachDevice(const DEVICEVISIT& f);
+  // Whether the devices are Ostra devices (the data model's group sets).
+  virtual bool bOstraDevices() const { return false; }
   // After group g was programmed into the devices.
   virtual void vGroupSaved(u32 g);
   virtual tagROWSTYLE eRowStyle() const { return ROW_COLON; }

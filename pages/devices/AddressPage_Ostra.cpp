@@ -37,7 +37,7 @@ void AddressPage_Ostra::vForEachDevice(const DEVICEVISIT& f) {
   for (MDALIBusEx* bus : {&data->m_tDALIBusA, &data->m_tDALIBusB})
     for (OstraDevice& d : bus->m_aOstraDevice)
       if (d.m_u8Class == m_u8Class && d.m_u8Address <= 63)
-        f(data->i32DeviceNumber(bus, d.m_u8Address), bus, d.m_u8Address, d.m_u16Word);
+        f(data->i32DeviceNumber(bus, d.m_u8Address), d.m_u16Word);
 }
 
 bool AddressPage_Ostra::OnInitDialog() {

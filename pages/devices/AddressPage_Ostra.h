@@ -24,6 +24,7 @@ class AddressPage_Ostra : public AddressPage {
 
  protected:
   void vForEachDevice(const DEVICEVISIT& f) override;
+  bool bOstraDevices() const override { return true; }
   // The scenes' colour modes are not recomputed for Ostra devices.
   void vGroupSaved(u32) override {}
   tagROWSTYLE eRowStyle() const override { return ROW_PARENTHESES; }

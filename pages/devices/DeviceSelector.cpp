@@ -16,8 +16,7 @@
 namespace {
 const u32 kAddressFormat = MFW_TF_TRANSPARENT | MFW_TA_CENTER | MFW_TA_VCENTER;  // 0x8050
 const u32 kTypeFormat = MFW_TF_TRANSPARENT | MFW_TA_CENTER | MFW_TA_TOP;         // 0x8011
-const u32 kBitmapCentred = 0x50;
-const u32 kRowAlign = MFW_TA_LEFT | MFW_TA_VCENTER;  // 72
+const u32 kRowAlign = MFW_TA_LEFT | MFW_TA_VCENTER;                              // 72
 const int kMultLimit = 7;
 
 bool bInside(const MRect& r, int x, int y) {
@@ -301,26 +300,7 @@ void DeviceSelector::DrawAddrSelector(MDC* dc, bool) {
   if (!dc || r.right - r.left < 1 || r.bottom - r.top < 1) return;
   MRect tile = r;
   if (m_bGroupPage) dc->FillSolidRect(&tile, SELECTOR_BACKGROUND, MDC_TEST_AREA);
-  MBitmap bmp;
-  MApplication* app = theSystem.GetApp();
-  if (app && app->bLoadBitmapResource(&bmp, SELECTOR_BITMAP))
-    dc->PutBitmap(&tile, &bmp, kBitmapCentred, 0, nullptr);
-  const i32 oldFont = dc->SetFont(SELECTOR_ADDRESS_FONT);
-  MdimoraAppData* data = ptGetAppData();
-  if (data && bShownValid()) {
-    char address[32];
-    std::snprintf(address, sizeof address, "%s",
-                  reinterpret_cast<const char*>(
-                      data->pu8GetDeviceAddressString(static_cast<u32>(m_i32SelAddr), m_pBus)));
-    dc->TextOut(&tile, reinterpret_cast<u8*>(address), kAddressFormat, SELECTOR_TEXT_COLOUR);
-    char type[64];
-    if (bTileText(m_pBus, m_i32SelAddr, type, sizeof type)) {
-      dc->SetFont(SELECTOR_TYPE_FONT);
-      MRect top = {tile.left, tile.top + 4, tile.right, tile.bottom};
-      dc->TextOut(&top, reinterpret_cast<u8*>(type), kTypeFormat, SELECTOR_TEXT_COLOUR);
-    }
-  }
-  dc->SetFont(oldFont);
+  vDrawTile(dc, tile, true);
 }
 
 void DeviceSelector::vRedrawTile() {
@@ -338,23 +318,28 @@ void DeviceSelector::DrawDraggedAddr(MDC* dc, int width, int height) {
   const i32 oldTransparent = dc->m_bTransparentText;
   dc->m_u8BkColor = SELECTOR_BACKGROUND;
   dc->m_bTransparentText = 1;
-  MRect tile = {0, 0, width, height};
+  vDrawTile(dc, MRect{0, 0, width, height}, false);
+  dc->m_u8BkColor = oldBk;
+  dc->m_bTransparentText = oldTransparent;
+}
+
+void DeviceSelector::vDrawTile(MDC* dc, MRect tile, bool typeText) const {
   MBitmap bmp;
   MApplication* app = theSystem.GetApp();
   if (app && app->bLoadBitmapResource(&bmp, SELECTOR_BITMAP))
-    dc->PutBitmap(&tile, &bmp, kBitmapCentred, 0, nullptr);
-  const i32 oldFont = dc->SetFont(SELECTOR_ADDRESS_FONT);
+    dc->PutBitmap(&tile, &bmp, MDC_BMP_CENTRED, 0, nullptr);
   MdimoraAppData* data = ptGetAppData();
-  if (data && bShownValid()) {
-    char address[32];
-    std::snprintf(address, sizeof address, "%s",
-                  reinterpret_cast<const char*>(
-                      data->pu8GetDeviceAddressString(static_cast<u32>(m_i32SelAddr), m_pBus)));
-    dc->TextOut(&tile, reinterpret_cast<u8*>(address), kAddressFormat, SELECTOR_TEXT_COLOUR);
+  if (!data || !bShownValid()) return;
+  const i32 oldFont = dc->SetFont(SELECTOR_ADDRESS_FONT);
+  dc->TextOut(&tile, data->pu8GetDeviceAddressString(static_cast<u32>(m_i32SelAddr), m_pBus), kAddressFormat,
+              SELECTOR_TEXT_COLOUR);
+  char type[64];
+  if (typeText && bTileText(m_pBus, m_i32SelAddr, type, sizeof type)) {
+    dc->SetFont(SELECTOR_TYPE_FONT);
+    MRect top = {tile.left, tile.top + 4, tile.right, tile.bottom};
+    dc->TextOut(&top, reinterpret_cast<u8*>(type), kTypeFormat, SELECTOR_TEXT_COLOUR);
   }
   dc->SetFont(oldFont);
-  dc->m_u8BkColor = oldBk;
-  dc->m_bTransparentText = oldTransparent;
 }
 
 void DeviceSelector::vRowText(int n, tagROWSTYLE style, char* text, int size) const {

@@ -134,6 +134,9 @@ class DeviceSelector {
   DALIBallast* ptGearWalk(int step);
   bool bShownValid() const;
   bool bTileText(const MDALIBusEx* bus, int address, char* text, int size) const;
+  // The tile in tile: the selector's image centred and the shown device's
+  // address over it, and its type text when typeText.
+  void vDrawTile(MDC* dc, MRect tile, bool typeText) const;
 
   DEVTYPETEXT m_pfnTypeText;
   bool m_bGroupPage;

@@ -189,19 +189,22 @@ void ZonePage::vSaveZone() {
   MdimoraAppData* data = ptGetAppData();
   int refused = 0;
   if (data) {
-    std::vector<MdimoraAppData::tagGROUPCHANGE> changes;
+    // Each device's groups as its record holds them and with the zone's
+    // channel groups as the lists have them.
+    std::vector<MdimoraAppData::tagGROUPSETS> devices;
     DALIDEVPOS pos;
     for (DALIBallast* d = data->ptGetFirstDevice(&pos, kWalkPlain, SELECTOR_ANY_TYPE); d;
          d = data->ptGetNextDevice(&pos, kWalkPlain, SELECTOR_ANY_TYPE)) {
       const int n = data->i32DeviceNumber(pos.ptBus, d->m_u8ShortAddress);
+      u16 wanted = d->m_u16GroupMask;
       for (int k = 0; k < ZONEPAGE_CHANNELS; ++k) {
         const u32 g = u32GroupOf(m_u32Zone, k);
-        const bool want = m_atGroupSet[g].bHas(n), is = (d->m_u16GroupMask >> g & 1) != 0;
-        if (want != is)
-          changes.push_back({pos.ptBus, d->m_u8ShortAddress, static_cast<u8>(g), want, &d->m_u16GroupMask});
+        const u16 bit = static_cast<u16>(1u << g);
+        wanted = static_cast<u16>(m_atGroupSet[g].bHas(n) ? wanted | bit : wanted & ~bit);
       }
+      devices.push_back({n, d->m_u16GroupMask, wanted});
     }
-    refused = data->i32ChangeGroups(changes);
+    refused = data->i32ChangeGroups(devices);
   }
   // A change the gear did not take stays in the lists, unsaved.
   if (refused > 0) m_bChanged = 1;

@@ -303,9 +303,11 @@ void eZonePage::vRemove() {
   DeleteAddrInGroupArray(k, device);
   DALIDEVPOS pos;
   int refused = 0;
-  if (DALIBallast* u = d->ptGetDeviceAt(&pos, device, kUnitType))
-    refused = d->i32ChangeGroups({{pos.ptBus, u->m_u8ShortAddress, static_cast<u8>(EZONEPAGE_FIRST_GROUP + k),
-                                   false, &u->m_u16GroupMask}});
+  if (const DALIBallast* u = d->ptGetDeviceAt(&pos, device, kUnitType)) {
+    const u16 bit = static_cast<u16>(1u << (EZONEPAGE_FIRST_GROUP + k));
+    refused = d->i32ChangeGroups(
+        {{device, static_cast<u16>(u->m_u16GroupMask | bit), static_cast<u16>(u->m_u16GroupMask & ~bit)}});
+  }
   const int list = EZONEPAGE_ID_LIST_FIRST + k;
   SetDlgItemNumberOfItems(list, GetNoOfAddr(k));
   DlgItemSelectItem(list, -1, false);
@@ -318,22 +320,24 @@ void eZonePage::vRemove() {
 void eZonePage::vSave() {
   MdimoraAppData* d = ptGetAppData();
   if (!d || theSystem.ShowMessageBox(this, EZONEPAGE_SAVE_STRING, EZONEPAGE_SAVE_STYLE) != MDLG_OK) return;
-  std::vector<MdimoraAppData::tagGROUPCHANGE> changes;
+  // Each unit's groups as its record holds them and with the test groups as
+  // the lists have them.
+  std::vector<MdimoraAppData::tagGROUPSETS> devices;
   for (MDALIBusEx* bus : {&d->m_tDALIBusA, &d->m_tDALIBusB}) {
     DEVPOS pos{};
-    for (DALIBallast* u = bus->ptGetFirstDevice(&pos, 2, kUnitType); u;
+    for (const DALIBallast* u = bus->ptGetFirstDevice(&pos, 2, kUnitType); u;
          u = bus->ptGetNextDevice(&pos, 2, kUnitType)) {
+      u16 wanted = u->m_u16GroupMask;
       for (int k = 0; k < EZONEPAGE_GROUPS; ++k) {
         const u16 bit = static_cast<u16>(1u << (EZONEPAGE_FIRST_GROUP + k));
-        const bool want = IsAddrInGroupArray(bus, k, u->m_u8ShortAddress);
-        if (want == ((u->m_u16GroupMask & bit) != 0)) continue;
-        changes.push_back(
-            {bus, u->m_u8ShortAddress, static_cast<u8>(EZONEPAGE_FIRST_GROUP + k), want, &u->m_u16GroupMask});
+        wanted =
+            static_cast<u16>(IsAddrInGroupArray(bus, k, u->m_u8ShortAddress) ? wanted | bit : wanted & ~bit);
       }
+      devices.push_back({d->i32DeviceNumber(bus, u->m_u8ShortAddress), u->m_u16GroupMask, wanted});
     }
   }
   // What the units did not take stays a change of the page, for the next save.
-  const int refused = d->i32ChangeGroups(changes);
+  const int refused = d->i32ChangeGroups(devices);
   m_bModified = refused > 0 ? 1 : 0;
   if (refused > 0 && MfwIsWindowAlive(this)) vTellGroupChangesNotTaken(this);
 }

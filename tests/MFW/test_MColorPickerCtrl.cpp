@@ -12,6 +12,7 @@
 #include "MColorPickerCtrl.h"
 #include "MDC.h"
 #include "NotifyRecorder.h"
+#include "SavedScreens.h"
 
 namespace {
 
@@ -191,8 +192,7 @@ TEST_F(ColorPickerTest, ValueCardsShowTheirControlsWholeAtOnce) {
     p.RedrawWindow();
     p.SetActivePage(card, 0, true);
     m_host.Run(5);
-    HeadlessHost::SaveScreen(std::string(VANTOR_BINARY_DIR) + "/colour_picker_card" + std::to_string(card) +
-                             ".png");
+    SaveScreen("card" + std::to_string(card));
     const int n = card == 2 ? 4 : 3;
     MValueCtrl* controls[] = {&p.m_vcRed, &p.m_vcGreen, &p.m_vcBlue, &p.m_vcWhite};
     for (int i = 0; i < n; ++i) {

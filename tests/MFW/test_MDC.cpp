@@ -307,7 +307,7 @@ TEST_F(DrawingContext, RectangleBitmapsAlignAndDarkenWithTrans255) {
   dc.FillSolidRect(&back, 0xE0, 2);
 
   MRect dst = {0, 0, 100, 100};
-  EXPECT_EQ(dc.PutBitmap(&dst, &blue, 0x50, 0, nullptr), 1);
+  EXPECT_EQ(dc.PutBitmap(&dst, &blue, MDC_BMP_CENTRED, 0, nullptr), 1);
   EXPECT_EQ(PixelsOf(0x0000FF), Block(45, 45, 54, 54));
   // Darken: white leaves the background as it is.
   EXPECT_EQ(dc.PutBitmap(&dst, &white, 0, 255, nullptr), 1);

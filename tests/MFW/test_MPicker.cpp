@@ -16,6 +16,7 @@
 #include "MSystemMgr.h"
 #include "MTime.h"
 #include "MValueCtrl.h"
+#include "SavedScreens.h"
 #include "TempDir.h"
 
 namespace {
@@ -165,7 +166,7 @@ TEST_F(DatePicker, TheZoneFieldAndItsListShowTheNames) {
     field = Varied({w.left + MCOMBO_BUTTON_WIDTH + 2, w.top + 2, w.right - 2, w.bottom - 2});
     listShown = combo->ShowList();
     combo->m_List.RedrawWindow();
-    HeadlessHost::SaveScreen(std::string(VANTOR_BINARY_DIR) + "/date_time_picker_zones.png");
+    SaveScreen("date_time_picker_zones");
     const MListCtrl& list = combo->m_List;
     const MRect& c = list.m_rcClient;
     const int pitch = list.m_i32RowHeight + list.m_i32RowGap;

@@ -13,6 +13,7 @@
 #include "MScrollWnd.h"
 #include "MScrollbar.h"
 #include "NotifyRecorder.h"
+#include "SavedScreens.h"
 #include "TemplateBlob.h"
 
 namespace {
@@ -290,7 +291,7 @@ TEST_F(ScrollbarTest, AFlatBarFromATemplateDrawsInsideItself) {
         const std::vector<u32> without = Screen();
         b->SetWindowBackgroundColor(0x03, false);
         b->ShowWindow(true, true);
-        HeadlessHost::SaveScreen(std::string(VANTOR_BINARY_DIR) + "/flat_scrollbar.png");
+        SaveScreen("flat_scrollbar");
         const std::vector<u32> with = Screen();
         changedOutside = changedInside = 0;
         for (int y = 0; y < 480; ++y)

@@ -35,6 +35,7 @@
 #include "MWndList.h"
 #include "MdimoraApp.h"
 #include "SaveBackupDlg.h"
+#include "SavedScreens.h"
 #include "SimFixture.h"
 #include "SystemPage.h"
 #include "SystemWnd.h"
@@ -93,8 +94,7 @@ class StartOnPreparedHome : public SimFixture {
     for (int i = 1; i <= boxes; i++) {
       m_host->When([] { return ptBox() != nullptr; }).Wait(readAfterMs).Call([this, screen, i] {
         m_vTold.push_back(ptBox()->m_pu8Text ? reinterpret_cast<const char*>(ptBox()->m_pu8Text) : "");
-        HeadlessHost::SaveScreen(std::string(VANTOR_BINARY_DIR) + "/screens/StartOnPreparedHome." + screen +
-                                 "." + std::to_string(i) + ".png");
+        SaveScreen(screen + "." + std::to_string(i));
       });
       // The box ends on the pen's release; the next step runs in a pass of
       // whatever loop comes after it.
@@ -492,8 +492,7 @@ TEST_F(SaveOnPreparedHome, ASaveThatFailsIsToldInThePanelsOwnBoxAndTheNextSaveSt
   m_host->When([] { return ptBox() != nullptr; }).Wait(100).Call([&] {
     told = ptBox()->m_pu8Text ? reinterpret_cast<const char*>(ptBox()->m_pu8Text) : "";
     drawnOnThePanel = theSystem.GetSysModalWnd() == ptBox();
-    ::mkdir(VANTOR_BINARY_DIR "/screens", 0755);
-    HeadlessHost::SaveScreen(VANTOR_BINARY_DIR "/screens/SaveOnPreparedHome.save-failed.png");
+    SaveScreen("save-failed");
   });
   QueueGet("/Status.txt", &status);
   m_host->TapWindow([] { return ptBox() ? static_cast<MWnd*>(&ptBox()->m_aButtons[0]) : nullptr; });

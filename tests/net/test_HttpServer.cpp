@@ -700,10 +700,11 @@ size_t g_text_len = 200000;
 int AppHook(int fd, char* name, char* text, struct stat* sb, void** data, unsigned kind) {
   (void)fd;
   g_calls.push_back(std::to_string(kind) + ":" + name +
-                    (kind == 3 || kind == 4 ? std::string(":") + text : ""));
+                    (kind == HTTP_HOOK_ACTION || kind == HTTP_HOOK_IS_ACTION ? std::string(":") + text : ""));
   std::string n = name;
-  if (kind == 4) return strncmp(text, "action=", 7) != 0 ? 0 : strcmp(text, "action=bad") == 0 ? -1 : 1;
-  if (kind == 2) {
+  if (kind == HTTP_HOOK_IS_ACTION)
+    return strncmp(text, "action=", 7) != 0 ? 0 : strcmp(text, "action=bad") == 0 ? -1 : 1;
+  if (kind == HTTP_HOOK_STAT) {
     off_t size;
     if (n == "Status.txt" || n == "Other.txt") {
       memset(g_send_buffer, n == "Status.txt" ? g_fill : 'O', g_text_len);
@@ -721,7 +722,7 @@ int AppHook(int fd, char* name, char* text, struct stat* sb, void** data, unsign
     sb->st_atime = sb->st_mtime = sb->st_ctime = HostWallNow();
     return 1;
   }
-  if (kind == 1) {
+  if (kind == HTTP_HOOK_CONTENT) {
     if (n == "Status.txt" || n == "Other.txt") {
       *data = g_send_buffer;
       return static_cast<int>(sb->st_size);

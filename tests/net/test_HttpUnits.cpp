@@ -479,13 +479,13 @@ TEST(HttpWatch, ReadyDescriptorsAndTheirData) {
   httpd_set_log_sink(nullptr);
 }
 
-int g_kind_calls[4];
+int g_kind_calls[HTTP_HOOK_IS_ACTION + 1];
 char g_static_page[] = "static content of the application";
 int CacheHook(int fd, char* name, char* text, struct stat* sb, void** data, unsigned kind) {
   (void)fd;
   (void)text;
   ++g_kind_calls[kind];
-  if (kind != 1) return 0;
+  if (kind != HTTP_HOOK_CONTENT) return 0;
   if (strcmp(name, "static.html") == 0) {
     *data = g_static_page;
     sb->st_size = static_cast<off_t>(strlen(g_static_page));
@@ -521,7 +521,7 @@ TEST(HttpCache, SharingOwnershipGrowthAndExpiry) {
   EXPECT_EQ(h1, h2);
   EXPECT_EQ(2, mmc_users(h1));
   EXPECT_EQ(0, memcmp(c1, "file content", 12));
-  EXPECT_EQ(1, g_kind_calls[1]);  // the second use asked nobody
+  EXPECT_EQ(1, g_kind_calls[HTTP_HOOK_CONTENT]);  // the second use asked nobody
   // The application's own buffer is copied, never freed by the cache; a
   // block from httpd_alloc_content is taken over and freed with its request.
   void* c3 = map("static.html", &h3);
@@ -531,7 +531,7 @@ TEST(HttpCache, SharingOwnershipGrowthAndExpiry) {
   EXPECT_EQ(0, memcmp(c4, "page", 4));
   void* c5 = map("zero.txt", &h5);
   EXPECT_TRUE(c5);
-  EXPECT_EQ(3, g_kind_calls[1]);  // no content asked for an empty file
+  EXPECT_EQ(3, g_kind_calls[HTTP_HOOK_CONTENT]);  // no content asked for an empty file
   EXPECT_EQ(4, mmc_map_count());
   mmc_unmap(h3, 1000);
   mmc_unmap(h4, 1000);

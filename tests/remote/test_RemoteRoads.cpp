@@ -34,6 +34,7 @@
 #include "MdimoraApp.h"
 #include "PageFixture.h"
 #include "PowerUpConfigPage.h"
+#include "SavedScreens.h"
 #include "SequenceSelect.h"
 #include "SequenceStatus.h"
 #include "SystemWnd.h"
@@ -299,7 +300,7 @@ TEST_F(RemoteRoads, TheSchedulerPageFollowsRemoteStartStopAndRewind) {
     }
     EXPECT_EQ(Frames(0).find("FF14") != std::string::npos, st.sceneFour) << Frames(0);
     EXPECT_EQ(Frames(1).find("FF14") != std::string::npos, st.sceneFour) << Frames(1);
-    m_host->SaveScreen(std::string(VANTOR_BINARY_DIR) + "/screens/RemoteRoads.scheduler." + st.what + ".png");
+    SaveScreen(std::string("scheduler.") + st.what);
   }
 
   // The weekly plan: a remote stop marks it stopped as the key does, so the

@@ -29,6 +29,7 @@
 #include "MWndList.h"
 #include "MdimoraWnd.h"
 #include "PageFixture.h"
+#include "SavedScreens.h"
 #include "SystemWnd.h"
 
 class AppJourneyTest : public SimFixture {
@@ -148,19 +149,8 @@ class AppJourneyTest : public SimFixture {
     return m_host->Call([key] { vHostKey(key, 0); });
   }
 
-  // Writes the screen as <build>/screens/<suite>.<test>.<name>.png and
-  // returns the path.
-  std::string SaveScreen(const std::string& name) {
-    const std::string dir = std::string(VANTOR_BINARY_DIR) + "/screens";
-    mkdir(dir.c_str(), 0755);
-    const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
-    std::string file = std::string(t->test_suite_name()) + "." + t->name() + "." + name;
-    for (char& c : file)
-      if (c == '/') c = '_';
-    const std::string path = dir + "/" + file + ".png";
-    HeadlessHost::SaveScreen(path);
-    return path;
-  }
+  // The screen saved by the tests' one helper (SavedScreens.h).
+  std::string SaveScreen(const std::string& name) { return ::SaveScreen(name); }
 
  private:
   std::unique_ptr<HeadlessHost> m_host;

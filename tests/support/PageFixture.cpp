@@ -18,6 +18,7 @@
 #include "MMessageBox.h"
 #include "MResource.h"
 #include "MSystemMgr.h"
+#include "SavedScreens.h"
 #include "SimFixture.h"
 
 #ifndef VANTOR_BINARY_DIR
@@ -209,20 +210,7 @@ HeadlessHost& PageTest::PostFooterKey(MWnd& page, int key) {
   return m_host->Call([&page, key] { page.vPostMsg(MFWMSG_NOTIFY, NN_SKW_RELEASED, key); });
 }
 
-std::string PageTest::SaveScreen(const std::string& name) { return strSaveTestScreen(name); }
-
-std::string strSaveTestScreen(const std::string& name) {
-  const std::string dir = std::string(VANTOR_BINARY_DIR) + "/screens";
-  mkdir(dir.c_str(), 0755);
-  const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
-  std::string file = std::string(t->test_suite_name()) + "." + t->name();
-  if (!name.empty()) file += "." + name;
-  for (char& c : file)
-    if (c == '/') c = '_';
-  const std::string path = dir + "/" + file + ".png";
-  HeadlessHost::SaveScreen(path);
-  return path;
-}
+std::string PageTest::SaveScreen(const std::string& name) { return ::SaveScreen(name); }
 
 std::vector<std::string> BlobLanguages(const char* blob) {
   std::ifstream in(std::string(VANTOR_SOURCE_DIR) + "/resource/" + blob + "/languages.txt");

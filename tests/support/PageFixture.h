@@ -45,9 +45,6 @@ MWnd* ptTopModalCtrl(int id);
 // A point on a row of a list, 20 pixels in, on the row's first line below
 // the header; (-1, -1) when the list has no such row.
 tagMPOINT tListRowPoint(MListCtrl* list, int row);
-// Writes the screen as <build>/screens/<suite>.<test>[.<name>].png and
-// returns the path (PageTest::SaveScreen, for fixtures of their own).
-std::string strSaveTestScreen(const std::string& name = "");
 
 class PageTest : public testing::Test {
  protected:
@@ -119,8 +116,8 @@ class PageTest : public testing::Test {
   // box button), or null.
   static MWnd* ptModalCtrl(int id);
 
-  // Writes the screen as <build>/screens/<suite>.<test>[.<name>].png and
-  // returns the path.
+  // The screen saved by the tests' one helper (SavedScreens.h): the path
+  // written, "" when it could not be (the test goes on).
   std::string SaveScreen(const std::string& name = "");
 
   // How many languages the application's texts offer.

@@ -41,6 +41,7 @@
 #include "MdimoraApp.h"
 #include "MdimoraWnd.h"
 #include "PageFixture.h"
+#include "SavedScreens.h"
 #include "SceneSelect.h"
 #include "SimFixture.h"
 #include "ZonePage.h"
@@ -235,16 +236,7 @@ class GroupingJourney : public SimFixture {
     return d ? d->m_u16GroupMask : -1;
   }
 
-  std::string Screen(const std::string& name) {
-    const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
-    std::filesystem::create_directories(VANTOR_BINARY_DIR "/screens");
-    // A test of a table of roads is "Roads/Suite.Name/Road".
-    std::string test = std::string(t->test_suite_name()) + "." + t->name();
-    std::replace(test.begin(), test.end(), '/', '.');
-    const std::string path = std::string(VANTOR_BINARY_DIR) + "/screens/" + test + "." + name + ".png";
-    HeadlessHost::SaveScreen(path);
-    return path;
-  }
+  std::string Screen(const std::string& name) { return SaveScreen(name); }
 
   std::unique_ptr<HeadlessHost> m_host;
   bool m_bStarted = false;

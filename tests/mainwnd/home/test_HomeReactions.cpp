@@ -15,6 +15,7 @@
 #include "MSkinableWnd.h"
 #include "MSystemMgr.h"
 #include "MdimoraAppData.h"
+#include "SavedScreens.h"
 #include "SequenceStatus.h"
 #include "UserPage.h"
 
@@ -327,9 +328,7 @@ TEST_F(HomeTest, UserKeysOfASequenceShowItsStateInTwoFields) {
   EXPECT_EQ(CtrlText(skin, 10035), "<none>");  // the idle sequence shows nothing
   wnd.RedrawWindow();
   host.Run(2);
-  const std::string dir = std::string(VANTOR_BINARY_DIR) + "/screens";
-  mkdir(dir.c_str(), 0755);
-  HeadlessHost::SaveScreen(dir + "/HomeTest.UserKeysOfASequenceShowItsStateInTwoFields.png");
+  SaveScreen();
 
   // Unforced calls update on every fifth call only (the forced one above
   // counted as the first).

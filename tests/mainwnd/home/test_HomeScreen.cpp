@@ -10,6 +10,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "BackBuffer.h"
 #include "HomeLayouts.h"
@@ -23,6 +24,7 @@
 #include "MTimeAndDatePickerDlgNew.h"
 #include "MdimoraWnd.h"
 #include "PageFixture.h"
+#include "ScreenCompare.h"
 #include "ScreenSaverDlg.h"
 #include "SequenceStatus.h"
 #include "UserKeys.h"
@@ -549,6 +551,14 @@ TEST_F(HomeScreen, AHeardFrameKeepsTheUserPagesSelectorGroup) {
   EXPECT_EQ(selector(), "Hall");
   EXPECT_EQ(asUserKeys[0].dest_group, 1);
   SaveScreen("selector_kept");
+  // Left out of the comparison: the clock's field and the selector keys,
+  // whose rounded corners the taps drew over their own earlier image.
+  MRect clock{-1, -1, -1, -1};
+  wnd.GetControlRect(ID_DATE_TIME, &clock);
+  std::vector<MRect> leftOut = {clock};
+  for (int id : {USER_SELECTOR_PREV, USER_SELECTOR_NEXT})
+    if (MButton* b = ptFooterButton(wnd, id)) leftOut.push_back(b->m_rcWindow);
+  EXPECT_EQ(StaleScreen(wnd, leftOut), "") << "the page does not show what was heard";
   // The selector's arrow keys stand on the page itself: their corners show
   // what lies beside them, no plate of another colour.
   for (int id : {USER_SELECTOR_PREV, USER_SELECTOR_NEXT}) {

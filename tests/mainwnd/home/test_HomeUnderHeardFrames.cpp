@@ -2,11 +2,10 @@
 // factory-fresh home, the program's own start on the interface simulator,
 // frames injected at the simulator as if from another controller, and taps
 // through the framework's pen messages with the program's own flags. The
-// frames the panel sends are read at the simulator, the scheduler page's
-// screens saved as PNG in the build tree.
-#include <cairo.h>
+// frames the panel sends are read at the simulator; what the screen shows is
+// compared with what the page's controls, drawn anew, show, and the pages'
+// screens are saved as PNG.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "AppRunFixture.h"
 #include "AppSimFixture.h"
@@ -27,6 +27,8 @@
 #include "MSystemMgr.h"
 #include "MdimoraApp.h"
 #include "PageFixture.h"
+#include "SavedScreens.h"
+#include "ScreenCompare.h"
 #include "SequenceSelect.h"
 #include "SequenceStatus.h"
 #include "SystemWnd.h"
@@ -171,13 +173,39 @@ class HomeUnderHeardFrames : public SimFixture {
     }
     return s;
   }
-  std::string SaveScreen(const std::string& name) {
-    const std::string dir = std::string(VANTOR_BINARY_DIR) + "/screens";
-    mkdir(dir.c_str(), 0755);
-    const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
-    const std::string path = dir + "/" + t->test_suite_name() + "." + t->name() + "." + name + ".png";
-    if (cairo_surface_t* s = ptGetBackBufferSurface()) cairo_surface_write_to_png(s, path.c_str());
-    return path;
+
+  // What the page on the screen shows that its controls' state, drawn anew,
+  // would not: "" when the screen shows the state the test checks. Left out
+  // are what the clock draws between two looks (the date and time field, the
+  // running sequence's blinking image over its key) and the buttons of these
+  // ids (a user page's selector keys, whose rounded corners a tap draws over
+  // their own earlier image: the page's composition draws them over the page).
+  std::string Stale(std::initializer_list<int> buttons = {}) {
+    std::vector<MRect> leftOut = ClockFields(Wnd().tFrameWnd());
+    for (const MButton& b : Wnd().m_atFooterButton)
+      for (int id : buttons)
+        if (b.m_u16Id == id) leftOut.push_back(b.m_rcWindow);
+    return StaleScreen(Wnd(), leftOut);
+  }
+  static std::vector<MRect> ClockFields(MSkinableWnd& w) {
+    std::vector<MRect> fields;
+    for (int id : {+ID_DATE_TIME, +ID_RUNNING}) {
+      MRect r{-1, -1, -1, -1};
+      w.GetControlRect(id, &r);
+      fields.push_back(r);
+    }
+    return fields;
+  }
+  // What the page on the screen shows that the same page composed anew by
+  // the page keys (next, then back) does not: "" when the page shows what
+  // its composition in this state would.
+  std::string UnlikeComposed() {
+    const u32 layout = Wnd().m_u32CurLayout;
+    const Screen shown = GrabScreen();
+    TapKey(ID_NEXT);
+    TapKey(ID_PREV);
+    EXPECT_EQ(Wnd().m_u32CurLayout, layout);
+    return ScreenDifferences(shown, GrabScreen(), ClockFields(Wnd()));
   }
 
   MdimoraAppData* data = nullptr;
@@ -363,6 +391,7 @@ TEST_F(HomeUnderHeardFrames, HeardStartAndStopFramesShowOnTheSchedulerKeyAtOnce)
     EXPECT_EQ(status(), sequencerText());
     EXPECT_NE(status().find(h.text), std::string::npos) << status();
     SaveScreen(h.what);
+    EXPECT_EQ(Stale(), "") << "the scheduler page does not show what was heard";
   }
   // Pause shown: a tap pauses.
   TapKey(ID_START_PAUSE);
@@ -392,6 +421,8 @@ TEST_F(HomeUnderHeardFrames, AFrameHeardOnTheColourPageKeepsItsTarget) {
   u8* text = nullptr;
   Wnd().ptDT8Page()->GetControlText(MDT8ColorPage::ID_ON_OFF, &text);
   EXPECT_STRNE(text ? reinterpret_cast<const char*>(text) : "All", "All");
+  SaveScreen("heard");
+  EXPECT_EQ(Stale(), "");
 }
 
 // A user page with a group selector and a key that shows its status: the
@@ -423,6 +454,7 @@ TEST_F(HomeUnderHeardFrames, AHeardFrameOnAUserPageLightsItsKeyAndKeepsTheSelect
   EXPECT_EQ(Text(Wnd(), USER_SELECTOR_TEXT), group);
   EXPECT_EQ(asUserKeys[0].dest_group, 1);
   SaveScreen("heard_on");
+  EXPECT_EQ(Stale({USER_SELECTOR_PREV, USER_SELECTOR_NEXT}), "") << "the screen does not show the key lit";
 
   sim.vClearLog();
   TapKey(key);
@@ -430,6 +462,7 @@ TEST_F(HomeUnderHeardFrames, AHeardFrameOnAUserPageLightsItsKeyAndKeepsTheSelect
   EXPECT_EQ(Sent(1), "8300");
   EXPECT_FALSE(Lit(Wnd(), key));
   EXPECT_EQ(Text(Wnd(), USER_SELECTOR_TEXT), group);
+  EXPECT_EQ(Stale(), "");
 }
 
 // On the status page the user holds the first group's key to dim it; another
@@ -451,6 +484,7 @@ TEST_F(HomeUnderHeardFrames, AGroupKeyLightsAtOnceWhileAnotherIsHeldToDim) {
   EXPECT_TRUE(Lit(Wnd(), other)) << "the heard group shows only after the release";
   EXPECT_TRUE(Wnd().bKeyHeld());
   SaveScreen("held");
+  EXPECT_EQ(Stale(), "") << "the heard group's key is not drawn lit";
   Run(400);
   const std::string after = Sent(0).substr(before.size());
   EXPECT_NE(after.find("8101"), std::string::npos) << "the hold stopped dimming: " << after;
@@ -458,6 +492,7 @@ TEST_F(HomeUnderHeardFrames, AGroupKeyLightsAtOnceWhileAnotherIsHeldToDim) {
   Run(200);
   EXPECT_TRUE(Lit(Wnd(), other));
   EXPECT_TRUE(Lit(Wnd(), held));
+  EXPECT_EQ(Stale(), "");
   // The release of the hold turned the direction: the next hold dims down.
   sim.vClearLog();
   MfwPostMessage(MFWMSG_PENDOWN, kPenFlags, at);
@@ -491,12 +526,14 @@ TEST_F(HomeUnderHeardFrames, AHeardFrameWhileTheWheelIsHeldShowsAtOnceAndTheColo
   EXPECT_TRUE(Lit(*page, MDT8ColorPage::ID_ON_OFF)) << "the target's state shows only after the release";
   EXPECT_TRUE(page->bKeyHeld());
   SaveScreen("wheel_held");
+  EXPECT_EQ(Stale(), "") << "the on/off key is not drawn as its target is";
   sim.vClearLog();
   MfwPostMessage(MFWMSG_PENUP, kPenFlags, red);
   Run(300);
   EXPECT_EQ(page->m_u8Dt8TargetKind, 2);
   EXPECT_EQ(page->m_u8Dt8TargetAddr, 2);
   EXPECT_EQ(Text(*page, MDT8ColorPage::ID_ON_OFF), name);
+  EXPECT_EQ(Stale(), "");
   const std::string sent = " " + Sent(0);
   EXPECT_NE(sent.find(" 85"), std::string::npos) << sent;
   EXPECT_EQ(sent.find(" FF"), std::string::npos) << "the colour went to every light:" << sent;
@@ -505,6 +542,8 @@ TEST_F(HomeUnderHeardFrames, AHeardFrameWhileTheWheelIsHeldShowsAtOnceAndTheColo
 // What another master does shows on the keys of the page in place: a scene
 // recalled lights its key and a level unlights it, a group switched on
 // lights its key and shows its up and down keys, switched off hides them.
+// The screen shows it: the page drawn in place is the page its controls
+// draw anew, and the page that the page keys compose anew.
 TEST_F(HomeUnderHeardFrames, HeardFramesShowOnTheKeysOfTheHomePages) {
   const struct {
     u32 layout;
@@ -530,6 +569,8 @@ TEST_F(HomeUnderHeardFrames, HeardFramesShowOnTheKeysOfTheHomePages) {
     Run(200);
     EXPECT_EQ(Wnd().IsControlStyleSet(h.key, h.style), h.set);
     SaveScreen("layout" + std::to_string(h.layout) + (h.set ? "_on" : "_off"));
+    EXPECT_EQ(Stale(), "") << "the refresh did not draw what it changed";
+    EXPECT_EQ(UnlikeComposed(), "") << "the refresh shows other keys than the composition";
   }
 }
 
@@ -575,6 +616,7 @@ TEST_F(HomeUnderHeardFrames, AKeyHeldWhileAGroupIsSwitchedOffShowsItOffOnceRelea
       EXPECT_FALSE(Wnd().IsControlStyleSet(ID_DOWN_FIRST + r.group, ST_ENABLED));
     }
     SaveScreen(std::string(r.what) + "_released");
+    EXPECT_EQ(Stale(), "") << "the release did not catch the page up";
     sim.vClearLog();
     Touch(at);
     EXPECT_EQ(Sent(0), r.nextTap);
@@ -596,6 +638,7 @@ TEST_F(HomeUnderHeardFrames, AHeardFrameComposesAPageWhoseFrameChanged) {
   EXPECT_NE(Wnd().GetSkin()->ptFindControl(ID_PAGE_NUMBER), nullptr);
   EXPECT_EQ(Text(Wnd(), ID_PAGE_NUMBER), "1");
   SaveScreen("numbered");
+  EXPECT_EQ(Stale(), "");
 }
 
 namespace {
@@ -635,10 +678,16 @@ class HomeScriptedUnderHeardFrames : public SimFixture {
     Wnd().GetControlText(id, &t);
     return t ? reinterpret_cast<const char*>(t) : "";
   }
-  void Save(const std::string& name) {
-    const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
-    HeadlessHost::SaveScreen(std::string(VANTOR_BINARY_DIR) + "/screens/" + t->test_suite_name() + "." +
-                             t->name() + "." + name + ".png");
+  // As HomeUnderHeardFrames::Stale: the date and time field and the
+  // running sequence's blinking image left out.
+  std::string Stale() {
+    std::vector<MRect> clock;
+    for (int id : {+ID_DATE_TIME, +ID_RUNNING}) {
+      MRect r{-1, -1, -1, -1};
+      Wnd().GetControlRect(id, &r);
+      clock.push_back(r);
+    }
+    return StaleScreen(Wnd(), clock);
   }
   std::unique_ptr<HeadlessHost> host;
   MdimoraAppData* data = nullptr;
@@ -672,7 +721,7 @@ TEST_F(HomeScriptedUnderHeardFrames, TheSequenceChooserStaysOpenUnderAHeardFrame
       .Wait(200)
       .Call([&] {
         EXPECT_NE(ptChooser(), nullptr) << "the chooser closed under the frame";
-        Save("chooser_heard");
+        SaveScreen("chooser_heard");
       })
       .TapWindow([] { return ptTopModalCtrl(SequenceSelect::ID_FORWARD); })
       .Wait(60)
@@ -693,7 +742,8 @@ TEST_F(HomeScriptedUnderHeardFrames, TheSequenceChooserStaysOpenUnderAHeardFrame
   const MSkinableCtrl* key = Wnd().GetSkin()->ptFindControl(ID_START_PAUSE);
   ASSERT_NE(key, nullptr);
   EXPECT_EQ(key->m_i32ImageId, MSequenceStatus::IMG_PLAY);
-  Save("chosen");
+  SaveScreen("chosen");
+  EXPECT_EQ(Stale(), "") << "the page under the chooser is not caught up";
 }
 
 // The scheduler page's chooser is open while another master stops the
@@ -740,7 +790,7 @@ TEST_F(HomeScriptedUnderHeardFrames, TheSchedulerShowsWhatWasHeardUnderTheChoose
         .Call([&] { sim.vInject(0, h.frame, h.bits); })
         .When([&] { return !data->bIsSequenceRunning() && sequencerText() != before; })
         .Wait(200)
-        .Call([&] { Save(std::string(h.what) + "_chooser"); })
+        .Call([&] { SaveScreen(std::string(h.what) + "_chooser"); })
         .TapWindow([] { return ptTopModalCtrl(MDLG_CANCEL); })
         .Wait(200);
     ASSERT_TRUE(host->RunScript());
@@ -754,7 +804,8 @@ TEST_F(HomeScriptedUnderHeardFrames, TheSchedulerShowsWhatWasHeardUnderTheChoose
     const MSkinableCtrl* key = Wnd().GetSkin()->ptFindControl(ID_START_PAUSE);
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(key->m_i32ImageId, MSequenceStatus::IMG_PLAY);
-    Save(std::string(h.what) + "_cancelled");
+    SaveScreen(std::string(h.what) + "_cancelled");
+    EXPECT_EQ(Stale(), "") << "the page under the chooser is not caught up";
   }
 }
 

@@ -27,6 +27,7 @@
 #include "PageFixture.h"
 #include "SaveBackupDlg.h"
 #include "SceneSelect.h"
+#include "ScreenCompare.h"
 #include "SelectGroupColorMode.h"
 #include "SequencePage.h"
 #include "SequenceWnd.h"
@@ -37,37 +38,6 @@
 using namespace homelayout;
 
 namespace {
-
-typedef std::vector<u32> Screen;
-
-Screen Grab() {
-  Screen s(800 * 480);
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 800; ++x) s[y * 800 + x] = BackBufferPixel(x, y);
-  return s;
-}
-
-// The pixels that differ between two screens, as "x,y" of the first few and
-// their number; empty when they are equal.
-std::string Differences(const Screen& a, const Screen& b) {
-  int n = 0;
-  std::string first;
-  MRect box{800, 480, -1, -1};
-  for (int i = 0; i < 800 * 480; ++i) {
-    if (a[i] == b[i]) continue;
-    box = {std::min(box.left, i % 800), std::min(box.top, i / 800), std::max(box.right, i % 800),
-           std::max(box.bottom, i / 800)};
-    if (n++ < 8) {
-      char px[48];
-      std::snprintf(px, sizeof px, " %d,%d %06x/%06x", i % 800, i / 800, a[i], b[i]);
-      first += px;
-    }
-  }
-  if (!n) return "";
-  char within[64];
-  std::snprintf(within, sizeof within, " (within %d,%d-%d,%d)", box.left, box.top, box.right, box.bottom);
-  return std::to_string(n) + " pixels differ:" + first + within;
-}
 
 class ScreensBehindDialogs : public PageTest {
  protected:
@@ -115,18 +85,18 @@ TEST_F(ScreensBehindDialogs, TheSequencePageComesBackWholeAfterTheTimePicker) {
   ASSERT_NE(sheet, nullptr);
   SequencePage& page = *sheet->ptPage();
   Host().Run(3);
-  const Screen plain = Grab();
+  const Screen plain = GrabScreen();
   Screen underSettings, underPicker;
   TapCtrl(page, SequencePage::ID_SETTINGS);
   WhenModal(TIMELINEPAGE_TEMPLATE).Wait(60).Call([&] {
-    underSettings = Grab();
+    underSettings = GrabScreen();
     SaveScreen("timeline settings");
   });
   TapIdOf(TIMELINEPAGE_TEMPLATE, TimelinePage::ID_DURATION);
   WhenModal(MPICK_TMPL_TIME).Wait(60).Call([&] { SaveScreen("time picker"); });
   TapIdOf(MPICK_TMPL_TIME, MDLG_CANCEL);
   WhenModal(TIMELINEPAGE_TEMPLATE).Wait(60).Call([&] {
-    underPicker = Grab();
+    underPicker = GrabScreen();
     SaveScreen("timeline settings again");
   });
   TapIdOf(TIMELINEPAGE_TEMPLATE, MDLG_CANCEL);
@@ -134,8 +104,8 @@ TEST_F(ScreensBehindDialogs, TheSequencePageComesBackWholeAfterTheTimePicker) {
   Host().Run(3);
   SaveScreen("page again");
   ASSERT_FALSE(underPicker.empty());
-  EXPECT_EQ(Differences(underSettings, underPicker), "");
-  EXPECT_EQ(Differences(plain, Grab()), "");
+  EXPECT_EQ(ScreenDifferences(underSettings, underPicker), "");
+  EXPECT_EQ(ScreenDifferences(plain, GrabScreen()), "");
 }
 
 // The daylight page's edit key opens the circadian settings; Cancel gives
@@ -151,16 +121,16 @@ TEST_F(ScreensBehindDialogs, TheDaylightPageComesBackWholeAfterItsSettings) {
   // The circadian control's new value, as each minute brings it, draws the
   // graph again under the switches and the edit key: the page stays as it
   // was drawn whole.
-  const Screen fresh = Grab();
+  const Screen fresh = GrabScreen();
   Data().m_bDaylightTcSet = 1;
   Host().Run(10);
-  EXPECT_EQ(Differences(fresh, Grab()), "") << "after the graph's own redraw";
-  const Screen page = Grab();
+  EXPECT_EQ(ScreenDifferences(fresh, GrabScreen()), "") << "after the graph's own redraw";
+  const Screen page = GrabScreen();
   Screen underDialog;
   MRect dlg{};
   TapCtrl(*sheet->ptPage(), DaylightDlg::ID_EDIT);
   WhenModal(DAYLIGHTMENU_TEMPLATE).Wait(60).Call([&] {
-    underDialog = Grab();
+    underDialog = GrabScreen();
     dlg = theSystem.GetSysModalWnd()->m_rcWindow;
     SaveScreen("circadian settings");
   });
@@ -168,7 +138,7 @@ TEST_F(ScreensBehindDialogs, TheDaylightPageComesBackWholeAfterItsSettings) {
   ASSERT_TRUE(Host().RunScript());
   Host().Run(3);
   SaveScreen("page again");
-  EXPECT_EQ(Differences(page, Grab()), "");
+  EXPECT_EQ(ScreenDifferences(page, GrabScreen()), "");
   // Beside the dialog the daylight picture shows, dimmed: as many shades as
   // on the page itself, each pixel darker than there.
   ASSERT_FALSE(underDialog.empty());
@@ -195,18 +165,18 @@ TEST_F(ScreensBehindDialogs, TheHomeKeysComeBackWholeAfterThePinPad) {
   Data().m_u8ConfigLock = 1;
   wnd.m_u8Locked = 1;
   Host().Run(3);
-  const Screen home = Grab();
+  const Screen home = GrabScreen();
   Screen padShown, padTyped;
   MRect pad{};
   QueueTapKey(wnd, ID_SETTINGS);
   WhenModal(MNUMPAD_TEMPLATE).Wait(60).Call([&] {
-    padShown = Grab();
+    padShown = GrabScreen();
     pad = theSystem.GetSysModalWnd()->m_rcWindow;
     SaveScreen("pin pad");
   });
   TapId(MNUMPAD_ID_DIGIT0 + 1);
   Host().Wait(60).Call([&] {
-    padTyped = Grab();
+    padTyped = GrabScreen();
     SaveScreen("pin pad typed");
   });
   TapId(MDLG_CANCEL);
@@ -224,7 +194,7 @@ TEST_F(ScreensBehindDialogs, TheHomeKeysComeBackWholeAfterThePinPad) {
   Host().Run(3);
   SaveScreen("home again");
   EXPECT_NE(wnd.m_u32CurLayout, static_cast<u32>(LAYOUT_SETTINGS));
-  EXPECT_EQ(Differences(home, Grab()), "");
+  EXPECT_EQ(ScreenDifferences(home, GrabScreen()), "");
 }
 
 // The frame light's colour, from home: settings, configuration, the display
@@ -279,7 +249,7 @@ TEST_F(ScreensBehindDialogs, ThePaletteStaysWholeAndTheFrameLightDialogComesBack
   SaveScreen("display card");
   TapCtrl(*display, DISPLAY_ID_FRAMELIGHT);
   WhenModal(BACKLIGHTFRAMELIGHT_TEMPLATE).Wait(60).Call([&] {
-    dialog = Grab();
+    dialog = GrabScreen();
     if (MWnd* k = ptModalCtrl(FRAMELIGHT_ID_COLOUR1)) colourKey = k->m_rcWindow;
     SaveScreen("frame light dialog");
   });
@@ -300,7 +270,7 @@ TEST_F(ScreensBehindDialogs, ThePaletteStaysWholeAndTheFrameLightDialogComesBack
   });
   TapIdOf(FRAMELIGHTPICKER_TEMPLATE, MDLG_OK);
   WhenModal(BACKLIGHTFRAMELIGHT_TEMPLATE).Wait(60).Call([&] {
-    afterPicker = Grab();
+    afterPicker = GrabScreen();
     SaveScreen("frame light dialog again");
   });
   TapIdOf(BACKLIGHTFRAMELIGHT_TEMPLATE, MDLG_CANCEL);
@@ -311,7 +281,7 @@ TEST_F(ScreensBehindDialogs, ThePaletteStaysWholeAndTheFrameLightDialogComesBack
   for (Screen* s : {&before, &after})
     for (int y = colourKey.top; y <= colourKey.bottom; ++y)
       for (int x = colourKey.left; x <= colourKey.right; ++x) (*s)[y * 800 + x] = 0;
-  EXPECT_EQ(Differences(before, after), "");
+  EXPECT_EQ(ScreenDifferences(before, after), "");
 }
 
 // The TCP/IP card, from home: its link picture paints its ground in the
@@ -399,17 +369,17 @@ TEST_F(ScreensBehindDialogs, EveryAnswerToTheLeaveQuestionEndsItsDimming) {
     Data().m_atScene[0].au8Level[1] = 10;  // what the level key changes
     wnd.Create(&Host().App(), 124, 0, 0, 800, 480, reinterpret_cast<const u8*>(""), 3);
     Host().Run(3);
-    const Screen home = Grab();
+    const Screen home = GrabScreen();
     TapKey(wnd, ID_SETTINGS);
     Host().Run(3);
-    const Screen settings = Grab();
+    const Screen settings = GrabScreen();
     TapKey(wnd, ID_MENU_SCENES);
     auto* sheet = dynamic_cast<GroupWnd*>(wnd.m_pActivePage);
     ASSERT_NE(sheet, nullptr);
     Host().TapWindow([sheet] { return sheet->m_tPage.GetDlgItem(GroupPage::ID_LEVEL_UP); });
     ASSERT_TRUE(Host().RunScript());
     Host().Run(3);
-    const Screen editor = Grab();
+    const Screen editor = GrabScreen();
     if (c.closeKey)
       Host().TapWindow([sheet] { return &sheet->m_btnClose; });
     else
@@ -426,15 +396,15 @@ TEST_F(ScreensBehindDialogs, EveryAnswerToTheLeaveQuestionEndsItsDimming) {
     Host().Run(3);
     SaveScreen(std::string("after ") + c.name);
     ASSERT_EQ(wnd.m_u32CurLayout == LAYOUT_SCENES, c.stays);
-    const Screen after = Grab();
+    const Screen after = GrabScreen();
     // A stored scene lights its key on the home screen: there the screen is
     // checked against itself drawn anew.
     if (c.chooser == MDLG_OK && !c.closeKey) {
       theSystem.GetWndList()->PostUpdateMessage(nullptr, nullptr);
       Host().Run(3);
-      EXPECT_EQ(Differences(after, Grab()), "");
+      EXPECT_EQ(ScreenDifferences(after, GrabScreen()), "");
     } else {
-      EXPECT_EQ(Differences(c.stays ? editor : c.closeKey ? settings : home, after), "");
+      EXPECT_EQ(ScreenDifferences(c.stays ? editor : c.closeKey ? settings : home, after), "");
     }
   }
 }
@@ -455,7 +425,7 @@ TEST_F(ScreensBehindDialogs, TheBackupDialogStaysWholeUnderItsMessages) {
     MRect dlg{}, box{};
     TapCtrl(*page, SystemPage::IDC_USB_BACKUP);
     WhenModal(SaveBackupDlg::IDD).Wait(60).Call([&] {
-      dialog = Grab();
+      dialog = GrabScreen();
       dlg = theSystem.GetSysModalWnd()->m_rcWindow;
     });
     TapIdOf(SaveBackupDlg::IDD, key);
@@ -463,19 +433,19 @@ TEST_F(ScreensBehindDialogs, TheBackupDialogStaysWholeUnderItsMessages) {
         .When([] { return dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()) != nullptr; })
         .Wait(60)
         .Call([&] {
-          underBox = Grab();
+          underBox = GrabScreen();
           box = theSystem.GetSysModalWnd()->m_rcWindow;
           SaveScreen(key == SaveBackupDlg::IDC_LOAD ? "no stick on load" : "no stick on save");
         });
     TapId(MDLG_OK);
     WhenModal(SaveBackupDlg::IDD).Wait(60).Call([&] {
-      afterBox = Grab();
+      afterBox = GrabScreen();
       SaveScreen("usb backup again");
     });
     TapIdOf(SaveBackupDlg::IDD, MDLG_CANCEL);
     ASSERT_TRUE(Host().RunScript());
     ASSERT_FALSE(afterBox.empty());
-    EXPECT_EQ(Differences(dialog, afterBox), "");
+    EXPECT_EQ(ScreenDifferences(dialog, afterBox), "");
     // The dialog's rows and columns outside the box, under the box, as they
     // were before it: its title bar, its frame, its bottom border.
     Screen before = dialog, under = underBox;
@@ -485,7 +455,7 @@ TEST_F(ScreensBehindDialogs, TheBackupDialogStaysWholeUnderItsMessages) {
         const bool inBox = x >= box.left - 3 && x <= box.right + 3 && y >= box.top - 3 && y <= box.bottom + 3;
         if (!inDialog || inBox) before[y * 800 + x] = under[y * 800 + x] = 0;
       }
-    EXPECT_EQ(Differences(before, under), "");
+    EXPECT_EQ(ScreenDifferences(before, under), "");
   }
 }
 
@@ -505,7 +475,7 @@ TEST_F(ScreensBehindDialogs, TheSceneEditorsColumnComesBackAfterTheColourMode) {
   auto* sheet = dynamic_cast<GroupWnd*>(wnd.m_pActivePage);
   ASSERT_NE(sheet, nullptr);
   Host().Run(3);
-  const Screen editor = Grab();
+  const Screen editor = GrabScreen();
   Host().TapWindow([sheet] { return sheet->m_tPage.GetDlgItem(GroupPage::ID_GROUP_NAME + 3); });
   WhenModal(SelectGroupColorMode::TEMPLATE_ID).Wait(40).Call([&] { SaveScreen("colour mode"); });
   TapIdOf(SelectGroupColorMode::TEMPLATE_ID, 1386);  // xy
@@ -515,13 +485,13 @@ TEST_F(ScreensBehindDialogs, TheSceneEditorsColumnComesBackAfterTheColourMode) {
   SaveScreen("editor after the colour mode");
   EXPECT_EQ(sheet->m_tPage.m_tWorkScene.au8ColorMode[3] & 0xF0, COLORMODE_XY);
   // The column right of the page, from the cards' line down to the footer.
-  Screen before = editor, after = Grab();
+  Screen before = editor, after = GrabScreen();
   for (Screen* s : {&before, &after})
     for (int y = 0; y < 480; ++y)
       for (int x = 0; x < 800; ++x)
         if (x < sheet->m_rcPage.right || y < sheet->m_rcPage.top || y > sheet->m_rcWindow.bottom)
           (*s)[y * 800 + x] = 0;
-  EXPECT_EQ(Differences(before, after), "");
+  EXPECT_EQ(ScreenDifferences(before, after), "");
 }
 
 }  // namespace

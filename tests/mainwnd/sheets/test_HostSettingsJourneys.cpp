@@ -39,6 +39,7 @@
 #include "MdimoraApp.h"
 #include "MdimoraWnd.h"
 #include "PageFixture.h"
+#include "SavedScreens.h"
 #include "SystemPage.h"
 #include "SystemWnd.h"
 
@@ -160,7 +161,7 @@ class HostSettingsJourney : public AppRunTest {
     if (!awaited) return;
     m_host->When([] { return ptBox() != nullptr; }).Wait(60).Call([&told, screen] {
       told = ptBox()->m_pu8Text ? reinterpret_cast<const char*>(ptBox()->m_pu8Text) : "";
-      strSaveTestScreen(screen);
+      SaveScreen(screen);
     });
     m_host->TapWindow([] { return ptBox() ? static_cast<MWnd*>(&ptBox()->m_aButtons[0]) : nullptr; });
   }
@@ -288,7 +289,7 @@ TEST_F(HostSettingsJourney, TheTcpIpCardReadsAndWritesEveryStanzaForm) {
     EXPECT_EQ(home.Read(kInterfaces), r.after.empty() ? r.stanza : r.after);
     EXPECT_EQ(NetworkCommands(), r.after.empty() ? std::vector<std::string>() : kRestart);
     EXPECT_FALSE(home.Exists("host/etc/network/interfaces.new"));
-    if (!r.told && r.after.empty()) strSaveTestScreen(ScreenName(r.what));
+    if (!r.told && r.after.empty()) SaveScreen(ScreenName(r.what));
   }
 }
 

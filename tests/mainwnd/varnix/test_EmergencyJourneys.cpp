@@ -55,6 +55,7 @@
 #include "PageFooter.h"
 #include "SMTPMail.h"
 #include "SaveTestResultDlg.h"
+#include "SavedScreens.h"
 #include "SmtpTestServer.h"
 #include "StatusWnd.h"
 #include "SystemPage.h"
@@ -253,14 +254,7 @@ class EmergencyJourney : public SimFixture {
     for (size_t p = a.find("95E3 95E3"); p != std::string::npos; p = a.find("95E3 95E3", p + 1)) ++n;
     return n;
   }
-  std::string Screen(const std::string& name) {
-    const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
-    std::filesystem::create_directories(VANTOR_BINARY_DIR "/screens");
-    const std::string path =
-        std::string(VANTOR_BINARY_DIR) + "/screens/EmergencyJourney." + t->name() + "." + name + ".png";
-    HeadlessHost::SaveScreen(path);
-    return path;
-  }
+  std::string Screen(const std::string& name) { return SaveScreen(name); }
   static std::string FileText(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     std::stringstream s;

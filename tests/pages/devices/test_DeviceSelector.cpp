@@ -157,9 +157,11 @@ TEST_F(Selector, DraggingTheTileOntoTheListAddsItsDeviceOnce) {
     during = g_bDoDragDrop;
     trackX = g_iTrackX;
     trackY = g_iTrackY;
-    std::string path = SaveScreen("drag");
-    path.replace(path.size() - 4, 4, ".image.png");
-    cairo_surface_write_to_png(ptGetDragImageSurface(), path.c_str());
+    // The drag image beside the screen, when the screen could be saved.
+    const std::string path = SaveScreen("drag");
+    if (!path.empty())
+      cairo_surface_write_to_png(ptGetDragImageSurface(),
+                                 (path.substr(0, path.size() - 4) + ".image.png").c_str());
   });
   Host().PenUp(lx, ly);
   ASSERT_TRUE(Host().RunScript());
