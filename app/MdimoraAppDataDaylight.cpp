@@ -19,13 +19,24 @@ void MdimoraAppData::CircadianHost::vSetColorTemperature(u32 kelvin) {
   m_pData->m_bDaylightTcSet = 1;  // the daylight graph redraws
 }
 
+// The update goes out paced: a touch in the minute is answered at once. By
+// broadcast it reaches every colour gear, addressed or not; to the chosen
+// groups it goes only to those whose bus holds colour-temperature gear in
+// them.
 void MdimoraAppData::CircadianHost::vSendBroadcast(u32 kelvin) {
-  m_pData->m_tDALIBusA.SetColorTemperature(static_cast<int>(kelvin), ADDR_BROADCAST, 0, true);
-  m_pData->m_tDALIBusB.SetColorTemperature(static_cast<int>(kelvin), ADDR_BROADCAST, 0, true);
+  MdimoraAppData* d = m_pData;
+  d->vQueueBurst(MPacedSender::BURST_CIRCADIAN, nullptr, [d, kelvin] {
+    d->m_tDALIBusA.SetColorTemperature(static_cast<int>(kelvin), ADDR_BROADCAST, 0, true);
+    d->m_tDALIBusB.SetColorTemperature(static_cast<int>(kelvin), ADDR_BROADCAST, 0, true);
+  });
 }
 
 void MdimoraAppData::CircadianHost::vSendGroups(u32 kelvin, i32 groupMask) {
-  m_pData->i32SetColorTemperature_active_groups_only(static_cast<int>(kelvin), groupMask);
+  MdimoraAppData* d = m_pData;
+  const tagBUSGROUPS groups = d->tGroupsWithGear(true);
+  d->vQueueBurst(MPacedSender::BURST_CIRCADIAN, groups.au16, [d, kelvin, groupMask] {
+    d->i32SetColorTemperature_active_groups_only(static_cast<int>(kelvin), groupMask);
+  });
 }
 
 void MdimoraAppData::vUpdateDayLight(bool minuteChanged) {
