@@ -10,7 +10,8 @@
 // gear is on bus B: tapped 200 ms into a full minute (when the control sends)
 // beside 200 ms into a half minute, and in the control's test run (it sends
 // every second); the time from the tap to the end of the pass that changed
-// the page, and the frames the minute's update put on each bus.
+// the page, and the frames the minute's update put on each bus. Then the same
+// with the device table holding colour gear in every group of bus B.
 // usage: bench_tap [path/to/vantor ...]   (each program's start is measured)
 //        bench_tap --circadian
 #include <stdlib.h>
@@ -303,6 +304,45 @@ std::string Summary(std::vector<double> v) {
   return b;
 }
 
+// Taps 200 ms into full and half minutes, and in the test run; prints the
+// delays and the frames of the first full minute's update.
+void MeasureCircadianRound(CDaliSim& sim, MdimoraAppData& data, MdimoraWnd& wnd, int x, int y,
+                           const char* what) {
+  const int kSamples = 5;
+  std::vector<double> full, half, test;
+  tagFRAMES minute;
+  for (int i = 0; i < 2 * kSamples; ++i) {
+    const bool atFull = i % 2 == 0;
+    // The clock set to five seconds before: the update its jump brings is
+    // over by then.
+    const Clock::time_point boundary = SetPanelSecond(atFull ? 54 : 24) + std::chrono::seconds(5);
+    RunPassesFor(MsBetween(Clock::now(), boundary) - 300);
+    sim.vClearLog();
+    const Clock::time_point tapAt = boundary + std::chrono::milliseconds(200);
+    const double d = RunAndTap(boundary + std::chrono::milliseconds(4500), tapAt, wnd, x, y);
+    if (d >= 0) (atFull ? full : half).push_back(d);
+    if (atFull && i == 0) minute = CountFrames(sim);
+  }
+  data.m_bDaylightSimulation = 1;
+  RunPassesFor(3000);
+  for (int i = 0; i < kSamples; ++i) {
+    const Clock::time_point tapAt = Clock::now() + std::chrono::milliseconds(700 + 130 * i);
+    const double d = RunAndTap(tapAt + std::chrono::milliseconds(6000), tapAt, wnd, x, y);
+    if (d >= 0) test.push_back(d);
+  }
+  data.m_bDaylightSimulation = 0;
+  RunPassesFor(6000);
+  std::printf(
+      "%s:\n"
+      "  the full minute's update: %zu frames on bus A, %zu on bus B, over %.0f ms\n"
+      "  tap on the next-page key at hh:mm:00.2 to the page shown: %s\n"
+      "  the same at hh:mm:30.2: %s\n"
+      "  the same in the test run (an update every second): %s\n",
+      what, minute.nA, minute.nB, minute.dSpanMs, Summary(full).c_str(), Summary(half).c_str(),
+      Summary(test).c_str());
+  std::fflush(stdout);
+}
+
 void MeasureCircadianTaps() {
   CDaliSim sim;
   const std::string home = TempDir();
@@ -351,37 +391,13 @@ void MeasureCircadianTaps() {
     return;
   }
   const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-  const int kSamples = 5;
-  std::vector<double> full, half, test;
-  tagFRAMES minute;
-  for (int i = 0; i < 2 * kSamples; ++i) {
-    const bool atFull = i % 2 == 0;
-    // The clock set to five seconds before: the update its jump brings is
-    // over by then.
-    const Clock::time_point boundary = SetPanelSecond(atFull ? 54 : 24) + std::chrono::seconds(5);
-    RunPassesFor(MsBetween(Clock::now(), boundary) - 300);
-    sim.vClearLog();
-    const Clock::time_point tapAt = boundary + std::chrono::milliseconds(200);
-    const double d = RunAndTap(boundary + std::chrono::milliseconds(4500), tapAt, wnd, x, y);
-    if (d >= 0) (atFull ? full : half).push_back(d);
-    if (atFull && i == 0) minute = CountFrames(sim);
-  }
-  data.m_bDaylightSimulation = 1;
-  RunPassesFor(3000);
-  for (int i = 0; i < kSamples; ++i) {
-    const Clock::time_point tapAt = Clock::now() + std::chrono::milliseconds(700 + 130 * i);
-    const double d = RunAndTap(tapAt + std::chrono::milliseconds(6000), tapAt, wnd, x, y);
-    if (d >= 0) test.push_back(d);
-  }
-  data.m_bDaylightSimulation = 0;
-  std::printf(
-      "circadian control on all groups, colour gear only on bus B:\n"
-      "  the full minute's update: %zu frames on bus A, %zu on bus B, over %.0f ms\n"
-      "  tap on the next-page key at hh:mm:00.2 to the page shown: %s\n"
-      "  the same at hh:mm:30.2: %s\n"
-      "  the same in the test run (an update every second): %s\n",
-      minute.nA, minute.nB, minute.dSpanMs, Summary(full).c_str(), Summary(half).c_str(),
-      Summary(test).c_str());
+  MeasureCircadianRound(sim, data, wnd, x, y, "circadian control on all groups, colour gear only on bus B");
+  // The worst case: the device table holds colour gear in every group of
+  // bus B, so the update is as long as it can be on one bus.
+  for (u32 a = 0; a < 64; ++a)
+    if (DALIBallast* d = data.m_tDALIBusB.ptGetDeviceAt(a, 3, 255)) d->m_u16GroupMask = 0xFFFF;
+  data.vTakeGroupsFromDevices();
+  MeasureCircadianRound(sim, data, wnd, x, y, "the same with colour gear in every group of bus B");
   vAppCleanUpAtExit();
   sim.vStop();
 }

@@ -1,14 +1,15 @@
-// Circadian control as an installer sets it up and a user meets it, in the
-// program itself on a factory-fresh home against the interface simulator:
-// the devices found by the search, circadian control switched on for every
-// group by touch on the daylight page, and then the full minute (or the
-// test run's every second) while the home screen or the daylight page is
-// touched. The colour-temperature gear are only on bus B, in groups 1 and 3.
-// The bus log shows which groups the update reached and that a tap's own
-// frames went out between the update's, which go one a pass; the gear show
-// the colour temperature they took. When the interface is silent or gone, the
-// updates neither hold the loop nor pile up, and the first one after its
-// return reaches the gear.
+// What the panel sends by itself, as an installer sets it up and a user
+// meets it, in the program itself on a factory-fresh home against the
+// interface simulator. Circadian control: the devices found by the search,
+// the control switched on for every group by touch on the daylight page, and
+// then the full minute (or the test run's every second) while the home
+// screen or the daylight page is touched; the colour-temperature gear are
+// only on bus B, in groups 1 and 3. The bus log shows which groups the update
+// reached and that a tap's own frames went out between the update's, which go
+// one a pass; the gear show the colour temperature they took. When the
+// interface is silent or gone, the updates neither hold the loop nor pile up,
+// and the first one after its return reaches the gear. The power-up action,
+// chosen by touch, goes out one frame a pass after the panel starts again.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,7 +21,10 @@
 #include <vector>
 
 #include "DaylightWnd.h"
+#include "PowerUpConfigPage.h"
 #include "ProgramJourney.h"
+#include "SystemPage.h"
+#include "SystemWnd.h"
 
 using namespace homelayout;
 
@@ -49,7 +53,7 @@ time_t tAt(int hour, int minute, int second) {
   return std::mktime(&t);
 }
 
-class CircadianJourney : public ProgramJourneyTest {
+class OwnBurstJourney : public ProgramJourneyTest {
  protected:
   // The simulator behind a fixed path the panel opens, so that it can hang
   // up and come back; the program started on the fresh home, its devices
@@ -131,7 +135,7 @@ class CircadianJourney : public ProgramJourneyTest {
   void Screen(const std::string& name) {
     const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
     std::filesystem::create_directories(VANTOR_BINARY_DIR "/screens");
-    HeadlessHost::SaveScreen(std::string(VANTOR_BINARY_DIR) + "/screens/CircadianJourney." + t->name() + "." +
+    HeadlessHost::SaveScreen(std::string(VANTOR_BINARY_DIR) + "/screens/OwnBurstJourney." + t->name() + "." +
                              name + ".png");
   }
 };
@@ -157,7 +161,7 @@ size_t LastIndexOf(const std::vector<std::string>& w, const std::string& f) {
 // pass; a tap on the first scene key two frames into it is handled in the
 // pass of its release: its frames go out on both buses before the update's
 // last. The gear take the computed colour temperature all the same.
-TEST_F(CircadianJourney, ATapInTheFullMinuteIsAnsweredAtOnceAndTheUpdateReachesOnlyTheColourGear) {
+TEST_F(OwnBurstJourney, ATapInTheFullMinuteIsAnsweredAtOnceAndTheUpdateReachesOnlyTheColourGear) {
   StartAndSetUpByTouch();
   ASSERT_TRUE(ToTheFullMinute(12, 29));
   std::vector<size_t> perPass;
@@ -214,7 +218,7 @@ TEST_F(CircadianJourney, ATapInTheFullMinuteIsAnsweredAtOnceAndTheUpdateReachesO
 // and each step sends; a tap on "active" in the middle of a step's frames
 // toggles it in the pass of its release. The steps never pile up, and once
 // the test run ends the gear take the real clock's value.
-TEST_F(CircadianJourney, InTheTestRunATapIsAnsweredAtOnceAndTheStepsDoNotPileUp) {
+TEST_F(OwnBurstJourney, InTheTestRunATapIsAnsweredAtOnceAndTheStepsDoNotPileUp) {
   StartAndSetUpByTouch();
   DaylightDlg* page = OpenDaylightPage();
   ASSERT_NE(page, nullptr);
@@ -267,7 +271,7 @@ TEST_F(CircadianJourney, InTheTestRunATapIsAnsweredAtOnceAndTheStepsDoNotPileUp)
 // minutes: each minute's update costs at most one unanswered frame, nothing
 // piles up, and a tap is still handled. The first minute after it is back
 // reaches the gear.
-TEST_F(CircadianJourney, ASilentOrMissingInterfaceNeitherHoldsNorPilesUpTheUpdates) {
+TEST_F(OwnBurstJourney, ASilentOrMissingInterfaceNeitherHoldsNorPilesUpTheUpdates) {
   StartAndSetUpByTouch();
   struct {
     const char* what;
@@ -315,6 +319,46 @@ TEST_F(CircadianJourney, ASilentOrMissingInterfaceNeitherHoldsNorPilesUpTheUpdat
     EXPECT_EQ(Mirek(1, 0), ComputedMirek());
     EXPECT_EQ(Mirek(1, 1), ComputedMirek());
   }
+}
+
+// "Broadcast OFF" chosen as the action at power-up on the configuration's
+// system card; the panel killed and started again: OFF goes out three times
+// on both buses over the first ticks, never two frames in one pass.
+TEST_F(OwnBurstJourney, ThePowerUpActionChosenByTouchGoesOutOneFrameAPassAfterTheStart) {
+  StartSim(kInstallation);
+  Start(APPTYPE_BASIC);
+  TapKey(ID_SETTINGS);
+  TapKey(ID_MENU_CONFIGURATION);
+  auto* sheet = dynamic_cast<SystemWnd*>(Home().m_pActivePage);
+  ASSERT_NE(sheet, nullptr);
+  for (int i = 0; i < 8 && sheet->i32CardKind(sheet->GetActivePage()) != SystemWnd::CARD_SYSTEM; i++) {
+    QueueTapFooter(ID_FOOTER_NEXT);
+    ASSERT_TRUE(m_host->RunScript());
+    m_host->Run(3);
+  }
+  ASSERT_EQ(sheet->i32CardKind(sheet->GetActivePage()), SystemWnd::CARD_SYSTEM);
+  m_host->TapWindow([sheet]() -> MWnd* {
+    auto* page = dynamic_cast<MDialogTmplWnd*>(sheet->GetPageWnd());
+    return page ? page->GetDlgItem(SystemPage::IDC_POWER_UP) : nullptr;
+  });
+  QueueTapModal(POWERUP_OFF);
+  QueueTapModal(MDLG_OK);
+  ASSERT_TRUE(m_host->RunScript());
+  QueueTapFooter(ID_HOME);
+  ASSERT_TRUE(m_host->RunScript());
+  ASSERT_EQ(Data().m_u32PowerUpAction, static_cast<u32>(POWERUP_ACTION_OFF));
+
+  sim.vClearLog();
+  KillAndStartAgain();
+  size_t before = sim.tBusLog().size();
+  for (int pass = 0; pass < 800; ++pass) {
+    const size_t now = Pass();
+    EXPECT_LE(now - before, 1u) << "pass " << pass;
+    before = now;
+  }
+  EXPECT_EQ(Frames(0), "FF00 FF00 FF00");
+  EXPECT_EQ(Frames(1), "FF00 FF00 FF00");
+  EXPECT_EQ(Data().m_tPacedSender.nBursts(), 0u);
 }
 
 }  // namespace
