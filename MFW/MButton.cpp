@@ -18,9 +18,6 @@ enum {
   kMinIcon = 8,  // the narrowest an icon is scaled to beside its caption
 };
 
-// The auto-repeat's first delay: a tap of up to 300 ms on a repeating key
-// ends before its first repeat (the period of a key may be much shorter).
-const i32 kRepeatFirstDelayMs = 450;
 // m_bRepeating: the timer waits for the first delay, or runs at the period.
 enum : u8 { kRepeatFirstDelay = 1, kRepeatRunning = 2 };
 
@@ -361,7 +358,7 @@ bool MButton::OnPenDown(int x, int y) {
   // The first repeat waits for the first delay (or one period, when that is
   // longer), so an ordinary tap acts once however short the period is.
   if (m_i32RepeatPeriod > 0) {
-    const u32 first = static_cast<u32>(std::max(m_i32RepeatPeriod, kRepeatFirstDelayMs));
+    const u32 first = static_cast<u32>(std::max<i32>(m_i32RepeatPeriod, MBUTTON_REPEAT_FIRST_DELAY_MS));
     m_bRepeating = bSetTimer(MBUTTON_TIMER_REPEAT, first) ? kRepeatFirstDelay : 0;
   }
   return true;

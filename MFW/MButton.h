@@ -10,6 +10,10 @@ enum {
   MBS_WRAPPED = 0x800000,   // caption wrapped and centred in the inner rectangle
   MBS_TOGGLE = 0x1000000,   // toggle button
   MBUTTON_TIMER_REPEAT = 567,
+  // The first delay of a held key's auto-repeat, for every key that repeats
+  // on a timer of its own: a tap of up to 400 ms ends before the first
+  // repeat (the period of a key may be much shorter).
+  MBUTTON_REPEAT_FIRST_DELAY_MS = 450,
   MBUTTON_BMP_NOCAPTION = 0x100,  // bitmap flag: the caption is not drawn
 };
 

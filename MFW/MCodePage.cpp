@@ -103,6 +103,20 @@ u32 u32Utf8At(const u8* p, size_t& len) {
 }
 }  // namespace
 
+bool bCharInCodePage(u32 ch, int codePage, u8* byte) {
+  if (ch < 0x20 || ch == 0x7F) return false;
+  if (ch < 0x80) {
+    *byte = static_cast<u8>(ch);
+    return true;
+  }
+  for (int b = 0x80; b <= 0xFF; ++b)
+    if (u32CharOf(codePage, static_cast<u8>(b)) == ch) {
+      *byte = static_cast<u8>(b);
+      return true;
+    }
+  return false;
+}
+
 int i32LanguageCodePage(int language) {
   switch (language) {
     case MFW_LANG_RUSSIAN:

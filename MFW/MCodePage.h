@@ -13,6 +13,11 @@ int i32LanguageCodePage(int language);
 // The character drawn for one that the code page cannot show.
 enum : char { CODEPAGE_REPLACEMENT = '?' };
 
+// The byte of character ch (a Unicode code point) in code page codePage;
+// false when the code page has no such character (and for the control
+// characters, which no text holds).
+[[nodiscard]] bool bCharInCodePage(u32 ch, int codePage, u8* byte);
+
 // text, read as UTF-8 (utf8) or as ISO-8859-1, in the code page codePage:
 // each character becomes one byte, and a character the code page lacks
 // becomes CODEPAGE_REPLACEMENT. In UTF-8 text a byte that starts no

@@ -1,6 +1,7 @@
 #include "MDC.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -63,6 +64,18 @@ MDC::MDC()
 }
 
 MDC::~MDC() {}
+
+u8 MDC::u8TextColorOn(u8 face) {
+  // The face as the display widens it (0x00BBGGRR), in linear light.
+  const u32 bgr = TranslateColor(face);
+  auto lin = [](u32 c) {
+    const double v = c / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  const double l = 0.2126 * lin(bgr & 0xFF) + 0.7152 * lin(bgr >> 8 & 0xFF) + 0.0722 * lin(bgr >> 16 & 0xFF);
+  // Contrast (lighter + 0.05) / (darker + 0.05) against black and white.
+  return (l + 0.05) / 0.05 >= 1.05 / (l + 0.05) ? 0x00 : 0xFF;
+}
 
 u32 MDC::Color2RGB(u8 colour) {
   const u32 r = colour >> 5 & 7;

@@ -79,6 +79,10 @@ class MDC {
   static u8 RGB2Color(u32 rgb) {
     return static_cast<u8>(((rgb >> 16) & 0xE0) | ((rgb >> 11) & 0x1C) | ((rgb >> 6) & 0x03));
   }
+  // The text colour that reads on a face of this colour as the screen shows
+  // it: black or white, whichever stands out more from the face (by
+  // relative luminance, never less than 4.5:1).
+  static u8 u8TextColorOn(u8 face);
   i64 GetDeviceCaps(i64 index);
   // 0 screen, 1 canvas; anything above 1 is refused (0).
   i32 SetDCMode(i32 mode);

@@ -1,6 +1,8 @@
 // Font records of the font blob, the font choice per language and measuring.
 #include "MFont.h"
 
+#include <cstring>
+
 #include "MResource.h"
 
 namespace {
@@ -100,6 +102,18 @@ int MfwGlyphIndex(const tagFONT* font, u8 ch) {
   const int c = (ch < font->u8FirstChar || ch > font->u8LastChar) ? font->u8DefaultChar : ch;
   if (c < font->u8FirstChar || c > font->u8LastChar) return -1;
   return c - font->u8FirstChar;
+}
+
+bool MfwFontHasGlyph(const tagFONT* font, u8 ch) {
+  if (!font || ch < font->u8FirstChar || ch > font->u8LastChar) return false;
+  if (ch == font->u8DefaultChar) return true;
+  const MGlyphTable g(font->pu8GlyphTable, static_cast<u8>(ch - font->u8FirstChar));
+  const int d = MfwGlyphIndex(font, font->u8DefaultChar);
+  if (d < 0) return true;
+  const MGlyphTable def(font->pu8GlyphTable, static_cast<u8>(d));
+  if (g.m_u8Width != def.m_u8Width) return true;
+  const size_t size = static_cast<size_t>(font->u8Height) * ((g.m_u8Width + 7) / 8);
+  return std::memcmp(font->pu8Bitmaps + g.m_u16Offset, font->pu8Bitmaps + def.m_u16Offset, size) != 0;
 }
 
 int MfwCharWidth(const tagFONT* font, u8 ch) {

@@ -60,6 +60,11 @@ int MfwMapFontId(int id, u8 set);
 // language's set instead. False only when that is missing too.
 bool MfwSelectFont(tagFONT* font, int id, u8 set);
 
+// Whether the font draws a glyph of its own for the code: a code outside
+// first..last, or one the font's face lacks, is drawn as the default
+// character (the font blob holds a copy of that glyph for it).
+bool MfwFontHasGlyph(const tagFONT* font, u8 ch);
+
 // The glyph index and width of a character code in the font.
 int MfwGlyphIndex(const tagFONT* font, u8 ch);
 int MfwCharWidth(const tagFONT* font, u8 ch);

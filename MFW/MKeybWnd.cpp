@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "MCodePage.h"
+#include "MFont.h"
+#include "MResource.h"
 #include "MScrollbar.h"
 #include "MSystemMgr.h"
 #include "MTextLayout.h"
@@ -659,9 +662,16 @@ void MKeybWnd::HandleEscape() {
 
 void MKeybWnd::OnChar(u16 flags, u32 key) {
   if (!(flags & 1)) return;
-  if (key > 0 && key < 256) {
-    // A typed key replaces the selection, as a tap on the key does.
-    TypeChar(static_cast<u8>(key));
+  if (const u32 ch = u32KeyChar(key)) {
+    // A typed character replaces the selection, as a tap on a key does. It
+    // goes in as its byte in the language's code page, as the keys of the
+    // on-screen layouts do; a character the code page or the keyboard's font
+    // cannot show types nothing.
+    u8 byte = 0;
+    if (!bCharInCodePage(ch, i32LanguageCodePage(MfwGetLanguage()), &byte)) return;
+    tagFONT font;
+    if (!MfwSelectFont(&font, kKeyFont, 0) || !MfwFontHasGlyph(&font, byte)) return;
+    TypeChar(byte);
     return;
   }
   switch (key) {

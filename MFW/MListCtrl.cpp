@@ -613,6 +613,7 @@ void MListCtrl::OnChar(u16 flags, u32 key) {
       break;
     }
     default:
+      MWnd::OnChar(flags, key);
       break;
   }
 }

@@ -2,6 +2,7 @@
 
 #include "LDevice.h"
 #include "MListCtrl.h"
+#include "MMessageBox.h"
 #include "MSystemMgr.h"
 #include "MTextLayout.h"
 #include "MTime.h"
@@ -34,10 +35,10 @@ int iSenderId(i64 lParam) {
 u8 u8Value(MDialogTmplWnd* dlg, int id) { return static_cast<u8>(dlg->GetDlgItemValue(id)); }
 }  // namespace
 
-bool MfwSetClockFromFields(const MTime& fields, const MTime& read, u32 readTick) {
+int MfwSetClockFromFields(const MTime& fields, const MTime& read, u32 readTick) {
   MTime t = fields;
   t.u8WeekDay = t.u8GetDayOfWeek();
-  if (t == read || t.u8WeekDay < 1 || t.u8WeekDay > 7) return false;
+  if (t == read || t.u8WeekDay < 1 || t.u8WeekDay > 7) return MFW_CLOCK_UNCHANGED;
   u32 s = (SysGetTickDiff(readTick) + 500) / 1000;
   tagMTIMEDIFF since{};
   since.u8Seconds = static_cast<u8>(s % 60);
@@ -47,7 +48,13 @@ bool MfwSetClockFromFields(const MTime& fields, const MTime& read, u32 readTick)
   since.u8Hours = static_cast<u8>(s % 24);
   since.u16Days = static_cast<u16>(s / 24);
   t = t + since;
-  return RTCTimeSet(&t);
+  return RTCTimeSet(&t) ? MFW_CLOCK_SET : MFW_CLOCK_REFUSED;
+}
+
+void MfwTellClockRefused(MWnd* dialog, int textId) {
+  const u8* text = MfwLoadStringResource(textId, theSystem.m_pu8FrameworkBlob);
+  if (!text) return;
+  theSystem.ShowMessageBox(dialog, text, MMB_CENTER | MMB_OKONLY | MMB_ICON_EXCLAMATION);
 }
 
 // ---- time picker ---------------------------------------------------------------
@@ -154,7 +161,12 @@ i64 MTimeAndDatePickerDlg::OnNotify(u16 code, i64 lParam) {
   } else if (code == NN_CLICKED) {
     const int id = iSenderId(lParam);
     if (id == MDLG_OK) {
-      theSystem.SetSystemTimeZone(GetDlgItemSelectedItem(MPICK_ID_ZONE));
+      // A zone or a clock the host refused is told over the dialog; with
+      // the clock refused it ends as cancelled, its fields not taken, and
+      // the panel runs on with the host's clock.
+      const int zone = GetDlgItemSelectedItem(MPICK_ID_ZONE);
+      const bool zoneRefused = theSystem.SetSystemTimeZone(zone) != zone;
+      if (zoneRefused) MfwTellClockRefused(this, MPICK_IDS_ZONE_REFUSED);
       MTime t;
       t.u8Day = u8Value(this, MPICK_ID_DAY);
       t.u8Month = u8Value(this, MPICK_ID_MONTH);
@@ -170,8 +182,10 @@ i64 MTimeAndDatePickerDlg::OnNotify(u16 code, i64 lParam) {
       m_u8Minute = t.u8Minute;
       m_u8Second = t.u8Second;
       m_u8WeekDay = t.u8WeekDay;
-      if (m_u32PlacementFlags & MDLG_PICKER_2) MfwSetClockFromFields(t, m_tRead, m_u32ReadTick);
-      EndDialog(MDLG_OK);
+      const bool clockRefused = (m_u32PlacementFlags & MDLG_PICKER_2) &&
+                                MfwSetClockFromFields(t, m_tRead, m_u32ReadTick) == MFW_CLOCK_REFUSED;
+      if (clockRefused) MfwTellClockRefused(this, MPICK_IDS_CLOCK_REFUSED);
+      EndDialog(clockRefused ? MDLG_CANCEL : MDLG_OK);
     } else if (id == MDLG_CANCEL) {
       EndDialog(MDLG_CANCEL);
     }

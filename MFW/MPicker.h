@@ -12,9 +12,16 @@
 // moment they were read (at readTick, SysGetTicks) while the clock ran on, so
 // the clock becomes the fields plus the time since then and moves by the
 // user's steps alone. Fields equal to those read (a look and OK, a step and
-// back) leave the clock alone, as does a date that does not exist. True when
-// the clock was set.
-bool MfwSetClockFromFields(const MTime& fields, const MTime& read, u32 readTick);
+// back) leave the clock alone, as does a date that does not exist
+// (MFW_CLOCK_UNCHANGED); MFW_CLOCK_SET when the clock was set,
+// MFW_CLOCK_REFUSED when the host refused the time (the clock runs on as it
+// was: the dialog says so with MfwTellClockRefused).
+enum { MFW_CLOCK_UNCHANGED = 0, MFW_CLOCK_SET = 1, MFW_CLOCK_REFUSED = -1 };
+[[nodiscard]] int MfwSetClockFromFields(const MTime& fields, const MTime& read, u32 readTick);
+// The box of a clock or time zone the host refused, over the dialog that set
+// it; its text is the framework's, in the panel's language.
+enum { MPICK_IDS_CLOCK_REFUSED = 3030, MPICK_IDS_ZONE_REFUSED = 3031 };
+void MfwTellClockRefused(MWnd* dialog, int textId);
 
 enum {
   MPICK_TMPL_TIME = 168,

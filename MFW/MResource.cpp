@@ -2,9 +2,11 @@
 // host's time zone.
 #include "MResource.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "LDevice.h"
 #include "LHost.h"
 
 int g_SystemTimeZone = 0;
@@ -292,12 +294,19 @@ const char* MfwTimeZoneName(int zone) {
 int MfwSetSystemTimeZone(int zone) {
   const char* name = MfwTimeZoneName(zone);
   if (!name) return g_SystemTimeZone;
-  g_SystemTimeZone = zone;
   // The zone name goes straight into the file; the host's script then applies it.
   const std::string text = std::string(name) + "\n";
-  HostWriteHostFile("/etc/timezone", text.data(), text.size());
-  HostRunCommand({"/etc/init.d/timezone.sh"});
+  if (!HostWriteHostFile("/etc/timezone", text.data(), text.size())) {
+    std::fprintf(stderr, "[time] /etc/timezone could not be written: the zone stays %d\n", g_SystemTimeZone);
+    return g_SystemTimeZone;
+  }
+  g_SystemTimeZone = zone;
+  vSystemReturnHandling(HostRunCommand({"/etc/init.d/timezone.sh"}));
   return g_SystemTimeZone;
+}
+
+void MfwHoldSystemTimeZone(int zone) {
+  if (MfwTimeZoneName(zone)) g_SystemTimeZone = zone;
 }
 
 int MfwGetSystemTimeZone() { return g_SystemTimeZone; }

@@ -120,9 +120,14 @@ const u8* MfwAppFindBitmapBlob(const u8* appBlob, int id);
 // ---- time zone ---------------------------------------------------------------
 extern int g_SystemTimeZone;
 // Zones 0..5 are stored, written to the host's /etc/timezone and applied by the
-// host's time-zone script; any other value changes nothing. Returns the zone in
-// force.
-int MfwSetSystemTimeZone(int zone);
+// host's time-zone script; any other value changes nothing, and so does a zone
+// whose file the host refused. Returns the zone in force: another than the one
+// asked for when it was not taken.
+[[nodiscard]] int MfwSetSystemTimeZone(int zone);
+// Takes zone 0..5 as the panel's own without writing it to the host (the
+// stored zone at start when the host refused its file, so the next save
+// keeps it).
+void MfwHoldSystemTimeZone(int zone);
 int MfwGetSystemTimeZone();
 // The zone's name as written to /etc/timezone, null for an unknown zone.
 const char* MfwTimeZoneName(int zone);

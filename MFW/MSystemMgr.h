@@ -94,7 +94,8 @@ class MSystemMgr {
   int SetLanguage(int lang, bool notify);
   int GetLanguage();
   bool GetSystemFont(int id, tagFONT* font);
-  int SetSystemTimeZone(int zone);
+  // The zone in force afterwards (MfwSetSystemTimeZone).
+  [[nodiscard]] int SetSystemTimeZone(int zone);
   int GetSystemTimeZone();
   void GetSystemTime(MTime* t);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "LDevice.h"
 #include "MBitmap.h"
 #include "MControlRegistry.h"
 #include "MNumPad.h"
@@ -41,7 +42,8 @@ MValueCtrl::MValueCtrl()
       m_au8Unit{},
       m_i32KeyWidth(12),
       m_i32MagicValue(0),
-      m_au8MagicText{} {
+      m_au8MagicText{},
+      m_u32PressTick(0) {
   m_u16ClassCode = MFW_CLASS_VALUE;
 }
 
@@ -182,6 +184,7 @@ bool MValueCtrl::OnPenDown(int x, int y) {
     if (IsWindowVisible()) m_DC.InvertRect(&inner);
     m_DC.m_rcClip = savedClip;
     m_u8RepeatPhase = 1;
+    m_u32PressTick = SysGetTicks();
     if (!(m_u32ControlStyle & MVCS_NOREPEAT)) bSetTimer(MVALUE_TIMER_REPEAT, MVALUE_FIRST_DELAY_MS);
     UpdateValue(upKey ? m_i32Step : -m_i32Step, false, false);
     return true;
@@ -203,7 +206,8 @@ void MValueCtrl::OnTimer(u16 id) {
     m_u8RepeatPhase = 2;
   }
   int step = m_i32Step;
-  if ((m_u32ControlStyle & MVCS_ACCELERATE) && step < m_i32Value && step <= (1 << 29)) step *= 2;
+  const bool held = SysGetTicks() - m_u32PressTick >= MVALUE_ACCELERATE_AFTER_MS;
+  if ((m_u32ControlStyle & MVCS_ACCELERATE) && held && step < m_i32Value && step <= (1 << 29)) step *= 2;
   UpdateValue(m_u8KeyState == MVKEY_UP ? step : -step, true, false);
 }
 

@@ -4,6 +4,7 @@
 // value, and an optional owner-drawn value (notification 5 with a
 // tagMVALUEDRAW record).
 #pragma once
+#include "MButton.h"
 #include "MWnd.h"
 
 class MValueCtrl;
@@ -29,8 +30,12 @@ enum {
   MVKEY_DOWN = 2,
   MVKEY_VALUE = 3,
   MVALUE_TIMER_REPEAT = 123,
-  MVALUE_FIRST_DELAY_MS = 300,
+  // A held key steps at the press, again after the buttons' first delay and
+  // then every 100 ms; a tap of up to 400 ms steps once. The accelerated
+  // (doubled) steps begin only once the key has been held for a second.
+  MVALUE_FIRST_DELAY_MS = MBUTTON_REPEAT_FIRST_DELAY_MS,
   MVALUE_REPEAT_MS = 100,
+  MVALUE_ACCELERATE_AFTER_MS = 1000,
   NN_VALUEDRAW = 5,
   MVALUE_UNIT_SIZE = 20,
   MVALUE_MAGIC_SIZE = 100,
@@ -72,6 +77,8 @@ class MValueCtrl : public MWnd {
   i32 m_i32KeyWidth;
   i32 m_i32MagicValue;
   u8 m_au8MagicText[MVALUE_MAGIC_SIZE];
+  // When the key held was pressed (the system's ticks).
+  u32 m_u32PressTick;
 
  private:
   void vStopRepeat();

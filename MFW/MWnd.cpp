@@ -159,7 +159,12 @@ void MWnd::OnPenUp(int, int) {
 }
 
 void MWnd::OnPenMove(int, int) {}
-void MWnd::OnChar(u16, u32) {}
+void MWnd::OnChar(u16 flags, u32 key) {
+  // A key this window does not take goes to the window that holds it: after
+  // a touch on a control of a dialog (which takes the focus) Return and
+  // Escape still reach the dialog.
+  if (m_pParent) m_pParent->i64SendMsg(MFWMSG_CHAR, flags, static_cast<i64>(key));
+}
 void MWnd::OnTimeChanged(i64) {}
 void MWnd::OnSysSettingsChanged(u16 flags) {
   if ((flags & 1) && m_i32TextStringId != -1) ReloadWindowText();

@@ -12,6 +12,7 @@
 #include "MArchive.h"
 #include "MCmdTarget.h"
 #include "MMessageBox.h"
+#include "MResource.h"
 #include "MSystemMgr.h"
 #include "MdimoraAppData.h"
 
@@ -314,7 +315,12 @@ MConfigData::Result MConfigData::tLoad(MdimoraAppData& data) {
   if (h.emergency) {
     data.bSerializeEM(ar);
   } else {
-    if (h.hasZone) theSystem.SetSystemTimeZone(h.zone);
+    // A zone the host did not take stays the stored one, so the next save
+    // keeps it.
+    if (h.hasZone && theSystem.SetSystemTimeZone(h.zone) != h.zone) {
+      debugmsg("Load: the host did not take the stored time zone %d\n", h.zone);
+      MfwHoldSystemTimeZone(h.zone);
+    }
     SetClockVisibility(h.clock);
     SetDateVisibility(h.date);
     data.bSerialize(ar);

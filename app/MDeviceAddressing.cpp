@@ -38,6 +38,11 @@ const int kGarbledAgain = 6;
 // Once gear were seen to drop answers, a COMPARE counts as "no" only after
 // this many silences in a row.
 const i32 kDropAsks = 3;
+// A query to one short address whose backward frame came invalid is asked
+// this often in all (a query with the retry bit is repeated by the bus
+// object itself): several gear answer differently every time, a noisy line
+// not.
+const int kCollisionAsks = 3;
 bool bIsLinkFailure(i32 r) { return r == DALI_RES_INTERFACE_ERROR || r == DALI_RES_BUS_CLOSED; }
 // PROGRAM SHORT ADDRESS "none" (MASK) to the gear the search address selects.
 const u32 kProgramMask = 0xB7FF;
@@ -56,12 +61,21 @@ i32 MDeviceSearch::i32Send(u32 command, u32 value, u8 mode, u8 address, u32 flag
     vNoteGarbled(r);
   }
   vNoteLink(r, sentAt);
+  if (r >= 0 && r <= 255)
+    ++m_ai32Readable[iBusIndex()];
+  else if (r == DALI_RES_INVALID_ANSWER)
+    ++m_ai32Invalid[iBusIndex()];
   if (m_pHost->bCancelRequested()) m_bCancelled = 1;
   return r;
 }
 
 void MDeviceSearch::vNoteGarbled(i32 result) {
-  if (result != DALI_RES_GARBLED) {
+  // An invalid backward frame is unreadable like a garbled answer as long
+  // as the bus has not given one answer it could read: then it may be
+  // several gear answering at once.
+  const bool unreadable =
+      result == DALI_RES_GARBLED || (result == DALI_RES_INVALID_ANSWER && m_ai32Readable[iBusIndex()] == 0);
+  if (!unreadable) {
     m_i32GarbledInRow = 0;
     return;
   }
@@ -332,6 +346,9 @@ void MDeviceSearch::SearchForBallasts() {
     ++m_i32Found;
     m_pBus->ptAddDevice(&rec);
     m_bTableChanged = 1;
+    // Stored as it is given: a power cut later in the run leaves a stored
+    // table that holds every gear addressed so far.
+    vStoreTable();
     if (bus == 1)
       ++m_i32AddedB;
     else
@@ -340,6 +357,9 @@ void MDeviceSearch::SearchForBallasts() {
     m_i32Retries = 0;
     vSetStatus(" ");
   }
+  // Nothing on the bus could be read: what the loop met says nothing of
+  // the gear, and the run ends as for an unreadable interface.
+  if (!bAborted() && bBusUnreadable()) m_bInterfaceFaulty = 1;
 }
 
 void MDeviceSearch::vSeparateTwins(u8 address, bool withdrawn) {
@@ -411,14 +431,21 @@ u32 MDeviceSearch::GetDeviceInformation(DALIBallast* rec) {
     i32Send(DALI_DTR, 1, ADDR_NONE, 0);
     i32Send(DALI_ENABLE_DEVICE_TYPE, 8, ADDR_NONE, 0);
     i32Send(DALI_DT8_STORE_GEAR_FEATURES_STATUS, 0, ADDR_SHORT, a, DALI_FLAG_TWICE);
-    i32Send(DALI_ENABLE_DEVICE_TYPE, 8, ADDR_NONE, 0);
-    const i32 f = i32Send(DALI_DT8_QUERY_COLOUR_TYPE_FEATURES, 0, ADDR_SHORT, a);
+    // Asked again after an invalid answer (each time behind its ENABLE
+    // DEVICE TYPE): only a collision that stays is several gear.
+    i32 f = DALI_RES_INVALID_ANSWER;
+    for (int ask = 0; ask < kCollisionAsks && f == DALI_RES_INVALID_ANSWER && !bAborted(); ++ask) {
+      i32Send(DALI_ENABLE_DEVICE_TYPE, 8, ADDR_NONE, 0);
+      f = i32Send(DALI_DT8_QUERY_COLOUR_TYPE_FEATURES, 0, ADDR_SHORT, a);
+    }
     if (f == DALI_RES_INVALID_ANSWER) m_bInfoCollision = 1;
     if (f >= 0) {
       rec->m_u8ColourFeatures = static_cast<u8>(f);
       got |= INFO_FEATURES;
     }
-  } else {
+  } else if (got & INFO_TYPE) {
+    // A gear of another type has no colour features; of a gear whose type
+    // could not be read they are not known.
     got |= INFO_FEATURES;
   }
   // A failed group query writes nothing: a new record keeps no groups, an
@@ -440,7 +467,12 @@ void MDeviceSearch::PreSearchBallasts(u8 start, i32 cls) {
     if (bAborted()) return;
     const i32 r = i32Send(DALI_QUERY_CONTROL_GEAR | kRetry, 0, ADDR_SHORT, static_cast<u8>(a));
     DALIBallast* rec = m_pBus->ptGetDeviceAt(a, 3, 255);
-    if (r == 255 || r == DALI_RES_INVALID_ANSWER) {
+    if (r == DALI_RES_INVALID_ANSWER) {
+      // Several gear answering at once, or a bus whose answers cannot be
+      // read: which one is known once every address of the bus was asked.
+      m_au64Unread[bus] |= 1ull << a;
+      if (a == start) UpdateSearchInfoText();
+    } else if (r == 255) {
       DALIBallast fresh;
       fresh.m_u8ShortAddress = static_cast<u8>(a);
       const u32 got = GetDeviceInformation(&fresh);
@@ -449,29 +481,22 @@ void MDeviceSearch::PreSearchBallasts(u8 start, i32 cls) {
       if (bInterfaceFailed()) return;
       ++m_i32Found;
       m_au64Silent[bus] &= ~(1ull << a);
-      // Several gear at one short address: reported at the end, and a
+      // Several gear at one short address (the address answers readably, a
+      // question to it collides every time): reported at the end, and a
       // system extension gives them addresses of their own.
-      if (r == DALI_RES_INVALID_ANSWER || m_bInfoCollision) m_au64Twin[bus] |= 1ull << a;
+      if (m_bInfoCollision) m_au64Twin[bus] |= 1ull << a;
       m_bTableChanged = 1;
       if (!rec) {
         m_pBus->ptAddDevice(&fresh);
       } else {
-        // Several gear at one address (-3): only type and features, and only
-        // for a record without second address.
-        if (rec->m_u8SecondAddress > 64) {
-          if (got & INFO_TYPE) rec->m_u8DeviceType = fresh.m_u8DeviceType;
-          if (got & INFO_FEATURES) rec->m_u8ColourFeatures = fresh.m_u8ColourFeatures;
+        rec->m_u8SwitchAddress = fresh.m_u8SwitchAddress;
+        if (got & INFO_TYPE) rec->m_u8DeviceType = fresh.m_u8DeviceType;
+        if (got & INFO_FEATURES) rec->m_u8ColourFeatures = fresh.m_u8ColourFeatures;
+        if (rec->m_u8Param3 != fresh.m_u8Param3) {
+          rec->m_u8Param3 = fresh.m_u8Param3;
+          rec->m_u8Param4 = fresh.m_u8Param4;
         }
-        if (r == 255) {
-          rec->m_u8SwitchAddress = fresh.m_u8SwitchAddress;
-          if (got & INFO_TYPE) rec->m_u8DeviceType = fresh.m_u8DeviceType;
-          if (got & INFO_FEATURES) rec->m_u8ColourFeatures = fresh.m_u8ColourFeatures;
-          if (rec->m_u8Param3 != fresh.m_u8Param3) {
-            rec->m_u8Param3 = fresh.m_u8Param3;
-            rec->m_u8Param4 = fresh.m_u8Param4;
-          }
-          if (got & INFO_GROUPS) rec->m_u16GroupMask = fresh.m_u16GroupMask;
-        }
+        if (got & INFO_GROUPS) rec->m_u16GroupMask = fresh.m_u16GroupMask;
       }
       UpdateSearchInfoText();
     } else if (rec) {
@@ -490,6 +515,66 @@ void MDeviceSearch::PreSearchBallasts(u8 start, i32 cls) {
       UpdateSearchInfoText();
     }
   }
+}
+
+void MDeviceSearch::vSettleUnread() {
+  const int bus = iBusIndex();
+  if (!m_au64Unread[bus] || !m_pBus) return;
+  // Not one answer of the bus could be read: its invalid answers are no
+  // gear, and nothing of the table is touched.
+  if (bBusUnreadable()) {
+    m_bInterfaceFaulty = 1;
+    return;
+  }
+  for (u32 a = 0; a < 64 && !bAborted(); ++a) {
+    if (!(m_au64Unread[bus] >> a & 1)) continue;
+    // Among readable answers an invalid one counts as a device (several
+    // gear answered); questioned, what is read of it is taken.
+    DALIBallast fresh;
+    fresh.m_u8ShortAddress = static_cast<u8>(a);
+    const u32 got = GetDeviceInformation(&fresh);
+    if (bInterfaceFailed()) return;
+    ++m_i32Found;
+    m_au64Silent[bus] &= ~(1ull << a);
+    // Used twice only when something there was read and a question
+    // collided every time it was asked.
+    if (got && m_bInfoCollision) m_au64Twin[bus] |= 1ull << a;
+    DALIBallast* rec = m_pBus->ptGetDeviceAt(a, 3, 255);
+    if (!rec) {
+      m_pBus->ptAddDevice(&fresh);
+      m_bTableChanged = 1;
+    } else if (rec->m_u8SecondAddress > 64 && (got & (INFO_TYPE | INFO_FEATURES))) {
+      // Only type and features, and only for a record without second address.
+      if (got & INFO_TYPE) rec->m_u8DeviceType = fresh.m_u8DeviceType;
+      if (got & INFO_FEATURES) rec->m_u8ColourFeatures = fresh.m_u8ColourFeatures;
+      m_bTableChanged = 1;
+    }
+    UpdateSearchInfoText();
+  }
+  m_au64Unread[bus] = 0;
+}
+
+bool MDeviceSearch::bReadableBeforeReset() {
+  // Every gear answers QUERY CONTROL GEAR by broadcast: an answer read
+  // shows the bus can be read, none that no gear is there to lose an address.
+  const i32 all = i32Send(DALI_QUERY_CONTROL_GEAR | kRetry, 0, ADDR_BROADCAST, 255);
+  if (bAborted()) return false;
+  if ((all >= 0 && all <= 255) || all == DALI_RES_NO_BACKWARD_FRAME) return true;
+  // Invalid: several gear whose answers collide, or a bus that cannot be
+  // read. One answer read at a short address tells; no gear at any leaves
+  // nothing to lose.
+  bool invalid = false;
+  for (u32 a = 0; a < 64; ++a) {
+    i32 r = i32Send(DALI_QUERY_CONTROL_GEAR, 0, ADDR_SHORT, static_cast<u8>(a));
+    if (r == DALI_RES_INVALID_ANSWER && !bAborted())
+      r = i32Send(DALI_QUERY_CONTROL_GEAR | kRetry, 0, ADDR_SHORT, static_cast<u8>(a));
+    if (bAborted()) return false;
+    if (r >= 0 && r <= 255) return true;
+    invalid |= r == DALI_RES_INVALID_ANSWER;
+  }
+  if (!invalid) return true;
+  m_bInterfaceFaulty = 1;
+  return false;
 }
 
 u32 MDeviceSearch::Get_OstraDeviceInformation(OstraDevice* rec) {
@@ -557,6 +642,7 @@ bool MDeviceSearch::StoreNew_OstraDevice(u32 cls) {
   Get_OstraDeviceInformation(&rec);
   m_pBus->ptAddOstraDevice(&rec);
   m_bTableChanged = 1;
+  vStoreTable();  // stored as it is given, as the gear's short addresses are
   if (iBusIndex() == 1)
     ++m_i32AddedB;
   else

@@ -1,10 +1,14 @@
 #include "MDeviceSearch.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 
 #include "LDevice.h"
+#include "LHost.h"
 #include "LHostLoop.h"
+#include "LPath.h"
 #include "MARMDALIBus.h"
 #include "MAppText.h"
 #include "MApplication.h"
@@ -24,7 +28,34 @@ void MDeviceSearchAppHost::vShow() {
   vHostFlushDirtyRect();
   ZEPHRunSystemLoop();
 }
-void MDeviceSearchAppHost::vStore() { m_pData->bSaveAll(); }
+bool MDeviceSearchAppHost::bStore() { return m_pData->bSaveAll(); }
+
+namespace {
+// The mark of a run that writes to the gear, beside ConfigData.bin.
+std::string tRunMarkPath() { return GetHomePath(0) + "DeviceSearch.run"; }
+}  // namespace
+
+void MDeviceSearchAppHost::vMarkRun(bool running) {
+  const std::string path = tRunMarkPath();
+  if (!running) {
+    std::remove(path.c_str());
+    return;
+  }
+  // On the disk before the first frame that changes a gear: a power cut
+  // from here on is found by the next start.
+  static const char kMark[] = "device search running\n";
+  if (!HostWriteFileAtomic(path, kMark, sizeof kMark - 1))
+    std::fprintf(stderr, "[search] %s could not be written: a cut-off search would not be told\n",
+                 path.c_str());
+}
+
+bool MDeviceSearchAppHost::bTakeCutOffMark() {
+  const std::string path = tRunMarkPath();
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return false;
+  std::remove(path.c_str());
+  return true;
+}
 void MDeviceSearchAppHost::vGroupsChanged() { m_pData->vTakeGroupsFromDevices(); }
 const char* MDeviceSearchAppHost::pszString(u16 id, const char* fallback) {
   return pszAppText(id, fallback, EMPTY_TEXT_MISSING);
@@ -63,9 +94,21 @@ void MDeviceSearch::vStart(u8 method) {
   m_bAddressingFault = 0;
   m_bLinkLost = m_bInterfaceFaulty = m_bCancelled = m_bTableChanged = 0;
   m_i32LinkFailures = m_i32GarbledInRow = 0;
+  for (int b = 0; b < 2; ++b) {
+    m_ai32Readable[b] = m_ai32Invalid[b] = 0;
+    m_au64Unread[b] = 0;
+  }
   m_pHost->vSetSearchActive(true);
+  // Grouping only writes nothing to the gear; the other methods give and
+  // take short addresses.
+  if (method != SEARCHMETHOD_GROUPING_ONLY) m_pHost->vMarkRun(true);
   m_bRunning = 1;
   m_i32TestMode = 0;
+}
+
+void MDeviceSearch::vStoreTable() {
+  m_pHost->vGroupsChanged();
+  if (m_pHost->bStore()) m_bTableChanged = 0;
 }
 
 void MDeviceSearch::vStop() {
@@ -74,8 +117,9 @@ void MDeviceSearch::vStop() {
   // Also after a Cancel within a step, which sends nothing more itself.
   if (m_pBus) m_pBus->i32SendDALICommand(DALI_TERMINATE, 0, ADDR_NONE, 0, DALI_FLAG_STANDARD, 4);
   m_pHost->vGroupsChanged();
-  if (m_bTableChanged) m_pHost->vStore();
+  if (m_bTableChanged) vStoreTable();
   m_bTableChanged = 0;
+  if (m_u8Method != SEARCHMETHOD_GROUPING_ONLY) m_pHost->vMarkRun(false);
 }
 
 void MDeviceSearch::vReset() {
@@ -200,6 +244,10 @@ void MDeviceSearch::vStatePreSearch() {
   PreSearchBallasts(m_u8PreSearchCursor, m_u8CurrentClass);
   m_u8PreSearchCursor = static_cast<u8>(m_u8PreSearchCursor + 8);
   if (m_u8PreSearchCursor < 64) return;
+  // A bus that read nothing ends the run here (vTick), before any address
+  // is given back or given.
+  vSettleUnread();
+  if (bInterfaceFailed()) return;
   if (m_u8Method == SEARCHMETHOD_GROUPING_ONLY) {
     if (m_pBus == m_pBusA) {
       m_pBus = m_pBusB;
@@ -219,6 +267,9 @@ void MDeviceSearch::vStateReset() {
     return;
   }
   if (m_i32TimerCnt == 0) {
+    // Nothing is deleted on a bus whose gear cannot be read: the search
+    // that follows could give no address back.
+    if (!bReadableBeforeReset()) return;
     // Delete every short address, group membership and scene of the bus.
     // The device table follows only once the interface has carried the
     // frames that take the gear's short addresses: without them the gear
@@ -241,8 +292,7 @@ void MDeviceSearch::vStateReset() {
     // The gear have lost their addresses: the emptied table is stored now,
     // so that a power cut during the search that follows leaves a stored
     // table that mirrors the gear, not the one they no longer hold.
-    m_pHost->vGroupsChanged();
-    m_pHost->vStore();
+    vStoreTable();
   }
   if (++m_i32TimerCnt >= 3) m_u8State = SEARCHSTATE_INITIALISE;
 }
@@ -304,8 +354,9 @@ void MDeviceSearch::vEndRun() {
   // A finished search is stored at once, not at some later save, with the
   // groups' masks and colour modes taken from it.
   m_pHost->vGroupsChanged();
-  if (m_bTableChanged) m_pHost->vStore();
+  if (m_bTableChanged) vStoreTable();
   m_bTableChanged = 0;
+  if (m_u8Method != SEARCHMETHOD_GROUPING_ONLY) m_pHost->vMarkRun(false);
   m_pHost->vRunEnded();
 }
 

@@ -66,8 +66,14 @@ class MDeviceSearchHost {
   virtual bool bCancelRequested() { return false; }
   // A status text was just set and the run goes on at once: show it now.
   virtual void vShow() {}
-  // The run has changed the device tables: store the configuration.
-  virtual void vStore() {}
+  // The run has changed the device tables: store the configuration; false
+  // when it could not be stored (the store tells why), so that the run
+  // stores again later.
+  [[nodiscard]] virtual bool bStore() { return true; }
+  // A run that writes to the gear is marked (true) from its start until it
+  // ends (false), so that a start after a power cut in between can tell that
+  // the search was cut off.
+  virtual void vMarkRun(bool /*running*/) {}
   // A run has ended or was closed: the groups' masks and colour modes follow
   // the device tables at once.
   virtual void vGroupsChanged() {}
@@ -86,10 +92,15 @@ class MDeviceSearchAppHost : public MDeviceSearchHost {
   void vSetSearchActive(bool on) override;
   void vPump() override;
   void vShow() override;
-  void vStore() override;
+  [[nodiscard]] bool bStore() override;
+  void vMarkRun(bool running) override;
   void vGroupsChanged() override;
   const char* pszString(u16 id, const char* fallback) override;
   u32 m_u32PumpPasses = 2000;
+  // The mark of a run that writes to the gear, a file in the home folder:
+  // true when a run was marked and never ended (a power cut or a kill in
+  // between). The start takes it (and removes the mark) to tell so.
+  [[nodiscard]] static bool bTakeCutOffMark();
 
  protected:
   MdimoraAppData* m_pData;
@@ -178,9 +189,21 @@ class MDeviceSearch {
   i32 m_ai32GivenUp[2] = {0, 0};
   // Short addresses the pre-search found used by several gear at once (bit a
   // = short address a, per bus); an addressing run gives them new addresses.
+  // Only on evidence that a bus whose answers cannot be read cannot give: a
+  // readable answer at the address and a query there that collides each time
+  // it is asked.
   u64 m_au64Twin[2] = {0, 0};
-  // A query of the last GetDeviceInformation collided: several gear answered.
+  // A query of the last GetDeviceInformation collided each time it was asked:
+  // several gear answered differently.
   u8 m_bInfoCollision = 0;
+  // Answers read (0-255) and answers whose backward frame was invalid, per
+  // bus in this run: a bus that gave invalid ones and not one it could read
+  // cannot be read, and nothing is concluded from it.
+  i32 m_ai32Readable[2] = {0, 0};
+  i32 m_ai32Invalid[2] = {0, 0};
+  // Short addresses whose pre-search answer was invalid (per bus): settled
+  // once the bus's pre-search has ended and shown whether it can be read.
+  u64 m_au64Unread[2] = {0, 0};
   // The interface stopped answering: the run ends with a message.
   u8 m_bLinkLost = 0;
   // The interface answers, but more answers in a row came garbled than a
@@ -216,6 +239,22 @@ class MDeviceSearch {
   // random addresses, which separates them.
   void vSeparateTwins(u8 address, bool withdrawn);
   void vGiveBackTwinAddresses();
+  // The pre-search's invalid answers of the bus, once its last address was
+  // asked: on a bus that read nothing they end the run as unreadable; on
+  // one that can be read each counts as a device.
+  void vSettleUnread();
+  // Before a reinitialisation takes the addresses: whether the gear that
+  // hold short addresses can be read (or none holds one). False ends the
+  // run (unreadable, or the interface gone).
+  [[nodiscard]] bool bReadableBeforeReset();
+  // The bus read invalid answers and not one it could read.
+  bool bBusUnreadable() const {
+    const int b = iBusIndex();
+    return m_ai32Invalid[b] > 0 && m_ai32Readable[b] == 0;
+  }
+  // The store of a run's change; a failed one leaves the change to store
+  // again at the end.
+  void vStoreTable();
   void vEndRun();
   void vSetEndStatus();
   void vSetStatus(const char* text);

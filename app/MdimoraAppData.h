@@ -295,7 +295,8 @@ class MdimoraAppData {
   void vEditDeviceNamesStartingAtCurrentPos(DALIDEVPOS* pos, int type);
   u8* pu8GetFriendlyName() { return reinterpret_cast<u8*>(m_au8FriendlyName); }
   // Keeps the name as typed (cut to the field) and gives the host a host name
-  // made of it.
+  // made of it; a host name the host refused is told in the panel's own box
+  // (the name is kept all the same).
   void vSetFriendlyName(u8* name);
   u8* pu8GetBtPIN() { return reinterpret_cast<u8*>(m_au8BtPIN); }
   void vSetBtPIN(u8* pin);
@@ -306,8 +307,10 @@ class MdimoraAppData {
   // of characters one '-', at most 63 characters; empty when none is left.
   static void vHostNameOf(const char* name, char* out, size_t size);
   // Gives the host the host name of a friendly name (the host keeps its own
-  // when the name has no letter or digit).
-  static void vSetHostNameOf(const char* name);
+  // when the name has no letter or digit: nothing refused). False when the
+  // host refused it: its callers tell IDS_HOST_NAME_NOT_SET.
+  [[nodiscard]] static bool bSetHostNameOf(const char* name);
+  enum { IDS_HOST_NAME_NOT_SET = 19283 };
   // The host name of the device name held as the panel's own, without
   // writing it: the start does this once the configuration is loaded.
   void vHoldOwnHostName() const;

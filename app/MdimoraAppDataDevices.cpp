@@ -8,6 +8,7 @@
 #include <string>
 
 #include "LNetServices.h"
+#include "MConfigData.h"
 #include "MDALICommand.h"
 #include "MKeybWnd.h"
 #include "MSystemMgr.h"
@@ -321,10 +322,10 @@ void MdimoraAppData::vHostNameOf(const char* name, char* out, size_t size) {
   out[n] = 0;
 }
 
-void MdimoraAppData::vSetHostNameOf(const char* name) {
+bool MdimoraAppData::bSetHostNameOf(const char* name) {
   char host[64];
   vHostNameOf(name, host, sizeof host);
-  if (host[0]) SetHostName(reinterpret_cast<u8*>(host));
+  return !host[0] || SetHostName(reinterpret_cast<u8*>(host));
 }
 
 void MdimoraAppData::vHoldOwnHostName() const {
@@ -336,7 +337,7 @@ void MdimoraAppData::vHoldOwnHostName() const {
 void MdimoraAppData::vSetFriendlyName(u8* name) {
   if (!name) return;
   std::snprintf(m_au8FriendlyName, sizeof m_au8FriendlyName, "%s", reinterpret_cast<const char*>(name));
-  vSetHostNameOf(m_au8FriendlyName);
+  if (!bSetHostNameOf(m_au8FriendlyName)) MConfigData::vTellSaveFailed(IDS_HOST_NAME_NOT_SET);
 }
 
 void MdimoraAppData::vSetBtPIN(u8* pin) {

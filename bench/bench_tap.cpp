@@ -266,16 +266,17 @@ double RunAndTap(Clock::time_point until, Clock::time_point tapAt, MdimoraWnd& w
 }
 
 // The wall clock set so that the panel's local second is 'second' until the
-// real clock's next full second, which is returned.
-Clock::time_point SetPanelSecond(int second) {
+// real clock's next full second, which *next is set to; false when the clock
+// was not taken.
+bool SetPanelSecond(int second, Clock::time_point* next) {
   const auto sys = std::chrono::system_clock::now();
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(sys.time_since_epoch()).count() % 1000;
   const time_t real = std::chrono::system_clock::to_time_t(sys);
   struct tm tm {};
   localtime_r(&real, &tm);
-  HostSetWallClock(real + ((second - tm.tm_sec) % 60 + 60) % 60);
-  return Clock::now() + std::chrono::milliseconds(1000 - ms);
+  *next = Clock::now() + std::chrono::milliseconds(1000 - ms);
+  return HostSetWallClock(real + ((second - tm.tm_sec) % 60 + 60) % 60);
 }
 
 struct tagFRAMES {
@@ -315,7 +316,12 @@ void MeasureCircadianRound(CDaliSim& sim, MdimoraAppData& data, MdimoraWnd& wnd,
     const bool atFull = i % 2 == 0;
     // The clock set to five seconds before: the update its jump brings is
     // over by then.
-    const Clock::time_point boundary = SetPanelSecond(atFull ? 54 : 24) + std::chrono::seconds(5);
+    Clock::time_point boundary;
+    if (!SetPanelSecond(atFull ? 54 : 24, &boundary)) {
+      std::fprintf(stderr, "the panel's clock could not be set: no tap is timed\n");
+      return;
+    }
+    boundary += std::chrono::seconds(5);
     RunPassesFor(MsBetween(Clock::now(), boundary) - 300);
     sim.vClearLog();
     const Clock::time_point tapAt = boundary + std::chrono::milliseconds(200);

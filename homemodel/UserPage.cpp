@@ -300,6 +300,56 @@ bool bUserSite(MdimoraAppData* data, const unsigned char* fileName, int layout) 
   return true;
 }
 
+namespace {
+// The layouts the PIN links of one Site lead to.
+u64 u64PinLinksOfSite(TiXmlElement* site) {
+  u64 mask = 0;
+  const long siteNumber = lNumber(pszValue(site, "SiteNumber"));
+  for (int i = 0; i < USER_PAGE_KEYS; i++) {
+    int k = i + 1;
+    TiXmlElement* button = xml_find_element(site, "Button", k);
+    if (!button) break;
+    // The key as the page reads it, so the link is the one a press follows.
+    structKey key;
+    vResetUserKey(key);
+    vReadButton(button, i, siteNumber, key);
+    if (key.link_pin > 0 && key.link_page < 64) mask |= u64(1) << key.link_page;
+  }
+  return mask;
+}
+}  // namespace
+
+u64 u64PinLinkedLayouts(const unsigned char* fileName) {
+  const std::string dir = GetUserResourcePath();
+  const std::string name = fileName ? reinterpret_cast<const char*>(fileName) : "";
+  u64 mask = 0;
+  TiXmlDocument doc;
+  const int state = i32LoadUserResourceXml(dir, name.c_str(), USER_PAGE_MAX_BYTES, doc);
+  if (state != XMLFILE_MISSING) {
+    // One file: the first Site of each page's number is that page.
+    TiXmlElement* conf = state == XMLFILE_OK ? doc.FirstChildElement("Configuration") : nullptr;
+    u32 seen = 0;
+    for (TiXmlElement* s = conf ? conf->FirstChildElement("Site") : nullptr; s;
+         s = s->NextSiblingElement("Site")) {
+      const long n = lNumber(pszValue(s, "SiteNumber"));
+      if (n < 1 || n > USER_LAYOUT_LAST - 31 || (seen >> n & 1)) continue;
+      seen |= 1u << n;
+      mask |= u64PinLinksOfSite(s);
+    }
+    return mask;
+  }
+  // A file per page: its first Site, whatever its number.
+  for (int n = 1; n <= USER_LAYOUT_LAST - 31; n++) {
+    TiXmlDocument page;
+    const std::string single = "page" + std::to_string(n) + ".xml";
+    if (i32LoadUserResourceXml(dir, single.c_str(), USER_PAGE_MAX_BYTES, page) != XMLFILE_OK) continue;
+    TiXmlElement* conf = page.FirstChildElement("Configuration");
+    if (TiXmlElement* site = conf ? conf->FirstChildElement("Site") : nullptr)
+      mask |= u64PinLinksOfSite(site);
+  }
+  return mask;
+}
+
 std::string strUserPageText(const TiXmlNode* node, const char* text) {
   return strTextInCodePage(text, bXmlTextsAreUtf8(node), i32LanguageCodePage(theSystem.GetLanguage()));
 }

@@ -133,6 +133,13 @@ extern u8 user_page_show_date;
 // be shown.
 bool bUserSite(MdimoraAppData* data, const unsigned char* fileName, int layout);
 
+// The home layouts (bit n: layout n, 0-63) that a key link behind a PIN
+// leads to, from every user page (1-16) of fileName or, when that file does
+// not exist, of the page<n>.xml files: such a page is shown only through
+// its link, after the PIN. Read from the files as they are now; a file that
+// cannot be read holds no links.
+u64 u64PinLinkedLayouts(const unsigned char* fileName);
+
 // A text of a user page file that is shown (a key's or a site's name), from
 // the file's encoding (UTF-8 or ISO-8859-1, as its declaration names) in the
 // code page of the panel's language; what that code page cannot show is one

@@ -192,8 +192,7 @@ bool RTCTimeSet(tagMTIME* t) {
   lt.m_i32Month = t->u8Month;
   lt.m_i32Year = t->u16Year;
   lt.m_i32WeekDay = t->u8WeekDay ? t->u8WeekDay - 1 : 0;
-  lt.SetTime();
-  return true;
+  return lt.SetTime();
 }
 
 u32 SysGetTicks() { return HostMonotonicMs(); }

@@ -50,8 +50,9 @@ int GetDateVisibility();
 u16 RTCTimeGet(int item);
 // Milliseconds, 1 to 1000, until RTCTimeGet(1) gives the next second.
 u32 RTCMsToNextSecond();
-// Sets the panel's clock from a local time; false for null.
-bool RTCTimeSet(tagMTIME* t);
+// Sets the panel's clock from a local time; false for null and when the host
+// refused the time (the clock then runs on as it was).
+[[nodiscard]] bool RTCTimeSet(tagMTIME* t);
 u32 SysGetTicks();
 // Milliseconds since 'since', modulo 2^32 (right across a wrap of the tick).
 u32 SysGetTickDiff(u32 since);

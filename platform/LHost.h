@@ -52,7 +52,18 @@ bool HostNeedsRoot();
 // "/etc/hostname") whole and safely below the host root, creating its folders
 // there. Off the panel, with no root set, nothing is written: the write is
 // refused with a log line, so the machine's own files are never touched.
-bool HostWriteHostFile(const std::string& hostPath, const void* data, size_t len, unsigned mode = 0644);
+[[nodiscard]] bool HostWriteHostFile(const std::string& hostPath, const void* data, size_t len,
+                                     unsigned mode = 0644);
+// Reads the host file 'hostPath' (an absolute host path, reached below the
+// host root) whole: the one way the panel reads a host file (the network
+// stanza, the link and kernel state files, the mount table, ...). Only a
+// regular file is taken, and it is opened without waiting, so a FIFO, a
+// device or a folder in its place, or a link to one, is refused at once and
+// never waited on nor read without end; a file longer than maxBytes is
+// refused whole. HOSTFILE_READ with the bytes in content; otherwise content
+// is empty and the result says why (a refused file gets a log line).
+enum { HOSTFILE_READ, HOSTFILE_MISSING, HOSTFILE_NOT_REGULAR, HOSTFILE_UNREADABLE, HOSTFILE_TOO_LARGE };
+[[nodiscard]] int HostReadHostFile(const std::string& hostPath, size_t maxBytes, std::string& content);
 
 // Replaces a file whole and safely: writes "<path>.new", flushes it to disk and
 // renames it over the old file, so a power cut leaves the old or the new one.
@@ -105,7 +116,9 @@ time_t HostWallNow();      // the panel's real-time clock, seconds since 1970
 // Milliseconds, 1 to 1000, until HostWallNow() gives its next second: the
 // loop sleeps until then when nothing else is due sooner.
 u32 HostWallMsToNextSecond();
-bool HostSetWallClock(time_t t);  // sets the panel's real-time clock
+// Sets the panel's real-time clock; false when the host refused it (the
+// clock then runs on as it was).
+[[nodiscard]] bool HostSetWallClock(time_t t);
 // The machine's own clocks, the same in every build: the panel's and the
 // desktop's seams answer the calls above with them (the desktop adds its
 // offset), the tests' seam when a test runs on real time.

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "LDevice.h"
+#include "LFile.h"
 #include "LHost.h"
 
 namespace {
@@ -56,6 +57,49 @@ bool HostWriteHostFile(const std::string& hostPath, const void* data, size_t len
     if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) break;
   }
   return HostWriteFileAtomic(path, data, len, mode);
+}
+
+int HostReadHostFile(const std::string& hostPath, size_t maxBytes, std::string& content) {
+  content.clear();
+  if (hostPath.empty() || hostPath[0] != '/') return HOSTFILE_MISSING;
+  const std::string path = HostPath(hostPath);
+  // The stored files' open: never waiting, and only a regular file.
+  int state = STORED_MISSING;
+  FILE* f = OpenStoredFile(path, true, &state);
+  if (!f) {
+    switch (state) {
+      case STORED_MISSING:
+        return HOSTFILE_MISSING;
+      case STORED_NOT_REGULAR:
+        return HOSTFILE_NOT_REGULAR;
+      default:
+        return HOSTFILE_UNREADABLE;
+    }
+  }
+  // A regular file may still say nothing of its length (the kernel's state
+  // files give 0 or a page): it is read to its end or one byte past the
+  // bound, whichever comes first.
+  char buf[4096];
+  bool tooLarge = false;
+  for (;;) {
+    const size_t room = maxBytes + 1 - content.size();
+    const size_t n = std::fread(buf, 1, room < sizeof buf ? room : sizeof buf, f);
+    if (n == 0) break;
+    content.append(buf, n);
+    if (content.size() > maxBytes) {
+      tooLarge = true;
+      break;
+    }
+  }
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (tooLarge || failed) {
+    content.clear();
+    if (tooLarge)
+      std::fprintf(stderr, "[host] longer than %zu bytes, not read: %s\n", maxBytes, path.c_str());
+    return tooLarge ? HOSTFILE_TOO_LARGE : HOSTFILE_UNREADABLE;
+  }
+  return HOSTFILE_READ;
 }
 
 HostAtomicFile::HostAtomicFile(const std::string& path, unsigned mode)

@@ -46,11 +46,10 @@ long& OffsetRef() {
   static bool s_loaded = false;
   if (!s_loaded) {
     s_loaded = true;
-    FILE* f = std::fopen(HostPath("/rtc-offset").c_str(), "r");
-    if (f) {
-      if (std::fscanf(f, "%ld", &s_offset) != 1) s_offset = 0;
-      std::fclose(f);
-    }
+    std::string text;
+    if (HostReadHostFile("/rtc-offset", 64, text) == HOSTFILE_READ &&
+        std::sscanf(text.c_str(), "%ld", &s_offset) != 1)
+      s_offset = 0;
   }
   return s_offset;
 }
@@ -84,7 +83,10 @@ bool HostSetWallClock(time_t t) {
   OffsetRef() = off;
   std::string s = std::to_string(off) + "\n";
   std::fprintf(stderr, "[host] clock set (simulated), offset %ld s\n", off);
-  HostWriteHostFile("/rtc-offset", s.data(), s.size());
+  // The clock of this run is set either way; only its offset file keeps it
+  // for the next start.
+  if (!HostWriteHostFile("/rtc-offset", s.data(), s.size()))
+    std::fprintf(stderr, "[host] the clock's offset could not be kept for the next start\n");
   return true;
 }
 

@@ -111,13 +111,9 @@ void vHostKey(u32 keyval, u32 state) {
 }
 
 bool IsUSBKeyboardAttached() {
-  FILE* f = std::fopen(HostPath("/proc/bus/input/devices").c_str(), "r");
-  if (!f) return false;
-  std::vector<char> buf(10000);
-  size_t n = std::fread(buf.data(), 1, buf.size(), f);
-  std::fclose(f);
-  if (n == 0 || n == buf.size()) return false;
-  std::string text(buf.data(), n);
+  // A list of 10000 bytes or more is not read, as ever.
+  std::string text;
+  if (HostReadHostFile("/proc/bus/input/devices", 9999, text) != HOSTFILE_READ || text.empty()) return false;
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text.find("keyboard") != std::string::npos;

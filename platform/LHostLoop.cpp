@@ -3,6 +3,9 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <mutex>
 #include <vector>
 
@@ -52,6 +55,47 @@ bool bHostTakeWake() {
   u64 n = 0;
   return fd >= 0 && read(fd, &n, sizeof n) == static_cast<ssize_t>(sizeof n) && n > 0;
 }
+
+namespace {
+// The stop's state as a signal handler may touch it: a lock-free counter and
+// a descriptor made before the first handler can run.
+std::atomic<int> g_aiStopSignals{0};
+int g_iStopFd = -1;
+const int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void OnStopSignal(int sig) {
+  const int savedErrno = errno;
+  if (g_aiStopSignals.fetch_add(1) > 0) {
+    // The second: the orderly end is given up, the signal does what it
+    // does to a program that does not catch it.
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(sig, &dfl, nullptr);
+    raise(sig);
+  } else if (g_iStopFd >= 0) {
+    const u64 one = 1;
+    if (write(g_iStopFd, &one, sizeof one) < 0) {
+    }
+  }
+  errno = savedErrno;
+}
+}  // namespace
+
+void vHostCatchStopSignals() {
+  if (g_iStopFd < 0) g_iStopFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  struct sigaction sa {};
+  sa.sa_handler = OnStopSignal;
+  sigemptyset(&sa.sa_mask);
+  // Any of them while the handler runs waits for its end, so the counter
+  // sees them one by one.
+  for (int s : kStopSignals) sigaddset(&sa.sa_mask, s);
+  sa.sa_flags = SA_RESTART;
+  for (int s : kStopSignals) sigaction(s, &sa, nullptr);
+}
+
+bool bHostStopAsked() { return g_aiStopSignals.load() > 0; }
+int iHostStopFd() { return g_iStopFd; }
 
 namespace {
 struct tagPASSCALL {

@@ -49,6 +49,22 @@ void vHostWakeLoop();
 int iHostWakeFd();
 bool bHostTakeWake();
 
+// ---- a stop asked for by a signal ------------------------------------------------
+// SIGINT, SIGTERM and SIGHUP ask the program to stop as closing its window
+// does. The handler only notes the request and makes iHostStopFd readable
+// (nothing else is safe in a signal handler); the window host waits on that
+// descriptor beside its others and ends its loop by the road of a closed
+// window, so the program's orderly end writes what waits for its files. A
+// second of these signals ends the process at once, by that signal's
+// default action: a stop that hangs never holds the machine's own stop.
+// Installed once, as early in main as can be, so a signal during the start
+// is kept for the loop.
+void vHostCatchStopSignals();
+// True once one of the signals came (any thread).
+bool bHostStopAsked();
+// Readable from the first of them on, for good; -1 before vHostCatchStopSignals.
+int iHostStopFd();
+
 // ---- when the next top-level pass is due ------------------------------------------
 // The interval of the top-level passes when the framework says nothing of its
 // next deadline, and of the polls of a server that does not say what it

@@ -26,6 +26,8 @@ struct State {
   u64 wallMs = static_cast<u64>(kDefaultWall) * 1000u;
   bool realTime = false;
   int result = 0;
+  std::vector<std::pair<std::string, int>> resultOf;
+  bool refuseClock = false;
   std::string output;
   std::vector<std::vector<std::string>> journal;
   bool reboot = false;
@@ -87,15 +89,23 @@ DefaultRootDir& RootDir() {
 
 }  // namespace
 
+namespace {
+int ResultOf(const std::vector<std::string>& argv) {
+  for (const auto& r : S().resultOf)
+    if (!argv.empty() && argv[0] == r.first) return r.second;
+  return S().result;
+}
+}  // namespace
+
 int HostRunCommand(const std::vector<std::string>& argv) {
   S().journal.push_back(argv);
-  return S().result;
+  return ResultOf(argv);
 }
 
 int HostRunCommandOutput(const std::vector<std::string>& argv, std::string& out) {
   S().journal.push_back(argv);
   out = S().output;
-  return S().result;
+  return ResultOf(argv);
 }
 
 u32 HostMonotonicMs() { return S().realTime ? HostRealMonotonicMs() : S().tick; }
@@ -113,6 +123,7 @@ time_t HostWallNow() { return static_cast<time_t>(S().wallMs / 1000u); }
 u32 HostWallMsToNextSecond() { return 1000u - static_cast<u32>(S().wallMs % 1000u); }
 
 bool HostSetWallClock(time_t t) {
+  if (S().refuseClock) return false;
   S().wallMs = static_cast<u64>(t) * 1000u;
   return true;
 }
@@ -190,6 +201,15 @@ std::vector<std::string> JournalLines() {
 }
 void ClearJournal() { S().journal.clear(); }
 void SetCommandResult(int code) { S().result = code; }
+void SetCommandResultOf(const std::string& program, int code) {
+  for (auto& r : S().resultOf)
+    if (r.first == program) {
+      r.second = code;
+      return;
+    }
+  S().resultOf.emplace_back(program, code);
+}
+void RefuseClockSet(bool on) { S().refuseClock = on; }
 void SetCommandOutput(const std::string& out) { S().output = out; }
 bool RebootRequested() { return S().reboot; }
 void SetInterface(const std::string& name, bool up, const u8 addr[4], const u8 mask[4], int index) {

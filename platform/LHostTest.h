@@ -10,7 +10,9 @@
 #include "LHost.h"
 
 namespace hosttest {
-void Reset();            // clock to 0, journal empty, wall = 2024-01-01, no reboot
+// Clock to 0, journal empty, wall = 2024-01-01, no reboot, every command
+// answering 0 and the clock set taken.
+void Reset();
 void AdvanceMs(u32 ms);  // moves the fake tick and wall clock
 void SetTickMs(u32 ms);
 void SetWallClock(time_t t);
@@ -20,7 +22,13 @@ void UseRealTime(bool on);
 const std::vector<std::vector<std::string>>& Journal();  // every command, in order
 std::vector<std::string> JournalLines();                 // the same, one joined line each
 void ClearJournal();
-void SetCommandResult(int code);                // what commands return (default 0)
+void SetCommandResult(int code);  // what commands return (default 0)
+// What one program returns (argv[0] as given, "ifup" say), above the result
+// of every command; the journal records it all the same.
+void SetCommandResultOf(const std::string& program, int code);
+// When set, the host refuses to set the clock (as clock_settime may): the
+// clock runs on as it was and HostSetWallClock gives false.
+void RefuseClockSet(bool on);
 void SetCommandOutput(const std::string& out);  // what output-capturing commands print
 // The network state the tests' host answers with. An interface that was not
 // set does not exist (its address query gives -1). Netlink replies are handed

@@ -66,19 +66,27 @@ bool bIsValidHostName(const char* name) {
   return true;
 }
 
-void SetHostName(u8* name) {
+bool SetHostName(u8* name) {
   const char* s = reinterpret_cast<const char*>(name);
   // The name comes from a user setting and ends up in a host file; anything
   // that is not a plain host name is refused before it touches the host.
   if (!bIsValidHostName(s)) {
     if (s) std::fprintf(stderr, "[net] host name refused (letters, digits and '-', at most 63): %.63s\n", s);
-    return;
+    return false;
+  }
+  if (!HostWriteHostFile("/etc/hostname", s, std::strlen(s))) {
+    std::fprintf(stderr, "[net] /etc/hostname could not be written: the host keeps its name\n");
+    return false;
   }
   {
     std::lock_guard<std::mutex> lock(g_mtxGivenHostName);
     g_strGivenHostName = s;
   }
-  HostWriteHostFile("/etc/hostname", s, std::strlen(s));
+  // The name is the host's from here; a restart that fails leaves it for
+  // the next start of the network.
   vSystemReturnHandling(HostRunCommand({"ifdown", "-a"}));
-  vSystemReturnHandling(HostRunCommand({"ifup", "-a"}));
+  const int status = HostRunCommand({"ifup", "-a"});
+  vSystemReturnHandling(status);
+  if (status != 0) std::fprintf(stderr, "[net] host name written, but \"ifup -a\" failed (%d)\n", status);
+  return true;
 }

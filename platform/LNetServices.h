@@ -34,7 +34,10 @@ int i32HTTPPortSetting();
 bool bIsValidHostName(const char* name);
 // Writes the name as the host's name (/etc/hostname below the host root) and
 // restarts the network interfaces. A null or invalid name changes nothing.
-void SetHostName(u8* name);
+// True when the host's file holds the name; false when the name was refused
+// or the file could not be written (the host keeps its name, and the panel
+// does not answer to the new one).
+[[nodiscard]] bool SetHostName(u8* name);
 // The last host name SetHostName gave the host in this run ("" none): the
 // panel's own name at once, beside the kernel's, which may only change at
 // the next start.

@@ -1,5 +1,6 @@
 #include "LTime.h"
 
+#include <cstdio>
 #include <ctime>
 
 #include "LDevice.h"
@@ -34,7 +35,7 @@ void LTime::GetSystemTime() {
   FillFrom(*this, tm);
 }
 
-void LTime::SetTime() {
+bool LTime::SetTime() {
   struct tm tm {};
   tm.tm_hour = m_i32Hour;
   tm.tm_min = m_i32Minute;
@@ -44,7 +45,12 @@ void LTime::SetTime() {
   tm.tm_year = m_i32Year - 1900;
   tm.tm_isdst = -1;
   time_t t = mktime(&tm);
-  HostSetWallClock(t);
+  if (t == static_cast<time_t>(-1) || !HostSetWallClock(t)) {
+    std::fprintf(stderr, "[time] the host refused the clock %04d-%02d-%02d %02d:%02d:%02d\n", m_i32Year,
+                 m_i32Month, m_i32Day, m_i32Hour, m_i32Minute, m_i32Second);
+    return false;
+  }
   vSystemReturnHandling(HostRunCommand({"/etc/init.d/timezone.sh"}));
   vSystemReturnHandling(HostRunCommand({"/etc/init.d/save-rtc.sh"}));
+  return true;
 }

@@ -14,8 +14,10 @@ class LTime {
   void GetSystemTime();
   // Sets the panel's clock from the fields read as local time (daylight
   // saving worked out from the time zone), then lets the host apply the time
-  // zone and store the clock in the hardware clock.
-  void SetTime();
+  // zone and store the clock in the hardware clock. False when the host
+  // refused the time: the clock runs on as it was, and neither script runs
+  // (the hardware clock keeps the time the host has).
+  [[nodiscard]] bool SetTime();
 
   i32 m_i32Hour = 0;
   i32 m_i32Minute = 0;

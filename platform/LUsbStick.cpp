@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -34,8 +33,11 @@ bool IsUSBStickAvailable(LString* dir) {
     std::fprintf(stderr, "[host] no host root set: the USB stick is not used\n");
     return false;
   }
-  std::ifstream in(HostPath("/proc/mounts"));
-  if (!in) return false;
+  // The mount table through the host's one reader: never a FIFO or a
+  // device in its place, and bounded.
+  std::string table;
+  if (HostReadHostFile("/proc/mounts", 1024 * 1024, table) != HOSTFILE_READ) return false;
+  std::istringstream in(table);
   std::string line;
   while (std::getline(in, line)) {
     std::istringstream fields(line);

@@ -2,7 +2,9 @@
 // from the back buffer. The signal handlers only unpack GTK's events and call
 // the host's GTK-free functions; the pass source runs one framework pass
 // whenever the framework has work (at most every 20 ms, as often as its
-// timers, input and the HTTP server ask).
+// timers, input and the HTTP server ask). SIGINT, SIGTERM and SIGHUP end
+// the program by the road of a closed window.
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -28,7 +30,8 @@ namespace {
 GtkWidget* g_pWindow = nullptr;
 cairo_t* pIS = nullptr;  // context on the window, kept for the run
 u32 g_u32StartTick = 0;
-bool g_bInMessageBox = false;  // the box runs its own GTK loop; no framework pass meanwhile
+bool g_bInMessageBox = false;        // the box runs its own GTK loop; no framework pass meanwhile
+GtkWidget* g_pMessageBox = nullptr;  // that box, while it runs
 i64 g_i64ExitAfterMs = -1;
 
 // ---- waiting for GLib --------------------------------------------------------------
@@ -217,10 +220,36 @@ gboolean OnButtonRelease(GtkWidget*, GdkEventButton* event, gpointer) {
   return TRUE;
 }
 
+// The key as the framework takes it: a key that types a character comes as
+// that character whatever keysym the keyboard's layout gives it (Cyrillic,
+// Latin-2, Turkish ...), a Latin-1 one as its code and any other as its
+// Unicode keysym (0x01000000 plus the code point); a key that types no
+// character (Return, Escape, the arrows, F4) as its keysym.
+u32 u32FrameworkKey(guint keyval) {
+  const gunichar ch = gdk_keyval_to_unicode(keyval);
+  if (ch < 0x20 || ch == 0x7F || (ch >= 0x80 && ch < 0xA0) || ch > 0x10FFFF) return keyval;
+  return ch <= 0xFF ? ch : 0x01000000u | ch;
+}
+
 gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer) {
   if (event->type != GDK_KEY_PRESS) return FALSE;
-  vHostKey(event->keyval, event->state);
+  vHostKey(u32FrameworkKey(event->keyval), event->state);
   return TRUE;
+}
+
+// A stop asked for by a signal (LHostLoop.h): the window goes as when it is
+// closed, wherever the program waits (the main loop, a modal loop of the
+// framework, the platform's own box). The box runs GTK's loop: it is
+// answered first, and the window goes once it has returned. The descriptor
+// stays readable, so this runs again until the window is gone.
+gboolean OnStopAsked(gint, GIOCondition, gpointer) {
+  if (g_pMessageBox) {
+    gtk_dialog_response(GTK_DIALOG(g_pMessageBox), GTK_RESPONSE_CANCEL);
+    return G_SOURCE_CONTINUE;
+  }
+  ++g_iGlibTouches;
+  if (g_pWindow) gtk_widget_destroy(g_pWindow);
+  return G_SOURCE_REMOVE;
 }
 
 gboolean OnIdle(gpointer) {
@@ -277,8 +306,10 @@ int GtkMessageBox(const char* text) {
   gtk_box_pack_start(GTK_BOX(GTK_DIALOG(dialog)->vbox), box, FALSE, FALSE, 0);
   gtk_widget_show_all(dialog);
   g_bInMessageBox = true;
+  g_pMessageBox = dialog;
   ++g_iGlibTouches;
   gtk_dialog_run(GTK_DIALOG(dialog));
+  g_pMessageBox = nullptr;
   g_bInMessageBox = false;
   gtk_widget_destroy(dialog);
   return 1;
@@ -314,6 +345,8 @@ void ApplyOptions(const tagHOSTOPTIONS& opt) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First of all: a stop asked for during the start is kept for the loop.
+  vHostCatchStopSignals();
   struct rlimit rl;
   if (getrlimit(RLIMIT_STACK, &rl) == 0)
     std::printf("Stack Size at start: %dByte\n", static_cast<int>(rl.rlim_cur));
@@ -367,6 +400,7 @@ int main(int argc, char** argv) {
   vSetHWOnIdleHook(ZEPHRunSystemLoop);
   vSetHWWaitHook(WaitForEvents);
   vSetMessageBoxHook(GtkMessageBox);
+  if (iHostStopFd() >= 0) g_unix_fd_add(iHostStopFd(), G_IO_IN, OnStopAsked, nullptr);
 
   // The back buffer exists before the application draws its first window:
   // what the start draws is kept and shown by the first expose.
@@ -379,6 +413,7 @@ int main(int argc, char** argv) {
   // A reboot during the start ended the program already.
   if (g_bAppRunning) RunMainLoop();
   app->OnAppShutdown();
-  HostRestartIfRebooted(argv);
+  // A stop asked for wins over a reboot under way: the program ends.
+  if (!bHostStopAsked()) HostRestartIfRebooted(argv);
   return 0;
 }

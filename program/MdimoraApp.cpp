@@ -14,6 +14,7 @@
 #include "LPath.h"
 #include "LTrace.h"
 #include "MConfigData.h"
+#include "MDeviceSearch.h"
 #include "MMessageBox.h"
 #include "MResource.h"
 #include "MSystemMgr.h"
@@ -28,6 +29,8 @@ MdimoraApp dimoraApp;
 // The reason a pages.xml that is there was refused at the start (its string
 // id), 0 when it was taken or is missing.
 int g_i32PagesRefused = 0;
+// The last device search was cut off (its mark was left in the home).
+bool g_bSearchCutOff = false;
 
 int i32PagesXmlRefusal() {
   TiXmlDocument doc;
@@ -132,15 +135,23 @@ bool MdimoraApp::bOnInitApplication() {
   m_pHelpWnd = &m_tHelpWnd;
   m_i32HelpWndId = HELP_WINDOW_ID;
   g_i32PagesRefused = i32PagesXmlRefusal();
+  g_bSearchCutOff = MDeviceSearchAppHost::bTakeCutOffMark();
   if (*FlashFile_GetKeptAside(2) || *FlashFile_GetKeptAside(1) ||
       !m_tAppData.m_tTestMachine.strStatusKeptAside().empty() ||
-      !tGetConfigDataXmlRefusal().strKeptAs.empty() || g_i32PagesRefused)
+      !tGetConfigDataXmlRefusal().strKeptAs.empty() || g_i32PagesRefused || g_bSearchCutOff)
     vPostMsg(MSG_TELL_KEPT_ASIDE, 0, 0);
 
   const std::string docs = GetHomePath(0) + "HttpServerRes/";
   HTTPServerConfigure(strHTTPBindSetting().c_str(), i32HTTPPortSetting());
-  if (!StartHTTPServer(docs.c_str(), i32HTTPServerCallback))
+  if (!StartHTTPServer(docs.c_str(), i32HTTPServerCallback)) {
     debugmsg("Startup: the HTTP server did not start\n");
+  } else {
+    // Where the server listens, as a client reaches it (the port it took
+    // when the setting left the choice to it).
+    const std::string& bind = strHTTPBindSetting();
+    std::printf("%s: HTTP server at http://%s:%d/\n", reinterpret_cast<const char*>(tGetAppName()),
+                bind.empty() ? "<any address of the panel>" : bind.c_str(), HTTPServerPort());
+  }
   theSystem.SetIdleTimeOut(IDLE_TIMEOUT_MS);
   // A bus counts as open here only when its frames can reach the interface.
   const bool link = DALIPort.m_u8PortOpen && DALIPort.bInterfacePresent();
@@ -192,6 +203,13 @@ void MdimoraApp::vTellKeptAside() {
                  xml.strKeptAs.c_str());
   }
   if (g_i32PagesRefused) vTellRefused(IDS_PAGES_REFUSED, g_i32PagesRefused, "");
+  // A device search cut off by a power cut: the device list holds what it
+  // had stored, which is what the gear hold.
+  if (g_bSearchCutOff) {
+    g_bSearchCutOff = false;
+    const u8* text = LoadStringResource(IDS_SEARCH_CUT_OFF);
+    if (text) theSystem.ShowMessageBox(nullptr, text, MMB_CENTER | MMB_OKONLY | MMB_ICON_EXCLAMATION);
+  }
 }
 
 void MdimoraApp::vTellRefused(int message, int reason, const char* keptAs) {

@@ -23,6 +23,8 @@ class MdimoraApp : public MApplication {
     IDS_CONFIG_KEPT_ASIDE = 7330,
     IDS_TEST_BOOK_KEPT_ASIDE = 7331,
     IDS_TEST_STATUS_KEPT_ASIDE = 7340,
+    // The last device search was cut off before it ended.
+    IDS_SEARCH_CUT_OFF = 7218,
     // A refused ConfigData.xml: the message, and its reasons by load state.
     IDS_XML_REFUSED = 19162,
     IDS_XML_TOO_LARGE = 19163,

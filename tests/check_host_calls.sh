@@ -24,6 +24,16 @@ if [ -n "$hits" ]; then
   echo "$hits"
   exit 1
 fi
+# Host files are read through HostReadHostFile, which takes only a regular
+# file, never waits on a FIFO or device in its place and bounds what it reads;
+# a mapped path opened directly is not.
+hits=$(echo "$sources" | grep -v -E '^tests/' \
+  | xargs -r grep -n -E '(fopen|ifstream([[:space:]]+[A-Za-z_]+)?|[^A-Za-z_]open)[[:space:]]*[({][[:space:]]*HostPath[[:space:]]*\(' )
+if [ -n "$hits" ]; then
+  echo "host files read around HostReadHostFile:"
+  echo "$hits"
+  exit 1
+fi
 # The tests' host seam is for test binaries only.
 hits=$(echo "$sources" | grep -v -E '^(tests/|platform/LHostTest\.cpp$)' \
   | xargs -r grep -n -E '#[[:space:]]*include[[:space:]]*"LHostTest\.h"')

@@ -56,7 +56,9 @@ void MDT8ColorPage::vComposePageDT8ColorCtrl(MdimoraAppData* data) {
   m_tSkin.AddControl(ID_ON_OFF, kKeyStyle, 318, 416, 192, 53, none, 0, 1);
   SetSkin(&m_tSkin, false);
   SetControlTextColor(ID_RGBWAF, 255, 109, 109, false);
-  SetControlTextColor(ID_ON_OFF, 109, 0, 146, false);
+  // The target's name in white on the key's dark face, black on its light
+  // pressed and lit face.
+  SetControlTextColor(ID_ON_OFF, 255, 0, 146, false);
   m_u8Dt8TargetKind = m_u8Dt8TargetAddr = m_u8Dt8TargetBus = 255;
   m_u8CombinedLampMode = m_u8CombinedLamp = 0;
   m_i32ColorWheelValue = m_i32Dt8LastColour = -1;

@@ -97,23 +97,30 @@ const tagEMBEDDEDPAGE g_atEmbeddedPages[] = {
 const int g_iEmbeddedPageCount = sizeof g_atEmbeddedPages / sizeof g_atEmbeddedPages[0];
 
 namespace {
-// The lowest layout at position p, or -1.
-int iLayoutAt(const MdimoraAppData& d, int p) {
+// The lowest layout at position p that is not in skip (bit n: layout n), or -1.
+int iLayoutAt(const MdimoraAppData& d, int p, u64 skip) {
   for (int l = 0; l < 64; l++)
-    if (d.m_au8LayoutOrder[l] == p) return l;
+    if (d.m_au8LayoutOrder[l] == p && !((skip >> l) & 1)) return l;
   return -1;
 }
-u32 u32Neighbour(const MdimoraAppData& d, u32 layout, int step) {
+u32 u32NeighbourSkipping(const MdimoraAppData& d, u32 layout, int step, u64 skip) {
   int p = layout < 64 ? d.m_au8LayoutOrder[layout] : 64;
   if (layout == LAYOUT_BEFORE_FIRST) p = 64;
   for (int tries = 0; tries < 65; tries++) {
     p += step;
     if (p > 63) p = 0;
     if (p < 0) p = 63;
-    const int l = iLayoutAt(d, p);
+    const int l = iLayoutAt(d, p, skip);
     if (l >= 0) return static_cast<u32>(l);
   }
   return 0;
+}
+// The pages a key link guards with a PIN are not in the cycle the arrows,
+// the home key and the start go through: they show only through their link.
+u64 u64PinLinked() { return u64PinLinkedLayouts(MfwText("pages.xml")); }
+// The neighbour in the page cycle as it is shown.
+u32 u32Neighbour(const MdimoraAppData& d, u32 layout, int step) {
+  return u32NeighbourSkipping(d, layout, step, u64PinLinked());
 }
 }  // namespace
 
@@ -132,8 +139,9 @@ u32 MdimoraWnd::u32GetPrevLayout(u32 layout) {
 u32 MdimoraWnd::u32GetStartLayout() const {
   const MdimoraAppData* d = ptGetAppData();
   if (!d) return 0;
+  const u64 skip = u64PinLinked();
   for (int p = 0; p < 64; p++) {
-    const int l = iLayoutAt(*d, p);
+    const int l = iLayoutAt(*d, p, skip);
     if (l >= 0) return static_cast<u32>(l);
   }
   return 0;
@@ -180,7 +188,8 @@ void MdimoraWnd::vExecuteKeyPressOverLayoutOrderDigit(MdimoraAppData* d, int id,
   // The neighbour in the cycle swaps places with the page being moved; the
   // page shown stays.
   m_u8LayoutDirection = id == ID_NEXT ? 1 : 0;
-  const u32 other = u32Neighbour(*d, m_u8ReorderLayout, id == ID_NEXT ? 1 : -1);
+  // Positions are swapped in the whole cycle, the pages behind a PIN link too.
+  const u32 other = u32NeighbourSkipping(*d, m_u8ReorderLayout, id == ID_NEXT ? 1 : -1, 0);
   std::swap(d->m_au8LayoutOrder[other], d->m_au8LayoutOrder[m_u8ReorderLayout]);
 }
 

@@ -1,7 +1,5 @@
 #include "InterfacesFile.h"
 
-#include <errno.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -50,17 +48,16 @@ bool IsStanzaKeyword(const std::string& w) {
 
 bool InterfacesFile::bLoad(const std::string& hostPath) {
   m_lines.clear();
-  FILE* f = std::fopen(HostPath(hostPath).c_str(), "rb");
-  if (!f) return errno == ENOENT;
   std::string text;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  if (!ok) return false;
-  vSetText(text);
-  return true;
+  switch (HostReadHostFile(hostPath, MAX_BYTES, text)) {
+    case HOSTFILE_READ:
+      vSetText(text);
+      return true;
+    case HOSTFILE_MISSING:
+      return true;
+    default:
+      return false;
+  }
 }
 
 void InterfacesFile::vSetText(const std::string& text) {

@@ -7,13 +7,18 @@
 
 class InterfacesFile {
  public:
-  // Reads the file below the host root. A missing file reads as empty; a file
-  // that exists but cannot be read gives false, so it is never overwritten.
-  bool bLoad(const std::string& hostPath);
+  // The longest file read: far beyond any stanza file, and short enough to
+  // be read in one pass of the loop.
+  enum { MAX_BYTES = 256 * 1024 };
+  // Reads the file below the host root through the host's one reader. A
+  // missing file reads as empty; a file that exists but cannot be read (not
+  // a regular file, a FIFO or device in its place, longer than MAX_BYTES)
+  // gives false, so it is never overwritten.
+  [[nodiscard]] bool bLoad(const std::string& hostPath);
   void vSetText(const std::string& text);
   std::string strText() const;
   // Replaces the host file whole and safely (beside it, flushed, renamed).
-  bool bSave(const std::string& hostPath) const;
+  [[nodiscard]] bool bSave(const std::string& hostPath) const;
 
   // The first line "iface <ifName> inet ..." (matched word by word), or -1.
   int i32FindHeader(const std::string& ifName) const;

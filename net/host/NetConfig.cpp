@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "InterfacesFile.h"
 #include "LDevice.h"
@@ -13,22 +14,63 @@ namespace {
 const char kInterfaces[] = "/etc/network/interfaces";
 const char kEth0[] = "eth0";
 
-std::string Dotted(u8 a, u8 b, u8 c, u8 d) {
-  char s[16];
-  std::snprintf(s, sizeof s, "%d.%d.%d.%d", a, b, c, d);
-  return s;
-}
-
 std::string MethodKey(const std::string& ifName) { return "iface " + ifName + " inet "; }
 
-bool ParseDotted(const char* s, u8 out[4]) {
-  unsigned v[4];
-  char tail;
-  if (!s || std::sscanf(s, "%u.%u.%u.%u%c", &v[0], &v[1], &v[2], &v[3], &tail) != 4) return false;
-  for (unsigned x : v)
-    if (x > 255) return false;
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<u8>(v[i]);
+// A number of 1 to 'digits' decimal digits and nothing else.
+bool ParseNumber(const std::string& s, size_t digits, unsigned& out) {
+  if (s.empty() || s.size() > digits) return false;
+  out = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    out = out * 10 + static_cast<unsigned>(c - '0');
+  }
   return true;
+}
+
+// Four dotted decimal numbers of 0-255, as ifupdown hands an address on.
+bool ParseDotted(const std::string& s, u32& out) {
+  out = 0;
+  size_t p = 0;
+  for (int i = 0; i < 4; ++i) {
+    const size_t dot = i < 3 ? s.find('.', p) : s.size();
+    if (dot == std::string::npos) return false;
+    unsigned v;
+    if (!ParseNumber(s.substr(p, dot - p), 3, v) || v > 255) return false;
+    out = out << 8 | v;
+    p = dot + 1;
+  }
+  return true;
+}
+
+// A prefix length 0-32.
+bool ParseBits(const std::string& s, int& bits) {
+  unsigned v;
+  if (!ParseNumber(s, 2, v) || v > 32) return false;
+  bits = static_cast<int>(v);
+  return true;
+}
+
+u32 MaskOfBits(int bits) { return bits <= 0 ? 0u : ~0u << (32 - bits); }
+
+// The prefix length of a netmask of ones followed by zeros.
+int BitsOfMask(u32 m) {
+  int bits = 0;
+  while (bits < 32 && (m & (0x80000000u >> bits))) ++bits;
+  return bits;
+}
+
+u32 u32Of(const u8 v[4]) {
+  return static_cast<u32>(v[0]) << 24 | static_cast<u32>(v[1]) << 16 | static_cast<u32>(v[2]) << 8 | v[3];
+}
+
+void vBytesOf(u32 v, u8 out[4]) {
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<u8>(v >> (24 - 8 * i));
+}
+
+std::string DottedOf(u32 v) {
+  char s[16];
+  std::snprintf(s, sizeof s, "%u.%u.%u.%u", v >> 24, v >> 16 & 0xFF, v >> 8 & 0xFF, v & 0xFF);
+  return s;
 }
 
 int RestartAll() {
@@ -36,6 +78,134 @@ int RestartAll() {
   const int r = HostRunCommand({"ifup", "-a"});
   vSystemReturnHandling(r);
   return r;
+}
+
+// The file replaced, then networking restarted.
+int i32SaveAndRestart(const InterfacesFile& f) {
+  if (!f.bSave(kInterfaces)) {
+    std::fprintf(stderr, "[net] %s could not be written: left as it was\n", kInterfaces);
+    return NETSET_NOT_WRITTEN;
+  }
+  const int status = RestartAll();
+  if (status == 0) return NETSET_DONE;
+  std::fprintf(stderr, "[net] %s written, but \"ifup -a\" failed (%d)\n", kInterfaces, status);
+  return NETSET_NOT_RESTARTED;
+}
+
+// eth0's stanza as ifupdown reads it: where its address and netmask lines
+// are and what they give. A line that is there but does not read as an
+// address (with or without its prefix) or a netmask (dotted or a number of
+// bits) makes the stanza unreadable, and so does a file that cannot be read.
+struct tagETH0 {
+  InterfacesFile file;
+  bool bRead = false;
+  int i32Header = -1;
+  int i32AddressLine = -1;
+  u32 u32Address = 0;
+  int i32AddressBits = -1;  // the prefix of "address A/NN", -1 none
+  int i32MaskLine = -1;
+  u32 u32Mask = 0;
+  bool bMaskAsBits = false;  // "netmask NN"
+
+  bool bHasAddress() const { return i32AddressLine >= 0; }
+  // Each netmask the stanza gives eth0: its netmask line's, its address's
+  // prefix.
+  std::vector<u32> tMasks() const {
+    std::vector<u32> masks;
+    if (i32MaskLine >= 0) masks.push_back(u32Mask);
+    if (i32AddressBits >= 0) masks.push_back(MaskOfBits(i32AddressBits));
+    return masks;
+  }
+};
+
+bool bReadEth0(tagETH0& s) {
+  if (!s.file.bLoad(kInterfaces)) {
+    std::fprintf(stderr, "[net] %s cannot be read: left as it is\n", kInterfaces);
+    return false;
+  }
+  s.i32Header = s.file.i32FindHeader(kEth0);
+  s.bRead = true;
+  if (s.i32Header < 0) return true;
+  s.i32AddressLine = s.file.i32FindKey(s.i32Header, "address ");
+  s.i32MaskLine = s.file.i32FindKey(s.i32Header, "netmask ");
+  if (s.i32AddressLine >= 0) {
+    const std::string v = s.file.strValue(s.i32AddressLine);
+    const size_t slash = v.find('/');
+    s.bRead = ParseDotted(v.substr(0, slash), s.u32Address) &&
+              (slash == std::string::npos || ParseBits(v.substr(slash + 1), s.i32AddressBits));
+  }
+  if (s.bRead && s.i32MaskLine >= 0) {
+    const std::string v = s.file.strValue(s.i32MaskLine);
+    int bits = -1;
+    if (ParseBits(v, bits)) {
+      s.bMaskAsBits = true;
+      s.u32Mask = MaskOfBits(bits);
+    } else {
+      s.bRead = ParseDotted(v, s.u32Mask);
+    }
+  }
+  if (!s.bRead) std::fprintf(stderr, "[net] eth0's address or netmask in %s cannot be read\n", kInterfaces);
+  return s.bRead;
+}
+
+bool bAnyByte(const u8 v[4]) { return (v[0] | v[1] | v[2] | v[3]) != 0; }
+
+// The netmasks an address is checked with: the stanza's, the live one only
+// where the stanza has none (a panel without a lease or after a failed
+// restart has no live address), and the /24 default where neither gives one.
+std::vector<u32> tMasksForAddress(const tagETH0& s) {
+  std::vector<u32> masks = s.tMasks();
+  if (!masks.empty()) return masks;
+  u8 live[4];
+  GetNetMask(live);
+  if (i32CheckNetEntry(nullptr, live) == NETENTRY_OK) return {u32Of(live)};
+  return {0xFFFFFF00u};
+}
+
+int i32CheckAddress(const tagETH0& s, const u8 address[4]) {
+  for (u32 m : tMasksForAddress(s)) {
+    u8 mask[4];
+    vBytesOf(m, mask);
+    const int r = i32CheckNetEntry(address, mask);
+    if (r != NETENTRY_OK) return r;
+  }
+  return NETENTRY_OK;
+}
+
+// The address a netmask is checked with: the stanza's, the live one where the
+// stanza has none; false when neither gives one.
+bool bAddressForMask(const tagETH0& s, u8 out[4]) {
+  if (s.bHasAddress()) {
+    vBytesOf(s.u32Address, out);
+    return true;
+  }
+  GetIpAddress(out);
+  return bAnyByte(out);
+}
+
+int i32SetResultOf(int check) {
+  return check == NETENTRY_BAD_MASK ? NETSET_BAD_MASK : NETSET_NETWORK_OR_BROADCAST;
+}
+
+// The stanza's header line, a static stanza appended where there is none.
+int i32HeaderFor(tagETH0& s) {
+  if (s.i32Header < 0) s.i32Header = s.file.i32AppendStanza(kEth0, "static");
+  return s.i32Header;
+}
+
+void vSetKey(InterfacesFile& f, int header, const char* key, const std::string& value) {
+  const int line = f.i32FindKey(header, key);
+  if (line >= 0)
+    f.vSetValue(line, value);
+  else
+    f.vInsertKey(header, key, value);
+}
+
+// The network, and the broadcast address where the stanza gives one, of the
+// address under its netmask.
+void vWriteNetwork(InterfacesFile& f, int header, u32 address, u32 mask) {
+  vSetKey(f, header, "network ", DottedOf(address & mask));
+  if (f.i32FindKey(header, "broadcast ") >= 0) vSetKey(f, header, "broadcast ", DottedOf(address | ~mask));
 }
 }  // namespace
 
@@ -56,13 +226,7 @@ int set_netfile_int(const char* ifName, const char* key, const char* value) {
   } else if (method) {
     f.vSetMethod(header, value);
   }
-  if (!method) {
-    const int line = f.i32FindKey(header, key);
-    if (line >= 0)
-      f.vSetValue(line, value);
-    else
-      f.vInsertKey(header, key, value);
-  }
+  if (!method) vSetKey(f, header, key, value);
   if (!f.bSave(kInterfaces)) {
     std::fprintf(stderr, "[net] %s could not be written: left as it was\n", kInterfaces);
     return 0;
@@ -94,34 +258,6 @@ int get_netfile(const char* ifName, const char* key, char* out, size_t size) {
   return 1;
 }
 
-namespace {
-u32 u32Of(const u8 v[4]) {
-  return static_cast<u32>(v[0]) << 24 | static_cast<u32>(v[1]) << 16 | static_cast<u32>(v[2]) << 8 | v[3];
-}
-
-std::string DottedOf(u32 v) {
-  return Dotted(static_cast<u8>(v >> 24), static_cast<u8>(v >> 16), static_cast<u8>(v >> 8),
-                static_cast<u8>(v));
-}
-
-// The value of a dotted key of eth0's stanza; false when it has none that
-// reads as one.
-bool bGetDotted(const char* key, u8 out[4]) {
-  char text[100] = "";
-  return get_netfile(kEth0, key, text, sizeof text) && ParseDotted(text, out);
-}
-
-// The network, and the broadcast address where the stanza gives one, of the
-// address under its netmask.
-void vWriteNetwork(const u8 address[4], const u8 mask[4]) {
-  const u32 a = u32Of(address), m = u32Of(mask);
-  set_netfile(kEth0, "network ", DottedOf(a & m).c_str());
-  char text[100] = "";
-  if (get_netfile(kEth0, "broadcast ", text, sizeof text))
-    set_netfile(kEth0, "broadcast ", DottedOf(a | ~m).c_str());
-}
-}  // namespace
-
 int i32CheckNetEntry(const u8 address[4], const u8 mask[4]) {
   const u32 m = u32Of(mask);
   // Ones from the top, then zeros: the inverted mask plus one is a power of two.
@@ -131,120 +267,147 @@ int i32CheckNetEntry(const u8 address[4], const u8 mask[4]) {
   return host == 0 || host == ~m ? NETENTRY_NETWORK_OR_BROADCAST : NETENTRY_OK;
 }
 
-namespace {
-bool bAnyByte(const u8 v[4]) { return (v[0] | v[1] | v[2] | v[3]) != 0; }
-
-// The address and the netmask eth0 gets from a write: the stanza's, the
-// live one only where the stanza has none (a panel without a lease or
-// after a failed restart has no live address), and the /24 default for a
-// netmask neither gives. False for an address when neither gives one.
-bool bWrittenAddress(u8 out[4]) {
-  if (bGetDotted("address ", out)) return true;
-  GetIpAddress(out);
-  return bAnyByte(out);
-}
-
-void vWrittenNetMask(u8 out[4]) {
-  if (bGetDotted("netmask ", out)) return;
-  GetNetMask(out);
-  if (i32CheckNetEntry(nullptr, out) == NETENTRY_OK) return;
-  const u8 kDefault[4] = {255, 255, 255, 0};
-  std::memcpy(out, kDefault, 4);
-}
-}  // namespace
-
 int i32CheckIpAddressEntry(const u8 address[4]) {
-  u8 mask[4];
-  vWrittenNetMask(mask);
-  return i32CheckNetEntry(address, mask);
+  tagETH0 s;
+  if (!bReadEth0(s)) return NETENTRY_UNREADABLE;
+  return i32CheckAddress(s, address);
 }
 
 int i32CheckNetMaskEntry(const u8 mask[4]) {
+  tagETH0 s;
+  if (!bReadEth0(s)) return NETENTRY_UNREADABLE;
   u8 address[4];
-  return i32CheckNetEntry(bWrittenAddress(address) ? address : nullptr, mask);
+  return i32CheckNetEntry(bAddressForMask(s, address) ? address : nullptr, mask);
 }
 
 int SetIpAddress(u8 a, u8 b, u8 c, u8 d) {
   const u8 address[4] = {a, b, c, d};
-  if (i32CheckIpAddressEntry(address) != NETENTRY_OK) return -1;
-  // A netmask line the stanza has stays as it is; without one the stanza
-  // gets the netmask the address was checked with.
-  char text[100] = "";
-  const bool hasMask = get_netfile(kEth0, "netmask ", text, sizeof text) && text[0];
-  u8 m[4];
-  vWrittenNetMask(m);
-  set_netfile(kEth0, "address ", Dotted(a, b, c, d).c_str());
-  vWriteNetwork(address, m);
-  if (!hasMask) set_netfile(kEth0, "netmask ", DottedOf(u32Of(m)).c_str());
-  return RestartAll();
+  tagETH0 s;
+  if (!bReadEth0(s)) return NETSET_UNREADABLE;
+  const int check = i32CheckAddress(s, address);
+  if (check != NETENTRY_OK) return i32SetResultOf(check);
+  const u32 v = u32Of(address);
+  if (s.bHasAddress() && s.u32Address == v) return NETSET_UNCHANGED;
+  // The network follows the netmask the address was checked with; the
+  // netmask line stands before the address's prefix, as ifupdown takes it.
+  const std::vector<u32> masks = tMasksForAddress(s);
+  const bool stanzaMask = !s.tMasks().empty();
+  const int header = i32HeaderFor(s);
+  std::string text = DottedOf(v);
+  if (s.i32AddressBits >= 0) text += "/" + std::to_string(s.i32AddressBits);
+  vSetKey(s.file, header, "address ", text);
+  vWriteNetwork(s.file, header, v, masks.front());
+  // A stanza that gave no netmask gets the one the address was checked with.
+  if (!stanzaMask) vSetKey(s.file, header, "netmask ", DottedOf(masks.front()));
+  return i32SaveAndRestart(s.file);
 }
 
 int SetNetMask(u8 a, u8 b, u8 c, u8 d) {
   const u8 mask[4] = {a, b, c, d};
-  if (i32CheckNetMaskEntry(mask) != NETENTRY_OK) return -1;
-  set_netfile(kEth0, "netmask ", Dotted(a, b, c, d).c_str());
+  tagETH0 s;
+  if (!bReadEth0(s)) return NETSET_UNREADABLE;
   u8 address[4];
-  if (bGetDotted("address ", address)) vWriteNetwork(address, mask);
-  return RestartAll();
+  const int check = i32CheckNetEntry(bAddressForMask(s, address) ? address : nullptr, mask);
+  if (check != NETENTRY_OK) return i32SetResultOf(check);
+  const u32 m = u32Of(mask);
+  const std::vector<u32> masks = s.tMasks();
+  bool same = !masks.empty();
+  for (u32 given : masks) same = same && given == m;
+  if (same) return NETSET_UNCHANGED;
+  const int header = i32HeaderFor(s);
+  const std::string bits = std::to_string(BitsOfMask(m));
+  // Each line that gives the netmask takes the new one in its own form, so
+  // the stanza gives one netmask afterwards; a stanza with neither gets a
+  // dotted netmask line.
+  if (s.i32MaskLine >= 0) s.file.vSetValue(s.i32MaskLine, s.bMaskAsBits ? bits : DottedOf(m));
+  if (s.i32AddressBits >= 0) {
+    const std::string v = s.file.strValue(s.i32AddressLine);
+    s.file.vSetValue(s.i32AddressLine, v.substr(0, v.find('/') + 1) + bits);
+  }
+  if (masks.empty()) vSetKey(s.file, header, "netmask ", DottedOf(m));
+  if (s.bHasAddress()) vWriteNetwork(s.file, header, s.u32Address, m);
+  return i32SaveAndRestart(s.file);
 }
 
 int SetGateway(u8 a, u8 b, u8 c, u8 d) {
-  if ((a | b | c | d) != 0) {
-    set_netfile(kEth0, "gateway ", Dotted(a, b, c, d).c_str());
-    return RestartAll();
+  const u32 g = static_cast<u32>(a) << 24 | static_cast<u32>(b) << 16 | static_cast<u32>(c) << 8 | d;
+  tagETH0 s;
+  if (!s.file.bLoad(kInterfaces)) {
+    std::fprintf(stderr, "[net] %s cannot be read: left as it is\n", kInterfaces);
+    return NETSET_UNREADABLE;
   }
-  // No gateway: the line goes, as ifupdown would take 0.0.0.0 for one.
+  s.i32Header = s.file.i32FindHeader(kEth0);
+  const int line = s.i32Header < 0 ? -1 : s.file.i32FindKey(s.i32Header, "gateway ");
+  u32 old = 0;
+  if (g == 0) {
+    // No gateway: the line goes, as ifupdown would take 0.0.0.0 for one.
+    if (line < 0) return NETSET_UNCHANGED;
+    s.file.vRemoveLine(line);
+  } else {
+    if (line >= 0 && ParseDotted(s.file.strValue(line), old) && old == g) return NETSET_UNCHANGED;
+    vSetKey(s.file, i32HeaderFor(s), "gateway ", DottedOf(g));
+  }
+  return i32SaveAndRestart(s.file);
+}
+
+int SetIpAddressRestart(u8 bytes[4]) {
+  return bytes ? SetIpAddress(bytes[0], bytes[1], bytes[2], bytes[3]) : NETSET_UNCHANGED;
+}
+int SetNetMaskRestart(u8 bytes[4]) {
+  return bytes ? SetNetMask(bytes[0], bytes[1], bytes[2], bytes[3]) : NETSET_UNCHANGED;
+}
+int SetGatewayRestart(u8 bytes[4]) {
+  return bytes ? SetGateway(bytes[0], bytes[1], bytes[2], bytes[3]) : NETSET_UNCHANGED;
+}
+
+int SetIpAddressNetMaskGateway(u8* address, u8* netmask, u8* gateway) {
+  int result = NETSET_UNCHANGED;
+  // Each setter only once the one before it went through.
+  int (*const setters[])(u8*) = {SetIpAddressRestart, SetNetMaskRestart, SetGatewayRestart};
+  u8* const values[] = {address, netmask, gateway};
+  for (int i = 0; i < 3; ++i) {
+    const int r = setters[i](values[i]);
+    if (r != NETSET_UNCHANGED && r != NETSET_DONE) return r;
+    if (r == NETSET_DONE) result = NETSET_DONE;
+  }
+  return result;
+}
+
+namespace {
+// The method of the interface's stanza, then the DHCP client stopped where
+// asked, then networking restarted unless the carrier is reported down.
+int i32SetMethod(const char* ifName, const char* method, bool stopClient) {
+  if (!InterfacesFile::bIsPlainInterfaceName(ifName)) return NETSET_UNREADABLE;
   InterfacesFile f;
-  if (f.bLoad(kInterfaces)) {
-    const int header = f.i32FindHeader(kEth0);
-    const int line = header < 0 ? -1 : f.i32FindKey(header, "gateway ");
-    if (line >= 0) {
-      f.vRemoveLine(line);
-      if (!f.bSave(kInterfaces))
-        std::fprintf(stderr, "[net] %s could not be written: left as it was\n", kInterfaces);
-    }
+  if (!f.bLoad(kInterfaces)) {
+    std::fprintf(stderr, "[net] %s cannot be read: left as it is\n", kInterfaces);
+    return NETSET_UNREADABLE;
   }
-  return RestartAll();
-}
-
-void SetIpAddressRestart(u8 bytes[4]) {
-  if (bytes) SetIpAddress(bytes[0], bytes[1], bytes[2], bytes[3]);
-}
-void SetNetMaskRestart(u8 bytes[4]) {
-  if (bytes) SetNetMask(bytes[0], bytes[1], bytes[2], bytes[3]);
-}
-void SetGatewayRestart(u8 bytes[4]) {
-  if (bytes) SetGateway(bytes[0], bytes[1], bytes[2], bytes[3]);
-}
-
-void SetIpAddressNetMaskGateway(u8* address, u8* netmask, u8* gateway) {
-  SetIpAddressRestart(address);
-  SetNetMaskRestart(netmask);
-  SetGatewayRestart(gateway);
-}
-
-int startdhcp_new(const char* ifName) {
-  if (!InterfacesFile::bIsPlainInterfaceName(ifName)) return 0;
-  set_netfile(ifName, MethodKey(ifName).c_str(), "dhcp");
-  if (get_lan_status(ifName) != 0) RestartAll();
-  return 0;
-}
-
-int stopdhcp_new(const char* ifName) {
-  if (!InterfacesFile::bIsPlainInterfaceName(ifName)) return 0;
-  set_netfile(ifName, MethodKey(ifName).c_str(), "static");
-  vSystemReturnHandling(HostRunCommand({"start-stop-daemon", "--stop", "--quiet", "--name", "udhcpc"}));
-  if (get_lan_status(ifName) != 0) RestartAll();
-  return 0;
-}
-
-u8 u8EnableDHCP(u8 on) {
-  if (on)
-    startdhcp_new(kEth0);
+  const int header = f.i32FindHeader(ifName);
+  if (header < 0)
+    f.i32AppendStanza(ifName, method);
   else
-    stopdhcp_new(kEth0);
-  return 1;
+    f.vSetMethod(header, method);
+  if (!f.bSave(kInterfaces)) {
+    std::fprintf(stderr, "[net] %s could not be written: left as it was\n", kInterfaces);
+    return NETSET_NOT_WRITTEN;
+  }
+  // The client may not be running: what the stop says is of no account.
+  if (stopClient)
+    vSystemReturnHandling(HostRunCommand({"start-stop-daemon", "--stop", "--quiet", "--name", "udhcpc"}));
+  if (get_lan_status(ifName) == 0) return NETSET_DONE;
+  const int status = RestartAll();
+  if (status == 0) return NETSET_DONE;
+  std::fprintf(stderr, "[net] %s written, but \"ifup -a\" failed (%d)\n", kInterfaces, status);
+  return NETSET_NOT_RESTARTED;
 }
+}  // namespace
+
+int startdhcp_new(const char* ifName) { return i32SetMethod(ifName, "dhcp", false); }
+
+int stopdhcp_new(const char* ifName) { return i32SetMethod(ifName, "static", true); }
+
+u8 u8EnableDHCP(u8 on) { return static_cast<u8>(on ? startdhcp_new(kEth0) : stopdhcp_new(kEth0)); }
 
 int TcpIpRestart() { return RestartAll(); }
 int Restart() { return RestartAll(); }

@@ -11,6 +11,8 @@
 
 namespace {
 const char kEth0[] = "eth0";
+// The longest state file read (the kernel's command line, a link state).
+const size_t kStateFileMax = 64 * 1024;
 
 // Netlink message and route attribute layout (little-endian host order, as
 // the kernel writes it on this machine).
@@ -246,13 +248,13 @@ int GetGateway(u8* a, u8* b, u8* c, u8* d) {
 
 int get_lan_status(const char* ifName) {
   if (!InterfacesFile::bIsPlainInterfaceName(ifName)) return -1;
-  FILE* f = std::fopen(HostPath(std::string("/sys/class/net/") + ifName + "/carrier").c_str(), "r");
-  if (!f) return -1;
-  char buf[3] = {0, 0, 0};
-  const size_t n = std::fread(buf, 1, 2, f);
-  std::fclose(f);
-  if (n == 0) return -1;
-  return std::strcmp(buf, "1\n") == 0 ? 1 : 0;
+  std::string text;
+  if (HostReadHostFile(std::string("/sys/class/net/") + ifName + "/carrier", kStateFileMax, text) !=
+          HOSTFILE_READ ||
+      text.empty())
+    return -1;
+  // The first two characters tell, as the kernel writes "1\n" or "0\n".
+  return text.compare(0, 2, "1\n") == 0 ? 1 : 0;
 }
 
 int GetEthStatus() {
@@ -282,24 +284,20 @@ int parse_item_from_file(const char* hostFile, const char* key, char* out, size_
   if (!out || size == 0) return 0;
   std::snprintf(out, size, "?");
   if (!hostFile || !key || !*key) return 0;
-  FILE* f = std::fopen(HostPath(hostFile).c_str(), "r");
-  if (!f) return 0;
-  std::string line;
-  int found = 0;
-  int c;
-  bool eof = false;
-  while (!found && !eof) {
-    line.clear();
-    while ((c = std::fgetc(f)) != EOF && c != '\n') line += static_cast<char>(c);
-    eof = c == EOF;
-    size_t k = line.find(key);
+  std::string text;
+  if (HostReadHostFile(hostFile, kStateFileMax, text) != HOSTFILE_READ) return 0;
+  for (size_t p = 0; p < text.size();) {
+    size_t nl = text.find('\n', p);
+    if (nl == std::string::npos) nl = text.size();
+    const std::string line = text.substr(p, nl - p);
+    const size_t k = line.find(key);
     if (k != std::string::npos) {
       std::snprintf(out, size, "%s", line.c_str() + k + std::strlen(key));
-      found = 1;
+      return 1;
     }
+    p = nl + 1;
   }
-  std::fclose(f);
-  return found;
+  return 0;
 }
 
 void GetMacAddress(char* out, size_t size) {

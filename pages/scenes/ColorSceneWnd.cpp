@@ -147,9 +147,12 @@ bool ColorSceneDlg::OnCreate() {
   m_tReset.ShowWindow(false, false);
   m_tMore.ShowWindow(false, false);
 
+  // The strip's number is a label (it takes no tap, so it is drawn as a
+  // disabled key: its text half-way to the face); black gives it a dark grey
+  // that reads on the white field.
   m_tStripNumber.Create(this, ID_STRIP, 685, 427, 30, 31, U("1"), STYLE_LABEL);
   m_tStripNumber.SetMButtonBackgroundColor(WHITE, false);
-  m_tStripNumber.SetMButtonTextColor(BACKGROUND, false);
+  m_tStripNumber.SetMButtonTextColor(BLACK, false);
   m_tStripNumber.SetMButtonBorderColor(WHITE, false);
 
   // A hand-over from the group scene editor: its group and scene, used once
@@ -233,7 +236,7 @@ void ColorSceneDlg::UpdateControls(u8 group, int scene, bool skipCheck) {
       if (differs) {
         b.SetBitmap(kStriped, 5, 2, 1);
         b.SetMButtonBackgroundColor(BACKGROUND, false);
-        b.SetMButtonTextColor(BORDER, false);
+        b.SetMButtonTextColor(MDC::u8TextColorOn(BACKGROUND), false);
         b.RedrawWindow();
         continue;
       }
@@ -242,8 +245,9 @@ void ColorSceneDlg::UpdateControls(u8 group, int scene, bool skipCheck) {
     b.m_PassiveBitmap.LoadFromFile(nullptr, 0);
     b.m_PressedBitmap.LoadFromFile(nullptr, 0);
     const u32 shown = e.au32DisplayColor[slot];
+    // The key's name in black or white, whichever reads on its colour.
     b.SetMButtonBackgroundColor(MDC::RGB2Color(shown), false);
-    b.SetMButtonTextColor(MWnd::convert_RGB32_to_inverted_gray(shown), false);
+    b.SetMButtonTextColor(MDC::u8TextColorOn(MDC::RGB2Color(shown)), false);
     char t[12] = "";
     if (e.au8Level[slot] <= 100) std::snprintf(t, sizeof t, "%d%%", e.au8Level[slot]);
     b.SetMMyButtonTopRightText(t, false);
@@ -482,7 +486,7 @@ void ColorSceneDlg::vCanvasChanged() {
   e.au32DisplayColor[iSlot()] = m_tCanvas.m_u32PixelColor;
   MMyButton& b = m_atScene[cur_selected_Scene];
   b.SetMButtonBackgroundColor(MDC::RGB2Color(m_tCanvas.m_u32PixelColor), false);
-  b.SetMButtonTextColor(MWnd::convert_RGB32_to_inverted_gray(m_tCanvas.m_u32PixelColor), true);
+  b.SetMButtonTextColor(MDC::u8TextColorOn(MDC::RGB2Color(m_tCanvas.m_u32PixelColor)), true);
 }
 
 bool ColorSceneDlg::bDimmed() const {

@@ -5,6 +5,7 @@
 
 #include "MApplication.h"
 #include "MButton.h"
+#include "MKeyCodes.h"
 #include "MNumPad.h"
 #include "MSystemMgr.h"
 #include "MTextCtrl.h"
@@ -324,6 +325,17 @@ void RgbWafDlg::vCancel() {
     data->i32SetLightLevel(v[VAL_LEVEL], m_u8Group, 255);
   }
   EndDialog(MDLG_CANCEL);
+}
+
+void RgbWafDlg::OnChar(u16 flags, u32 key) {
+  if ((flags & 1) && key == MKEY_ESCAPE) {
+    if (bLiveMode())
+      EndDialog(MDLG_OK);
+    else
+      vCancel();
+    return;
+  }
+  MPageDlg::OnChar(flags, key);
 }
 
 void RgbWafDlg::vLiveKey(int id) {

@@ -17,6 +17,9 @@ class RgbWafDlg : public MColourDlg {
   ~RgbWafDlg() override;
 
   bool OnInitDialog() override;
+  // Escape leaves the dialog as its exit key does: Cancel in scene mode
+  // (the gear back as it was), OK in live mode (Cancel is not shown there).
+  void OnChar(u16 flags, u32 key) override;
   const tagPAGECTRL* ptUsedControls(int* count) const override;
 
   void SetRgbLWafValues(u32 rgb, u32 lwaf);

@@ -148,26 +148,40 @@ void EthernetDlg::vPickAddress(int field) {
     m_bPicking = false;
     return;
   }
-  // An entry that would cut the panel off the network is refused whole,
-  // checked against what the write would give eth0.
-  int check = NETENTRY_OK;
+  // The entry goes to the host's configuration; what it did not take (an
+  // entry that would cut the panel off the network, a stanza that cannot be
+  // read, a file that could not be written, a restart that failed) is told.
+  int set;
   if (field == IDC_IP)
-    check = i32CheckIpAddressEntry(picker.m_au8Ip);
+    set = SetIpAddressRestart(picker.m_au8Ip);
   else if (field == IDC_MASK)
-    check = i32CheckNetMaskEntry(picker.m_au8Ip);
-  if (check != NETENTRY_OK) {
-    theSystem.ShowMessageBox(this, check == NETENTRY_BAD_MASK ? IDS_BAD_NETMASK : IDS_NETWORK_OR_BROADCAST,
-                             REFUSAL_STYLE);
-    if (MfwIsWindowAlive(this)) m_bPicking = false;
-    return;
-  }
-  m_bPicking = false;
-  if (field == IDC_IP)
-    SetIpAddressRestart(picker.m_au8Ip);
-  else if (field == IDC_MASK)
-    SetNetMaskRestart(picker.m_au8Ip);
+    set = SetNetMaskRestart(picker.m_au8Ip);
   else
-    SetGatewayRestart(picker.m_au8Ip);
+    set = SetGatewayRestart(picker.m_au8Ip);
+  vTellSetResult(set);
+  if (MfwIsWindowAlive(this)) m_bPicking = false;
+}
+
+int EthernetDlg::i32ResultStringId(int result) {
+  switch (result) {
+    case NETSET_BAD_MASK:
+      return IDS_BAD_NETMASK;
+    case NETSET_NETWORK_OR_BROADCAST:
+      return IDS_NETWORK_OR_BROADCAST;
+    case NETSET_UNREADABLE:
+      return IDS_STANZA_UNREADABLE;
+    case NETSET_NOT_WRITTEN:
+      return IDS_NOT_WRITTEN;
+    case NETSET_NOT_RESTARTED:
+      return IDS_NOT_RESTARTED;
+    default:
+      return 0;
+  }
+}
+
+void EthernetDlg::vTellSetResult(int result) {
+  const int text = i32ResultStringId(result);
+  if (text) theSystem.ShowMessageBox(this, text, REFUSAL_STYLE);
 }
 
 i64 EthernetDlg::i64OnPageNotify(u16 code, i64 lParam) {
@@ -178,7 +192,13 @@ i64 EthernetDlg::i64OnPageNotify(u16 code, i64 lParam) {
     return 0;
   }
   if (code == NN_CHECKCHANGED && id == IDC_DHCP) {
-    u8EnableDHCP(GetDlgItemCheck(IDC_DHCP) ? 1 : 0);
+    // A switch the host did not take is told, and the box shows the method
+    // the file has.
+    m_bPicking = true;
+    vTellSetResult(u8EnableDHCP(GetDlgItemCheck(IDC_DHCP) ? 1 : 0));
+    if (!MfwIsWindowAlive(this)) return 0;
+    m_bPicking = false;
+    SetDlgItemCheck(IDC_DHCP, u8IsDHCPEnabled() != 0, true);
     return 0;
   }
   return MPageDlg::i64OnPageNotify(code, lParam);

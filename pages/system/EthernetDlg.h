@@ -2,7 +2,7 @@
 // DHCP switch, the address, netmask and gateway of eth0 and its link state,
 // polled once a second. While DHCP is off a touch on an address opens the
 // address picker; what it gives is written to the host's configuration at
-// once and networking restarts.
+// once and networking restarts. What the host did not take is told in a box.
 #pragma once
 #include "MPageDlg.h"
 
@@ -27,6 +27,9 @@ class EthernetDlg : public MPageDlg {
     IDS_UNPLUGGED = 3022,
     IDS_BAD_NETMASK = 19160,
     IDS_NETWORK_OR_BROADCAST = 19161,
+    IDS_STANZA_UNREADABLE = 19280,
+    IDS_NOT_WRITTEN = 19281,
+    IDS_NOT_RESTARTED = 19282,
     REFUSAL_STYLE = 0x221,
   };
 
@@ -42,10 +45,13 @@ class EthernetDlg : public MPageDlg {
   static void vPrefill(int field, const u8 ip[4], const u8 mask[4], const u8 gateway[4], u8 out[4]);
   // The link text for a link state: the string id, or 0 for "?".
   static int i32StatusStringId(int link);
+  // The box text for what a network setter did: the string id, or 0 when
+  // there is nothing to tell (written, or unchanged).
+  static int i32ResultStringId(int result);
 
   i32 m_i32LinkState;
-  // While the page's address picker runs, the page lies dimmed below it and
-  // its timer leaves the screen alone.
+  // While the page's address picker or one of its boxes runs, the page lies
+  // dimmed below it and its timer leaves the screen alone.
   bool m_bPicking;
 
  protected:
@@ -54,4 +60,5 @@ class EthernetDlg : public MPageDlg {
 
  private:
   void vPickAddress(int field);
+  void vTellSetResult(int result);
 };

@@ -199,7 +199,11 @@ i64 MTimeAndDatePickerDlgNew::i64OnPageNotify(u16 code, i64 lParam) {
     UpdateControls();
     return 0;
   }
-  if (code == NN_CLICKED && id == MDLG_OK) vApply();
+  // A clock the host refused was told: the dialog ends as cancelled.
+  if (code == NN_CLICKED && id == MDLG_OK && !bApply()) {
+    EndDialog(MDLG_CANCEL);
+    return 0;
+  }
   return MPageDlg::i64OnPageNotify(code, lParam);
 }
 
@@ -217,12 +221,18 @@ MTime MTimeAndDatePickerDlgNew::tFields() const {
 
 // OK: a changed zone goes to the host and is stored; the clock is set from
 // the fields by the rule every date and time dialog shares (the fields plus
-// the time since the dialog read them; unchanged fields leave it alone).
-void MTimeAndDatePickerDlgNew::vApply() {
+// the time since the dialog read them; unchanged fields leave it alone). A
+// zone or a clock the host refused is told over the dialog and changes
+// nothing: the panel keeps the host's. False when the clock was refused.
+bool MTimeAndDatePickerDlgNew::bApply() {
   const int zone = GetDlgItemSelectedItem(IDC_ZONE);
   if (zone >= 0 && zone < ZONES && zone != theSystem.GetSystemTimeZone()) {
-    theSystem.SetSystemTimeZone(zone);
-    if (MdimoraAppData* data = ptGetAppData()) data->bSaveAll();
+    if (theSystem.SetSystemTimeZone(zone) != zone)
+      MfwTellClockRefused(this, MPICK_IDS_ZONE_REFUSED);
+    else if (MdimoraAppData* data = ptGetAppData())
+      data->bSaveAll();
   }
-  MfwSetClockFromFields(tFields(), m_tOpened, m_u32OpenTick);
+  if (MfwSetClockFromFields(tFields(), m_tOpened, m_u32OpenTick) != MFW_CLOCK_REFUSED) return true;
+  MfwTellClockRefused(this, MPICK_IDS_CLOCK_REFUSED);
+  return false;
 }

@@ -4,7 +4,8 @@
 // (stored with the configuration) and, when the user changed a field, sets
 // the panel's clock to the fields plus the time that passed since the last
 // change, so an edit loses no time and a look at the clock leaves it as it
-// is; both go through the host layer. A day its month does not have shows "incorrect
+// is; both go through the host layer, and what the host refuses is told in a
+// box over the dialog, which then ends without it. A day its month does not have shows "incorrect
 // Date" and keeps OK disabled; the year stays within the years the panel's
 // clock holds.
 #pragma once
@@ -72,5 +73,5 @@ class MTimeAndDatePickerDlgNew : public MPageDlg {
   i64 i64OnPageNotify(u16 code, i64 lParam) override;
 
  private:
-  void vApply();
+  bool bApply();
 };

@@ -12,6 +12,7 @@
 #include "LUsbStick.h"
 #include "MApplication.h"
 #include "MConfigData.h"
+#include "MMessageBox.h"
 #include "MSystemMgr.h"
 #include "MTestBook.h"
 #include "MdimoraAppData.h"
@@ -178,9 +179,11 @@ int SaveBackupDlg::i32Load(const char* name, const std::string& local, const std
   }
   // The host is named after the restored device name, as the next start
   // runs with it (the running panel keeps its own until then).
-  if (config)
-    MdimoraAppData::vSetHostNameOf(
-        MConfigData::strDeviceNameOf(bytes.data(), static_cast<u32>(bytes.size())).c_str());
+  // A name the host refused is told; the restore goes on.
+  if (config && !MdimoraAppData::bSetHostNameOf(
+                    MConfigData::strDeviceNameOf(bytes.data(), static_cast<u32>(bytes.size())).c_str()))
+    theSystem.ShowMessageBox(nullptr, MdimoraAppData::IDS_HOST_NAME_NOT_SET,
+                             MMB_CENTER | MMB_OKONLY | MMB_ICON_EXCLAMATION);
   vTell(IDS_REBOOT, name);
   SysReboot();
   return 0;

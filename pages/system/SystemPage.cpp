@@ -8,6 +8,7 @@
 #include "MAppSettingsDlg.h"
 #include "MApplication.h"
 #include "MConfigData.h"
+#include "MMessageBox.h"
 #include "MSystemMgr.h"
 #include "MdimoraAppData.h"
 #include "PowerUpConfigPage.h"
@@ -148,7 +149,10 @@ void SystemPage::vFactoryReset() {
     if (theSystem.ShowMessageBox(nullptr, IDS_ASK_DELETE_TEST_BOOK, ASK_YES_NO_STYLE) == MDLG_YES)
       DeleteTestBookFile();
   }
-  MdimoraAppData::vSetHostNameOf(data->m_au8FriendlyName);
+  // The reset goes on with the host's old name, which the user is told.
+  if (!MdimoraAppData::bSetHostNameOf(data->m_au8FriendlyName))
+    theSystem.ShowMessageBox(nullptr, MdimoraAppData::IDS_HOST_NAME_NOT_SET,
+                             MMB_CENTER | MMB_OKONLY | MMB_ICON_EXCLAMATION);
   // What was stored is what the restart reads, whatever saves before it. A
   // save that failed (and was told) restarts nothing: the restart would
   // read the old configuration and lose the reset; the panel runs on the

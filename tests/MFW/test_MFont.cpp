@@ -255,6 +255,25 @@ TEST(SystemFonts, EachCodePageSetDrawsItsOwnLetters) {
   EXPECT_EQ(Ink(latin, 0x81), Ink(latin, 31));  // a code page 1252 leaves empty
 }
 
+TEST(SystemFonts, AGlyphOfItsOwnOnlyForTheCodesItsCodePageHolds) {
+  const struct {
+    int font;
+    u8 code;
+    bool own;
+  } cases[] = {
+      {11, 'A', true},  {11, 0x80, true},  {11, 0xE8, true}, {11, 0x81, false}, {11, 0x8D, false},
+      {75, 0x9C, true}, {75, 0x81, false}, {43, 0xFF, true}, {43, 0x98, false}, {107, 0xF0, true},
+      {11, 31, true},   {11, 29, false},   {1, 31, false},
+  };
+  for (const auto& c : cases) {
+    tagFONT f;
+    ASSERT_TRUE(GetSystemFont(c.font, &f));
+    EXPECT_EQ(MfwFontHasGlyph(&f, c.code), c.own)
+        << "font " << c.font << " code " << static_cast<int>(c.code);
+  }
+  EXPECT_FALSE(MfwFontHasGlyph(nullptr, 'A'));
+}
+
 TEST(SystemFonts, MissingChoiceFallsBackToFont9OfTheSet) {
   tagFONT f;
   const int cases[][2] = {{1, 9}, {13, 9}, {12, 73}, {11, 105}};

@@ -90,7 +90,7 @@ class DatePicker : public ::testing::Test {
   void SetUp() override {
     m_root.Write("etc/.keep", "");
     HostSetRoot(m_root.Path());
-    MfwSetSystemTimeZone(0);
+    ASSERT_EQ(MfwSetSystemTimeZone(0), 0);
   }
   // Runs the picker preset to 31.2.2023 10:20:30 with flags; during the run
   // check sees it once the dialog is up, then the button is tapped.

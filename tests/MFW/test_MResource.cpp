@@ -1,6 +1,7 @@
 // Resource lookup by id, type and language over blobs made by the resource
 // compiler, the language index, bitmap names and the time zone.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <vector>
@@ -242,13 +243,20 @@ TEST(TimeZone, WritesTheZoneFileAndRunsTheScript) {
     EXPECT_EQ(hosttest::JournalLines(), std::vector<std::string>{"/etc/init.d/timezone.sh"});
   }
   hosttest::ClearJournal();
-  MfwSetSystemTimeZone(2);
+  ASSERT_EQ(MfwSetSystemTimeZone(2), 2);
   hosttest::ClearJournal();
   for (int bad : {6, -1}) {
     EXPECT_EQ(MfwSetSystemTimeZone(bad), 2);
     EXPECT_EQ(root.Read("etc/timezone"), "Europe/Paris\n");
     EXPECT_TRUE(hosttest::Journal().empty());
   }
+  // A zone file the host cannot replace (a folder holding a file in its
+  // place): the zone in force stays, and nothing applies the new one.
+  ASSERT_EQ(::unlink(HostPath("/etc/timezone").c_str()), 0);
+  root.Write("etc/timezone/keep", "x");
+  EXPECT_EQ(MfwSetSystemTimeZone(4), 2);
+  EXPECT_EQ(MfwGetSystemTimeZone(), 2);
+  EXPECT_TRUE(hosttest::Journal().empty());
   HostSetRoot("");
 }
 

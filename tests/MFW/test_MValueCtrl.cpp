@@ -1,11 +1,12 @@
 // Value controls through the headless host: the up and down keys within the
-// limits, with and without wrap-around, auto-repeat and acceleration on the
-// fake clock, the numeric pad on a press of the value, owner drawing, bounded
-// texts, and nothing left behind when a control goes while a key is held or
-// its pad runs.
+// limits, with and without wrap-around, auto-repeat (after the first delay,
+// so a tap steps once) and acceleration on the fake clock, the numeric pad
+// on a press of the value, owner drawing, bounded texts, and nothing left
+// behind when a control goes while a key is held or its pad runs.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,16 +86,18 @@ TEST_F(ValueCtrlTest, SetValueClampsKeepsTheRequestAndSendsNothing) {
   v.DestroyWindow();
 }
 
-TEST_F(ValueCtrlTest, HeldKeyRepeatsAndAccelerates) {
-  // Every change with the time it happened, through the parent.
-  struct Timed : NotifyRecorder {
-    MValueCtrl* ctrl = nullptr;
-    std::vector<std::pair<u32, int>> changes;
-    i64 OnNotify(u16 code, i64 l) override {
-      if (code == NN_VALUECHANGED) changes.emplace_back(HostMonotonicMs(), ctrl->GetValue());
-      return NotifyRecorder::OnNotify(code, l);
-    }
-  } parent;
+// Every change of a control with the time it happened, through the parent.
+struct TimedParent : NotifyRecorder {
+  MValueCtrl* ctrl = nullptr;
+  std::vector<std::pair<u32, int>> changes;
+  i64 OnNotify(u16 code, i64 l) override {
+    if (code == NN_VALUECHANGED) changes.emplace_back(HostMonotonicMs(), ctrl->GetValue());
+    return NotifyRecorder::OnNotify(code, l);
+  }
+};
+
+TEST_F(ValueCtrlTest, HeldKeyRepeatsAfterTheFirstDelayAndAcceleratesAfterASecond) {
+  TimedParent parent;
   parent.Create(&m_host.MainWnd(), 11, 0, 0, 800, 130, U(""), MWS_VISIBLE | MWS_ENABLED);
   MValueCtrl v;
   parent.ctrl = &v;
@@ -103,20 +106,49 @@ TEST_F(ValueCtrlTest, HeldKeyRepeatsAndAccelerates) {
   u32 t0 = 0;
   m_host.Call([&] { t0 = HostMonotonicMs(); })
       .PenDown(kUpX, kUpY)
-      .When([&] { return v.GetValue() >= 6; })
+      .When([&] { return v.GetValue() >= 11; })
       .PenUp(kUpX, kUpY)
       .Wait(300);
   EXPECT_TRUE(m_host.RunScript());
-  const int want[][2] = {{0, 1}, {300, 2}, {400, 4}, {500, 6}};
-  ASSERT_EQ(parent.changes.size(), 4u);
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(parent.changes[i].second, want[i][1]);
+  // One step at the press, the first repeat after the buttons' first delay,
+  // then one every 100 ms; the steps double only after a second of holding.
+  const int want[][2] = {{0, 1},   {450, 2}, {550, 3},  {650, 4},  {750, 5},
+                         {850, 6}, {950, 7}, {1050, 9}, {1150, 11}};
+  ASSERT_EQ(parent.changes.size(), std::size(want));
+  for (size_t i = 0; i < std::size(want); ++i) {
+    EXPECT_EQ(parent.changes[i].second, want[i][1]) << "change " << i;
     EXPECT_NEAR(static_cast<double>(parent.changes[i].first - t0), want[i][0], 20.0) << "change " << i;
   }
   EXPECT_FALSE(HasTimer(&v)) << "the release stops the repeat";
-  EXPECT_EQ(v.GetValue(), 6);
+  EXPECT_EQ(v.GetValue(), 11);
   v.DestroyWindow();
   parent.DestroyWindow();
+}
+
+TEST_F(ValueCtrlTest, ATapOfUpTo400MsStepsOnce) {
+  // Held for ms, then lifted: how far an accelerating key with wrap-around
+  // over the hours moves from 7 (as the frame light's and the pickers' hours).
+  const struct {
+    u32 ms;
+    bool up;
+    int value;
+  } cases[] = {{60, true, 8},   {250, true, 8}, {300, true, 8},  {350, true, 8}, {400, true, 8},
+               {400, false, 6}, {520, true, 9}, {520, false, 5}, {900, true, 13}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ms) + (c.up ? " ms up" : " ms down"));
+    m_parent.Clear();
+    MValueCtrl v;
+    v.m_u32ControlStyle = MVCS_ACCELERATE | MVCS_WRAP;
+    v.m_i32Max = 23;
+    Make(v);
+    v.SetValue(7, false);
+    const int y = c.up ? kUpY : kDownY;
+    m_host.PenDown(kUpX, y).Wait(c.ms).PenUp(kUpX, y).Wait(300);
+    EXPECT_TRUE(m_host.RunScript());
+    EXPECT_EQ(v.GetValue(), c.value);
+    EXPECT_EQ(m_parent.Count(NN_CLICKED), 1);
+    v.DestroyWindow();
+  }
 }
 
 TEST_F(ValueCtrlTest, ControlDestroyedWhileAKeyIsHeldLeavesNoTimer) {

@@ -287,13 +287,15 @@ TEST(DeviceSearchRun, MethodsSendOnlyTheirFrames) {
     rig.busA.ptAddDevice(&b);
     ASSERT_TRUE(rig.Run(SEARCHMETHOD_REINIT));
     const std::string f = rig.busA.tFrames();
-    std::string reset = "A100 A3FF FF80 FF80";
+    // QUERY CONTROL GEAR by broadcast first: nothing is deleted on a bus
+    // whose answers cannot be read.
+    std::string reset = "FF91 A100 A3FF FF80 FF80";
     for (int g = 0; g < 16; ++g) {
       char x[16];
       std::snprintf(x, sizeof x, " FF%02X FF%02X", 0x70 + g, 0x70 + g);
       reset += x;
     }
-    EXPECT_EQ(f.substr(0, reset.size()), reset);  // no pre-search traffic before it
+    EXPECT_EQ(f.substr(0, reset.size()), reset);  // no pre-search traffic besides it
     EXPECT_NE(f.find(reset + " A500 A500"), std::string::npos);
     std::set<int> got;
     for (const tagSimGear& g : rig.simA.m_atGear) {
@@ -395,6 +397,53 @@ TEST(DeviceSearchRun, FaultsEndWithAClearResult) {
     if (!lose) rig.simA.m_atGear.erase(rig.simA.m_atGear.begin());  // the silent one
     EXPECT_TRUE(UniqueAddresses(rig.simA));
     EXPECT_TRUE(TableMatches(rig.busA, rig.simA));
+  }
+}
+
+// Two gear of a kind on short address 5 whose equal answers do not overlap:
+// every answer from there arrives invalid, as from a gear whose backward
+// frames cannot be read. Beside a gear that answers readably the address
+// counts as a device and keeps its gear and record: invalid answers alone are
+// no sign of an address used twice. Alone on the bus, nothing the run met
+// could be read: it stops as unreadable and changes nothing.
+TEST(DeviceSearchRun, InvalidAnswersAloneNeverGiveAnAddressBack) {
+  const struct {
+    const char* name;
+    bool beside;
+    const char* heading;
+    const char* status;
+    const char* found;
+  } cases[] = {
+      {"beside a readable gear", true, "Search completed", "", "2 device(s) found"},
+      {"alone on the bus", false, "Search stopped",
+       "ATTENTION: the answers of the DALI interface cannot be read", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SearchRig rig;
+    rig.simA.m_bCollideIdentical = true;
+    if (c.beside) AddAddressed(rig.simA, 0);
+    AddAddressed(rig.simA, 5, 6, 0x0002);
+    AddAddressed(rig.simA, 5, 6, 0x0002);
+    DALIBallast b;
+    b.m_u8ShortAddress = 5;
+    b.m_u8DeviceType = 6;
+    b.m_u16GroupMask = 0x0002;
+    std::snprintf(b.m_szText1, sizeof b.m_szText1, "kept");
+    rig.busA.ptAddDevice(&b);
+    ASSERT_TRUE(rig.Run(SEARCHMETHOD_EXTEND));
+    EXPECT_EQ(rig.host.heading, c.heading);
+    EXPECT_EQ(rig.host.status.back(), c.status);
+    EXPECT_EQ(rig.host.found, c.found);
+    EXPECT_EQ(rig.search.m_au64Twin[0], 0u);
+    EXPECT_EQ(rig.simA.m_atGear[c.beside ? 1 : 0].u8Short, 5);
+    EXPECT_EQ(rig.simA.m_atGear[c.beside ? 2 : 1].u8Short, 5);
+    // No STORE DTR AS SHORT ADDRESS to 5.
+    EXPECT_EQ(rig.busA.tFrames().find("0B80"), std::string::npos) << rig.busA.tFrames();
+    const DALIBallast* r = rig.busA.ptGetDeviceAt(5, 3, 255);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(std::string(r->m_szText1), "kept");
+    EXPECT_EQ(r->m_u16GroupMask, 0x0002);
   }
 }
 

@@ -2,6 +2,7 @@
 // it brings back, the header versions of older files, a restart of the data
 // model, and files that are damaged, too large or cannot be written.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "AppDataFixture.h"
 #include "LDevice.h"
+#include "LHost.h"
 #include "LHostTest.h"
 #include "MArchive.h"
 #include "MConfigData.h"
@@ -77,7 +79,7 @@ TEST_F(ConfigData, SaveWritesTheWholeBlockAndLoadBringsTheSettingsBack) {
   EnableSystemSound(1);
   SetClockVisibility(1);
   SetDateVisibility(1);
-  theSystem.SetSystemTimeZone(4);
+  ASSERT_EQ(theSystem.SetSystemTimeZone(4), 4);
   LCDBacklightSetFeature(2, 77);
   std::strcpy(data->m_au8FriendlyName, "Lobby");
   ASSERT_TRUE(data->bSaveAll());
@@ -118,6 +120,24 @@ TEST_F(ConfigData, SaveWritesTheWholeBlockAndLoadBringsTheSettingsBack) {
   // The backlight features 1-6 never survive a load; 1 follows the backlight mode.
   const int forced[6] = {0, 100, 45, 500, 5000, 60};
   for (int i = 1; i < 6; i++) EXPECT_EQ(i32GetStoredBacklightFeature(i + 1), forced[i]) << i + 1;
+}
+
+// A stored time zone whose file the host cannot replace at start stays the
+// panel's own: the next save stores it again rather than the zone before.
+TEST_F(ConfigData, AStoredZoneTheHostDidNotTakeAtStartIsKept) {
+  ASSERT_EQ(theSystem.SetSystemTimeZone(4), 4);
+  ASSERT_TRUE(data->bSaveAll());
+  ASSERT_EQ(::unlink(HostPath("/etc/timezone").c_str()), 0);
+  ASSERT_EQ(::mkdir(HostPath("/etc/timezone").c_str(), 0755), 0);
+  std::ofstream(HostPath("/etc/timezone/keep")) << "x";
+  g_SystemTimeZone = 0;
+  auto d = Restart();
+  EXPECT_EQ(MConfigData::tLoad(*d), MConfigData::LOADED);
+  EXPECT_EQ(g_SystemTimeZone, 4);
+  ASSERT_TRUE(d->bSaveAll());
+  EXPECT_EQ(ReadFile(File())[68], 4);
+  ::unlink(HostPath("/etc/timezone/keep").c_str());
+  ::rmdir(HostPath("/etc/timezone").c_str());
 }
 
 TEST_F(ConfigData, RestartBringsBackDevicesScenesAndSettings) {

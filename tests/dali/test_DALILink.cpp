@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -316,6 +317,59 @@ TEST_F(DALILink, FaultsGiveTheirDefinedResult) {
   EXPECT_EQ(Heard(0)[0], std::make_pair(u16(7), 0xFF05u));
 }
 
+// Answers that carry a backward frame reported invalid, on every one or on
+// every second, as on a bus whose backward frames cannot be read; answers
+// without one stay as they are unless the quiet line is noisy too. Answers
+// lost after the frame went out: the gear act, the panel gets none (-4).
+TEST_F(DALILink, InvalidBackwardFramesAndLostAnswersAsSwitched) {
+  const struct {
+    const char* name;
+    u32 invalidEvery;
+    bool whenNone;
+    std::vector<i32> levels;  // QUERY ACTUAL LEVEL of short 0, then 1, ... in turn
+    i32 nobody;               // QUERY ACTUAL LEVEL of short 40, where no gear is
+  } cases[] = {
+      {"every", 1, false, {-3, -3, -3}, -2},
+      {"every second", 2, false, {254, -3, 254, -3}, -2},
+      {"every, the quiet line too", 1, true, {-3, -3}, -3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tagSimFaults f;
+    f.u32InvalidBackwardEvery = c.invalidEvery;
+    f.bInvalidWhenNone = c.whenNone;
+    sim.vSetFaults(f);
+    sim.vClearLog();
+    for (size_t i = 0; i < c.levels.size(); ++i) EXPECT_EQ(Send(busA, 160, 0, 3, 0), c.levels[i]) << i;
+    EXPECT_EQ(Send(busA, 5, 0, 3, 1), -1);  // a command without an answer is sent as ever
+    sim.vSetFaults(f);                      // the count starts again
+    EXPECT_EQ(Send(busA, 160, 0, 3, 40), c.nobody);
+    const std::vector<tagSimLogEntry> log = sim.tBusLog();
+    ASSERT_EQ(log.size(), c.levels.size() + 2);
+    for (size_t i = 0; i < c.levels.size(); ++i) {
+      EXPECT_EQ(log[i].u8Status, c.levels[i] == -3 ? 3 : 2) << i;
+      EXPECT_EQ(log[i].strText.find("(backward frame invalid)") != std::string::npos, c.levels[i] == -3) << i;
+    }
+  }
+  sim.vSetFaults(tagSimFaults());
+  ASSERT_EQ(Send(busA, 160, 0, 3, 1), 254);
+
+  // Every second answer lost: the lost one times out, its frame acted.
+  tagSimFaults f;
+  f.u32LoseAnswerEvery = 2;
+  sim.vSetFaults(f);
+  EXPECT_EQ(Send(busA, 160, 0, 3, 1), 254);
+  EXPECT_EQ(Send(busA, 6, 0, 3, 1), -4);  // RECALL MIN LEVEL
+  EXPECT_EQ(sim.tGear(0, 1).u8Level, sim.tGear(0, 1).u8Min);
+  EXPECT_EQ(Send(busA, 160, 0, 3, 1), sim.tGear(0, 1).u8Min);
+  EXPECT_EQ(Send(busA, 160, 0, 3, 1), -4);
+  const std::vector<tagSimLogEntry> log = sim.tBusLog();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_NE(log.back().strText.find("(answer lost)"), std::string::npos) << log.back().tLine();
+  sim.vSetFaults(tagSimFaults());
+  EXPECT_EQ(Send(busA, 160, 0, 3, 1), sim.tGear(0, 1).u8Min);
+}
+
 TEST_F(DALILink, SilentOrLateInterfaceIsAnInterfaceError) {
   tagSimFaults f;
   f.bNoAnswer = true;
@@ -509,6 +563,32 @@ TEST(DALIPortOpen, PortZeroAndMissingDeviceGiveFalse) {
   EXPECT_FALSE(port.bOpen(1, 38400));
   EXPECT_FALSE(port.bIsOpen());
   CRS232::vSetDevicePath("");
+}
+
+// An interface not plugged in at start: its serial path does not exist and
+// the port does not open; plugged in, the same path opens and the gear answer.
+TEST(DALIPortOpen, AnInterfaceNotPluggedInHasNoSerialDeviceUntilItIs) {
+  TempDir dir;
+  CDaliSim sim;
+  StartSimulatorAsSerialDevice(sim, "gear A short=3 type=6 level=200\n");
+  const std::string path = dir.Path() + "dali-interface";
+  UseAbsentSerialDevice(sim, path);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  MARMDALIBus bus;
+  bus.bDaliBusOpen(0);  // the bus is open with its port closed
+  EXPECT_FALSE(DALIPort.bIsOpen());
+  EXPECT_LT(bus.i32SendDALICommand(160, 0, 3, 3, 255, 4), 0);
+  EXPECT_EQ(sim.u32Requests(), 0u);
+  bus.bDALIBusClose();
+  sim.vSetAbsent(false);
+  EXPECT_TRUE(std::filesystem::exists(path));
+  ASSERT_TRUE(bus.bDaliBusOpen(0));
+  ASSERT_TRUE(DALIPort.bIsOpen());
+  EXPECT_EQ(bus.i32SendDALICommand(160, 0, 3, 3, 255, 4), 200);
+  bus.bDALIBusClose();
+  sim.vSetAbsent(true);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  StopSimulatorAsSerialDevice(sim);
 }
 
 namespace {

@@ -3,7 +3,9 @@
 // answers to files that are missing, malformed, truncated or too large.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "LPath.h"
@@ -267,6 +269,58 @@ TEST_F(UserPageFile, RunStateSurvivesAPageLoad) {
   EXPECT_EQ(asUserKeys[0].run_state, 2);
   vInitUserPage();
   EXPECT_EQ(asUserKeys[0].run_state, 0);
+}
+
+// The layouts a PIN link leads to, read from every page of the file as a
+// press on its key would follow the link: the first Site of each number 1-16
+// counts, a link needs a Function and a PIN above 0, and only home layouts
+// (0-63) are taken; a file per page counts its first Site, whatever its
+// number; a file that cannot be read holds no links.
+TEST_F(UserPageFile, PinLinksAreReadFromEveryPageAsTheirKeysFollowThem) {
+  auto link = [](const std::string& pin, const std::string& target) {
+    return Button("<Function><Type>5</Type></Function><Link><LinkPin>" + pin + "</LinkPin>" + target +
+                  "</Link>");
+  };
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;
+    u64 layouts;
+  } cases[] = {
+      {"a user page and a home page",
+       {{"pages.xml",
+         Conf(Site(1, link("1357", "<UserPage>2</UserPage>") + link("9", "<EmbedPage>12</EmbedPage>")))}},
+       u64(1) << 33 | u64(1) << 11},
+      {"links of every page, the first Site of a number only",
+       {{"pages.xml", Conf(Site(3, Named("x") + link("5", "<UserPage>16</UserPage>")) +
+                           Site(3, link("5", "<UserPage>4</UserPage>")) +
+                           Site(16, link("2", "<EmbedPage>1</EmbedPage>")))}},
+       u64(1) << 47 | 1},
+      {"no PIN, no Function, the settings and a Site that is no page",
+       {{"pages.xml", Conf(Site(1, link("0", "<UserPage>2</UserPage>") +
+                                       Button("<Link><LinkPin>4</LinkPin><UserPage>3</UserPage></Link>") +
+                                       link("4", "<EmbedPage>66</EmbedPage>")) +
+                           Site(17, link("4", "<UserPage>5</UserPage>")) +
+                           Site(10107, link("4", "<UserPage>6</UserPage>")))}},
+       0},
+      {"UserPage wins over EmbedPage",
+       {{"pages.xml", Conf(Site(2, link("8", "<EmbedPage>3</EmbedPage><UserPage>1</UserPage>")))}},
+       u64(1) << 32},
+      {"a file per page",
+       {{"page2.xml", Conf(Site(9, link("3", "<UserPage>5</UserPage>")))},
+        {"page7.xml", Conf(Site(7, Named("a")) + Site(7, link("3", "<UserPage>6</UserPage>")))}},
+       u64(1) << 36},
+      {"pages.xml unreadable: the page files are not read",
+       {{"pages.xml", "<Configuration><Site>"},
+        {"page1.xml", Conf(Site(1, link("3", "<UserPage>2</UserPage>")))}},
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* f : {"pages.xml", "page1.xml", "page2.xml", "page7.xml"})
+      std::remove(home.File("user_resource/" + std::string(f)).c_str());
+    for (const auto& f : c.files) Page(f.first, f.second);
+    EXPECT_EQ(u64PinLinkedLayouts(reinterpret_cast<const u8*>("pages.xml")), c.layouts);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // read.
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -68,7 +69,8 @@ const std::vector<std::string> kRestart = {"ifdown -a", "ifup -a"};
 struct Case {
   const char* what;
   const char* before;  // null: no file
-  std::function<void()> action;
+  std::function<int()> action;
+  int result;
   std::string after;
   std::vector<std::string> commands;
 };
@@ -83,36 +85,37 @@ TEST_F(NetConfig, EditsTouchOnlyTheEth0Stanza) {
   const std::string staticTail = sStatic.substr(sStatic.find("\t# dns"));
   const std::vector<Case> cases = {
       {"address: netmask kept, network under it, hwaddress untouched", kStatic,
-       [] { SetIpAddress(192, 168, 1, 10); },
+       [] { return SetIpAddress(192, 168, 1, 10); }, NETSET_DONE,
        staticHead + "\taddress 192.168.1.10\n\tnetmask 255.255.0.0\n\tnetwork 192.168.0.0\n" + staticTail,
        kRestart},
-      {"gateway added to the stanza, not eth1's changed", kStatic, [] { SetGateway(192, 168, 0, 254); },
+      {"gateway added to the stanza, not eth1's changed", kStatic,
+       [] { return SetGateway(192, 168, 0, 254); }, NETSET_DONE,
        staticHead + "\taddress 192.168.0.23\n\tnetmask 255.255.0.0\n\tgateway 192.168.0.254\n" + staticTail,
        kRestart},
       {"netmask replaced in place, the network under it follows", kStatic,
-       [] { SetNetMask(255, 255, 255, 128); },
+       [] { return SetNetMask(255, 255, 255, 128); }, NETSET_DONE,
        staticHead + "\taddress 192.168.0.23\n\tnetmask 255.255.255.128\n\tnetwork 192.168.0.0\n" + staticTail,
        kRestart},
       {"dhcp stanza then an empty line: gateway inserted after the header", kDhcp,
-       [] { SetGateway(192, 168, 0, 1); },
+       [] { return SetGateway(192, 168, 0, 1); }, NETSET_DONE,
        "auto lo\niface lo inet loopback\nauto eth0\niface eth0 inet dhcp\n\tgateway 192.168.0.1\n" +
            sDhcp.substr(sDhcp.find("\nallow")),
        kRestart},
       {"no file: the stanza is appended with the address keys", nullptr,
-       [] { SetIpAddress(192, 168, 1, 10); },
+       [] { return SetIpAddress(192, 168, 1, 10); }, NETSET_DONE,
        "auto eth0\niface eth0 inet static\n\taddress 192.168.1.10\n\tnetwork 192.168.1.0\n\tnetmask "
        "255.255.255.0\n",
        kRestart},
       {"no eth0 stanza, last line without a line end", "auto lo\niface lo inet loopback",
-       [] { SetIpAddress(10, 1, 2, 3); },
+       [] { return SetIpAddress(10, 1, 2, 3); }, NETSET_DONE,
        "auto lo\niface lo inet loopback\nauto eth0\niface eth0 inet static\n\taddress 10.1.2.3\n\tnetwork "
        "10.1.2.0\n"
        "\tnetmask 255.255.255.0\n",
        kRestart},
       {"header as the last line: the key is added", "auto eth0\niface eth0 inet static",
-       [] { SetNetMask(255, 0, 0, 0); }, "auto eth0\niface eth0 inet static\n\tnetmask 255.0.0.0\n",
-       kRestart},
-      {"the inet6 stanza is another stanza", kDual, [] { SetGateway(192, 168, 5, 1); },
+       [] { return SetNetMask(255, 0, 0, 0); }, NETSET_DONE,
+       "auto eth0\niface eth0 inet static\n\tnetmask 255.0.0.0\n", kRestart},
+      {"the inet6 stanza is another stanza", kDual, [] { return SetGateway(192, 168, 5, 1); }, NETSET_DONE,
        "auto eth0\niface eth0 inet static\n  address 192.168.5.5\n  netmask 255.255.255.0\n  gateway "
        "192.168.5.1\n" +
            sDual.substr(sDual.find("iface eth0 inet6")),
@@ -121,24 +124,29 @@ TEST_F(NetConfig, EditsTouchOnlyTheEth0Stanza) {
        kDual,
        [] {
          u8 a[4] = {172, 16, 9, 9}, m[4] = {255, 255, 0, 0}, g[4] = {172, 16, 0, 1};
-         SetIpAddressNetMaskGateway(a, m, g);
+         return SetIpAddressNetMaskGateway(a, m, g);
        },
+       NETSET_DONE,
        "auto eth0\niface eth0 inet static\n  address 172.16.9.9\n  netmask 255.255.0.0\n  network "
        "172.16.0.0\n"
        "  gateway 172.16.0.1\n" +
            sDual.substr(sDual.find("iface eth0 inet6")),
        {"ifdown -a", "ifup -a", "ifdown -a", "ifup -a", "ifdown -a", "ifup -a"}},
-      {"a netmask that is no address: kept, the network taken under /24",
-       "iface eth0 inet static\n\tnetmask 255.0.999.0\n", [] { SetIpAddress(10, 1, 2, 3); },
-       "iface eth0 inet static\n\tnetmask 255.0.999.0\n\taddress 10.1.2.3\n\tnetwork 10.1.2.0\n", kRestart},
+      // What eth0 would get under a netmask that reads as none is not
+      // known: the stanza is left as it is.
+      {"a netmask that is no address: nothing written",
+       "iface eth0 inet static\n\tnetmask 255.0.999.0\n",
+       [] { return SetIpAddress(10, 1, 2, 3); },
+       NETSET_UNREADABLE,
+       "iface eth0 inet static\n\tnetmask 255.0.999.0\n",
+       {}},
       {"the restart wrappers ignore null",
        kDual,
        [] {
-         SetIpAddressRestart(nullptr);
-         SetNetMaskRestart(nullptr);
-         SetGatewayRestart(nullptr);
-         SetIpAddressNetMaskGateway(nullptr, nullptr, nullptr);
+         return SetIpAddressRestart(nullptr) | SetNetMaskRestart(nullptr) | SetGatewayRestart(nullptr) |
+                SetIpAddressNetMaskGateway(nullptr, nullptr, nullptr);
        },
+       NETSET_UNCHANGED,
        kDual,
        {}},
   };
@@ -146,7 +154,7 @@ TEST_F(NetConfig, EditsTouchOnlyTheEth0Stanza) {
     hosttest::Reset();
     std::remove(HostPath("/etc/network/interfaces").c_str());
     if (c.before) WriteInterfaces(c.before);
-    c.action();
+    EXPECT_EQ(c.action(), c.result) << c.what;
     EXPECT_EQ(Interfaces(), c.after) << c.what;
     EXPECT_EQ(hosttest::JournalLines(), c.commands) << c.what;
     EXPECT_FALSE(m_root.Exists("etc/network/interfaces.new")) << c.what;
@@ -166,7 +174,7 @@ TEST_F(NetConfig, DhcpSwitchSetsTheMethodAndRestartsUnlessTheCableIsOut) {
 
     WriteInterfaces(kDhcp);
     hosttest::Reset();
-    EXPECT_EQ(u8EnableDHCP(0), 1);
+    EXPECT_EQ(u8EnableDHCP(0), NETSET_DONE);
     std::string expected = kDhcp;
     expected.replace(expected.find("iface eth0 inet dhcp"), 20, "iface eth0 inet static");
     EXPECT_EQ(Interfaces(), expected) << what;
@@ -176,14 +184,14 @@ TEST_F(NetConfig, DhcpSwitchSetsTheMethodAndRestartsUnlessTheCableIsOut) {
     EXPECT_EQ(u8IsDHCPEnabled(), 0);
 
     hosttest::Reset();
-    EXPECT_EQ(u8EnableDHCP(1), 1);
+    EXPECT_EQ(u8EnableDHCP(1), NETSET_DONE);
     EXPECT_EQ(Interfaces(), kDhcp) << what;
     EXPECT_EQ(hosttest::JournalLines(), k.restart ? kRestart : std::vector<std::string>{}) << what;
     EXPECT_EQ(u8IsDHCPEnabled(), 1);
   }
   // No file at all: DHCP on writes a stanza with its method.
   std::remove(HostPath("/etc/network/interfaces").c_str());
-  u8EnableDHCP(1);
+  EXPECT_EQ(u8EnableDHCP(1), NETSET_DONE);
   EXPECT_EQ(Interfaces(), "auto eth0\niface eth0 inet dhcp\n");
 }
 
@@ -224,11 +232,71 @@ TEST_F(NetConfig, AnUnreadableFileIsNeverReplaced) {
             (std::vector<std::string>{"udhcpc -n -t 3 -i eth0", "killall udhcpc", "ifdown -a", "ifup -a"}));
 }
 
-TEST_F(NetConfig, SettersReturnTheStatusOfIfup) {
-  WriteInterfaces(kDual);
+// What each setter says of the host: a restart that failed after the file was
+// written, a file that could not be replaced (its temporary name blocked by a
+// folder), and a value the stanza holds already, which writes and restarts
+// nothing.
+TEST_F(NetConfig, SettersTellWhatTheHostDidNotTake) {
+  const struct {
+    const char* what;
+    std::function<int()> set;
+  } setters[] = {
+      {"address", [] { return SetIpAddress(192, 168, 5, 9); }},
+      {"netmask", [] { return SetNetMask(255, 255, 0, 0); }},
+      {"gateway", [] { return SetGateway(192, 168, 5, 254); }},
+      {"no gateway", [] { return SetGateway(0, 0, 0, 0); }},
+      {"dhcp", [] { return static_cast<int>(u8EnableDHCP(1)); }},
+  };
+  const char kWithGateway[] =
+      "auto eth0\niface eth0 inet static\n  address 192.168.5.5\n  netmask 255.255.255.0\n"
+      "  gateway 192.168.5.1\n";
+  enum { IFUP_FAILS, TEMPORARY_BLOCKED };
+  for (int fault : {IFUP_FAILS, TEMPORARY_BLOCKED}) {
+    for (const auto& c : setters) {
+      SCOPED_TRACE(std::string(c.what) + (fault == IFUP_FAILS ? ", ifup fails" : ", temporary blocked"));
+      hosttest::Reset();
+      std::filesystem::remove_all(HostPath("/etc/network"));
+      WriteInterfaces(kWithGateway);
+      if (fault == IFUP_FAILS) {
+        hosttest::SetCommandResultOf("ifup", 3);
+        EXPECT_EQ(c.set(), NETSET_NOT_RESTARTED);
+        EXPECT_NE(Interfaces(), kWithGateway);
+        EXPECT_EQ(hosttest::JournalLines(), kRestart);
+      } else {
+        m_root.Write("etc/network/interfaces.new/keep", "x");
+        EXPECT_EQ(c.set(), NETSET_NOT_WRITTEN);
+        EXPECT_EQ(Interfaces(), kWithGateway);
+        EXPECT_TRUE(hosttest::Journal().empty());
+      }
+    }
+  }
+  // The values the stanza holds, in each form it may give them.
+  const struct {
+    const char* what;
+    const char* stanza;
+    std::function<int()> set;
+  } unchanged[] = {
+      {"address", kWithGateway, [] { return SetIpAddress(192, 168, 5, 5); }},
+      {"address with its prefix", "iface eth0 inet static\n  address 192.168.5.5/24\n",
+       [] { return SetIpAddress(192, 168, 5, 5); }},
+      {"netmask", kWithGateway, [] { return SetNetMask(255, 255, 255, 0); }},
+      {"netmask as bits", "iface eth0 inet static\n  address 192.168.5.5\n  netmask 24\n",
+       [] { return SetNetMask(255, 255, 255, 0); }},
+      {"netmask as the address's prefix", "iface eth0 inet static\n  address 192.168.5.5/24\n",
+       [] { return SetNetMask(255, 255, 255, 0); }},
+      {"gateway", kWithGateway, [] { return SetGateway(192, 168, 5, 1); }},
+      {"no gateway", "iface eth0 inet static\n  address 192.168.5.5\n",
+       [] { return SetGateway(0, 0, 0, 0); }},
+  };
+  for (const auto& c : unchanged) {
+    SCOPED_TRACE(c.what);
+    hosttest::Reset();
+    std::filesystem::remove_all(HostPath("/etc/network"));
+    WriteInterfaces(c.stanza);
+    EXPECT_EQ(c.set(), NETSET_UNCHANGED);
+    EXPECT_EQ(Interfaces(), c.stanza);
+    EXPECT_TRUE(hosttest::Journal().empty());
+  }
   hosttest::SetCommandResult(3);
-  EXPECT_EQ(SetGateway(1, 2, 3, 4), 3);
-  EXPECT_EQ(SetNetMask(255, 255, 255, 0), 3);
-  EXPECT_EQ(SetIpAddress(1, 2, 3, 5), 3);
   EXPECT_EQ(TcpIpRestart(), 3);
 }

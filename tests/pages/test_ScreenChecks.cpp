@@ -294,11 +294,24 @@ double Contrast(u32 a, u32 b) {
 }
 const double kMinContrast = 4.5;
 
+// Texts that must be legible whatever the known list holds, by window and
+// control: their small print and pale texts were mended (the emergency
+// features' prolong time, the extended test times' weekdays, the test
+// protocol's list with its headings, the sequence editor's load and save,
+// the colour scene page's scene keys S0-S15 and its strip number, and the
+// colour page's target). They are checked also where a label that takes no
+// tap is drawn as a disabled control (the strip number).
+const std::set<std::pair<u16, u16>> kLegibleTexts = {
+    {284, 1220}, {926, 1200}, {926, 1201}, {926, 1202}, {926, 1203}, {926, 1204}, {926, 1205},
+    {947, 1199}, {261, 1024}, {261, 1283}, {124, 114},  {124, 120},  {124, 121},  {124, 122},
+    {124, 123},  {124, 124},  {124, 125},  {124, 126},  {124, 127},  {124, 128},  {124, 129},
+    {124, 130},  {124, 131},  {124, 132},  {124, 133},  {124, 134},  {124, 135},  {124, 5300}};
+
 // Whether the text's window and every parent up to the window checked are
 // shown and enabled: a disabled control's grey text is not meant to be read.
-bool bShownActive(MWnd* w, MWnd& top) {
+bool bShownActive(MWnd* w, MWnd& top, bool enabledToo = true) {
   for (MWnd* p = w; p; p = p->m_pParent) {
-    if (!p->IsWindowVisible() || !p->IsWindowEnabled()) return false;
+    if (!p->IsWindowVisible() || (enabledToo && !p->IsWindowEnabled())) return false;
     if (p == &top) return true;
   }
   return false;
@@ -372,7 +385,9 @@ int FontHeight(int font) {
 void EvaluateLegibility(MWnd& wnd, const std::string& where, u16 id, std::vector<Finding>& out) {
   std::set<std::string> seen;
   for (const Drawn& d : g_draw.drawn) {
-    if (d.fit.u8Kind != MFW_FIT_TEXT || !d.fit.pWnd || !bShownActive(d.fit.pWnd, wnd)) continue;
+    if (d.fit.u8Kind != MFW_FIT_TEXT || !d.fit.pWnd) continue;
+    const bool legible = kLegibleTexts.count({id, d.ctrlId}) != 0;
+    if (!bShownActive(d.fit.pWnd, wnd, !legible)) continue;
     const std::string key = d.utf8 + RectText(d.fit.rcInk);
     if (!seen.insert(key).second) continue;
     // The control the text belongs to: a drop list's, its combo box.
@@ -556,14 +571,6 @@ std::vector<Known> ReadKnown() {
   }
   return known;
 }
-
-// Texts that must be legible whatever the known list holds, by window and
-// control: their small print and pale texts were mended (the emergency
-// features' prolong time, the extended test times' weekdays, the test
-// protocol's list with its headings, the sequence editor's load and save).
-const std::set<std::pair<u16, u16>> kLegibleTexts = {{284, 1220}, {926, 1200}, {926, 1201}, {926, 1202},
-                                                     {926, 1203}, {926, 1204}, {926, 1205}, {947, 1199},
-                                                     {261, 1024}, {261, 1283}};
 
 // A line matches a finding of its check: its language ("*": any), window
 // and control (0: any), and its text, or with "~" in front a part of the
@@ -1140,10 +1147,10 @@ TEST_P(DeviceSearchTexts, EveryTextOfARunFitsItsField) {
        false,
        "1 device(s) on DALI A could not be addressed"},
       {"short address used twice",
-       "gear A short=5 type=6\ngear A short=5 type=6\n",
+       "gear A short=5 type=6\ngear A short=5 type=8 colour=tc\n",
        {},
        0,
-       [](CSimBus* b) { b[0].m_bCollideIdentical = true; },
+       nullptr,
        false,
        "1 short address(es) on DALI A used twice"},
       {"known device silent",

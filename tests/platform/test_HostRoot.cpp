@@ -51,7 +51,7 @@ TEST(HostRoot, TimeZoneAndHostNameWithNoRootGivenStayBelowTheBinarysRoot) {
   // Nothing here sets a root: the binary's own is in force.
   const std::string root = hosttest::DefaultRoot();
   ASSERT_FALSE(root.empty());
-  SetHostName(reinterpret_cast<u8*>(const_cast<char*>("vantor-root-probe")));
+  EXPECT_TRUE(SetHostName(reinterpret_cast<u8*>(const_cast<char*>("vantor-root-probe"))));
   EXPECT_EQ(MfwSetSystemTimeZone(2), 2);
 
   EXPECT_EQ(Read(root + "etc/hostname"), "vantor-root-probe");

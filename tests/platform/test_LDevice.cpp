@@ -123,6 +123,15 @@ TEST_F(Device, SettingTheClockSetsItAndRunsTheHostScriptsInOrder) {
   EXPECT_EQ(hosttest::JournalLines(),
             (std::vector<std::string>{"/etc/init.d/timezone.sh", "/etc/init.d/save-rtc.sh"}));
   EXPECT_EQ(RTCTimeGet(5), 4);
+
+  // A time the host refuses: the clock runs on as it was, and the hardware
+  // clock is not written from it.
+  hosttest::ClearJournal();
+  hosttest::RefuseClockSet(true);
+  tagMTIME later = {0, 0, 18, 24, 1, 12, 2025};
+  EXPECT_FALSE(RTCTimeSet(&later));
+  EXPECT_EQ(HostWallNow(), 1766567730);
+  EXPECT_TRUE(hosttest::Journal().empty());
 }
 
 TEST_F(Device, TickDifferenceIsRightAcrossTheWrap) {

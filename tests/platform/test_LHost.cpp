@@ -70,6 +70,46 @@ TEST(HostWriteHostFile, WithNoRootOffThePanelNothingIsWrittenAndALineIsLogged) {
   HostSetRoot(hosttest::DefaultRoot());
 }
 
+// Every host file is read by one reader: a regular file whole, and nothing
+// that could hold the loop (a FIFO with no writer, a device that never ends,
+// a folder, a file past the bound), each answered at once.
+TEST(HostReadHostFile, TakesOnlyARegularFileWithinItsBound) {
+  TempDir root;
+  HostSetRoot(root.Path());
+  root.Write("etc/plain", "auto eth0\n");
+  root.Write("etc/empty", "");
+  root.Write("etc/long", std::string(65, 'x'));
+  root.Write("etc/full", std::string(64, 'x'));
+  root.Write("etc/folder/keep", "x");
+  ASSERT_EQ(::mkfifo((root.Path() + "etc/fifo").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", root.Path() + "etc/zero");
+  std::filesystem::create_symlink("plain", root.Path() + "etc/link");
+  std::filesystem::create_symlink("fifo", root.Path() + "etc/link-to-fifo");
+  const struct {
+    const char* path;
+    int result;
+    std::string content;
+  } cases[] = {
+      {"/etc/plain", HOSTFILE_READ, "auto eth0\n"},
+      {"/etc/empty", HOSTFILE_READ, ""},
+      {"/etc/full", HOSTFILE_READ, std::string(64, 'x')},
+      {"/etc/link", HOSTFILE_READ, "auto eth0\n"},
+      {"/etc/missing", HOSTFILE_MISSING, ""},
+      {"etc/plain", HOSTFILE_MISSING, ""},  // not a host path
+      {"/etc/long", HOSTFILE_TOO_LARGE, ""},
+      {"/etc/fifo", HOSTFILE_NOT_REGULAR, ""},
+      {"/etc/link-to-fifo", HOSTFILE_NOT_REGULAR, ""},
+      {"/etc/zero", HOSTFILE_NOT_REGULAR, ""},
+      {"/etc/folder", HOSTFILE_NOT_REGULAR, ""},
+  };
+  for (const auto& c : cases) {
+    std::string content = "left over";
+    EXPECT_EQ(HostReadHostFile(c.path, 64, content), c.result) << c.path;
+    EXPECT_EQ(content, c.content) << c.path;
+  }
+  HostSetRoot(hosttest::DefaultRoot());
+}
+
 TEST(HostWriteFileAtomic, ReplacesWholeAndLeavesNoTemporary) {
   TempDir dir;
   std::string path = dir.Write("ConfigData.bin", "old contents");
@@ -104,4 +144,18 @@ TEST(HostTest, SleepsAdvanceTheFakeClockAndCommandsAreJournalled) {
   EXPECT_EQ(HostRunCommand({"shutdown", "-r", "now"}), 0);
   HostRunCommand({"ifdown", "-a"});
   EXPECT_EQ(hosttest::JournalLines(), (std::vector<std::string>{"shutdown -r now", "ifdown -a"}));
+
+  // The faults a test gives the host: one program's status, and a clock the
+  // host refuses to set; a reset takes both back.
+  hosttest::SetCommandResultOf("ifup", 4);
+  EXPECT_EQ(HostRunCommand({"ifup", "-a"}), 4);
+  EXPECT_EQ(HostRunCommand({"ifdown", "-a"}), 0);
+  hosttest::RefuseClockSet(true);
+  const time_t before = HostWallNow();
+  EXPECT_FALSE(HostSetWallClock(before + 3600));
+  EXPECT_EQ(HostWallNow(), before);
+  hosttest::Reset();
+  EXPECT_EQ(HostRunCommand({"ifup", "-a"}), 0);
+  EXPECT_TRUE(HostSetWallClock(before + 3600));
+  EXPECT_EQ(HostWallNow(), before + 3600);
 }

@@ -27,8 +27,8 @@ TEST(HostName, OnlyValidNamesReachTheHost) {
     root.Write("etc/hostname", "old-name");
     HostSetRoot(root.Path());
     hosttest::Reset();
-    SetHostName(reinterpret_cast<u8*>(const_cast<char*>(c.name)));
     const char* shown = c.name ? c.name : "(null)";
+    EXPECT_EQ(SetHostName(reinterpret_cast<u8*>(const_cast<char*>(c.name))), c.valid) << shown;
     if (c.valid) {
       EXPECT_EQ(root.Read("etc/hostname"), c.name);
       EXPECT_EQ(hosttest::JournalLines(), (std::vector<std::string>{"ifdown -a", "ifup -a"})) << shown;
@@ -38,6 +38,23 @@ TEST(HostName, OnlyValidNamesReachTheHost) {
     }
     HostSetRoot("");
   }
+}
+
+// A host file that cannot be replaced (a folder holding a file in its place)
+// keeps the host's name: the setter says so, restarts nothing, and the panel
+// does not take the name as its own.
+TEST(HostName, ANameTheHostsFileDidNotTakeIsNotGiven) {
+  TempDir root;
+  root.Write("etc/hostname/keep", "x");
+  HostSetRoot(root.Path());
+  hosttest::Reset();
+  vHoldHostName("old-name");
+  EXPECT_FALSE(SetHostName(reinterpret_cast<u8*>(const_cast<char*>("hall7"))));
+  EXPECT_EQ(root.Read("etc/hostname/keep"), "x");
+  EXPECT_TRUE(hosttest::Journal().empty());
+  EXPECT_EQ(strGivenHostName(), "old-name");
+  vForgetGivenHostName();
+  HostSetRoot(hosttest::DefaultRoot());
 }
 
 namespace {

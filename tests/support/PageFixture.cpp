@@ -209,7 +209,9 @@ HeadlessHost& PageTest::PostFooterKey(MWnd& page, int key) {
   return m_host->Call([&page, key] { page.vPostMsg(MFWMSG_NOTIFY, NN_SKW_RELEASED, key); });
 }
 
-std::string PageTest::SaveScreen(const std::string& name) {
+std::string PageTest::SaveScreen(const std::string& name) { return strSaveTestScreen(name); }
+
+std::string strSaveTestScreen(const std::string& name) {
   const std::string dir = std::string(VANTOR_BINARY_DIR) + "/screens";
   mkdir(dir.c_str(), 0755);
   const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();

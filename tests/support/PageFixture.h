@@ -45,6 +45,9 @@ MWnd* ptTopModalCtrl(int id);
 // A point on a row of a list, 20 pixels in, on the row's first line below
 // the header; (-1, -1) when the list has no such row.
 tagMPOINT tListRowPoint(MListCtrl* list, int row);
+// Writes the screen as <build>/screens/<suite>.<test>[.<name>].png and
+// returns the path (PageTest::SaveScreen, for fixtures of their own).
+std::string strSaveTestScreen(const std::string& name = "");
 
 class PageTest : public testing::Test {
  protected:

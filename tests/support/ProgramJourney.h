@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "AppRunFixture.h"
 #include "DevSearchDlg.h"
@@ -19,6 +22,7 @@
 #include "LHostTest.h"
 #include "LOptions.h"
 #include "MButton.h"
+#include "MMessageBox.h"
 #include "MSystemMgr.h"
 #include "MVarnixWnd.h"
 #include "MdimoraApp.h"
@@ -38,8 +42,9 @@ class ProgramJourneyTest : public SimFixture {
   }
 
   // The program's own start in application mode 'mode' on the home as it
-  // stands (the first time a factory-fresh one).
-  void Start(int mode) {
+  // stands (the first time a factory-fresh one). The message boxes it shows
+  // once it is up (as many as 'boxes') are read into m_vTold and answered OK.
+  void Start(int mode, int boxes = 0) {
     m_i32Mode = mode;
     m_host = std::make_unique<HeadlessHost>(2000000);
     hosttest::UseRealTime(true);  // the serial link runs on real time
@@ -47,8 +52,22 @@ class ProgramJourneyTest : public SimFixture {
     options.i32ApplicationMode = mode;
     vSetHostOptions(options);
     vSetHTTPListenSettings("127.0.0.1", 0);
+    m_vTold.clear();
+    for (int i = 0; i < boxes; ++i) {
+      m_host->When([] { return dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd()) != nullptr; })
+          .Wait(3)
+          .Call([this] {
+            auto* box = dynamic_cast<MMessageBox*>(theSystem.GetSysModalWnd());
+            m_vTold.push_back(box && box->m_pu8Text ? reinterpret_cast<const char*>(box->m_pu8Text) : "");
+            Screen("told" + std::to_string(m_vTold.size()));
+          });
+      QueueTapModal(MDLG_OK);
+    }
     ASSERT_EQ(MfwFrameworkStart(0, nullptr, 0), 0);
     m_bStarted = true;
+    if (boxes) {
+      ASSERT_TRUE(m_host->RunScript());
+    }
     m_host->Run(3);
   }
   void Stop() {
@@ -158,7 +177,21 @@ class ProgramJourneyTest : public SimFixture {
     ASSERT_TRUE(DALIPort.bInterfacePresent());
   }
 
+  // The screen as a PNG below the build tree: <suite>.<test>.<name>.png (a
+  // test of a table of roads, "Roads/Suite.Name/Road", with dots for the
+  // slashes).
+  std::string Screen(const std::string& name) {
+    const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
+    std::filesystem::create_directories(VANTOR_BINARY_DIR "/screens");
+    std::string test = std::string(t->test_suite_name()) + "." + t->name();
+    std::replace(test.begin(), test.end(), '/', '.');
+    const std::string path = std::string(VANTOR_BINARY_DIR) + "/screens/" + test + "." + name + ".png";
+    HeadlessHost::SaveScreen(path);
+    return path;
+  }
+
   std::unique_ptr<HeadlessHost> m_host;
   bool m_bStarted = false;
   int m_i32Mode = APPTYPE_BASIC;
+  std::vector<std::string> m_vTold;  // the boxes the last start showed
 };

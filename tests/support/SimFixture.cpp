@@ -19,6 +19,13 @@ void StartSimulatorAsSerialDevice(CDaliSim& sim, const char* installation) {
   CRS232::vSetDevicePath(sim.tSlavePath());
 }
 
+void UseAbsentSerialDevice(CDaliSim& sim, const std::string& path) {
+  sim.vSetAbsent(true);
+  std::string err;
+  ASSERT_TRUE(sim.bLink(path, &err)) << err;
+  CRS232::vSetDevicePath(path);
+}
+
 void StopSimulatorAsSerialDevice(CDaliSim& sim) {
   sim.vStop();
   CRS232::vSetDevicePath("");

@@ -15,6 +15,11 @@
 // panel's serial device, with the link on real time. The test fails when the
 // installation or the start is refused.
 void StartSimulatorAsSerialDevice(CDaliSim& sim, const char* installation);
+// The interface not plugged in: the panel's serial device becomes 'path', a
+// path that does not exist until sim.vSetAbsent(false) makes it a link to the
+// simulator's pseudo-terminal (as when the interface is plugged in). Call it
+// after the simulator has started, before the program opens its port.
+void UseAbsentSerialDevice(CDaliSim& sim, const std::string& path);
 // Stops the simulator and gives the serial device and the clock back; safe to
 // call twice.
 void StopSimulatorAsSerialDevice(CDaliSim& sim);

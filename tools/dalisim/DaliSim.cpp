@@ -257,7 +257,7 @@ void CDaliSim::vHandleDALI(const YnFRAME& f) {
   const int bus = d[1];
   const int bits = d[3] == 3 ? 16 : d[3] == 4 ? 24 : 0;
   u64 due = (m_u64BusFreeUs > now ? m_u64BusFreeUs : now);
-  bool garbled = false;
+  bool garbled = false, lost = false;
   if (bus > 1 || !bits) {
     ans[2] = 8;  // not a bus or frame type of this interface
   } else {
@@ -277,8 +277,19 @@ void CDaliSim::vHandleDALI(const YnFRAME& f) {
         status = 2;
         ans[6] = r.u8Answer;
       }
+      const u32 every = m_tFaults.u32InvalidBackwardEvery;
+      if (every && (status == 2 || (status == 1 && m_tFaults.bInvalidWhenNone)) &&
+          ++m_u32BackwardSeen % every == 0) {
+        status = 3;
+        ans[6] = 3;
+        r.strText += " (backward frame invalid)";
+      }
     }
     ans[2] = status;
+    if (m_tFaults.u32LoseAnswerEvery && ++m_u32AnswersSeen % m_tFaults.u32LoseAnswerEvery == 0) {
+      lost = true;
+      r.strText += " (answer lost)";
+    }
     tagSimLogEntry e{(now - m_u64StartUs) / 1000, bus, bits, frame, false, status, ans[6], r.strText};
     vLog(e);
     if (m_tFaults.bReportOwnFrames) {
@@ -293,7 +304,7 @@ void CDaliSim::vHandleDALI(const YnFRAME& f) {
     ans[6] = m_tFaults.u8ForceSubCode;
   }
   if (m_tFaults.bWrongBus) ans[1] ^= 1;
-  if (m_tFaults.bNoAnswer) return;
+  if (m_tFaults.bNoAnswer || lost) return;
   if (m_tFaults.u32LateAnswerMs && (m_tFaults.u32LateAnswerCount == 0 || m_u32LateLeft > 0)) {
     if (m_u32LateLeft) --m_u32LateLeft;
     due = now + u64(m_tFaults.u32LateAnswerMs) * 1000;
@@ -352,6 +363,7 @@ void CDaliSim::vSetFaults(const tagSimFaults& f) {
   std::lock_guard<std::mutex> lk(m_mtx);
   m_tFaults = f;
   m_u32LateLeft = f.u32LateAnswerCount;
+  m_u32BackwardSeen = m_u32AnswersSeen = 0;
 }
 
 void CDaliSim::vSetFirmwareVersion(u8 major, u8 minor, u8 patch) {

@@ -37,6 +37,14 @@ struct tagSimFaults {
   u32 u32MonitorFrame = 0xFF05;     // ...carrying this 16-bit frame
   bool bSameChunk = false;          // ...in the same write as the answer
   bool bReportOwnFrames = false;    // the panel's own frames come back as 0x21
+  // Every n-th answer that carries a backward frame reports it invalid
+  // (status 3, [6] = 3), as on a bus whose backward frames cannot be read
+  // (a weak bus supply, a noisy line): 1 every one, 2 every second; 0 off.
+  u32 u32InvalidBackwardEvery = 0;
+  bool bInvalidWhenNone = false;  // ...counting the answers without one too (noise on a quiet line)
+  // Every n-th answer is lost after its frame went out on the bus: the gear
+  // act on it and the panel gets no answer (1 every one, 2 every second; 0 off).
+  u32 u32LoseAnswerEvery = 0;
 };
 
 struct tagSimLogEntry {
@@ -96,6 +104,10 @@ class CDaliSim {
   void vHangUp();
   bool bComeBack(std::string* err);
   void vSetSilent(bool silent);
+  // vSetAbsent(true): the interface is not plugged in. The link path (bLink,
+  // now or later) does not exist, so a panel started now finds no serial
+  // device; vSetAbsent(false) makes the link, as when it is plugged in.
+  void vSetAbsent(bool absent);
 
   // Inspection (copies, taken under the simulator's lock).
   std::vector<tagSimLogEntry> tBusLog() const;
@@ -147,9 +159,11 @@ class CDaliSim {
   tagSimFaults m_tFaults;
   CSimBootLoader m_tBoot;
   std::vector<tagOut> m_atOut;
-  u64 m_u64BusFreeUs = 0;    // the buses are busy until then
-  u64 m_u64AnswerDueUs = 0;  // the last answer queued goes out then
-  u32 m_u32LateLeft = 0;     // late answers still to give (u32LateAnswerCount)
+  u64 m_u64BusFreeUs = 0;     // the buses are busy until then
+  u64 m_u64AnswerDueUs = 0;   // the last answer queued goes out then
+  u32 m_u32LateLeft = 0;      // late answers still to give (u32LateAnswerCount)
+  u32 m_u32BackwardSeen = 0;  // answers counted for u32InvalidBackwardEvery
+  u32 m_u32AnswersSeen = 0;   // answers counted for u32LoseAnswerEvery
 
   std::vector<tagSimLogEntry> m_atLog;
   std::vector<tagSimFrameLight> m_atFrameLights;
@@ -159,4 +173,5 @@ class CDaliSim {
   std::function<void()> m_fnSent;
   std::string m_strLinkPath;  // the panel's path to the pseudo-terminal (bLink)
   bool m_bSilent = false;     // guarded by m_mtx
+  bool m_bAbsent = false;     // the link path is not made (vSetAbsent)
 };

@@ -1,5 +1,6 @@
 // The link faults of the simulated interface: the pseudo-terminal hung up and
-// brought back behind the same path, and an interface that falls silent.
+// brought back behind the same path, an interface that falls silent, and one
+// not plugged in at all.
 #include <errno.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 bool CDaliSim::bLink(const std::string& path, std::string* err) {
   m_strLinkPath = path;
   unlink(path.c_str());
+  if (m_bAbsent) return true;  // made when it is plugged in
   if (symlink(m_strSlavePath.c_str(), path.c_str()) != 0) {
     if (err) *err = "cannot link " + path + ": " + strerror(errno);
     return false;
@@ -38,4 +40,14 @@ bool CDaliSim::bComeBack(std::string* err) {
 void CDaliSim::vSetSilent(bool silent) {
   std::lock_guard<std::mutex> lk(m_mtx);
   m_bSilent = silent;
+}
+
+void CDaliSim::vSetAbsent(bool absent) {
+  m_bAbsent = absent;
+  if (m_strLinkPath.empty()) return;
+  if (absent) {
+    unlink(m_strLinkPath.c_str());
+    return;
+  }
+  if (m_bRunning) bLink(m_strLinkPath, nullptr);
 }

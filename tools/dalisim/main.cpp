@@ -26,6 +26,9 @@ void vUsage() {
           "  --silent-after MS   answer nothing from MS ms after the start\n"
           "  --back-after MS     come back (new pseudo-terminal, same link; answering again) MS ms\n"
           "                      after the hang-up or the silence\n"
+          "  --absent-for MS     not plugged in for MS ms after the start: the link is made then\n"
+          "  --invalid-every N   every N-th answer with a backward frame reports it invalid (1: every one)\n"
+          "  --lose-every N      every N-th answer is lost after its frame went out (1: every one)\n"
           "%s",
           kBootOptionsUsage);
 }
@@ -34,7 +37,8 @@ void vUsage() {
 int main(int argc, char** argv) {
   std::string install, link, firmware;
   bool zero = false, quiet = false;
-  long hangUpAfter = -1, silentAfter = -1, backAfter = -1;
+  long hangUpAfter = -1, silentAfter = -1, backAfter = -1, absentFor = -1;
+  tagSimFaults faults;
   tagSimBootConfig boot;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -50,6 +54,12 @@ int main(int argc, char** argv) {
       silentAfter = atol(argv[++i]);
     else if (a == "--back-after" && i + 1 < argc)
       backAfter = atol(argv[++i]);
+    else if (a == "--absent-for" && i + 1 < argc)
+      absentFor = atol(argv[++i]);
+    else if (a == "--invalid-every" && i + 1 < argc)
+      faults.u32InvalidBackwardEvery = static_cast<u32>(atol(argv[++i]));
+    else if (a == "--lose-every" && i + 1 < argc)
+      faults.u32LoseAnswerEvery = static_cast<u32>(atol(argv[++i]));
     else if (a == "--zero-timing")
       zero = true;
     else if (a == "--quiet")
@@ -74,6 +84,12 @@ int main(int argc, char** argv) {
   boot.u32FactoryVersion = sim.tBootLoader().tConfig().u32FactoryVersion;
   sim.tBootLoader().vConfigure(boot);
   if (zero) sim.vSetTiming(tagSimTiming::tZero());
+  sim.vSetFaults(faults);
+  if (absentFor >= 0 && link.empty()) {
+    fprintf(stderr, "dalisim: --absent-for needs --link\n");
+    return 2;
+  }
+  if (absentFor >= 0) sim.vSetAbsent(true);
   if (!quiet)
     sim.vSetLogSink([](const std::string& line) {
       printf("%s\n", line.c_str());
@@ -99,7 +115,14 @@ int main(int argc, char** argv) {
   };
   auto faultAt = t0;
   bool hungUp = false, silent = false, faultsDone = hangUpAfter < 0 && silentAfter < 0;
-  while (!g_bQuit && !faultsDone) {
+  bool plugged = absentFor < 0;
+  while (!g_bQuit && (!faultsDone || !plugged)) {
+    if (!plugged && msSince(t0) >= absentFor) {
+      sim.vSetAbsent(false);
+      plugged = true;
+      printf("dalisim: plugged in\n");
+      fflush(stdout);
+    }
     if (hangUpAfter >= 0 && !hungUp && msSince(t0) >= hangUpAfter) {
       sim.vHangUp();
       hungUp = true;

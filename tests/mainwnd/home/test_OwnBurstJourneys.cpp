@@ -131,13 +131,6 @@ class OwnBurstJourney : public ProgramJourneyTest {
   // The mirek value the gear took, and the one the last update computed.
   u16 Mirek(int bus, size_t gear) { return sim.tGear(bus, gear).tColour.u16Mirek; }
   u16 ComputedMirek() { return static_cast<u16>(1000000 / Data().m_u32DaylightTc); }
-
-  void Screen(const std::string& name) {
-    const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
-    std::filesystem::create_directories(VANTOR_BINARY_DIR "/screens");
-    HeadlessHost::SaveScreen(std::string(VANTOR_BINARY_DIR) + "/screens/OwnBurstJourney." + t->name() + "." +
-                             name + ".png");
-  }
 };
 
 // The frames of a bus as a list.

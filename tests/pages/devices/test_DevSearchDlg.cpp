@@ -176,7 +176,8 @@ TEST_F(DevSearchPage, AReinitialisationIsAskedFirst) {
       // Every gear of bus A readdressed from 0, in random order.
       EXPECT_EQ(Sim().tGear(0, 2).u8Short, 0);
       EXPECT_EQ(Sim().tGear(0, 0).u8Short, 1);  // seeded random draw
-      EXPECT_EQ(Frames(0).substr(0, 19), "A100 A3FF FF80 FF80");
+      // QUERY CONTROL GEAR by broadcast, read, then the delete.
+      EXPECT_EQ(Frames(0).substr(0, 24), "FF91 A100 A3FF FF80 FF80");
       EXPECT_EQ(g_iEditGroups, 0);
     }
     sheet.DestroyWindow();
@@ -233,11 +234,12 @@ TEST_F(DevSearchPage, FieldFaultsAreGotOverAndReported) {
        nullptr,
        {-2, -2},
        ""},
-      // Two gear share short address 5 (their equal answers collide): the
+      // Two gear of different types share short address 5: the address
+      // answers, its type query collides each time it is asked. The
       // pre-search reports it and the extension gives both new addresses.
       {"short address used twice",
-       "gear A short=5 type=6\ngear A short=5 type=6\n",
-       [](CSimBus* b) { b[0].m_bCollideIdentical = true; },
+       "gear A short=5 type=6\ngear A short=5 type=8 colour=tc\n",
+       nullptr,
        {-2, -2},
        "1 short address(es) on DALI A used twice"},
       // Every 13th answer arrives garbled: each COMPARE is asked again.

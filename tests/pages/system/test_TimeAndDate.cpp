@@ -181,7 +181,7 @@ TEST_F(DateAndTime, OkSetsTheClockAndAChangedZoneThroughTheHost) {
     NewHost();
     hosttest::Reset();
     theSystem.SetLanguage(1, false);
-    MfwSetSystemTimeZone(1);
+    ASSERT_EQ(MfwSetSystemTimeZone(1), 1);
     hosttest::ClearJournal();
     ::unlink(HostPath("/etc/timezone").c_str());
     ASSERT_TRUE(Data().bSaveAll());
