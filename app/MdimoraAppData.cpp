@@ -81,6 +81,8 @@ const char* pszEmergencyText(u16 id) {
 
 MdimoraAppData::MdimoraAppData() {
   m_tSequencer.vSetHost(&m_tSequencerHost);
+  // A device search needs the buses to itself.
+  m_tPacedSender.vBind(&m_tDALIBusA, &m_tDALIBusB, [this] { return m_bDeviceSearchActive.load() != 0; });
   m_tTestMachine.vSetHost(&m_tTestMachineHost);
   vSetTestTextSource(pszEmergencyText);
 }

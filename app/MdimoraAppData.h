@@ -12,6 +12,7 @@
 //   MdimoraAppDataDevices.cpp   the devices of both buses, names
 //   MdimoraAppDataMonitor.cpp   the bus monitor on the serial reader thread
 //   MdimoraAppDataDaylight.cpp  the circadian control's tick
+//   MdimoraAppDataBursts.cpp    the panel's own bursts of commands, paced
 //   MdimoraAppDataSequence.cpp  the active sequence and engine settings
 //   MdimoraAppDataTests.cpp     the emergency tests' tick, reports and mail
 #pragma once
@@ -24,6 +25,7 @@
 #include "LTypes.h"
 #include "MCircadian.h"
 #include "MDALIBusEx.h"
+#include "MPacedSender.h"
 #include "MSequencer.h"
 #include "MTestBook.h"
 #include "MTestMachine.h"
@@ -197,6 +199,26 @@ class MdimoraAppData {
   void vUpdateDayLight(bool minuteChanged);
   // Maps hour and minute of t onto the midsummer day, in place.
   void vUpdateDayLightInterpolateTime(MTime& t);
+
+  // ---- the panel's own bursts (MdimoraAppDataBursts.cpp) --------------------
+  // What the panel sends by itself goes out paced (m_tPacedSender): op runs
+  // with both bus objects recording its commands instead of sending them
+  // (status flags and last values change as op changes them, at once); of
+  // what it recorded, a command to a group goes to a bus only when groups
+  // (when given) has the group's bit for that bus, with the ENABLE DEVICE
+  // TYPE right before it, and a bus left with nothing that acts on gear gets
+  // nothing. The rest is queued as one burst of that kind.
+  void vQueueBurst(u8 kind, const u16* groups, const std::function<void()>& op);
+  // The groups of the bus's device table that hold gear: any gear, or only
+  // colour gear that takes a colour temperature.
+  u16 u16GroupsWithGear(u8 bus, bool colourTemperature);
+  // The groups of both buses, for vQueueBurst.
+  struct tagBUSGROUPS {
+    u16 au16[2];
+  };
+  tagBUSGROUPS tGroupsWithGear(bool colourTemperature) {
+    return {{u16GroupsWithGear(0, colourTemperature), u16GroupsWithGear(1, colourTemperature)}};
+  }
 
   // Locks: a PIN opens a lock when it is the lock's PIN or the service code
   // (when the installation set one).
@@ -566,6 +588,7 @@ class MdimoraAppData {
 
   // Engines, layout and key settings.
   MSequencer m_tSequencer;
+  MPacedSender m_tPacedSender;
   u32 m_u32SequencerInhibitTime = 0;
   u32 m_u32FeatureFlags = 0;
   u8 m_au8LayoutOrder[64] = {};
@@ -658,19 +681,12 @@ class MdimoraAppData {
     i32 i32GetSequenceMode() override { return m_pData->m_i32SequenceMode; }
     u16 u16GetActiveSequence() override { return m_pData->m_u16ActiveSequence; }
     bool bColourEvents() override { return m_pData->m_u32ApplicationType != APPTYPE_BASIC; }
-    i32 i32RecallSceneSequencer(int scene, int fade, int group) override {
-      return m_pData->i32RecallSceneSequencer(scene, fade, group);
-    }
+    // The events go out paced, and to a group only where it holds gear.
+    i32 i32RecallSceneSequencer(int scene, int fade, int group) override;
     // A sequence's all off keeps the status flags as its scene recalls do,
     // and as the OFF key and a heard OFF do.
-    u32 u32SendDALICommand(u8 bus, u32 command, u32 value, u8 addrKind, u8 address, u32 flags) override {
-      const u32 r = m_pData->u32SendDALICommand(bus, command, value, addrKind, address, flags);
-      m_pData->vSetStatusFlagsAccordingCmd(command, static_cast<int>(value), bus, addrKind, address, false);
-      return r;
-    }
-    i32 i32SetRGBLevel(u32 color, int zone, int fade, bool rgbw) override {
-      return m_pData->i32SetRGBLevel(color, zone, fade, rgbw);
-    }
+    u32 u32SendDALICommand(u8 bus, u32 command, u32 value, u8 addrKind, u8 address, u32 flags) override;
+    i32 i32SetRGBLevel(u32 color, int zone, int fade, bool rgbw) override;
     const u8* pu8LoadString(u16 id) override;
 
    private:

@@ -19,16 +19,26 @@ void MdimoraAppData::CircadianHost::vSetColorTemperature(u32 kelvin) {
   m_pData->m_bDaylightTcSet = 1;  // the daylight graph redraws
 }
 
+// The update goes out paced: a touch in the minute is answered at once. By
+// broadcast it reaches every colour gear, addressed or not; to the chosen
+// groups it goes only to those whose bus holds colour-temperature gear in
+// them.
 void MdimoraAppData::CircadianHost::vSendBroadcast(u32 kelvin) {
-  // A live colour temperature: nothing records it, and the control sends its
-  // value again with its next update.
-  (void)m_pData->m_tDALIBusA.SetColorTemperature(static_cast<int>(kelvin), ADDR_BROADCAST, 0, true);
-  (void)m_pData->m_tDALIBusB.SetColorTemperature(static_cast<int>(kelvin), ADDR_BROADCAST, 0, true);
+  // A live colour temperature: nothing records it, and the control sends
+  // its value again with its next update.
+  MdimoraAppData* d = m_pData;
+  d->vQueueBurst(MPacedSender::BURST_CIRCADIAN, nullptr, [d, kelvin] {
+    (void)d->m_tDALIBusA.SetColorTemperature(static_cast<int>(kelvin), ADDR_BROADCAST, 0, true);
+    (void)d->m_tDALIBusB.SetColorTemperature(static_cast<int>(kelvin), ADDR_BROADCAST, 0, true);
+  });
 }
 
 void MdimoraAppData::CircadianHost::vSendGroups(u32 kelvin, i32 groupMask) {
-  // As the broadcast: live, sent again with the next update.
-  (void)m_pData->i32SetColorTemperature_active_groups_only(static_cast<int>(kelvin), groupMask);
+  MdimoraAppData* d = m_pData;
+  const tagBUSGROUPS groups = d->tGroupsWithGear(true);
+  d->vQueueBurst(MPacedSender::BURST_CIRCADIAN, groups.au16, [d, kelvin, groupMask] {
+    (void)d->i32SetColorTemperature_active_groups_only(static_cast<int>(kelvin), groupMask);
+  });
 }
 
 void MdimoraAppData::vUpdateDayLight(bool minuteChanged) {

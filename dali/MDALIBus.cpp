@@ -93,6 +93,11 @@ u32 MDALIBus::u32GetSpecialCommandCode(u32 code, u32 kind) {
 }
 
 i32 MDALIBus::i32SendDALICommand(u32 command, u32 value, u8 mode, u8 address, u32 flags, u32 spacing) {
+  if (m_ptCapture) {
+    m_ptCapture->push_back({command, value, mode, address, flags, spacing});
+    return DALI_RES_NO_ANSWER;
+  }
+  ++m_u32Sends;
   m_u32CmdCode = command & 0xFFFF;
   m_u32Instance = (command >> DALI_CMD_INSTANCE_SHIFT) & 15;
   m_u32Kind = (command >> DALI_CMD_KIND_SHIFT) & 15;

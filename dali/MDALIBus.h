@@ -6,6 +6,7 @@
 // the serial interface binds them.
 #pragma once
 #include <cstddef>
+#include <vector>
 
 #include "LTypes.h"
 
@@ -62,6 +63,15 @@ inline bool bDALICarried(i32 result) { return result >= DALI_RES_NO_BACKWARD_FRA
 // The outcome of a sequence of frames: the first result that was not
 // carried, else the latest one (the answer of a query ending the sequence).
 inline i32 i32DALIThen(i32 sofar, i32 next) { return bDALICarried(sofar) ? next : sofar; }
+// One call of MDALIBus::i32SendDALICommand, as data.
+struct tagDALISEND {
+  u32 u32Command;
+  u32 u32Value;
+  u8 u8Mode;
+  u8 u8Address;
+  u32 u32Flags;
+  u32 u32Spacing;
+};
 
 class MDALIBus {
  public:
@@ -110,6 +120,14 @@ class MDALIBus {
   // The raw frame going out now has 24 bits (a heard 24-bit frame repeated
   // on the other bus); set only while it is handed to the port.
   bool m_bRawFrame24 = false;
+  // While set, i32SendDALICommand sends nothing: it appends the call here and
+  // gives DALI_RES_NO_ANSWER, so that what a light operation would send can
+  // be sent later, one command at a time (GUI thread).
+  std::vector<tagDALISEND>* m_ptCapture = nullptr;
+  // The calls of i32SendDALICommand that went to the port side so far,
+  // whoever made them (GUI thread): a sender that spreads its commands over
+  // time tells by it whether others were sent between two of its own.
+  u32 m_u32Sends = 0;
 
  protected:
   virtual bool bOnDALIBusInit(bool) { return false; }

@@ -145,18 +145,23 @@ void MdimoraWnd::OnTimer(u16 id) {
 void MdimoraWnd::vPowerUpDALICommands() {
   MdimoraAppData* d = ptData();
   if (!d) return;
+  // The broadcasts go out paced, as the panel's other own commands do.
+  const auto broadcast = [d](u32 cmd) {
+    d->vQueueBurst(MPacedSender::BURST_POWERUP, nullptr, [d, cmd] {
+      // A live command of the power-up: no record follows it.
+      (void)d->u32SendDALICommand(DALI_BUS_BOTH, cmd, 0, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD);
+    });
+  };
   switch (d->m_u32PowerUpAction) {
     // The power-up action: live commands, no record follows them.
     case POWERUP_ACTION_OFF:
-      (void)d->u32SendDALICommand(DALI_BUS_BOTH, DALI_OFF, 0, ADDR_BROADCAST, 0, DALI_FLAG_STANDARD);
+      broadcast(DALI_OFF);
       break;
     case POWERUP_ACTION_MAX:
-      (void)d->u32SendDALICommand(DALI_BUS_BOTH, DALI_RECALL_MAX_LEVEL, 0, ADDR_BROADCAST, 0,
-                                  DALI_FLAG_STANDARD);
+      broadcast(DALI_RECALL_MAX_LEVEL);
       break;
     case POWERUP_ACTION_MIN:
-      (void)d->u32SendDALICommand(DALI_BUS_BOTH, DALI_RECALL_MIN_LEVEL, 0, ADDR_BROADCAST, 0,
-                                  DALI_FLAG_STANDARD);
+      broadcast(DALI_RECALL_MIN_LEVEL);
       break;
     case POWERUP_ACTION_START:
       m_i32PowerUpTicks = 0;

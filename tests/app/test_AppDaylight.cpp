@@ -108,6 +108,7 @@ TEST_F(Daylight, ImportedCurveAndTimesGiveTheFramesOfEachMinuteOverAWholeDay) {
       data->m_bDaylightOn = chosen.count(m) ? 1 : 0;
       data->m_bDaylightTcSet = 0;
       data->vUpdateDayLight(true);
+      SendPaced();
       computed += data->m_bDaylightTcSet;
       for (const auto& c : d.chosen) {
         if (c.minute != m) continue;
@@ -131,32 +132,38 @@ TEST_F(Daylight, ImportedCurveAndTimesGiveTheFramesOfEachMinuteOverAWholeDay) {
 }
 
 // The test day runs a quarter of an hour a second and is sent with the
-// control off; the controlled groups 0 and 3 get the temperature and ACTIVATE
-// after the mirek value by broadcast; an hour of 0 K sends nothing.
+// control off; of the controlled groups only those that hold colour gear for
+// a colour temperature get it (group 2 of bus A; groups 0 and 3 of either bus
+// hold none, and bus B none at all): the mirek value by broadcast, then the
+// temperature and ACTIVATE to the group. An hour of 0 K sends nothing.
 TEST_F(Daylight, TestDayAndGroupChoiceSendTheirOwnFrames) {
   Import(true);
+  TablesFromInstallation();
   data->m_bDaylightSimulation = 1;
   data->m_tDaylightTime = tAt(2026, 6, 21, 45);  // as the daylight page starts it
   data->vUpdateDayLight(false);
+  SendPaced();
   EXPECT_EQ(data->m_tDaylightTime.u8Hour * 100 + data->m_tDaylightTime.u8Minute, 100);
   EXPECT_EQ(Frames(0), Broadcast(2100));
   EXPECT_EQ(Frames(1), Broadcast(2100));
 
   data->m_bDaylightSimulation = 0;
   data->m_bDaylightOn = 1;
-  data->m_Daylight_controlled_Group = 0x0009;
+  data->m_Daylight_controlled_Group = 0x000D;
   g_SystemTime = tAt(2026, 6, 21, 720);
   sim.vClearLog();
   data->vUpdateDayLight(true);
-  const char* groups = "C301 A338 C108 81E7 C108 87E7 C108 81E2 C108 87E2";  // 312 mirek
-  EXPECT_EQ(Frames(0), groups);
-  EXPECT_EQ(Frames(1), groups);
+  SendPaced();
+  EXPECT_EQ(Frames(0), "C301 A338 C108 85E7 C108 85E2");  // 312 mirek
+  EXPECT_EQ(Frames(1), "");
+  EXPECT_EQ(sim.tGear(0, 2).tColour.u16Mirek, 312);
 
   u32 curve[24];
   for (int h = 0; h < 24; h++) curve[h] = h == 12 || h == 13 ? 0 : 3000;
   data->vSetCircadianUserCurve(curve, 24);
   sim.vClearLog();
   data->vUpdateDayLight(true);
+  SendPaced();
   EXPECT_EQ(data->m_u32DaylightTc, 0);
   EXPECT_EQ(Order(), "");
 }

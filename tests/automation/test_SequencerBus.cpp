@@ -14,8 +14,10 @@ namespace {
 class SequencerBus : public AppSimTest {
  protected:
   void Tick() { data->m_tSequencer.i64OnMessage(MFWMSG_TIMER, MSequencer::TIMER_TICK, 0); }
-  // What went out since the last call, as "A[...] B[...]", empty for nothing.
+  // What went out since the last call, as "A[...] B[...]", empty for nothing;
+  // the events' commands go out paced, and are sent to their end first.
   std::string Sent() {
+    SendPaced();
     const std::string a = Frames(0), b = Frames(1);
     sim.vClearLog();
     if (a.empty() && b.empty()) return "";
@@ -87,6 +89,15 @@ TEST_F(SequencerBus, EachEventGoesOutOnBothBusesOnItsTick) {
        {"@0 A[FF11] B[FF11]", "@4 A[FF19] B[FF19]"}},
   };
   data->m_u32ApplicationType = APPTYPE_COLOR;
+  // The device tables know the gear, and gear on both buses in the three
+  // channel groups 7-9 of colour zone 1: a command to a group goes only where
+  // the group holds gear.
+  TablesFromInstallation();
+  for (u8 bus = 0; bus < 2; ++bus) {
+    DALIBallast* d = data->ptGetDALIBus(bus)->AddDevice(255, 20, 6, 0);
+    ASSERT_NE(d, nullptr);
+    d->m_u16GroupMask = 1 << 7 | 1 << 8 | 1 << 9;
+  }
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     for (int s = 0; s < SEQSLOT_COUNT; ++s) data->ptGetSequenceSlot(s)->vResetRunState();
@@ -103,6 +114,7 @@ TEST_F(SequencerBus, EachEventGoesOutOnBothBusesOnItsTick) {
     const MTime t0 = tAt(2026, 3, 10, 0, 0, 0);
     g_SystemTime = t0;
     data->vStartSequence(1, -1);
+    SendPaced();
     sim.vClearLog();
     std::vector<std::string> sent;
     for (const Step& st : r.script) {
@@ -149,6 +161,7 @@ TEST_F(SequencerBus, TheWeeklyPlanSwitchesToTheOffProgrammeAtMidnight) {
   data->vStartSequence(APP_ACTIVE_SEQUENCE, -1);
   EXPECT_EQ(data->m_u8WeekPlanState, 1);
   EXPECT_EQ(sdl1.m_u8State, SEQSTATE_RUNNING);
+  SendPaced();
   sim.vClearLog();
   std::vector<std::string> sent;
   for (u32 s = 0; s <= 6; ++s) {

@@ -27,6 +27,12 @@ bool RunPassesUntil(P pred, int max = 150) {
   return false;
 }
 
+// The panel's own bursts (the circadian update, the sequencer's events)
+// sent to their end, one command a step as the loop's passes send them.
+inline void SendPacedToTheEnd(MdimoraAppData& data) {
+  for (int i = 0; i < 100000 && data.m_tPacedSender.nBursts(); ++i) data.m_tPacedSender.bStep();
+}
+
 // Bus A: short 0 in group 0, short 1 in groups 0 and 4, colour gear short 4
 // in group 2. Bus B: short 0 in group 3, short 6 in group 4.
 inline const char* kAppInstallation = R"(
@@ -52,6 +58,20 @@ class AppSimTest : public SimFixture {
   void TearDown() override {
     data.reset();
     StopSim();
+  }
+  void SendPaced() { SendPacedToTheEnd(*data); }
+  // The device tables as a search of the simulator's gear leaves them: each
+  // gear with a short address, its device type, colour features and groups.
+  void TablesFromInstallation() {
+    for (int bus = 0; bus < 2; ++bus)
+      for (size_t i = 0; i < sim.nGear(bus); ++i) {
+        const tagSimGear g = sim.tGear(bus, i);
+        if (g.u8Short > 63) continue;
+        DALIBallast* d = data->ptGetDALIBus(static_cast<u8>(bus))
+                             ->AddDevice(255, g.u8Short, g.u8DeviceType, g.u8ColourFeatures);
+        ASSERT_NE(d, nullptr);
+        d->m_u16GroupMask = g.u16Groups;
+      }
   }
   std::unique_ptr<MdimoraAppData> data;
 };

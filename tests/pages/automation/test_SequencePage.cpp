@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "AppSimFixture.h"
 #include "LPath.h"
 #include "MSystemMgr.h"
 #include "SequencePagesFixture.h"
@@ -41,7 +42,10 @@ class SequenceEditor : public SequencePagesTest {
     return stat((GetHomePath(0) + "ConfigData.bin").c_str(), &st) == 0;
   }
   // What went out on both buses since the last call.
+  // What went out since the last call; the events go out paced, and are sent
+  // to their end first.
   std::string Sent() {
+    SendPacedToTheEnd(Data());
     const std::string a = Frames(0), b = Frames(1);
     Sim().vClearLog();
     return a == b ? a : "A[" + a + "] B[" + b + "]";
