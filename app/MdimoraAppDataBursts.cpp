@@ -53,13 +53,14 @@ void MdimoraAppData::vQueueBurst(u8 kind, const u16* groups, const std::function
 }
 
 // The sequencer's events (and with them the switch of a weekly plan, which
-// starts the day's programme) go out paced. The results say nothing: the
+// starts the day's programme) go out paced, as live commands: no record
+// follows them, and the programme's next step sends again. The results say nothing: the
 // commands are recorded, not sent.
 i32 MdimoraAppData::SequencerHost::i32RecallSceneSequencer(int scene, int fade, int group) {
   MdimoraAppData* d = m_pData;
   const tagBUSGROUPS groups = d->tGroupsWithGear(false);
   d->vQueueBurst(MPacedSender::BURST_SEQUENCER, groups.au16,
-                 [d, scene, fade, group] { d->i32RecallSceneSequencer(scene, fade, group); });
+                 [d, scene, fade, group] { (void)d->i32RecallSceneSequencer(scene, fade, group); });
   return 0;
 }
 
@@ -68,7 +69,8 @@ u32 MdimoraAppData::SequencerHost::u32SendDALICommand(u8 bus, u32 command, u32 v
   MdimoraAppData* d = m_pData;
   const tagBUSGROUPS groups = d->tGroupsWithGear(false);
   d->vQueueBurst(MPacedSender::BURST_SEQUENCER, groups.au16, [=] {
-    d->u32SendDALICommand(bus, command, value, addrKind, address, flags);
+    // A live command of the programme: its next step sends again.
+    (void)d->u32SendDALICommand(bus, command, value, addrKind, address, flags);
     d->vSetStatusFlagsAccordingCmd(command, static_cast<int>(value), bus, addrKind, address, false);
   });
   return 0;
@@ -78,6 +80,6 @@ i32 MdimoraAppData::SequencerHost::i32SetRGBLevel(u32 color, int zone, int fade,
   MdimoraAppData* d = m_pData;
   const tagBUSGROUPS groups = d->tGroupsWithGear(false);
   d->vQueueBurst(MPacedSender::BURST_SEQUENCER, groups.au16,
-                 [d, color, zone, fade, rgbw] { d->i32SetRGBLevel(color, zone, fade, rgbw); });
+                 [d, color, zone, fade, rgbw] { (void)d->i32SetRGBLevel(color, zone, fade, rgbw); });
   return 0;
 }

@@ -74,7 +74,7 @@ TEST_F(PacedSender, AUserCommandBetweenTwoCommandsOfABurstLeavesTheGearWithTheBu
     for (int i = 0; i < r.steps; ++i) ASSERT_TRUE(Sender().bStep());
     // A fade time the bus has not had yet: its DTR goes out.
     const std::string user = "A3" + Hex2(static_cast<u32>(fade)) + " FF2E FF2E FF10";
-    data->i32RecallScene(0, fade, 255);
+    (void)data->i32RecallScene(0, fade, 255);
     SendPaced();
     std::string want =
         Fill(Fill(Fill(r.frames, "{U}", user), "{1}", "C3" + Hex2(mirek >> 8)), "{0}", "A3" + Hex2(mirek));
@@ -121,7 +121,7 @@ TEST_F(PacedSender, ANewerValueReplacesAWaitingOneAndTheQueueStaysBounded) {
   sim.vClearLog();
   for (int i = 0; i < 400; ++i)
     data->vQueueBurst(MPacedSender::BURST_SEQUENCER, nullptr,
-                      [&] { data->i32RecallSceneSequencer(i % 16, 2, 255); });
+                      [&] { (void)data->i32RecallSceneSequencer(i % 16, 2, 255); });
   EXPECT_LE(Sender().nWaiting(), static_cast<size_t>(MPacedSender::MAX_WAITING));
   SendPaced();
   const std::string a = Frames(0);
