@@ -16,6 +16,9 @@ int g_iHTTPPort = 80;
 // one the panel started with until it restarts.
 std::mutex g_mtxGivenHostName;
 std::string g_strGivenHostName;
+// The name the host last took from this run (empty: none yet); a name held
+// while typed falls back to it when the host refuses the name.
+std::string g_strTakenHostName;
 }  // namespace
 
 std::string strGivenHostName() {
@@ -26,6 +29,7 @@ std::string strGivenHostName() {
 void vForgetGivenHostName() {
   std::lock_guard<std::mutex> lock(g_mtxGivenHostName);
   g_strGivenHostName.clear();
+  g_strTakenHostName.clear();
 }
 
 void vHoldHostName(const char* name) {
@@ -76,11 +80,15 @@ bool SetHostName(u8* name) {
   }
   if (!HostWriteHostFile("/etc/hostname", s, std::strlen(s))) {
     std::fprintf(stderr, "[net] /etc/hostname could not be written: the host keeps its name\n");
+    // The panel answers to the name the host has, not to the refused one.
+    std::lock_guard<std::mutex> lock(g_mtxGivenHostName);
+    g_strGivenHostName = g_strTakenHostName;
     return false;
   }
   {
     std::lock_guard<std::mutex> lock(g_mtxGivenHostName);
     g_strGivenHostName = s;
+    g_strTakenHostName = s;
   }
   // The name is the host's from here; a restart that fails leaves it for
   // the next start of the network.
