@@ -80,9 +80,10 @@ bool SetHostName(u8* name) {
   }
   if (!HostWriteHostFile("/etc/hostname", s, std::strlen(s))) {
     std::fprintf(stderr, "[net] /etc/hostname could not be written: the host keeps its name\n");
-    // The panel answers to the name the host has, not to the refused one.
+    // The panel answers to the name the host has, not to the refused one
+    // held while it was typed.
     std::lock_guard<std::mutex> lock(g_mtxGivenHostName);
-    g_strGivenHostName = g_strTakenHostName;
+    if (g_strGivenHostName == s) g_strGivenHostName = g_strTakenHostName;
     return false;
   }
   {
